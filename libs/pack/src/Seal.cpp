@@ -1,0 +1,77 @@
+#include "Rsa.h"
+#include "pack/Pack.h"
+
+namespace quillet::pack {
+
+namespace {
+
+// The built-in key is read once and shared; OpenSSL keys may be used from several threads,
+// each operation having its own context.
+EVP_PKEY* builtinKey()
+{
+    static const rsa::Key key = rsa::readPublicBlob(builtinPublicKey());
+    return key.get();
+}
+
+SealResult sealWith(std::string_view line, EVP_PKEY* key)
+{
+    SealResult result;
+    BytesResult layer = gzip(line);
+    if (!layer.ok()) {
+        result.error = std::move(layer.error);
+        return result;
+    }
+    std::string encrypted;
+    if (!key) {
+        result.error = "the public key blob cannot be read";
+    } else if (rsa::encrypt(key, layer.bytes, encrypted, result.error)) {
+        result.text = base64Encode(encrypted);
+        result.encrypted = true;
+        return result;
+    }
+    // The barcode then carries the compressed line unencrypted; the caller tells the user.
+    result.text = base64Encode(layer.bytes);
+    return result;
+}
+
+}  // namespace
+
+SealResult seal(std::string_view line) noexcept
+try {
+    return sealWith(line, builtinKey());
+} catch (...) {
+    return {{}, false, "out of memory"};
+}
+
+SealResult seal(std::string_view line, std::string_view publicKeyBlob) noexcept
+try {
+    const rsa::Key key = rsa::readPublicBlob(publicKeyBlob);
+    return sealWith(line, key.get());
+} catch (...) {
+    return {{}, false, "out of memory"};
+}
+
+Bytes rsaDecrypt(std::string_view data, std::string_view privateKeyBlob) noexcept
+try {
+    const rsa::Key key = rsa::readPrivateBlob(privateKeyBlob);
+    if (!key)
+        return {};
+    return rsa::decrypt(key.get(), data);
+} catch (...) {
+    return {};
+}
+
+BytesResult unseal(std::string_view text, std::string_view privateKeyBlob) noexcept
+try {
+    const rsa::Key key = rsa::readPrivateBlob(privateKeyBlob);
+    if (!key)
+        return {{}, "the private key cannot be read"};
+    // A text marked bad still goes on: the bytes before the bad character may be enough, and
+    // if they are not, decompression says so.
+    const Base64Result decoded = base64Decode(text);
+    return gunzip(rsa::decrypt(key.get(), decoded.bytes));
+} catch (...) {
+    return {{}, "out of memory"};
+}
+
+}  // namespace quillet::pack
