@@ -1,0 +1,16 @@
+# One INTERFACE target carries the language level, the warnings and Qt's strictness defines;
+# every target of the project links it.
+add_library(quillet_options INTERFACE)
+target_compile_features(quillet_options INTERFACE cxx_std_20)
+target_compile_options(quillet_options INTERFACE -Wall -Wextra)
+target_compile_definitions(quillet_options INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_KEYWORDS
+  QT_USE_QSTRINGBUILDER)
+
+if(QUILLET_SANITIZE)
+  target_compile_options(quillet_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(quillet_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "quillet/Declaration.h"
+
+#include <optional>
+
+namespace quillet {
+
+// An amount as it is printed: blanks between thousands, two decimals ("1234567,5" gives
+// "1 234 567,50", "0012" gives "12,00", "15230.4" gives "15 230.40"); an empty amount gives the
+// NoneText instead.
+QString FormatMoney(const QString& amount, bool aboutSelf);
+
+// Reads an amount as typed, with the decimal comma ("12,5"); nullopt when it is not a number.
+std::optional<double> parseDecimalComma(const QString& text);
+// The shortest decimal form with a decimal comma: 1500, 0,3, 12,25.
+QString formatDecimalComma(double value);
+
+// The six fixed amounts and every other-income amount; an empty or unreadable amount counts as 0.
+double TotalIncome(const IncomeSection& income);
+
+// The reporting year in two digits: the year before the year of the fill date "dd.mm.yyyy"
+// (15.03.2010 gives "09").
+QString reportingYearText(const QString& fillDate);
+
+} // namespace quillet

@@ -1,0 +1,176 @@
+#include "quillet/Declaration.h"
+
+namespace quillet {
+
+QString positionTypeText(PositionType type)
+{
+    switch (type) {
+    case PositionType::GovernmentMember:
+        return QStringLiteral("Член правительства Российской Федерации");
+    case PositionType::StatePosition:
+        return QStringLiteral("Государственная должность Российской Федерации");
+    case PositionType::CivilServant:
+        break;
+    }
+    return QStringLiteral("Федеральный государственный гражданский служащий");
+}
+
+QString positionTypeCaption(PositionType type)
+{
+    if (type == PositionType::CivilServant)
+        return QStringLiteral("Федеральный государственный служащий");
+    return positionTypeText(type);
+}
+
+int positionTypeIndex(PositionType type)
+{
+    return int(type);
+}
+
+int FormCode(const TitlePage& title)
+{
+    // Base codes of a statement about oneself; the relative's code is one more.
+    int base = 0;
+    switch (title.positionType) {
+    case PositionType::CivilServant:
+        base = title.applying ? 1 : 5;
+        break;
+    case PositionType::GovernmentMember:
+        base = title.applying ? 3 : 7;
+        break;
+    case PositionType::StatePosition:
+        base = title.applying ? 9 : 11;
+        break;
+    }
+    return title.aboutRelative ? base + 1 : base;
+}
+
+QString NoneText(bool aboutSelf)
+{
+    return aboutSelf ? QStringLiteral("не имею") : QStringLiteral("не имеет");
+}
+
+const QStringList& regionNames()
+{
+    static const QStringList names = QStringList{
+        QStringLiteral("Москва"), QStringLiteral("Санкт-Петербург"),
+        QStringLiteral("Ленинградская область"), QStringLiteral("Московская область"),
+        QStringLiteral("Алтайский край"), QStringLiteral("Амурская область"),
+        QStringLiteral("Архангельская область"), QStringLiteral("Астраханская область"),
+        QStringLiteral("Белгородская область"), QStringLiteral("Брянская область"),
+        QStringLiteral("Владимирская область"), QStringLiteral("Волгоградская область"),
+        QStringLiteral("Вологодская область"), QStringLiteral("Воронежская область"),
+        QStringLiteral("Еврейская автономная область"), QStringLiteral("Забайкальский край"),
+        QStringLiteral("Ивановская область"), QStringLiteral("Иркутская область"),
+        QStringLiteral("Кабардино-Балкарская Республика"), QStringLiteral("Калининградская область"),
+        QStringLiteral("Калужская область"), QStringLiteral("Камчатский край"),
+        QStringLiteral("Карачаево-Черкесская Республика"), QStringLiteral("Кемеровская область"),
+        QStringLiteral("Кировская область"), QStringLiteral("Костромская область"),
+        QStringLiteral("Краснодарский край"), QStringLiteral("Красноярский край"),
+        QStringLiteral("Курганская область"), QStringLiteral("Курская область"),
+        QStringLiteral("Липецкая область"), QStringLiteral("Магаданская область"),
+        QStringLiteral("Мурманская область"), QStringLiteral("Ненецкий автономный округ"),
+        QStringLiteral("Нижегородская область"), QStringLiteral("Новгородская область"),
+        QStringLiteral("Новосибирская область"), QStringLiteral("Омская область"),
+        QStringLiteral("Оренбургская область"), QStringLiteral("Орловская область"),
+        QStringLiteral("Пензенская область"), QStringLiteral("Пермский край"),
+        QStringLiteral("Приморский край"), QStringLiteral("Псковская область"),
+        QStringLiteral("Республика Адыгея (Адыгея)"), QStringLiteral("Республика Алтай"),
+        QStringLiteral("Республика Башкортостан"), QStringLiteral("Республика Бурятия"),
+        QStringLiteral("Республика Дагестан"), QStringLiteral("Республика Ингушетия"),
+        QStringLiteral("Республика Калмыкия"), QStringLiteral("Республика Карелия"),
+        QStringLiteral("Республика Коми"), QStringLiteral("Республика Марий Эл"),
+        QStringLiteral("Республика Мордовия"), QStringLiteral("Республика Саха (Якутия)"),
+        QStringLiteral("Республика Северная Осетия - Алания"),
+        QStringLiteral("Республика Татарстан (Татарстан)"), QStringLiteral("Республика Тыва"),
+        QStringLiteral("Республика Хакасия"), QStringLiteral("Ростовская область"),
+        QStringLiteral("Рязанская область"), QStringLiteral("Самарская область"),
+        QStringLiteral("Саратовская область"), QStringLiteral("Сахалинская область"),
+        QStringLiteral("Свердловская область"), QStringLiteral("Смоленская область"),
+        QStringLiteral("Ставропольский край"), QStringLiteral("Тамбовская область"),
+        QStringLiteral("Тверская область"), QStringLiteral("Томская область"),
+        QStringLiteral("Тульская область"), QStringLiteral("Тюменская область"),
+        QStringLiteral("Удмуртская Республика"), QStringLiteral("Ульяновская область"),
+        QStringLiteral("Хабаровский край"),
+        QStringLiteral("Ханты-Мансийский автономный округ - Югра"),
+        QStringLiteral("Челябинская область"), QStringLiteral("Чеченская Республика"),
+        QStringLiteral("Чувашская Республика - Чувашия"),
+        QStringLiteral("Чукотский автономный округ"),
+        QStringLiteral("Ямало-Ненецкий автономный округ"), QStringLiteral("Ярославская область"),
+    };
+    return names;
+}
+
+const QStringList& relationNames()
+{
+    static const QStringList names = QStringList{
+        QStringLiteral("супруги"), QStringLiteral("супруга"),
+        QStringLiteral("несовершеннолетней дочери"), QStringLiteral("несовершеннолетнего сына")};
+    return names;
+}
+
+QString realEstateKindName(int kind)
+{
+    static const QStringList names = QStringList{
+        QStringLiteral("Земельный участок"), QStringLiteral("Жилой дом"),
+        QStringLiteral("Квартира"), QStringLiteral("Дача"), QStringLiteral("Гараж"),
+        QStringLiteral("Иное недвижимое имущество")};
+    return names.value(kind - 1);
+}
+
+QString vehicleKindName(int kind)
+{
+    static const QStringList names = QStringList{
+        QStringLiteral("Автомобиль легковой"), QStringLiteral("Автомобиль грузовой"),
+        QStringLiteral("Автоприцеп"), QStringLiteral("Мототранспортное средство"),
+        QStringLiteral("Сельскохозяйственная техника"), QStringLiteral("Водный транспорт"),
+        QStringLiteral("Воздушный транспорт"), QStringLiteral("Иное транспортное средство")};
+    return names.value(kind - 1);
+}
+
+bool TableRow::isBlank() const
+{
+    for (const QString& cell : cells)
+        if (!cell.isEmpty())
+            return false;
+    return true;
+}
+
+QList<TableRow> TableSection::filledRows() const
+{
+    QList<TableRow> result;
+    for (const TableRow& row : rows)
+        if (!row.cells[0].isEmpty())
+            result.append(row);
+    return result;
+}
+
+const TableColumns& tableColumns(TableKind kind)
+{
+    static const std::array<TableColumns, Declaration::kTableCount> columns{{
+        {{QStringLiteral("БИК или наименование и адрес кредитной организации"),
+          QStringLiteral("Номер счета"), QStringLiteral("Дата открытия"),
+          QStringLiteral("Вид и валюта счета"), QStringLiteral("Остаток на счете")},
+         {QString(), QStringLiteral("000-00-000-0-00000000000"), QStringLiteral("00.00.0000"),
+          QString(), QStringLiteral("d")}},
+        {{QStringLiteral("Наим. и организационно-правовая форма орг-ции"),
+          QStringLiteral("Адрес организации"), QStringLiteral("Уставной капитал"),
+          QStringLiteral("Доля участия, %"), QStringLiteral("Основание участия")},
+         {QString(), QString(), QStringLiteral("d"), QStringLiteral("d"), QString()}},
+        {{QStringLiteral("Вид ценной бумаги"), QStringLiteral("Лицо, выпустившее ценную бумагу"),
+          QStringLiteral("Номинальная величина обязательства"), QStringLiteral("Количество"),
+          QStringLiteral("Общая стоимость")},
+         {QString(), QString(), QStringLiteral("d"), QStringLiteral("d"), QStringLiteral("d")}},
+        {{QStringLiteral("Вид имущества"), QStringLiteral("Вид и сроки пользования"),
+          QStringLiteral("Основание пользования"), QStringLiteral("Место нахождения"),
+          QStringLiteral("Площадь (кв.м)")},
+         {QString(), QString(), QString(), QString(), QStringLiteral("d")}},
+        {{QStringLiteral("Содержание обязательства"), QStringLiteral("Кредитор(должник)"),
+          QStringLiteral("Основание возникновения"), QStringLiteral("Сумма обязательства"),
+          QStringLiteral("Условия обязательства")},
+         {QString(), QString(), QString(), QStringLiteral("d"), QString()}},
+    }};
+    return columns.at(int(kind) - 1);
+}
+
+} // namespace quillet

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace quillet {
+
+// The text of an untouched birth-date field: the mask with its blanks.
+inline const QString kBlankDate = QStringLiteral("  .  .    ");
+// The same field as some masked edits show it before anything is typed.
+inline const QString kUnderscoreDate = QStringLiteral("__.__.____");
+
+enum class PositionType {
+    GovernmentMember = 0, // RadioButton5
+    StatePosition = 1,    // RadioButton6
+    CivilServant = 2,     // RadioButton7
+};
+
+// The position type as it is written into the record (the civil servant's record text is
+// longer than the caption of its radio button).
+QString positionTypeText(PositionType type);
+int positionTypeIndex(PositionType type);
+// The caption of the radio button.
+QString positionTypeCaption(PositionType type);
+
+// The 83 regions offered in the region list, in list order.
+const QStringList& regionNames();
+// The four relations offered for a relative, the last one selected at start.
+const QStringList& relationNames();
+
+struct TitlePage {
+    QString surname;    // _f
+    QString firstName;  // _i
+    QString patronymic; // _o
+    QString birthDate = kBlankDate; // dr, the masked text as shown
+    QString workPlace;  // WorkPlace
+    QString region = QStringLiteral("Москва"); // ComboBox3
+    QString address;    // Address
+    bool aboutRelative = false; // RadioButton2 checked; RadioButton1 otherwise
+    QString relation = QStringLiteral("несовершеннолетнего сына"); // ComboBox2
+    QString relativeSurname;    // _f2
+    QString relativeFirstName;  // _i2
+    QString relativePatronymic; // _o2
+    QString relativeBirthDate = kBlankDate; // dr2
+    QString relativeWorkPlace;  // WorkPlace2
+    bool applying = false; // RadioButton3 checked (applying for a post); RadioButton4 otherwise
+    PositionType positionType = PositionType::CivilServant;
+    QString recipient; // LabeledEdit1, "Справка в"
+    QString fillDate;  // DateEdit1, "dd.mm.yyyy"
+
+    bool operator==(const TitlePage&) const = default;
+};
+
+// 1..12; odd for a statement about oneself, even for one about a relative.
+int FormCode(const TitlePage& title);
+
+// The word printed for an empty amount or section: "не имею" about oneself, "не имеет" otherwise.
+QString NoneText(bool aboutSelf);
+inline QString NoneText(const TitlePage& title) { return NoneText(!title.aboutRelative); }
+
+struct OtherIncomeRow {
+    QString kind;   // "Вид Дохода"
+    QString amount; // "Величина дохода"
+
+    bool operator==(const OtherIncomeRow&) const = default;
+};
+
+struct IncomeSection {
+    static constexpr int kFixedCount = 6;
+    // Edit1..Edit6: main place of work, teaching, science, other creative work, bank deposits,
+    // securities and shares.
+    std::array<QString, kFixedCount> amounts;
+    // In the order they were added; a row with an empty kind is not part of the statement.
+    QList<OtherIncomeRow> otherIncomes;
+
+    bool operator==(const IncomeSection&) const = default;
+};
+
+enum class RealEstateKind { Land = 1, House, Flat, Dacha, Garage, Other };
+enum class VehicleKind { Car = 1, Truck, Trailer, Motorcycle, Agricultural, Water, Air, Other };
+
+struct RealEstateRow {
+    QString name;
+    QString ownership;
+    QString address;
+    QString area; // square metres, as typed
+
+    bool operator==(const RealEstateRow&) const = default;
+};
+
+struct VehicleRow {
+    QString make;
+    QString ownership;
+    QString registration; // place of registration
+
+    bool operator==(const VehicleRow&) const = default;
+};
+
+// A property section keeps one list per kind; the kind is the list a row belongs to, not a field.
+// Like the frame it mirrors, every kind list starts with one empty row.
+template <typename Row, int KindCount>
+struct PropertySection {
+    static constexpr int kKindCount = KindCount;
+    std::array<QList<Row>, KindCount> kinds;
+
+    PropertySection()
+    {
+        for (auto& list : kinds)
+            list.append(Row{});
+    }
+
+    // Adds an object of kind 1..KindCount the way the frame does: a list holding only its empty
+    // starting row takes the object into that row, any other list gets a new row.
+    void addObject(int kind, const Row& row)
+    {
+        QList<Row>& list = kinds.at(kind - 1);
+        if (list.size() == 1 && firstField(list.first()).isEmpty())
+            list.first() = row;
+        else
+            list.append(row);
+    }
+
+    bool operator==(const PropertySection&) const = default;
+
+    static const QString& firstField(const RealEstateRow& r) { return r.name; }
+    static const QString& firstField(const VehicleRow& r) { return r.make; }
+};
+
+using RealEstateSection = PropertySection<RealEstateRow, 6>;
+using VehicleSection = PropertySection<VehicleRow, 8>;
+
+QString realEstateKindName(int kind); // "Земельный участок" .. "Иное недвижимое имущество"
+QString vehicleKindName(int kind);    // "Автомобиль легковой" .. "Иное транспортное средство"
+
+// A row of one of the five table sections: five text columns (the row number is not data).
+struct TableRow {
+    static constexpr int kColumnCount = 5;
+    std::array<QString, kColumnCount> cells;
+
+    bool isBlank() const; // all five cells empty
+    bool operator==(const TableRow&) const = default;
+};
+
+// Column meanings: bank, account number, opening date, kind and currency, balance.
+using AccountRow = TableRow;
+// Organisation, its address, share capital, share, basis of participation.
+using ParticipationRow = TableRow;
+// Kind of security, issuer, nominal value, number, total value.
+using SecurityRow = TableRow;
+// Kind of property, kind and term of use, basis of use, location, area.
+using RealEstateInUseRow = TableRow;
+// Content of the obligation, creditor or debtor, basis, amount, conditions.
+using ObligationRow = TableRow;
+
+// Table sections by number: 1 accounts (3), 2 participation (4.1), 3 securities (4.2),
+// 4 real estate in use (5.1), 5 other obligations (5.2).
+enum class TableKind { Accounts = 1, Participation, Securities, RealEstateInUse, Obligations };
+
+struct TableSection {
+    // As the grid holds them; a fresh table has one empty row.
+    QList<TableRow> rows{TableRow{}};
+
+    // The rows that are part of the statement: those whose first column is not empty.
+    QList<TableRow> filledRows() const;
+    bool operator==(const TableSection&) const = default;
+};
+
+struct TableColumns {
+    std::array<QString, TableRow::kColumnCount> captions;
+    std::array<QString, TableRow::kColumnCount> masks; // "", an edit mask, or "d" for a number
+};
+const TableColumns& tableColumns(TableKind kind);
+
+// One statement: the title page and its eight sections, as the window's controls hold them.
+struct Declaration {
+    static constexpr int kTableCount = 5;
+
+    TitlePage title;
+    IncomeSection income;
+    RealEstateSection realEstate;
+    VehicleSection vehicles;
+    std::array<TableSection, kTableCount> tables;
+
+    TableSection& table(TableKind kind) { return tables.at(int(kind) - 1); }
+    const TableSection& table(TableKind kind) const { return tables.at(int(kind) - 1); }
+
+    bool operator==(const Declaration&) const = default;
+};
+
+// The eight sections in the order of the form; each is one line of record text.
+enum class Section {
+    Income = 0,      // 1
+    RealEstate,      // 2.1
+    Vehicles,        // 2.2
+    Accounts,        // 3
+    Participation,   // 4.1
+    Securities,      // 4.2
+    RealEstateInUse, // 5.1
+    Obligations,     // 5.2
+};
+inline constexpr int kSectionCount = 8;
+inline constexpr std::array<Section, kSectionCount> kAllSections{
+    Section::Income, Section::RealEstate, Section::Vehicles, Section::Accounts,
+    Section::Participation, Section::Securities, Section::RealEstateInUse, Section::Obligations};
+
+} // namespace quillet

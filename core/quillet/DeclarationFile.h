@@ -1,0 +1,60 @@
+#pragma once
+
+#include "quillet/Declaration.h"
+#include "quillet/Messages.h"
+#include "quillet/RecordText.h"
+#include "quillet/SystemInfo.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QStringList>
+
+namespace quillet {
+
+// A declaration file ("*.qlt") is the record text in code page 1251 with every byte written as
+// two upper-case hexadecimal digits; only the CR LF line ends stay as they are.
+
+inline const QString kDefaultDeclarationFile = QStringLiteral("quillet.qlt");
+inline const QString kDeclarationFilePattern = QStringLiteral("*.qlt");
+
+QByteArray hexEncode(const QByteArray& text);
+// One line back to bytes: pairs of digits (either case); a pair that is not a hexadecimal number
+// gives the byte 0, and an odd last character is ignored.
+QByteArray hexDecodeLine(QByteArrayView line);
+
+// The file a declaration is saved under on `today`: "yyyy_mm_dd_Surname_Name.qlt" after the
+// relative when the relative's surname and first name are given, else
+// "yyyy_mm_dd_Surname_Name_Patronymic.qlt" after the declarant when all three are given, else
+// "quillet.qlt".
+QString automaticFileName(const TitlePage& title, const QDate& today);
+
+struct FileResult {
+    bool ok = true;
+    QString error; // the reason, for the user, when !ok
+
+    explicit operator bool() const { return ok; }
+};
+
+// The whole file content of a declaration.
+QByteArray declarationFileContent(const Declaration& declaration, const SystemInfo& system);
+
+// Writes the declaration file whole or not at all: the content goes to a temporary file that
+// replaces the old one only once everything was written.
+[[nodiscard]] FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,
+                                             const SystemInfo& system);
+
+// The first eight lines of a declaration file, decoded; a missing line reads as empty.
+QStringList decodeDeclarationFile(const QByteArray& content);
+[[nodiscard]] FileResult readDeclarationFile(const QString& path, QStringList& lines);
+
+// Reads the file and fills the declaration from it. A file that cannot be read is reported
+// through `messages` and changes nothing.
+struct LoadResult {
+    FileResult file;
+    ReadOutcome outcome = ReadOutcome::NoPersonBlock;
+
+    bool filled() const { return file.ok && outcome == ReadOutcome::Filled; }
+};
+LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages);
+
+} // namespace quillet

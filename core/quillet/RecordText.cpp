@@ -1,0 +1,319 @@
+#include "quillet/RecordText.h"
+
+namespace quillet {
+
+namespace {
+
+const QString kPersonTag = QStringLiteral("{PERSON}");
+const QString kBlockEnd = QStringLiteral("]}");
+
+void appendField(QString& out, const QString& text)
+{
+    out += u'[';
+    out += text;
+    out += u']';
+}
+
+QString tableTag(Section section)
+{
+    switch (section) {
+    case Section::Accounts:
+        return QStringLiteral("3");
+    case Section::Participation:
+        return QStringLiteral("4.1");
+    case Section::Securities:
+        return QStringLiteral("4.2");
+    case Section::RealEstateInUse:
+        return QStringLiteral("5.1");
+    case Section::Obligations:
+        return QStringLiteral("5.2");
+    default:
+        Q_UNREACHABLE();
+    }
+    return {};
+}
+
+TableKind tableKindOf(Section section)
+{
+    return TableKind(int(section) - int(Section::Accounts) + 1);
+}
+
+template <typename Section_, typename WriteRow>
+QString writePropertyBody(const Section_& property, const QString& tagPrefix, WriteRow writeRow)
+{
+    QString out;
+    for (int kind = 1; kind <= Section_::kKindCount; ++kind) {
+        out += u'{' + tagPrefix + QString::number(kind) + QStringLiteral("}{");
+        bool any = false;
+        for (const auto& row : property.kinds[kind - 1]) {
+            if (Section_::firstField(row).isEmpty())
+                continue;
+            writeRow(out, row);
+            any = true;
+        }
+        // An empty kind still gets one field, so that the reader's search for the block end
+        // stops inside this kind.
+        if (!any)
+            out += QStringLiteral("[]");
+        out += u'}';
+    }
+    return out;
+}
+
+// Cuts the text up to and including its first "]}"; false when there is none.
+bool takeBlock(QString& rest, QString& block)
+{
+    const qsizetype end = rest.indexOf(kBlockEnd);
+    if (end < 0)
+        return false;
+    block = rest.left(end + kBlockEnd.size());
+    rest = rest.mid(end + kBlockEnd.size());
+    return true;
+}
+
+template <typename Section_, typename MakeRow>
+void readPropertyBody(const QString& body, int fieldsPerRow, Section_& property, MakeRow makeRow)
+{
+    QString rest = body;
+    QString block;
+    for (int blockIndex = 1; !rest.isEmpty() && takeBlock(rest, block); ++blockIndex) {
+        // The position of the block decides the kind, not the tag written in it; blocks past the
+        // last kind go to the last kind.
+        const int kind = qMin(blockIndex, Section_::kKindCount);
+        const QStringList fields = splitFields(block);
+        for (qsizetype i = 0; i + fieldsPerRow <= fields.size(); i += fieldsPerRow)
+            property.addObject(kind, makeRow(fields, i));
+    }
+}
+
+void readTableBody(const QString& body, TableSection& table)
+{
+    QString rest = body;
+    QString block;
+    if (!takeBlock(rest, block))
+        return;
+    const QStringList fields = splitFields(block);
+    for (qsizetype i = 0; i + TableRow::kColumnCount <= fields.size(); i += TableRow::kColumnCount) {
+        if (i > 0)
+            table.rows.append(TableRow{});
+        TableRow& row = table.rows.last();
+        for (int c = 0; c < TableRow::kColumnCount; ++c)
+            row.cells[c] = fields[i + c];
+    }
+}
+
+void readTitle(const QStringList& f, TitlePage& title)
+{
+    title.surname = f[0];
+    title.firstName = f[1];
+    title.patronymic = f[2];
+    title.birthDate = f[3];
+    title.workPlace = f[4];
+
+    const QString& place = f[5];
+    const qsizetype comma = place.indexOf(u',');
+    title.region = comma >= 0 ? place.left(comma) : QString();
+    const qsizetype separator = place.indexOf(QStringLiteral(", "));
+    title.address = (separator >= 0 ? place.mid(separator + 2) : place).trimmed();
+
+    const QString& position = f[6];
+    if (position.contains(positionTypeText(PositionType::GovernmentMember)))
+        title.positionType = PositionType::GovernmentMember;
+    else if (position.contains(positionTypeText(PositionType::StatePosition)))
+        title.positionType = PositionType::StatePosition;
+    else
+        title.positionType = PositionType::CivilServant;
+    title.recipient = f[7];
+
+    bool ok = false;
+    int code = f[8].toInt(&ok);
+    if (!ok)
+        code = 0;
+    title.applying = code == 1 || code == 2 || code == 3 || code == 4 || code == 9 || code == 10;
+    title.aboutRelative = code % 2 == 0;
+    if (title.aboutRelative) {
+        title.relativeSurname = f[9];
+        title.relativeFirstName = f[10];
+        title.relativePatronymic = f[11];
+        title.relativeBirthDate = f[12];
+        title.relativeWorkPlace = f[13];
+        title.relation = f[14];
+    }
+    title.fillDate = f[15];
+    // The system fields 17 and 18 describe the machine that wrote the text; they are not read.
+}
+
+void readIncome(const QString& body, IncomeSection& income)
+{
+    const QStringList fields = splitFields(body);
+    if (fields.size() >= IncomeSection::kFixedCount)
+        for (int i = 0; i < IncomeSection::kFixedCount; ++i)
+            income.amounts[i] = fields[i];
+    for (qsizetype k = IncomeSection::kFixedCount; k + 1 < fields.size(); k += 2)
+        income.otherIncomes.append({fields[k], fields[k + 1]});
+}
+
+} // namespace
+
+QString writePersonBlock(const TitlePage& title, const SystemInfo& system)
+{
+    const int code = FormCode(title);
+    QString out = kPersonTag + u'{';
+    appendField(out, title.surname);
+    appendField(out, title.firstName);
+    appendField(out, title.patronymic);
+    appendField(out, title.birthDate);
+    appendField(out, title.workPlace);
+    appendField(out, title.region + QStringLiteral(", ") + title.address);
+    appendField(out, positionTypeText(title.positionType));
+    appendField(out, title.recipient);
+    appendField(out, QString::number(code));
+    if (code % 2 == 1) {
+        out += QStringLiteral("[][][][][][]");
+    } else {
+        appendField(out, title.relativeSurname);
+        appendField(out, title.relativeFirstName);
+        appendField(out, title.relativePatronymic);
+        appendField(out, title.relativeBirthDate);
+        appendField(out, title.relativeWorkPlace);
+        appendField(out, title.relation);
+    }
+    appendField(out, title.fillDate);
+    appendField(out, system.osVersion);
+    appendField(out, system.frameworkVersions);
+    out += u'}';
+    return out;
+}
+
+QString writeSectionBody(Section section, const Declaration& d)
+{
+    QString out;
+    switch (section) {
+    case Section::Income:
+        out = QStringLiteral("{1}{");
+        for (const QString& amount : d.income.amounts)
+            appendField(out, amount);
+        for (const OtherIncomeRow& row : d.income.otherIncomes) {
+            if (row.kind.isEmpty())
+                continue;
+            appendField(out, row.kind);
+            appendField(out, row.amount);
+        }
+        out += u'}';
+        return out;
+    case Section::RealEstate:
+        return writePropertyBody(d.realEstate, QStringLiteral("21"), [](QString& o, const RealEstateRow& r) {
+            appendField(o, r.name);
+            appendField(o, r.ownership);
+            appendField(o, r.address);
+            appendField(o, r.area);
+        });
+    case Section::Vehicles:
+        return writePropertyBody(d.vehicles, QStringLiteral("22"), [](QString& o, const VehicleRow& r) {
+            appendField(o, r.make);
+            appendField(o, r.ownership);
+            appendField(o, r.registration);
+        });
+    case Section::Accounts:
+    case Section::Participation:
+    case Section::Securities:
+    case Section::RealEstateInUse:
+    case Section::Obligations:
+        break;
+    }
+    out = u'{' + tableTag(section) + QStringLiteral("}{");
+    for (const TableRow& row : d.table(tableKindOf(section)).filledRows())
+        for (const QString& cell : row.cells)
+            appendField(out, cell);
+    out += u'}';
+    return out;
+}
+
+QString writeSectionLine(Section section, const Declaration& declaration, const SystemInfo& system)
+{
+    return writePersonBlock(declaration.title, system) + writeSectionBody(section, declaration);
+}
+
+QString writeDeclaration(const Declaration& declaration, const SystemInfo& system)
+{
+    const QString person = writePersonBlock(declaration.title, system);
+    QString out;
+    for (Section section : kAllSections)
+        out += person + writeSectionBody(section, declaration) + QStringLiteral("\r\n");
+    return out;
+}
+
+QStringList splitFields(QStringView block)
+{
+    QStringList fields;
+    const qsizetype tagEnd = block.indexOf(u'}');
+    if (tagEnd <= 1) // no "}" at all, or an empty tag
+        return fields;
+    const qsizetype bodyStart = tagEnd + 2;
+    const qsizetype bodyEnd = block.size() - 1; // the closing "}" is not part of the body
+    if (bodyStart >= bodyEnd)
+        return fields;
+
+    QString field;
+    bool open = false;
+    for (QChar c : block.sliced(bodyStart, bodyEnd - bodyStart)) {
+        if (c == u'[') {
+            field.clear();
+            open = true;
+        } else if (c == u']') {
+            if (open)
+                fields.append(field);
+            open = false;
+        } else if (open) {
+            field.append(c);
+        }
+    }
+    return fields;
+}
+
+SeparatedLine separateLine(const QString& line)
+{
+    const qsizetype start = line.indexOf(kPersonTag);
+    if (start < 0)
+        return {};
+    const qsizetype end = line.indexOf(kBlockEnd, start);
+    if (end < 0)
+        return {};
+    const qsizetype after = end + kBlockEnd.size();
+    return {line.sliced(start, after - start), line.sliced(after)};
+}
+
+ReadOutcome readDeclaration(const QStringList& lines, Declaration& declaration, MessageSink& messages)
+{
+    std::array<SeparatedLine, kSectionCount> parts;
+    for (int i = 0; i < kSectionCount; ++i)
+        parts[i] = separateLine(lines.value(i));
+
+    for (int i = 1; i < kSectionCount; ++i) {
+        if (parts[i].personBlock != parts[0].personBlock) {
+            messages.error(kIntegrityMessage);
+            return ReadOutcome::PersonBlocksDiffer;
+        }
+    }
+    const QStringList person = splitFields(parts[0].personBlock);
+    if (person.size() != kPersonFieldCount)
+        return ReadOutcome::NoPersonBlock;
+
+    readTitle(person, declaration.title);
+    readIncome(parts[int(Section::Income)].body, declaration.income);
+    readPropertyBody(parts[int(Section::RealEstate)].body, 4, declaration.realEstate,
+                     [](const QStringList& f, qsizetype i) {
+                         return RealEstateRow{f[i], f[i + 1], f[i + 2], f[i + 3]};
+                     });
+    readPropertyBody(parts[int(Section::Vehicles)].body, 3, declaration.vehicles,
+                     [](const QStringList& f, qsizetype i) {
+                         return VehicleRow{f[i], f[i + 1], f[i + 2]};
+                     });
+    for (int t = 1; t <= Declaration::kTableCount; ++t) {
+        const Section section = Section(int(Section::Accounts) + t - 1);
+        readTableBody(parts[int(section)].body, declaration.table(TableKind(t)));
+    }
+    return ReadOutcome::Filled;
+}
+
+} // namespace quillet

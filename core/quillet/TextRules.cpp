@@ -1,0 +1,176 @@
+#include "quillet/TextRules.h"
+
+#include "quillet/Amounts.h"
+#include "quillet/Calendar.h"
+#include "quillet/Cp1251.h"
+#include "quillet/Declaration.h"
+
+namespace quillet {
+
+namespace {
+
+const QString kLatinKeys = QStringLiteral("qwertyuiop[]asdfghjkl;'zxcvbnm,.");
+const QString kCyrillicKeys = QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбю");
+
+constexpr char16_t kCyrillicCapitalA = 0x0410; // А, code 0xC0 in code page 1251
+constexpr char16_t kCyrillicSmallA = 0x0430;   // а, 0xE0
+constexpr char16_t kCyrillicSmallYa = 0x044F;  // я, 0xFF
+
+bool isCyrillicLower(QChar c)
+{
+    return c.unicode() >= kCyrillicSmallA && c.unicode() <= kCyrillicSmallYa;
+}
+
+bool isCyrillicLetter(QChar c)
+{
+    return c.unicode() >= kCyrillicCapitalA && c.unicode() <= kCyrillicSmallYa;
+}
+
+QChar toCyrillicUpper(QChar c)
+{
+    return QChar(char16_t(c.unicode() - 0x20));
+}
+
+QString keepOnly(const QString& text, QStringView allowedNonDigits)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text)
+        if ((c >= u'0' && c <= u'9') || allowedNonDigits.contains(c))
+            result.append(c);
+    return result;
+}
+
+} // namespace
+
+QChar MapLatinKey(QChar typed)
+{
+    QChar key = typed;
+    if (key >= u'A' && key <= u'Z')
+        key = QChar(char16_t(key.unicode() + 0x20));
+    const qsizetype pos = kLatinKeys.indexOf(key);
+    return pos >= 0 ? kCyrillicKeys.at(pos) : typed;
+}
+
+std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed)
+{
+    QChar key = MapLatinKey(typed);
+    if (!isCyrillicLetter(key) && key != u'-' && key != kBackspace)
+        return std::nullopt;
+    if (isCyrillicLower(key)
+        && (fieldText.isEmpty() || (fieldText.size() > 1 && fieldText.endsWith(u'-'))))
+        key = toCyrillicUpper(key);
+    return key;
+}
+
+QString nameExitText(const QString& text)
+{
+    if (text.isEmpty() || !isCyrillicLower(text.front()))
+        return text;
+    QString result = text;
+    result[0] = toCyrillicUpper(text.front());
+    return result;
+}
+
+QString FirstUpperCase(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1).toLower();
+}
+
+QString filterIncomeAmount(const QString& text)
+{
+    return keepOnly(text, u",");
+}
+
+QString filterTableNumber(const QString& text)
+{
+    return keepOnly(text, u",.");
+}
+
+bool isRecordSafe(QChar c)
+{
+    return c != u'[' && c != u']';
+}
+
+bool isRegionSafe(QChar c)
+{
+    return isRecordSafe(c) && c != u',';
+}
+
+QString stripUnsafeFieldText(const QString& text, bool isRegion)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (!(isRegion ? isRegionSafe(c) : isRecordSafe(c)))
+            continue;
+        if (!fitsCp1251(QString(c)))
+            continue;
+        result.append(c);
+    }
+    return result;
+}
+
+bool hasTwoWords(const QString& text, bool commaSeparates)
+{
+    if (text.isEmpty())
+        return true;
+    const QString separators = commaSeparates ? QStringLiteral(" -/\\,") : QStringLiteral(" -/\\");
+    for (QChar c : text)
+        if (separators.contains(c))
+            return true;
+    return false;
+}
+
+QString twoWordsMessage(const QString& fieldName, bool commaSeparates)
+{
+    return QStringLiteral("В поле \"") + fieldName
+        + QStringLiteral("\" обязательно должно быть два слова разделенные: ")
+        + (commaSeparates ? QStringLiteral("пробелом, дробью, тире либо запятой.")
+                          : QStringLiteral("пробелом, дробью либо тире."));
+}
+
+BirthDateCheck checkBirthDate(const QString& maskedText, const QDate& today)
+{
+    if (maskedText == kBlankDate || maskedText == kUnderscoreDate)
+        return BirthDateCheck::Blank;
+    const DayMonthYear date = readMaskedDate(maskedText);
+    if (!date.isValid())
+        return BirthDateCheck::Invalid;
+    if (date.toDate() < yearsBefore(today, 100))
+        return BirthDateCheck::TooOld;
+    return BirthDateCheck::Valid;
+}
+
+bool isAcceptableOpeningDate(const QString& cellText)
+{
+    if (cellText == kUnderscoreDate || cellText == kBlankDate)
+        return true;
+    const DayMonthYear date = readMaskedDate(cellText);
+    return date.isValid() && date.toDate() > QDate(1900, 1, 1);
+}
+
+bool isOpeningDateInRange(const QString& cellText, const QDate& today)
+{
+    const DayMonthYear date = readMaskedDate(cellText);
+    if (!date.isValid())
+        return false;
+    const QDate d = date.toDate();
+    return d > QDate(1950, 1, 1) && d < today;
+}
+
+bool isValidSharePercent(const QString& text)
+{
+    const std::optional<double> value = parseDecimalComma(text);
+    return value && *value > 0 && *value <= 100;
+}
+
+QString securitiesTotal(const QString& nominal, const QString& count)
+{
+    const double product = parseDecimalComma(nominal).value_or(0) * parseDecimalComma(count).value_or(0);
+    return formatDecimalComma(product);
+}
+
+} // namespace quillet

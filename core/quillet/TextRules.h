@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace quillet {
+
+// A letter typed with the Latin layout becomes the Cyrillic letter on the same key (q gives й,
+// "[" gives х, "." gives ю); upper-case Latin letters map to lower-case Cyrillic ones; anything
+// else is returned unchanged.
+QChar MapLatinKey(QChar typed);
+
+inline constexpr QChar kBackspace = QChar(0x08);
+
+// The key filter of the name fields: maps the key, keeps only Cyrillic letters А..я, the hyphen
+// and Backspace, and makes a letter upper case at the start of the field or after a hyphen.
+// Returns the character to insert, or nullopt when the key is swallowed.
+std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed);
+
+// A name field left with a lower-case first letter gets it in upper case; the rest stays.
+QString nameExitText(const QString& text);
+
+// The first character in upper case, the rest in lower case (иВАНОВ gives Иванов).
+QString FirstUpperCase(const QString& text);
+
+// Amount fields keep only the digits and the decimal comma, in their order.
+QString filterIncomeAmount(const QString& text);
+// Numeric table columns also keep the point.
+QString filterTableNumber(const QString& text);
+
+// Characters that the record text cannot carry inside a field: it has no escape for brackets,
+// and the region is split from the address at its first comma.
+bool isRecordSafe(QChar c);
+bool isRegionSafe(QChar c);
+// Drops the characters that may not stand in a field (brackets, and characters that code page
+// 1251 cannot hold); with `isRegion`, the comma too.
+QString stripUnsafeFieldText(const QString& text, bool isRegion = false);
+
+// Two-word rules: "Марка ТС" and "Вид и валюта счета" need a blank, "-", "/" or "\" between two
+// words; "Вид и сроки пользования" also takes a comma. An empty text passes.
+bool hasTwoWords(const QString& text, bool commaSeparates = false);
+QString twoWordsMessage(const QString& fieldName, bool commaSeparates = false);
+
+enum class BirthDateCheck { Blank, Valid, Invalid, TooOld };
+// A birth date as the masked field holds it: blank, an impossible date, or earlier than today
+// minus 100 years.
+BirthDateCheck checkBirthDate(const QString& maskedText, const QDate& today);
+
+// Opening date of an account, checked when the user moves on from its cell: the blank mask or
+// an empty pattern passes, otherwise a real date after 01.01.1900.
+bool isAcceptableOpeningDate(const QString& cellText);
+// Checked when a row is added: strictly between 01.01.1950 and today.
+bool isOpeningDateInRange(const QString& cellText, const QDate& today);
+
+// A share of participation in per cent: more than 0 and at most 100.
+bool isValidSharePercent(const QString& text);
+
+// The total value of securities: nominal value times number, each read with a decimal comma
+// (unreadable counts as 0), in the shortest form with a decimal comma.
+QString securitiesTotal(const QString& nominal, const QString& count);
+
+} // namespace quillet

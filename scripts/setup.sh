@@ -1,0 +1,32 @@
+# Shared by ./run and ./test: installs the Debian packages the project needs (only those that
+# are missing) and configures and builds the project in build/.
+# Environment: BUILD_TYPE (Release), BUILD_DIR (build), CMAKE_ARGS (extra configure arguments).
+
+QUILLET_PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev libgl-dev          # Qt Core, Gui, Widgets, PrintSupport, Test
+  zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
+  libzxing-dev                    # reads our barcodes back in tests and from scanned images
+  libzint-dev libbenchmark-dev    # benchmarks
+  fonts-liberation2               # Times New Roman metrics for the printed pages
+)
+
+quillet_install_packages() {
+  local missing=()
+  for pkg in "${QUILLET_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+quillet_build() {
+  local build_dir="${BUILD_DIR:-build}"
+  # shellcheck disable=SC2086
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
+  cmake --build "$build_dir" -j"$(nproc)"
+}

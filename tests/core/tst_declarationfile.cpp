@@ -1,0 +1,277 @@
+#include "SampleDeclarations.h"
+
+#include "quillet/Cp1251.h"
+#include "quillet/DeclarationFile.h"
+#include "quillet/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quillet;
+using namespace quillet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Lets writes past `bytes` fail with EFBIG (even for root) while it lives, the way a full disk
+// would fail a save half-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestDeclarationFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void encodesEveryByteAsTwoDigits();
+    void decodeTolerance_data();
+    void decodeTolerance();
+    void automaticName_data();
+    void automaticName();
+    void savesAndLoadsEveryField();
+    void fileFormatIsExact();
+    void lowerCaseDigitsLoadTheSame();
+    void shortFileGivesIntegrityMessage();
+    void missingFileChangesNothing();
+    void failedSaveKeepsTheOldFile();
+    void settings_data();
+    void settings();
+    void settingsAreWritten();
+};
+
+void TestDeclarationFile::encodesEveryByteAsTwoDigits()
+{
+    QCOMPARE(hexEncode(toCp1251(u"{А}\r\n"_s)), "7BC07D\r\n"_ba);
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all.append(char(b));
+    const QByteArray encoded = hexEncode(all);
+    QCOMPARE(encoded.size(), all.size() * 2);
+    QCOMPARE(encoded, all.toHex().toUpper());
+    QCOMPARE(hexDecodeLine(encoded), all);
+}
+
+void TestDeclarationFile::decodeTolerance_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("upper case") << "7BC0"_ba << "\x7B\xC0"_ba;
+    QTest::newRow("lower case") << "7bc0"_ba << "\x7B\xC0"_ba;
+    QTest::newRow("bad pair gives 0") << "7BZZ41"_ba << QByteArray("\x7B\x00\x41", 3);
+    QTest::newRow("half bad pair gives 0") << "G1"_ba << QByteArray(1, '\0');
+    QTest::newRow("odd last character ignored") << "414"_ba << "A"_ba;
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestDeclarationFile::decodeTolerance()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(hexDecodeLine(line), bytes);
+}
+
+void TestDeclarationFile::automaticName_data()
+{
+    QTest::addColumn<QStringList>("names"); // surname, first name, patronymic, relative's surname, first name
+    QTest::addColumn<QString>("file");
+    QTest::newRow("declarant") << QStringList{u"Иванов"_s, u"Иван"_s, u"Иванович"_s, QString(), QString()}
+                               << u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    QTest::newRow("relative wins") << QStringList{u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"Иванова"_s, u"Мария"_s}
+                                   << u"2010_04_30_Иванова_Мария.qlt"_s;
+    QTest::newRow("relative without first name") << QStringList{u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"Иванова"_s, QString()}
+                                                 << u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    QTest::newRow("no patronymic") << QStringList{u"Иванов"_s, u"Иван"_s, QString(), QString(), QString()}
+                                   << u"quillet.qlt"_s;
+    QTest::newRow("nothing") << QStringList{QString(), QString(), QString(), QString(), QString()} << u"quillet.qlt"_s;
+}
+
+void TestDeclarationFile::automaticName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, file);
+    TitlePage title;
+    title.surname = names[0];
+    title.firstName = names[1];
+    title.patronymic = names[2];
+    title.relativeSurname = names[3];
+    title.relativeFirstName = names[4];
+    QCOMPARE(automaticFileName(title, QDate(2010, 4, 30)), file);
+}
+
+void TestDeclarationFile::savesAndLoadsEveryField()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"2010_04_30_Иванова_Мария.qlt"_s);
+    const Declaration saved = fullDeclaration();
+    QVERIFY(saveDeclarationFile(path, saved, testSystem()));
+
+    Declaration loaded;
+    RecordingMessages messages;
+    QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(loaded, saved);
+
+    // Saving again replaces the file.
+    Declaration changed = saved;
+    changed.title.address = u"Другой адрес"_s;
+    QVERIFY(saveDeclarationFile(path, changed, testSystem()));
+    Declaration reloaded;
+    QVERIFY(loadDeclarationFile(path, reloaded, messages).filled());
+    QCOMPARE(reloaded.title.address, u"Другой адрес"_s);
+}
+
+void TestDeclarationFile::fileFormatIsExact()
+{
+    const Declaration d = fullDeclaration();
+    const QByteArray content = declarationFileContent(d, testSystem());
+    const QList<QByteArray> lines = content.split('\n');
+    QCOMPARE(lines.size(), 9);       // eight lines, each ended by CR LF
+    QVERIFY(lines.last().isEmpty()); // nothing after the last line end
+    const QString record = writeDeclaration(d, testSystem());
+    const QStringList recordLines = record.split(u"\r\n"_s);
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(lines[i].endsWith('\r'));
+        const QByteArray hex = lines[i].chopped(1);
+        QVERIFY(QByteArrayView(hex).startsWith("7B504552534F4E7D")); // "{PERSON}"
+        for (char c : hex)
+            QVERIFY2(QByteArrayView("0123456789ABCDEF").contains(c), "upper-case digits only");
+        QCOMPARE(fromCp1251(QByteArray::fromHex(hex)), recordLines[i]);
+    }
+}
+
+void TestDeclarationFile::lowerCaseDigitsLoadTheSame()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"lower.qlt"_s);
+    QVERIFY(writeAll(path, declarationFileContent(fullDeclaration(), testSystem()).toLower()));
+    Declaration loaded;
+    RecordingMessages messages;
+    QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
+    QCOMPARE(loaded, fullDeclaration());
+}
+
+void TestDeclarationFile::shortFileGivesIntegrityMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"short.qlt"_s);
+    const QByteArray content = declarationFileContent(fullDeclaration(), testSystem());
+    QVERIFY(writeAll(path, content.left(content.indexOf('\n') + 1)));
+    Declaration loaded;
+    RecordingMessages messages;
+    const LoadResult result = loadDeclarationFile(path, loaded, messages);
+    QCOMPARE(result.outcome, ReadOutcome::PersonBlocksDiffer);
+    QCOMPARE(messages.texts(), QStringList{kIntegrityMessage});
+    QCOMPARE(loaded, Declaration{});
+}
+
+void TestDeclarationFile::missingFileChangesNothing()
+{
+    QTemporaryDir dir;
+    Declaration d = fullDeclaration();
+    RecordingMessages messages;
+    const LoadResult result = loadDeclarationFile(dir.filePath(u"none.qlt"_s), d, messages);
+    QVERIFY(!result.file);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].caption, u"Ошибка"_s);
+    QVERIFY(messages.shown[0].text.contains(u"none.qlt"_s));
+    QCOMPARE(d, fullDeclaration());
+
+    // A name the file system cannot hold fails the save with a reason and leaves nothing behind.
+    const FileResult saved = saveDeclarationFile(dir.filePath(u"нет/такой/папки.qlt"_s), d, testSystem());
+    QVERIFY(!saved);
+    QVERIFY(!saved.error.isEmpty());
+}
+
+void TestDeclarationFile::failedSaveKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"quillet.qlt"_s);
+    const QByteArray old = declarationFileContent(Declaration{}, testSystem());
+    QVERIFY(writeAll(path, old));
+    const QByteArray bigger = declarationFileContent(fullDeclaration(), testSystem());
+    QVERIFY(bigger.size() > old.size() + 100);
+
+    FileResult saved;
+    {
+        FileSizeLimit limit(old.size() + 100); // the new content fails part-way through
+        saved = saveDeclarationFile(path, fullDeclaration(), testSystem());
+    }
+    QVERIFY(!saved);
+    QVERIFY(!saved.error.isEmpty());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"quillet.qlt"_s});
+}
+
+void TestDeclarationFile::settings_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // empty: no file
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("true") << "[settings]\r\nautosave=true\r\n"_ba << true;
+    QTest::newRow("TRUE is not true") << "[settings]\r\nautosave=TRUE\r\n"_ba << false;
+    QTest::newRow("false") << "[settings]\r\nautosave=false\r\n"_ba << false;
+    QTest::newRow("other section") << "[other]\r\nautosave=true\r\n"_ba << false;
+    QTest::newRow("garbage") << "\x01\x02 not an ini ["_ba << false;
+}
+
+void TestDeclarationFile::settings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, disabled);
+    QTemporaryDir dir;
+    if (!ini.isEmpty())
+        QVERIFY(writeAll(settingsPath(dir.path()), ini));
+    QCOMPARE(readAutosaveDisabled(dir.path()), disabled);
+}
+
+void TestDeclarationFile::settingsAreWritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeAutosaveDisabled(dir.path(), true));
+    QVERIFY(readAll(settingsPath(dir.path())).contains("autosave=true"));
+    QVERIFY(readAutosaveDisabled(dir.path()));
+    QVERIFY(writeAutosaveDisabled(dir.path(), false));
+    QVERIFY(!readAutosaveDisabled(dir.path()));
+    QVERIFY(readAll(settingsPath(dir.path())).contains("[settings]"));
+}
+
+QTEST_GUILESS_MAIN(TestDeclarationFile)
+#include "tst_declarationfile.moc"
