@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(print(input, recorder, x, y), result);
         const int rows = result / -40;
         QCOMPARE(pageHeight(rows), height);
-        QCOMPARE(mapToPage(Rect{0, 0, kSourceWidthTwips, -result}, Placement{x, y, rows}),
+        QCOMPARE(mapToPage(Rect{0, 0, kSourceWidthTwips, -result}, Placement{x, y}),
                  (Rect{x, y, kTargetWidthTwips, -height}));
 
         // One rectangle per dark run, each as high as its row, rows touching.
@@ -157,7 +157,7 @@ private Q_SLOTS:
     // modules of a row fill the same width however they are split.
     void mappingKeepsNeighboursTouching()
     {
-        const Placement placement{3500, -567, 16};
+        const Placement placement{3500, -567};
         int covered = 0;
         for (int m = 0; m < kModulesPerRow; ++m) {
             const Rect cell = mapToPage(Rect{m * kModuleTwips, 0, kModuleTwips, kRowTwips}, placement);

@@ -60,20 +60,28 @@ std::vector<int> errorCorrectionCodewords(std::span<const int> data, int level)
                                                                      : generatorCoefficients(count);
     const std::vector<int>& a = level == kErrorCorrectionLevel ? levelFive : computed;
 
-    // Division of d(x) * x^k by g(x) in a shift register: r holds the remainder, r[k-1] the
-    // highest power.
-    std::vector<int> r(static_cast<std::size_t>(count), 0);
+    // Division of d(x) * x^k by g(x) in a shift register: reg holds the remainder, reg[k-1] the
+    // highest power. Each step shifts the register up and subtracts feedback * g; the
+    // subtraction is written as adding 929^2 - feedback * a_j so that nothing goes negative.
+    // Only the feedback is reduced on the way: a register cell is shifted out after at most k
+    // steps, so it collects at most k terms below 929^2 (64 x 863041 fits in 32 bits easily,
+    // 512 x 863041 as well) and is reduced once at the end.
+    constexpr std::uint32_t square = kPrime * kPrime;
+    const std::size_t k = static_cast<std::size_t>(count);
+    std::vector<std::uint32_t> reg(k, 0), next(k, 0);
+    std::vector<std::uint32_t> coefficient(a.begin(), a.end());
     for (int d : data) {
-        const int feedback = (d + r[count - 1]) % kPrime;
-        for (int j = count - 1; j > 0; --j)
-            r[j] = (r[j - 1] + kPrime - feedback * a[j] % kPrime) % kPrime;
-        r[0] = (kPrime - feedback * a[0] % kPrime) % kPrime;
+        const std::uint32_t feedback = (static_cast<std::uint32_t>(d) + reg[k - 1]) % kPrime;
+        next[0] = square - feedback * coefficient[0];
+        for (std::size_t j = 1; j < k; ++j)
+            next[j] = reg[j - 1] + square - feedback * coefficient[j];
+        reg.swap(next);
     }
     // The codewords are the complements of the remainder, highest power first, so that the whole
     // sequence is a multiple of g(x).
-    std::vector<int> ec(static_cast<std::size_t>(count));
-    for (int j = 0; j < count; ++j)
-        ec[count - 1 - j] = (kPrime - r[j]) % kPrime;
+    std::vector<int> ec(k);
+    for (std::size_t j = 0; j < k; ++j)
+        ec[k - 1 - j] = static_cast<int>((kPrime - reg[j] % kPrime) % kPrime);
     return ec;
 }
 

@@ -104,15 +104,11 @@ int pageHeight(int rows)
 
 Rect mapToPage(const Rect& offscreen, const Placement& placement)
 {
-    const std::int64_t h = offscreenHeight(placement.rows);
-    const std::int64_t pageH = pageHeight(placement.rows);
     const auto mapX = [&](std::int64_t x) {
         return placement.x + roundedQuotient(x * kTargetWidthTwips, kSourceWidthTwips);
     };
-    // Both heights are negative (or 0 for no rows, where nothing is stretched).
-    const auto mapY = [&](std::int64_t y) {
-        return placement.y + (h == 0 ? y : roundedQuotient(y * -pageH, -h));
-    };
+    // round(1.7 * h) / h with h = -40 * rows: 17 / 10 whatever the row count.
+    const auto mapY = [&](std::int64_t y) { return placement.y + roundedQuotient(y * 17, 10); };
     const std::int64_t left = mapX(offscreen.left);
     const std::int64_t right = mapX(static_cast<std::int64_t>(offscreen.left) + offscreen.width);
     const std::int64_t top = mapY(offscreen.top);
@@ -126,6 +122,9 @@ std::vector<Rect> offscreenRectangles(const Symbol& symbol)
     std::vector<Rect> rects;
     if (symbol.status != Status::Ok)
         return rects;
+    // Every row has the same number of bars: 4 in the start pattern, 4 in each of the 17
+    // characters, 5 in the stop pattern; a character always ends with a space, so none merge.
+    rects.reserve(static_cast<std::size_t>(symbol.rows) * (4 + 4 * (kDataColumns + 2) + 5));
     for (int r = 0; r < symbol.rows; ++r) {
         const ModuleRow& row = symbol.modules[static_cast<std::size_t>(r)];
         for (int m = 0; m < kModulesPerRow;) {

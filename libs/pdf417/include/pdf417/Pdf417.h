@@ -75,11 +75,10 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// Where a symbol of `rows` rows goes on the page: its top-left corner.
+// Where the symbol goes on the page: its top-left corner.
 struct Placement {
     int x = 0;
     int y = 0;
-    int rows = 0;
 };
 
 // Negative height of the rows in the off-screen layout: -kRowTwips * rows.
@@ -87,9 +86,10 @@ struct Placement {
 // Negative height of the symbol on the page: round(1.7 * offscreenHeight(rows)).
 [[nodiscard]] int pageHeight(int rows);
 
-// Maps a rectangle of the off-screen layout onto the page. Both edges of the rectangle are
-// mapped (not its size), each rounded to the nearest twip, so rectangles that touch in the
-// off-screen layout touch on the page as well: no overlap, no gap.
+// Maps a rectangle of the off-screen layout onto the page: x scaled by 3639 / 2600, y by
+// round(1.7 * h) / h, which is exactly 17 / 10 for every symbol (h is a multiple of 40). Both
+// edges of the rectangle are mapped (not its size), each rounded to the nearest twip, so
+// rectangles that touch in the off-screen layout touch on the page as well: no overlap, no gap.
 [[nodiscard]] Rect mapToPage(const Rect& offscreen, const Placement& placement);
 
 // The dark rectangles of the symbol in the off-screen layout, row by row, left to right: one per
