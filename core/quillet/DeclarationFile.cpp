@@ -1,9 +1,9 @@
 #include "quillet/DeclarationFile.h"
 
 #include "quillet/Cp1251.h"
+#include "quillet/FileWriting.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace quillet {
 
@@ -71,28 +71,13 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
 FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,
                                const SystemInfo& system)
 {
-    const QByteArray content = declarationFileContent(declaration, system);
-    // Unbuffered, and every write checked: a buffered QSaveFile reports a short write (a full
-    // disk, a size limit) only through flush(), and its commit() would then put the truncated
-    // file in place of the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, QStringLiteral("Не удалось создать файл \"%1\": %2").arg(path, file.errorString())};
-    qsizetype written = 0;
-    while (written < content.size()) {
-        const qint64 n = file.write(content.constData() + written, content.size() - written);
-        if (n <= 0) {
-            const QString reason = file.error() == QFileDevice::NoError
-                ? QStringLiteral("запись прервана, файл не изменен")
-                : file.errorString();
-            file.cancelWriting();
-            return {false, QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason)};
-        }
-        written += n;
-    }
-    if (!file.commit())
-        return {false, QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString())};
-    return {};
+    const std::optional<WriteFailure> failure =
+        writeWholeFile(path, declarationFileContent(declaration, system));
+    if (!failure)
+        return {};
+    const QString what = failure->stage == WriteStage::Open ? QStringLiteral("Не удалось создать файл")
+                                                             : QStringLiteral("Не удалось записать файл");
+    return {false, QStringLiteral("%1 \"%2\": %3").arg(what, path, failure->reason)};
 }
 
 QStringList decodeDeclarationFile(const QByteArray& content)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "quillet/Messages.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace quillet {
+
+// The Bank of Russia directory of bank identification codes ("bik.csv"): code page 1251, one
+// bank a line, nine ";"-separated fields: code, name, postal code, region, kind of settlement,
+// settlement, street address, settlement centre's code, correspondent account.
+struct BankEntry {
+    QString code;
+    QString name;
+    QString address; // "region, kind. settlement, street"
+
+    bool operator==(const BankEntry&) const = default;
+};
+
+class BankDirectory {
+public:
+    // Reads the directory text. Empty lines and lines too short to name a bank are skipped; a
+    // field past the ninth is ignored.
+    static BankDirectory fromText(const QByteArray& cp1251Text);
+
+    // "name, address" of the first bank whose code equals `code` exactly, or an empty text.
+    QString lookUp(const QString& code) const;
+
+    const QList<BankEntry>& entries() const { return m_entries; }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+private:
+    QList<BankEntry> m_entries;
+};
+
+// The currency classifier ("okv.csv"): letter code; numeric code; Russian name.
+struct CurrencyEntry {
+    QString letterCode;
+    int numericCode = 0; // 0 when the field is not a decimal number
+    QString name;
+
+    bool operator==(const CurrencyEntry&) const = default;
+};
+
+class CurrencyClassifier {
+public:
+    static CurrencyClassifier fromText(const QByteArray& cp1251Text);
+
+    // The name of the first currency with this numeric code, or an empty text.
+    QString lookUp(int numericCode) const;
+
+    const QList<CurrencyEntry>& entries() const { return m_entries; }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+private:
+    QList<CurrencyEntry> m_entries;
+};
+
+inline const QString kBankDirectoryFile = QStringLiteral("bik.csv");
+inline const QString kCurrencyClassifierFile = QStringLiteral("okv.csv");
+
+// Start-up loading: the file in `directory` is used as it is when it exists; otherwise it is
+// written out from the program's resources first. A file that cannot be provided or read gives
+// an empty list; start-up goes on.
+CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages);
+BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages);
+
+} // namespace quillet

@@ -1,0 +1,52 @@
+#include "quillet/ResourceExtractor.h"
+
+#include "quillet/FileWriting.h"
+
+#include <QFile>
+
+namespace quillet {
+
+namespace {
+
+QString resourcePath(const QString& resourceName)
+{
+    return QStringLiteral(":/") + resourceName;
+}
+
+} // namespace
+
+QByteArray resourceBytes(const QString& resourceName)
+{
+    QFile resource(resourcePath(resourceName));
+    return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+}
+
+int ResourceExtractor(const QString& fileName, const QString& resourceName, MessageSink& messages)
+{
+    QFile resource(resourcePath(resourceName));
+    if (!resource.exists()) {
+        messages.error(QStringLiteral("В файле ресурсов нет файла: ") + resourceName
+                       + QStringLiteral(" код ошибки:") + QStringLiteral("ресурс не найден"));
+        return -1;
+    }
+    if (!resource.open(QIODevice::ReadOnly)) {
+        messages.error(QStringLiteral("Не смогли загрузить ресурс: ") + resourceName
+                       + QStringLiteral(" код ошибки:") + resource.errorString());
+        return -1;
+    }
+    const QByteArray bytes = resource.readAll();
+    if (bytes.isEmpty()) {
+        messages.error(QStringLiteral("Размер ресурса ") + resourceName
+                       + QStringLiteral(" равен нулю,  код ошибки:") + resource.errorString());
+        return -1;
+    }
+
+    const std::optional<WriteFailure> failure = writeWholeFile(fileName, bytes);
+    if (failure && failure->stage != WriteStage::Write)
+        messages.error(QStringLiteral("Не смогли создать файл ") + fileName
+                       + QStringLiteral(", обратитесь к системному администратору,  код ошибки:")
+                       + failure->reason);
+    return failure ? -1 : 0;
+}
+
+} // namespace quillet
