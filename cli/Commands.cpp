@@ -1,10 +1,15 @@
 #include "Commands.h"
 
+#include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
 #include "quillet/DeclarationFile.h"
 #include "quillet/Messages.h"
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
+
+#include "pack/Pack.h"
+
+#include <QFile>
 
 namespace quillet::cli {
 
@@ -16,6 +21,11 @@ const QString kUsage = QStringLiteral(
     "Commands:\n"
     "  show FILE.qlt   Load a declaration file into an empty declaration and print the eight\n"
     "                  section lines of record text written for it, one per line (UTF-8).\n"
+    "  seal            Read a section line (UTF-8) on standard input and print the sealed\n"
+    "                  text that its barcode carries.\n"
+    "  unseal --key FILE\n"
+    "                  Read a sealed barcode text on standard input and print the section line\n"
+    "                  (UTF-8), unsealed with the private key FILE (\"private.key\").\n"
     "  --help          Show this text.\n"
     "\n"
     "Messages go to standard error; the exit status is 1 when a command fails.\n");
@@ -57,9 +67,66 @@ int show(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// The whole of standard input without its last line end.
+QByteArray readInput(QIODevice& in)
+{
+    QByteArray bytes = in.readAll();
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes;
+}
+
+int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
+{
+    if (!args.isEmpty()) {
+        err << "seal: takes no arguments\n\n" << kUsage;
+        return 2;
+    }
+    const QString line = QString::fromUtf8(readInput(in));
+    if (!fitsCp1251(line)) {
+        err << "seal: the line holds characters that code page 1251 cannot carry\n";
+        return 1;
+    }
+    const QByteArray bytes = toCp1251(line);
+    const pack::SealResult sealed = pack::seal(std::string_view(bytes.constData(), bytes.size()));
+    if (sealed.text.empty()) {
+        err << "seal: " << QString::fromStdString(sealed.error) << '\n';
+        return 1;
+    }
+    out << QString::fromLatin1(sealed.text.data(), qsizetype(sealed.text.size())) << '\n';
+    if (!sealed.encrypted) {
+        StreamMessages(err).error(QStringLiteral("Не смогли зашифровать данные."));
+        return 1;
+    }
+    return 0;
+}
+
+int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
+{
+    if (args.size() != 2 || args[0] != QStringLiteral("--key")) {
+        err << "unseal: expected --key FILE\n\n" << kUsage;
+        return 2;
+    }
+    QFile keyFile(args[1]);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        err << "unseal: cannot read the key " << args[1] << ": " << keyFile.errorString() << '\n';
+        return 1;
+    }
+    const QByteArray key = keyFile.readAll();
+    const QByteArray text = readInput(in).trimmed();
+    const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), text.size()),
+                                                std::string_view(key.constData(), key.size()));
+    if (!line.ok()) {
+        err << "unseal: the text does not unseal: " << QString::fromStdString(line.error) << '\n';
+        return 1;
+    }
+    out << fromCp1251(QByteArray(line.bytes.data(), qsizetype(line.bytes.size()))) << '\n';
+    return 0;
+}
+
 } // namespace
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
     if (arguments.isEmpty()) {
         err << kUsage;
@@ -74,6 +141,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     if (command == QStringLiteral("show"))
         return show(rest, out, err);
+    if (command == QStringLiteral("seal"))
+        return seal(rest, in, out, err);
+    if (command == QStringLiteral("unseal"))
+        return unseal(rest, in, out, err);
     err << "Unknown command: " << command << "\n\n" << kUsage;
     return 2;
 }

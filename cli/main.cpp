@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringConverter>
 
 #include <cstdio>
@@ -12,7 +13,10 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    const int status = quillet::cli::run(app.arguments().mid(1), out, err);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const int status = quillet::cli::run(app.arguments().mid(1), in, out, err);
     out.flush();
     err.flush();
     return status;

@@ -5,6 +5,7 @@
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,18 +22,23 @@ struct Run {
     QString err;
 };
 
-Run runCli(const QStringList& args)
+Run runCli(const QStringList& args, const QByteArray& input = {})
 {
     Run run;
+    QByteArray inputBytes = input;
+    QBuffer in(&inputBytes);
+    in.open(QIODevice::ReadOnly);
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.status = cli::run(args, out, err);
+    run.status = cli::run(args, in, out, err);
     out.flush();
     err.flush();
     return run;
 }
 
 const QString kSample = QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt");
+const QString kDevKey = QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key");
+const QString kStrangerKey = QStringLiteral(QUILLET_FIXTURES_DIR "/pack/stranger-private.key");
 
 QByteArray readAll(const QString& path)
 {
@@ -48,6 +54,10 @@ private Q_SLOTS:
     void showPrintsWhatTheProgramWritesBack();
     void showRefuses_data();
     void showRefuses();
+    void sealThenUnseal();
+    void unsealsAnIndependentlySealedLine();
+    void unsealRefuses_data();
+    void unsealRefuses();
     void usage();
 };
 
@@ -100,6 +110,60 @@ void TestCli::showRefuses()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
+void TestCli::sealThenUnseal()
+{
+    const QString line = u"{PERSON}{[Иванов][Иван]}{3}{[Банк «Восток»][1]}"_s;
+    const Run sealed = runCli({u"seal"_s}, line.toUtf8() + "\n");
+    QCOMPARE(sealed.status, 0);
+    QVERIFY(sealed.err.isEmpty());
+    const QString text = sealed.out.trimmed();
+    QVERIFY(QRegularExpression(u"^[A-Za-z0-9+/]+=*$"_s).match(text).hasMatch());
+
+    const Run unsealed = runCli({u"unseal"_s, u"--key"_s, kDevKey}, text.toLatin1());
+    QCOMPARE(unsealed.status, 0);
+    QCOMPARE(unsealed.out, line + u'\n');
+
+    // The padding is random: the same line seals differently every time.
+    QVERIFY(runCli({u"seal"_s}, line.toUtf8()).out.trimmed() != text);
+    // A character that code page 1251 cannot carry is refused, not sealed as "?".
+    QCOMPARE(runCli({u"seal"_s}, u"{PERSON}{[李]}"_s.toUtf8()).status, 1);
+}
+
+void TestCli::unsealsAnIndependentlySealedLine()
+{
+    // Sealed with gzip and the openssl command, not with our code.
+    const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
+    const QByteArray line = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.txt"));
+    QVERIFY(!sealed.isEmpty() && !line.isEmpty());
+    const Run run = runCli({u"unseal"_s, u"--key"_s, kDevKey}, sealed + "\r\n");
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, fromCp1251(line) + u'\n');
+}
+
+void TestCli::unsealRefuses_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
+    QTest::newRow("wrong key") << kStrangerKey << sealed << 1;
+    QTest::newRow("not Base64") << kDevKey << "not a sealed text"_ba << 1;
+    QTest::newRow("empty") << kDevKey << QByteArray() << 1;
+    QTest::newRow("cut short") << kDevKey << sealed.left(sealed.size() / 2) << 1;
+    QTest::newRow("missing key file") << u"/nonexistent/private.key"_s << sealed << 1;
+}
+
+void TestCli::unsealRefuses()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    const Run run = runCli({u"unseal"_s, u"--key"_s, key}, input);
+    QCOMPARE(run.status, status);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.startsWith(u"unseal: "_s));
+}
+
 void TestCli::usage()
 {
     const Run help = runCli({u"--help"_s});
@@ -108,6 +172,7 @@ void TestCli::usage()
     QCOMPARE(runCli({}).status, 2);
     QCOMPARE(runCli({u"frobnicate"_s}).status, 2);
     QCOMPARE(runCli({u"show"_s}).status, 2);
+    QCOMPARE(runCli({u"unseal"_s}).status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
