@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <zint.h>
+
 #include <QList>
 
 #include <algorithm>
@@ -333,6 +335,47 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(int(seen.size()), 3 * 929);
+    }
+
+    // Another encoder (libzint) makes the same symbol, module for module, where it also uses
+    // byte compaction throughout: for bytes 0x80..0xFF of two or more bytes. (For a single byte
+    // it shifts from text compaction instead of latching, which is just as valid.)
+    void matchesZint_data()
+    {
+        QTest::addColumn<int>("length");
+        for (int length : {2, 5, 6, 7, 204, 1014, 1018})
+            QTest::addRow("%d bytes", length) << length;
+    }
+    void matchesZint()
+    {
+        QFETCH(int, length);
+        QByteArray input = randomBytes(length);
+        for (char& c : input)
+            c = static_cast<char>(c | 0x80);
+        const Symbol symbol = encode(bytesOf(input));
+
+        zint_symbol* z = ZBarcode_Create();
+        z->symbology = BARCODE_PDF417;
+        z->option_1 = kErrorCorrectionLevel;
+        z->option_2 = kDataColumns;
+        z->input_mode = DATA_MODE;
+        const int result = ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(input.constData()), length);
+        const int rows = z->rows, width = z->width;
+        // zint keeps module m of a row in bit m % 8 of byte m / 8.
+        std::vector<QByteArray> zintRows;
+        for (int r = 0; r < rows; ++r) {
+            QByteArray row;
+            for (int m = 0; m < width; ++m)
+                row.append((z->encoded_data[r][m / 8] >> (m % 8) & 1) ? '1' : '0');
+            zintRows.push_back(row);
+        }
+        ZBarcode_Delete(z);
+
+        QCOMPARE(result, 0);
+        QCOMPARE(rows, symbol.rows);
+        QCOMPARE(width, kModulesPerRow);
+        for (int r = 0; r < rows; ++r)
+            QCOMPARE(moduleString(symbol.modules[r]), zintRows[r]);
     }
 
     // An independent reader gets the input back, byte for byte, at error-correction level 5:
