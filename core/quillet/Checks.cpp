@@ -1,0 +1,80 @@
+#include "quillet/Checks.h"
+
+namespace quillet {
+
+bool isRecipientRequired(const TitlePage& title)
+{
+    return title.positionType != PositionType::GovernmentMember;
+}
+
+bool IsTitlePageComplete(const Declaration& declaration)
+{
+    const TitlePage& t = declaration.title;
+    return !t.surname.isEmpty() && !t.firstName.isEmpty() && !t.patronymic.isEmpty()
+        && t.birthDate != kBlankDate && t.birthDate != kUnderscoreDate
+        && !declaration.income.amounts[0].isEmpty() && !t.address.isEmpty()
+        && (!isRecipientRequired(t) || !t.recipient.isEmpty());
+}
+
+bool IsLastRowConsistent(const TableSection& table)
+{
+    if (table.rows.isEmpty())
+        return true;
+    int filled = 0;
+    for (const QString& cell : table.rows.last().cells)
+        filled += cell.isEmpty() ? 0 : 1;
+    return filled == 0 || filled == TableRow::kColumnCount;
+}
+
+bool AreTablesConsistent(const Declaration& declaration)
+{
+    for (const TableSection& table : declaration.tables)
+        if (!IsLastRowConsistent(table))
+            return false;
+    return true;
+}
+
+QString partialTablesQuestion(const Declaration& declaration)
+{
+    static const std::array<QString, Declaration::kTableCount> lines{
+        QStringLiteral("\r\n    - \"Раздел 3. Сведения о денежных средствах\";"),
+        QStringLiteral("\r\n    - \"Раздел 4.1. Акции и иное участие в коммерческих организациях\";"),
+        QStringLiteral("\r\n    - \"Раздел 4.2. Иные ценные бумаги\";"),
+        QStringLiteral("\r\n    - \"Раздел 5.1. Объекты недвижимого имущества, находящиеся в пользовании\";"),
+        QStringLiteral("\r\n    - \"Раздел 5.2. Прочие обязательства\";"),
+    };
+    QString text = QStringLiteral("У вас частично заполнены следующие разделы: ");
+    bool any = false;
+    for (int i = 0; i < Declaration::kTableCount; ++i) {
+        if (!IsLastRowConsistent(declaration.tables[i])) {
+            text += lines[i];
+            any = true;
+        }
+    }
+    if (!any)
+        return {};
+    return text + QStringLiteral("\r\nВы хотите напечатать справку?");
+}
+
+PrePrintResult prePrintChecks(const Declaration& declaration, MessageSink& messages)
+{
+    const TitlePage& t = declaration.title;
+    if (!IsTitlePageComplete(declaration)) {
+        messages.error(kIncompleteTitleMessage);
+        return PrePrintResult::IncompleteTitle;
+    }
+    if (t.workPlace.size() < 3) {
+        messages.error(kShortWorkPlaceMessage);
+        return PrePrintResult::ShortWorkPlace;
+    }
+    if (t.aboutRelative && t.relativeWorkPlace.size() < 3) {
+        messages.error(kShortRelativeWorkPlaceMessage);
+        return PrePrintResult::ShortRelativeWorkPlace;
+    }
+    const QString question = partialTablesQuestion(declaration);
+    if (!question.isEmpty() && !messages.askYesNo(question))
+        return PrePrintResult::Declined;
+    return PrePrintResult::Go;
+}
+
+} // namespace quillet
