@@ -1,0 +1,48 @@
+#pragma once
+
+#include "quillet/Checks.h"
+#include "quillet/Declaration.h"
+#include "quillet/Messages.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillet::print {
+
+struct PrintRequest {
+    // The printer named in the window (Edit7); empty: the system's default printer of the moment.
+    QString printerName;
+    // When set, the statement is written to this PDF file instead of a printer.
+    QString pdfPath;
+    // When no printer is named and none is installed, the statement is written as a PDF into this
+    // directory, named after `declarationFileName` with ".pdf" in place of ".qlt".
+    QString workingDirectory;
+    QString declarationFileName;
+};
+
+struct PrintResult {
+    enum class Status {
+        Printed, // the statement went to the printer or to `outputPath`
+        Stopped, // a pre-print check stopped the run (see `checks`); nothing was printed
+        Failed,  // the printer or the file could not be opened, or a section could not be drawn
+    };
+    Status status = Status::Failed;
+    PrePrintResult checks = PrePrintResult::Go;
+    QString printerName; // the printer used, when printed on one
+    QString outputPath;  // the PDF written, when printed to a file
+    int pages = 0;
+    QStringList sectionsWithoutBarcode; // sections printed without a symbol, with the reason
+    QString error;
+};
+
+// The print run without its automatic save (the window saves before it calls this; the command
+// line prints a declaration that already comes from a file): the pre-print checks, then the title
+// page and the eight sections, each with its barcode, on A4 portrait. Messages and the
+// partly-filled-tables question go through `messages`.
+PrintResult runPrint(const Declaration& declaration, const PrintRequest& request, MessageSink& messages);
+
+// The printers the system knows, and its default printer ("" when there is none).
+QStringList printerNames();
+QString defaultPrinterName();
+
+} // namespace quillet::print
