@@ -8,6 +8,9 @@
 #include "quillet/SystemInfo.h"
 
 #include "pack/Pack.h"
+#include "quillet/print/PrintRun.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -26,23 +29,40 @@ const QString kUsage = QStringLiteral(
     "  unseal --key FILE\n"
     "                  Read a sealed barcode text on standard input and print the section line\n"
     "                  (UTF-8), unsealed with the private key FILE (\"private.key\").\n"
+    "  print FILE.qlt [-o OUT.pdf] [--printer NAME] [--yes]\n"
+    "                  Print the declaration file as the window prints it: the checks made\n"
+    "                  before printing, then the statement with its barcodes, to OUT.pdf, to\n"
+    "                  the printer NAME, or to the default printer (with no printer at all, to\n"
+    "                  FILE.pdf in the working directory). The question about partly filled\n"
+    "                  tables is answered Yes only with --yes.\n"
     "  --help          Show this text.\n"
     "\n"
     "Messages go to standard error; the exit status is 1 when a command fails.\n");
 
-// Messages of the command line: printed on standard error; questions are answered No.
+// Messages of the command line: printed on standard error; questions are answered No unless
+// the user said yes beforehand.
 class StreamMessages : public MessageSink {
 public:
-    explicit StreamMessages(QTextStream& err) : m_err(err) {}
+    explicit StreamMessages(QTextStream& err, bool answerYes = false)
+        : m_err(err)
+        , m_answerYes(answerYes)
+    {
+    }
 
     MessageAnswer show(const Message& message) override
     {
-        m_err << message.caption << ": " << message.text << Qt::endl;
-        return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+        QString text = message.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_err << message.caption << ": " << text << Qt::endl;
+        if (message.buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        m_err << (m_answerYes ? "(--yes: Да)" : "(Нет; --yes отвечает Да)") << Qt::endl;
+        return m_answerYes ? MessageAnswer::Yes : MessageAnswer::No;
     }
 
 private:
     QTextStream& m_err;
+    bool m_answerYes;
 };
 
 int show(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -64,6 +84,49 @@ int show(const QStringList& args, QTextStream& out, QTextStream& err)
     for (Section section : kAllSections)
         out << writeSectionLine(section, declaration, system) << '\n';
     out.flush();
+    return 0;
+}
+
+int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString file;
+    print::PrintRequest request;
+    bool yes = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QStringLiteral("-o") || a == QStringLiteral("--printer")) && i + 1 < args.size()) {
+            (a == QStringLiteral("-o") ? request.pdfPath : request.printerName) = args[++i];
+        } else if (a == QStringLiteral("--yes")) {
+            yes = true;
+        } else if (file.isEmpty() && !a.startsWith(u'-')) {
+            file = a;
+        } else {
+            err << "print: unexpected argument " << a << "\n\n" << kUsage;
+            return 2;
+        }
+    }
+    if (file.isEmpty()) {
+        err << "print: expected a declaration file\n\n" << kUsage;
+        return 2;
+    }
+    StreamMessages messages(err, yes);
+    Declaration declaration;
+    const LoadResult loaded = loadDeclarationFile(file, declaration, messages);
+    if (!loaded.file || loaded.outcome == ReadOutcome::PersonBlocksDiffer)
+        return 1;
+    if (loaded.outcome == ReadOutcome::NoPersonBlock) {
+        messages.error(QStringLiteral("В файле \"%1\" нет данных справки.").arg(file));
+        return 1;
+    }
+    request.workingDirectory = QDir::currentPath();
+    request.declarationFileName = file;
+    const print::PrintResult result = print::runPrint(declaration, request, messages);
+    if (result.status != print::PrintResult::Status::Printed)
+        return 1;
+    if (!result.outputPath.isEmpty())
+        out << "Справка сохранена в файл: " << result.outputPath << " (страниц: " << result.pages << ")\n";
+    else
+        out << "Справка отправлена на принтер " << result.printerName << " (страниц: " << result.pages << ")\n";
     return 0;
 }
 
@@ -141,6 +204,8 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
     }
     if (command == QStringLiteral("show"))
         return show(rest, out, err);
+    if (command == QStringLiteral("print"))
+        return printFile(rest, out, err);
     if (command == QStringLiteral("seal"))
         return seal(rest, in, out, err);
     if (command == QStringLiteral("unseal"))

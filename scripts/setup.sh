@@ -6,6 +6,7 @@ QUILLET_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev          # Qt Core, Gui, Widgets, PrintSupport, Test
   zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
+  libcups2-dev                    # sending the printed statement to a printer
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
   libzint-dev libbenchmark-dev    # benchmarks
   fonts-liberation2               # Times New Roman metrics for the printed pages

@@ -1,0 +1,269 @@
+#include "quillet/print/Drawing.h"
+
+#include <QtGlobal>
+
+namespace quillet::print {
+
+namespace {
+
+Alignment toAlignment(int alignment)
+{
+    return alignment == 1 ? Alignment::Centre : alignment == 2 ? Alignment::Right : Alignment::Left;
+}
+
+// A centred column raises its cells' alignment by one step: left becomes centred, centred
+// becomes right-aligned.
+Alignment raised(Alignment alignment)
+{
+    return alignment == Alignment::Left ? Alignment::Centre : Alignment::Right;
+}
+
+bool isCentredColumn(const CentredColumns& centred, int column)
+{
+    for (int c : centred)
+        if (c >= 0 && c == column)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString sectionNumber(Section section)
+{
+    static const QStringList numbers{QStringLiteral("1"), QStringLiteral("2.1"), QStringLiteral("2.2"),
+                                     QStringLiteral("3"), QStringLiteral("4.1"), QStringLiteral("4.2"),
+                                     QStringLiteral("5.1"), QStringLiteral("5.2")};
+    return numbers.value(int(section));
+}
+
+void PrintContext::noteMissingBarcode(Section section, const QString& reason)
+{
+    for (const MissingBarcode& missing : missingBarcodes)
+        if (missing.section == section)
+            return;
+    missingBarcodes.append({section, reason});
+}
+
+int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                int top, int right, int bottom, int alignment, int weight, bool singleLine,
+                bool shrinkToFit, bool grey)
+{
+    Q_UNUSED(bottom); // text is never clipped at the box's bottom: nothing typed is lost
+    const int givenRight = right;
+    if (right <= 0)
+        right = kDefaultRight;
+
+    FontSpec font = pointFont(size, weight, face);
+    Extent extent = surface.measure(font, text);
+    if (shrinkToFit) {
+        while (right - left < extent.width && size > 1) {
+            --size;
+            font = pointFont(size, weight, face);
+            extent = surface.measure(font, text);
+        }
+    }
+
+    if (alignment == 2) {
+        const int edge = givenRight > 0 ? givenRight : kDefaultRight;
+        surface.drawTextLine(font, edge - extent.width - kRightGap, top, text, grey);
+        return -extent.height;
+    }
+    if (singleLine) {
+        surface.drawTextLine(font, left, top, text, grey);
+        return -extent.height;
+    }
+    return surface.drawWrapped(font, left, top, right, toAlignment(alignment), text, grey);
+}
+
+int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                    int top, bool shrinkToFit)
+{
+    return DrawTextBox(surface, face, size, text, left, top, 0, 0, 0, 0, false, shrinkToFit, false);
+}
+
+int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                 int top, bool shrinkToFit)
+{
+    return DrawTextBox(surface, face, size, text, left, top, 0, 0, 0, 0, true, shrinkToFit, false);
+}
+
+QStringList splitCellLines(const QString& text)
+{
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const qsizetype semicolon = rest.indexOf(u';');
+        if (semicolon < 0) {
+            lines.append(rest);
+            break;
+        }
+        lines.append(rest.left(semicolon));
+        rest = rest.mid(semicolon + 1);
+    }
+    return lines;
+}
+
+int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                      int top, int right, int bottom, int alignment, int weight, bool doubleSpacing)
+{
+    const Extent whole = surface.measure(text);
+    const QStringList lines = splitCellLines(text);
+    int reduced = size;
+    for (const QString& line : lines)
+        if (surface.measure(line).width > kShrinkWidth)
+            reduced -= 2;
+    reduced = qMax(1, reduced);
+
+    int used = 0;
+    int currentLeft = left;
+    for (const QString& line : lines) {
+        int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right, bottom, alignment,
+                            weight, false, true, false);
+        if (h == 0)
+            h = whole.height;
+        if (doubleSpacing) {
+            used += 2 * h;
+            currentLeft = 800;
+        } else {
+            used += h;
+        }
+    }
+    return top - used;
+}
+
+void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2)
+{
+    surface.drawLine(x1, y1, x2, y2);
+}
+
+int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
+                 int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
+{
+    const FontSpec font = surface.currentFont();
+    int tallest = 0;
+    int previousHeight = font.cellHeight; // an empty first cell counts with one line
+    int offset = 0;
+    for (qsizetype i = 0; i < cells.size() && i < widths.size(); ++i) {
+        const QString& text = cells[i];
+        const int column = int(i);
+        Alignment alignment = (column == 0 || text.contains(QStringLiteral("п/п")))
+            ? Alignment::Centre
+            : toAlignment(defaultAlignment);
+        const Alignment cellAlignment = isCentredColumn(centred, column) ? raised(alignment) : alignment;
+        const int boxLeft = left + offset + inset;
+        int boxTop = top + topOffset;
+        const int boxRight = left + offset + widths[i];
+
+        int height = 0;
+        if (text.contains(u';')) {
+            const int wholeHeight = surface.measure(text).height;
+            for (const QString& line : splitCellLines(text)) {
+                int lineHeight = surface.drawWrapped(font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
+                if (lineHeight == 0)
+                    lineHeight = wholeHeight;
+                height += lineHeight;
+            }
+        } else if (text.isEmpty()) {
+            height = previousHeight;
+        } else if (!header) {
+            height = surface.drawWrapped(font, boxLeft, boxTop, boxRight, cellAlignment, text);
+        } else {
+            const int measured = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text, false, false);
+            const int lines = measured / qMax(1, font.cellHeight);
+            if (tallest > measured && measured > 0) {
+                if (lines == 1)
+                    boxTop -= (tallest - measured) / 2;
+                else if (lines > 1)
+                    boxTop -= (tallest - measured) / qMax(1, qRound(double(tallest) / measured));
+            }
+            height = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text);
+        }
+        tallest = qMax(tallest, height);
+        previousHeight = height;
+        offset += widths[i];
+    }
+
+    offset = 0;
+    for (qsizetype i = 0; i < cells.size() && i < widths.size(); ++i) {
+        surface.drawRectangle(left + offset, top, left + offset + widths[i], top - tallest);
+        offset += widths[i];
+    }
+    return -tallest;
+}
+
+int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
+{
+    QStringList numbers;
+    for (qsizetype i = 1; i <= captions.size(); ++i)
+        numbers.append(QString::number(i));
+
+    int used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
+    used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
+    for (const QStringList& row : rows) {
+        const int lines = CountCellLines(row.value(1));
+        if (used - kCellLineEstimate * lines < kTableUsedLimit) {
+            DrawPageFooter(context, surface);
+            top = kPageTop;
+            used = 0;
+            surface.endPage();
+        }
+        used += DrawTableRow(surface, left, top + used, row, widths, 0, 70, -10, false, centred);
+        if (top + used < kTableBottomLimit) {
+            top = kPageTop;
+            used = 0;
+            surface.endPage();
+        }
+    }
+    return top + used;
+}
+
+QString DeclarantCaption(const TitlePage& title)
+{
+    QString caption = title.surname + u' ' + title.firstName;
+    if (!title.patronymic.isEmpty())
+        caption += u' ' + title.patronymic;
+    if (!title.birthDate.isEmpty() && title.birthDate != kBlankDate && title.birthDate != kUnderscoreDate)
+        caption += QStringLiteral(", ") + title.birthDate;
+    return caption;
+}
+
+QString PrintStamp(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+int CountCellLines(const QString& text)
+{
+    return int(text.count(u';')) + 1;
+}
+
+void DrawPageFooter(PrintContext& context, PageSurface& surface)
+{
+    const TitlePage& title = context.declaration.title;
+    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, -15750, false);
+
+    QString name;
+    if (title.aboutRelative) {
+        name = title.relativeSurname + u' ' + title.relativeFirstName;
+        if (!title.relativePatronymic.isEmpty())
+            name += u' ' + title.relativePatronymic;
+        const QString& born = title.relativeBirthDate;
+        if (!born.isEmpty() && born != kBlankDate && born != kUnderscoreDate)
+            name += QStringLiteral(", ") + born;
+    } else {
+        name = DeclarantCaption(title);
+    }
+    DrawTextBox(surface, kTimes, 9, name, 567, -15750, kFooterRight, 0, 2, 0, false, true, false);
+    DrawTextBox(surface, kTimes, 9, PrintStamp(context.stampTime), 567, -15900, kFooterRight, 0, 2, 0,
+                false, true, true);
+}
+
+int pageBreak(PrintContext& context, PageSurface& surface)
+{
+    DrawPageFooter(context, surface);
+    surface.endPage();
+    return kPageTop;
+}
+
+} // namespace quillet::print

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "quillet/print/PageSurface.h"
+#include "quillet/print/PrintContext.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace quillet::print {
+
+// Page geometry, in twips.
+inline constexpr int kDefaultRight = 11150;
+inline constexpr int kDefaultBottom = -16800;
+inline constexpr int kRightGap = 20;
+inline constexpr int kCellLineEstimate = 202;
+inline constexpr int kTableUsedLimit = -15500;
+inline constexpr int kTableBottomLimit = -16000;
+inline constexpr int kFooterRight = 11000;
+inline constexpr int kShrinkWidth = 8460;
+
+inline const QString kTimes = QStringLiteral("Times New Roman");
+inline const QString kSeparator = QStringLiteral("--------------------------------------");
+
+using CentredColumns = std::array<int, 3>; // zero-based column indexes, -1 for none
+inline constexpr CentredColumns kNoCentredColumns{-1, -1, -1};
+
+// A text in a box: `alignment` 0 left, 1 centred, 2 a right-aligned single line ending 20 twips
+// left of `right`. Wrapped text returns its height (positive); the single-line modes return the
+// negated height. With `shrinkToFit` the font is made smaller point by point (down to 1 point)
+// until the text fits the box's width on one line.
+int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                int top, int right, int bottom, int alignment, int weight, bool singleLine,
+                bool shrinkToFit, bool grey);
+int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                    int top, bool shrinkToFit);
+int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                 int top, bool shrinkToFit);
+// Lines separated by ";" one under the other (with `doubleSpacing`, two lines apart and the
+// following lines at x 800); every line wider than 8460 twips makes all of them 2 points smaller.
+// Returns the y below the last line.
+int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+                      int top, int right, int bottom, int alignment, int weight, bool doubleSpacing);
+void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
+
+// One table row in the surface's current font; returns its height, negative.
+int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells,
+                 const QList<int>& widths, int defaultAlignment, int inset, int topOffset, bool header,
+                 const CentredColumns& centred);
+// The caption row, the row of column numbers, then the data rows, breaking pages where a row
+// would not fit; returns the y below the table.
+int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred);
+
+// The version, the person's name and the print stamp at the foot of the page.
+void DrawPageFooter(PrintContext& context, PageSurface& surface);
+
+// "Surname Name Patronymic, dd.mm.yyyy"
+QString DeclarantCaption(const TitlePage& title);
+// "dd.MM.yyyy HH:mm:ss"
+QString PrintStamp(const QDateTime& time);
+// The number of ";" plus one.
+int CountCellLines(const QString& text);
+// The lines of a cell or multi-line text: ";" starts a new line, a final ";" adds none.
+QStringList splitCellLines(const QString& text);
+
+// A page break inside a section: the footer, the end of the page, and the top of the next.
+int pageBreak(PrintContext& context, PageSurface& surface);
+
+} // namespace quillet::print

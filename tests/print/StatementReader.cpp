@@ -1,0 +1,78 @@
+#include "StatementReader.h"
+
+#include "quillet/Cp1251.h"
+#include "quillet/print/ImageTarget.h"
+#include "quillet/print/Pages.h"
+
+#include "pack/Pack.h"
+
+#include <QFile>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+
+namespace quillet::testing {
+
+PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch, MessageSink* messages)
+{
+    RecordingMessages ignored;
+    PrintedStatement printed;
+    print::PrintContext context(declaration, messages ? *messages : ignored);
+    context.system = SystemInfo{QStringLiteral("Linux,6.1.0"), QString()};
+    context.stampTime = QDateTime(QDate(2010, 4, 30), QTime(10, 20, 30));
+    print::ImageTarget images(dotsPerInch > 0 ? dotsPerInch : 72);
+    print::PageSurface measuring;
+    print::PageSurface printer(dotsPerInch > 0 ? &images : nullptr, &printed.items);
+    print::printStatement(context, measuring, printer);
+    if (dotsPerInch > 0)
+        printed.pages = images.pages();
+    for (const auto& missing : context.missingBarcodes)
+        printed.missingBarcodes.append(print::sectionNumber(missing.section));
+    return printed;
+}
+
+QStringList readSymbols(const QList<QImage>& pages)
+{
+    QStringList texts;
+    for (const QImage& page : pages) {
+        const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::PDF417);
+        hints.setTryHarder(true);
+        hints.setTryRotate(false);
+        hints.setMaxNumberOfSymbols(8);
+        const ZXing::Results results = ZXing::ReadBarcodes(
+            ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                             int(grey.bytesPerLine())),
+            hints);
+        std::vector<std::pair<int, QString>> found;
+        for (const ZXing::Result& result : results) {
+            if (!result.isValid())
+                continue;
+            const ZXing::ByteArray& bytes = result.bytes();
+            found.emplace_back(result.position().topLeft().y,
+                               QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& f : found)
+            texts.append(f.second);
+    }
+    return texts;
+}
+
+QString unsealWithDevelopmentKey(const QString& symbolText)
+{
+    QFile keyFile(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no development key>");
+    const QByteArray key = keyFile.readAll();
+    const QByteArray text = symbolText.toLatin1();
+    const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), size_t(text.size())),
+                                                std::string_view(key.constData(), size_t(key.size())));
+    if (!line.ok())
+        return QStringLiteral("<does not unseal: ") + QString::fromStdString(line.error) + u'>';
+    return fromCp1251(QByteArray(line.bytes.data(), qsizetype(line.bytes.size())));
+}
+
+} // namespace quillet::testing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "quillet/Declaration.h"
+#include "quillet/Messages.h"
+#include "quillet/print/PageSurface.h"
+#include "quillet/print/PrintContext.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+namespace quillet::testing {
+
+// The statement drawn the way the print run draws it, onto images and/or a recorder.
+struct PrintedStatement {
+    QList<QImage> pages;                // empty unless drawn at a resolution
+    std::vector<print::DrawnItem> items; // what was drawn, page by page
+    QStringList missingBarcodes;        // section numbers printed without a symbol
+};
+
+// Prints the declaration through the page printers; with dotsPerInch > 0 the pages are also
+// rendered into images.
+PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch = 0,
+                                MessageSink* messages = nullptr);
+
+// Every PDF417 symbol on the pages, found by zxing-cpp, top to bottom page by page, as the
+// Base64 texts they carry.
+QStringList readSymbols(const QList<QImage>& pages);
+
+// A symbol's text unsealed with the development private key, as a section line.
+QString unsealWithDevelopmentKey(const QString& symbolText);
+
+} // namespace quillet::testing

@@ -1,0 +1,393 @@
+// The drawing primitives on a recording surface: where text, lines and rows go, and when a
+// table breaks its page.
+
+#include "SampleDeclarations.h"
+
+#include "quillet/print/Drawing.h"
+#include "quillet/print/TextLayout.h"
+
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::print;
+using namespace quillet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<DrawnItem> textsOf(const std::vector<DrawnItem>& items)
+{
+    std::vector<DrawnItem> texts;
+    for (const DrawnItem& item : items)
+        if (item.kind == DrawnItem::Kind::Text)
+            texts.push_back(item);
+    return texts;
+}
+
+const DrawnItem* findText(const std::vector<DrawnItem>& items, const QString& text)
+{
+    for (const DrawnItem& item : items)
+        if (item.kind == DrawnItem::Kind::Text && item.text == text)
+            return &item;
+    return nullptr;
+}
+
+int pageEnds(const std::vector<DrawnItem>& items)
+{
+    return int(std::count_if(items.begin(), items.end(),
+                             [](const DrawnItem& i) { return i.kind == DrawnItem::Kind::PageEnd; }));
+}
+
+} // namespace
+
+class TestPageDrawing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fontIsMetricCompatible();
+    void rightAlignedLineAndShrinking();
+    void multiLineText();
+    void headerRowMovesShortCaptions();
+    void tableBreaksBeforeARowThatWouldNotFit();
+    void tableBreaksAfterARowEndingTooLow();
+    void footer_data();
+    void footer();
+    void splitToWidth();
+    void splitAt70_data();
+    void splitAt70();
+    void lineCount_data();
+    void lineCount();
+    void monthName_data();
+    void monthName();
+    void shareText_data();
+    void shareText();
+    void section4Total();
+    void smallHelpers();
+};
+
+void TestPageDrawing::fontIsMetricCompatible()
+{
+    // Every width of the layout is that of Times New Roman; the face it resolves to must be the
+    // metric-compatible Liberation Serif (package fonts-liberation2).
+    const QString family = resolvedFamily(kTimes);
+    QVERIFY2(family == u"Liberation Serif"_s || family == u"Times New Roman"_s,
+             qPrintable(u"\"Times New Roman\" resolves to "_s + family
+                        + u", which is not metric-compatible: install fonts-liberation2"_s));
+    PageSurface surface;
+    // A 12-point font has a 240-twip cell; ten "a" of Times New Roman take 10 x 0.4438 em.
+    const Extent a = surface.measure(pointFont(12), u"aaaaaaaaaa"_s);
+    QCOMPARE(a.height, 240);
+    const double em = 240.0 / (1825.0 + 443.0) * 2048.0; // the cell is winAscent + winDescent
+    QVERIFY2(qAbs(a.width - 10 * 909.0 / 2048.0 * em) <= 2, qPrintable(QString::number(a.width)));
+    QCOMPARE(metricsFont(pointFont(12)).family(), kTimes);
+}
+
+void TestPageDrawing::rightAlignedLineAndShrinking()
+{
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    const int h = DrawTextBox(surface, kTimes, 12, u"Утверждена Указом"_s, 567, -567, 10764, 0, 2, 0, false, true, false);
+    QCOMPARE(h, -240);
+    QCOMPARE(items.back().x2, 10764 - 20);
+    QCOMPARE(items.back().y1, -567);
+
+    // Made smaller point by point until it fits on one line in the box.
+    const QString heading = u"Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках и иных кредитных организациях Российской Федерации"_s;
+    const int wrapped = DrawTextBox(surface, kTimes, 12, heading, 800, -1000, 0, 0, 1, 700, false, true, false);
+    const DrawnItem& drawn = items.back();
+    QVERIFY(drawn.font.cellHeight < 240);
+    QCOMPARE(wrapped, drawn.font.cellHeight);
+    QVERIFY(drawn.x2 <= 11150);
+    QVERIFY(drawn.x1 >= 800);
+}
+
+void TestPageDrawing::multiLineText()
+{
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    // An empty line between two lines leaves the height of the whole text (in the base font).
+    const int below = DrawMultiLineText(surface, kTimes, 12, u"первая;;третья"_s, 1600, -1000, 10804, 0, 0, 0, false);
+    auto texts = textsOf(items);
+    QCOMPARE(texts.size(), size_t(2));
+    QCOMPARE(texts[0].y1, -1000);
+    QCOMPARE(texts[1].y1, -1000 - 240 - 200);
+    QCOMPARE(below, -1000 - 240 - 200 - 240);
+
+    // Two of three lines wider than 8460 twips: all three 4 points smaller.
+    items.clear();
+    const QString wide = QString(u"широкая строка "_s).repeated(12);
+    DrawMultiLineText(surface, kTimes, 12, wide + u";короткая;"_s + wide, 1600, -1000, 0, 0, 0, 0, false);
+    texts = textsOf(items);
+    QVERIFY(!texts.empty());
+    for (const DrawnItem& t : texts)
+        QVERIFY(t.font.cellHeight <= 160);
+    QCOMPARE(findText(items, u"короткая"_s)->font.cellHeight, 160);
+
+    // Double spacing: two lines down, the following lines at x 800.
+    items.clear();
+    DrawMultiLineText(surface, kTimes, 12, u"Москва;область"_s, 4000, -2000, 10804, 0, 0, 0, true);
+    QCOMPARE(findText(items, u"область"_s)->x1, 800);
+    QCOMPARE(findText(items, u"область"_s)->y1, -2000 - 480);
+}
+
+void TestPageDrawing::headerRowMovesShortCaptions()
+{
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    const int h = DrawTableRow(surface, 1000, -1000, {u"№;п/п"_s, u"Короткая"_s, u"Очень длинный заголовок столбца в три строки"_s, u"Тоже"_s},
+                               {400, 2000, 1200, 1500}, 1, 70, -10, true, kNoCentredColumns);
+    QVERIFY(h <= -600); // the three-line caption sets the height
+    // Cell 0 is never moved; "Короткая" (one line next to a taller cell 0 of two lines) moves
+    // down by half the difference; "Тоже" after the three-line caption moves by half of 600 - 200.
+    QCOMPARE(findText(items, u"№"_s)->y1, -1010);
+    QCOMPARE(findText(items, u"Короткая"_s)->y1, -1010 - (400 - 200) / 2);
+    QCOMPARE(findText(items, u"Тоже"_s)->y1, -1010 + h / 2 + 100);
+    // Cells are outlined with the row's height and share their borders.
+    int rects = 0;
+    for (const DrawnItem& i : items)
+        if (i.kind == DrawnItem::Kind::Rect) {
+            QCOMPARE(i.y2, -1000 + h);
+            ++rects;
+        }
+    QCOMPARE(rects, 4);
+}
+
+void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
+{
+    Declaration declaration = fullDeclaration();
+    RecordingMessages messages;
+    PrintContext context(declaration, messages);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+
+    // Rows of one line each until the table has used more than 15500 - 3 x 202 twips; then a row
+    // whose second cell holds three lines goes to a new page, after the footer.
+    QList<QStringList> rows;
+    for (int i = 0; i < 80; ++i)
+        rows.append({QString::number(i + 1), u"строка"_s, u"x"_s});
+    rows.append({u"81"_s, u"один;два;три"_s, u"y"_s});
+    DrawTable(context, surface, -567, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 2000}, rows, {2, -1, -1});
+
+    const DrawnItem* three = findText(items, u"один"_s);
+    QVERIFY(three);
+    QVERIFY(three->page >= 1);
+    const DrawnItem* previous = findText(items, u"80"_s);
+    QVERIFY(previous);
+    // The caption row is not repeated on the new page.
+    int captions = 0;
+    for (const DrawnItem& i : items)
+        captions += (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s) ? 1 : 0;
+    QCOMPARE(captions, 1);
+    // A footer closes every page the table breaks.
+    int footers = 0;
+    for (const DrawnItem& i : items)
+        footers += (i.kind == DrawnItem::Kind::Text && i.text == u"1.06 E"_s) ? 1 : 0;
+    QCOMPARE(footers, pageEnds(items));
+    // Each break happened once the estimate said the next row would pass the limit.
+    for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Rect && i.page == 0)
+            QVERIFY(i.y2 >= -567 - 15500 - 3 * 202);
+    }
+}
+
+void TestPageDrawing::tableBreaksAfterARowEndingTooLow()
+{
+    Declaration declaration = fullDeclaration();
+    RecordingMessages messages;
+    PrintContext context(declaration, messages);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    // A table that starts low: its one tall row ends below -16000 though its estimate fitted.
+    const QString tall = QString(u"очень длинный текст в ячейке "_s).repeated(20);
+    const int below = DrawTable(context, surface, -14000, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 2000},
+                                {{u"1"_s, u"Вид"_s, tall}}, {2, -1, -1});
+    QCOMPARE(below, -567);
+    QCOMPARE(pageEnds(items), 1);
+    // No footer on the page the row ended.
+    QVERIFY(!findText(items, u"1.06 E"_s));
+}
+
+void TestPageDrawing::footer_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("short name") << u"Иванов"_s << false;
+    QTest::newRow("very long name") << QString(u"Константинопольский-"_s).repeated(12) << true;
+}
+
+void TestPageDrawing::footer()
+{
+    QFETCH(QString, surname);
+    QFETCH(bool, shrinks);
+    Declaration declaration = fullDeclaration();
+    declaration.title.aboutRelative = false;
+    declaration.title.surname = surname;
+    RecordingMessages messages;
+    PrintContext context(declaration, messages);
+    context.stampTime = QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37));
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    DrawPageFooter(context, surface);
+
+    const DrawnItem* version = findText(items, u"1.06 E"_s);
+    QVERIFY(version);
+    QCOMPARE(version->x1, 800);
+    QCOMPARE(version->y1, -15750);
+    const QString name = surname + u" Иван Иванович, 01.02.1970"_s;
+    const DrawnItem* drawnName = findText(items, name);
+    QVERIFY(drawnName);
+    QCOMPARE(drawnName->x2, 11000 - 20);
+    QCOMPARE(drawnName->font.cellHeight < 180, shrinks);
+    QVERIFY(drawnName->x2 - drawnName->x1 <= 10433);
+    const DrawnItem* stamp = findText(items, u"05.12.2026 19:24:37"_s);
+    QVERIFY(stamp);
+    QVERIFY(stamp->grey);
+    QCOMPARE(stamp->y1, -15900);
+    QCOMPARE(stamp->x2, 11000 - 20);
+
+    // About a relative: the relative's name, and the birth date only when entered.
+    declaration.title.aboutRelative = true;
+    declaration.title.relativeBirthDate = kBlankDate;
+    items.clear();
+    DrawPageFooter(context, surface);
+    QVERIFY(findText(items, u"Иванова Мария Петровна"_s));
+}
+
+void TestPageDrawing::splitToWidth()
+{
+    PageSurface surface;
+    QCOMPARE(SplitToWidth(surface, u"Короткое место работы"_s, 8500), u"Короткое место работы"_s);
+    const QString longText = u"Федеральная налоговая служба Российской Федерации, главный специалист-эксперт отдела кадров и государственной службы"_s;
+    QString split = SplitToWidth(surface, longText, 8500);
+    QCOMPARE(split.count(u';'), 1);
+    QVERIFY(surface.measure(split.section(u';', 0, 0)).width <= 8500);
+    QCOMPARE(split.replace(u';', u' '), longText);
+    const QString noBlank = QString(u"Ж"_s).repeated(80);
+    QCOMPARE(SplitToWidth(surface, noBlank, 8500), noBlank);
+}
+
+void TestPageDrawing::splitAt70_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString address = u"Московская область, г. Подольск, ул. Кирова, д. 12, кв. 45, подъезд 3, этаж 5"_s;
+    QTest::newRow("short") << u"Москва, ул. Ленина, 1"_s << u"Москва, ул. Ленина, 1"_s << QString();
+    QTest::newRow("70 characters") << QString(70, u'а') << QString(70, u'а') << QString();
+    const qsizetype cut = qMax(address.left(70).lastIndexOf(u' '), address.left(70).lastIndexOf(u','));
+    QTest::newRow("at the last blank or comma") << address << address.left(cut) << address.mid(cut);
+    QTest::newRow("no blank or comma") << QString(75, u'б') << QString(69, u'б') << QString(6, u'б');
+}
+
+void TestPageDrawing::splitAt70()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCOMPARE(SplitAt70(text, 1), first);
+    QCOMPARE(SplitAt70(text, 2), second);
+}
+
+void TestPageDrawing::lineCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << QString() << 35 << 0;
+    QTest::newRow("short") << u"г. Москва"_s << 35 << 1;
+    QTest::newRow("exactly the width") << QString(35, u'a') << 35 << 1;
+    QTest::newRow("unbreakable 40 at 35") << QString(40, u'a') << 35 << 2;
+    QTest::newRow("broken at a blank") << (QString(30, u'a') + u" "_s + QString(30, u'b')) << 35 << 2;
+    QTest::newRow("three lines") << QString(u"слово, "_s).repeated(12) << 35 << 3;
+}
+
+void TestPageDrawing::lineCount()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    QCOMPARE(LineCount(text, width), lines);
+}
+
+void TestPageDrawing::monthName_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("01") << u"01"_s << u"января"_s;
+    QTest::newRow("03") << u"03"_s << u"марта"_s;
+    QTest::newRow("12") << u"12"_s << u"декабря"_s;
+    QTest::newRow("13") << u"13"_s << u"декабря"_s;
+    QTest::newRow("00") << u"00"_s << u"декабря"_s;
+    QTest::newRow("not digits") << u" ."_s << u" ."_s;
+}
+
+void TestPageDrawing::monthName()
+{
+    QFETCH(QString, month);
+    QFETCH(QString, name);
+    QCOMPARE(MonthName(month), name);
+}
+
+void TestPageDrawing::shareText_data()
+{
+    QTest::addColumn<QString>("capital");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("percentage") << u"10000"_s << u"25"_s << u"25%"_s << QString();
+    QTest::newRow("shares, whole percentage") << u"4000"_s << u"10*100"_s << u"25,%, 100 акц. по 10р."_s << QString();
+    QTest::newRow("shares, a third") << u"3000"_s << u"10*100"_s << u"33,3%, 100 акц. по 10р."_s << QString();
+    QTest::newRow("shares, small") << u"1000000"_s << u"2,5*20"_s << u"0,005%, 20 акц. по 2,5р."_s << QString();
+    QTest::newRow("nominal not a number") << u"4000"_s << u"1.5*100"_s << QString() << u"1.5"_s;
+    QTest::newRow("count not a number") << u"4000"_s << u"10*сто"_s << QString() << u"сто"_s;
+    QTest::newRow("capital not a number") << u"много"_s << u"10*100"_s << QString() << u"много"_s;
+    QTest::newRow("capital zero") << u"0"_s << u"10*100"_s << QString() << u"0"_s;
+}
+
+void TestPageDrawing::shareText()
+{
+    QFETCH(QString, capital);
+    QFETCH(QString, share);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    const ShareResult result = ShareText(capital, share);
+    QCOMPARE(result.text, text);
+    QCOMPARE(result.error, error);
+}
+
+void TestPageDrawing::section4Total()
+{
+    Declaration d;
+    d.table(TableKind::Participation).rows = {
+        {{u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s}},          // 2500
+        {{u"ОАО"_s, u"адрес"_s, u"4000"_s, u"10*100"_s, u"покупка"_s}},          // 1000
+        {{u"ЗАО"_s, u"адрес"_s, u"много"_s, u"50"_s, u"покупка"_s}}};           // 0
+    d.table(TableKind::Securities).rows = {
+        {{u"Вексель"_s, u"Банк"_s, u"2,5"_s, u"4"_s, u"10.5"_s}},                // 10,5
+        {{u"Облигация"_s, u"Минфин"_s, u"1000"_s, u"1"_s, u"1000"_s}}};
+    QCOMPARE(Section4Total(d), u"4510,50"_s);
+    QCOMPARE(Section4Total(Declaration{}), u"0,00"_s);
+}
+
+void TestPageDrawing::smallHelpers()
+{
+    QCOMPARE(CountCellLines(QString()), 1);
+    QCOMPARE(CountCellLines(u"a;b;;"_s), 4);
+    QCOMPARE(Semicolons(0), QString());
+    QCOMPARE(Semicolons(3), u";;;"_s);
+    QCOMPARE(splitCellLines(u"a;;b;"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
+    QCOMPARE(roundHalfEven(-1314.4), -1314);
+    QCOMPARE(roundHalfEven(0.53 * -2480), -1314);
+    QCOMPARE(roundHalfEven(2.5), 2);
+    QCOMPARE(roundHalfEven(0.53), 1);
+    QCOMPARE(PrintStamp(QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37))), u"05.12.2026 19:24:37"_s);
+    TitlePage t;
+    t.surname = u"Иванов"_s;
+    t.firstName = u"Иван"_s;
+    QCOMPARE(DeclarantCaption(t), u"Иванов Иван"_s);
+    t.patronymic = u"Иванович"_s;
+    t.birthDate = u"01.02.1970"_s;
+    QCOMPARE(DeclarantCaption(t), u"Иванов Иван Иванович, 01.02.1970"_s);
+}
+
+QTEST_MAIN(TestPageDrawing)
+#include "tst_pagedrawing.moc"
