@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "quillet/Checks.h"
 #include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
 #include "quillet/RecordText.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void unsealsAnIndependentlySealedLine();
     void unsealRefuses_data();
     void unsealRefuses();
+    void print_data();
+    void print();
     void usage();
 };
 
@@ -164,6 +167,52 @@ void TestCli::unsealRefuses()
     QVERIFY(run.err.startsWith(u"unseal: "_s));
 }
 
+void TestCli::print_data()
+{
+    QTest::addColumn<QString>("change"); // what is wrong with the sample
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the sample") << QString() << false << 0 << QString();
+    QTest::newRow("short work place") << u"workplace"_s << false << 1 << kShortWorkPlaceMessage;
+    QTest::newRow("partly filled table, no --yes") << u"partial"_s << false << 1 << u"Вы хотите напечатать справку?"_s;
+    QTest::newRow("partly filled table, --yes") << u"partial"_s << true << 0 << u"(--yes: Да)"_s;
+}
+
+void TestCli::print()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, yes);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString file = kSample;
+    if (!change.isEmpty()) {
+        Declaration d;
+        RecordingMessages messages;
+        QVERIFY(loadDeclarationFile(kSample, d, messages).filled());
+        if (change == u"workplace")
+            d.title.workPlace = u"ОА"_s;
+        else
+            d.table(TableKind::Obligations).rows.last().cells[4].clear();
+        file = dir.filePath(u"changed.qlt"_s);
+        QVERIFY(saveDeclarationFile(file, d, currentSystemInfo()));
+    }
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    QStringList args{u"print"_s, file, u"-o"_s, pdf};
+    if (yes)
+        args.append(u"--yes"_s);
+    const Run run = runCli(args);
+    QCOMPARE(run.status, status);
+    if (!message.isEmpty())
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(QFile::exists(pdf), status == 0);
+    if (status == 0) {
+        QVERIFY(run.out.startsWith(u"Справка сохранена в файл: "_s + pdf));
+        QCOMPARE(readAll(pdf).left(5), "%PDF-"_ba);
+    }
+}
+
 void TestCli::usage()
 {
     const Run help = runCli({u"--help"_s});
@@ -175,5 +224,5 @@ void TestCli::usage()
     QCOMPARE(runCli({u"unseal"_s}).status, 2);
 }
 
-QTEST_GUILESS_MAIN(TestCli)
+QTEST_MAIN(TestCli)
 #include "tst_cli.moc"

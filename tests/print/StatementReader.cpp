@@ -24,7 +24,7 @@ PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch,
     print::ImageTarget images(dotsPerInch > 0 ? dotsPerInch : 72);
     print::PageSurface measuring;
     print::PageSurface printer(dotsPerInch > 0 ? &images : nullptr, &printed.items);
-    print::printStatement(context, measuring, printer);
+    printed.placements = print::printStatement(context, measuring, printer);
     if (dotsPerInch > 0)
         printed.pages = images.pages();
     for (const auto& missing : context.missingBarcodes)

@@ -3,6 +3,7 @@
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
 #include "quillet/print/PageSurface.h"
+#include "quillet/print/Pages.h"
 #include "quillet/print/PrintContext.h"
 
 #include <QImage>
@@ -18,6 +19,7 @@ struct PrintedStatement {
     QList<QImage> pages;                // empty unless drawn at a resolution
     std::vector<print::DrawnItem> items; // what was drawn, page by page
     QStringList missingBarcodes;        // section numbers printed without a symbol
+    QList<print::SectionPlacement> placements;
 };
 
 // Prints the declaration through the page printers; with dotsPerInch > 0 the pages are also

@@ -39,8 +39,19 @@ int printObligationsPage(PrintContext& context, PageSurface& surface, int y, boo
 int breakThreshold(Section section);
 inline constexpr int kOverflowLimit = -16000;
 
+// How one section was placed: where it started, its measured extent, and the decisions taken.
+struct SectionPlacement {
+    Section section;
+    int extent = 0;        // from the measuring pass, from y 0
+    int startY = 0;        // the y it was printed from
+    bool newPage = false;  // it was moved to a new page first
+    bool overflow = false; // it did not fit even there
+    int endY = 0;
+};
+
 // The whole statement: the title page, then each section after a measuring pass that decides
-// whether it still fits on the current page. `measuring` draws nothing on paper.
-void printStatement(PrintContext& context, PageSurface& measuring, PageSurface& printer);
+// whether it still fits on the current page. `measuring` draws nothing on paper. Returns how
+// each section was placed.
+QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measuring, PageSurface& printer);
 
 } // namespace quillet::print

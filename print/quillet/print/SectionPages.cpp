@@ -616,19 +616,25 @@ int breakThreshold(Section section)
     }
 }
 
-void printStatement(PrintContext& context, PageSurface& measuring, PageSurface& printer)
+QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measuring, PageSurface& printer)
 {
+    QList<SectionPlacement> placements;
     int y = printTitlePage(context, printer);
 
-    const int incomeExtent = printIncomePage(context, measuring, 0, false, false);
-    if (incomeExtent + y < breakThreshold(Section::Income)) {
+    SectionPlacement income{Section::Income};
+    income.extent = printIncomePage(context, measuring, 0, false, false);
+    if (income.extent + y < breakThreshold(Section::Income)) {
         // Section 1 does not fit below the title page: its barcode and the footer finish the
         // first page, and the section starts again on the second.
         printIncomePage(context, printer, y, true, true);
         printer.endPage();
         y = kPageTop;
+        income.newPage = true;
     }
-    y = printIncomePage(context, printer, y, false, incomeExtent + y < kOverflowLimit);
+    income.startY = y;
+    income.overflow = income.extent + y < kOverflowLimit;
+    y = income.endY = printIncomePage(context, printer, y, false, income.overflow);
+    placements.append(income);
 
     using SectionPrinter = int (*)(PrintContext&, PageSurface&, int, bool);
     static constexpr std::array<std::pair<Section, SectionPrinter>, 7> sections{{
@@ -641,14 +647,20 @@ void printStatement(PrintContext& context, PageSurface& measuring, PageSurface& 
         {Section::Obligations, &printObligationsPage},
     }};
     for (const auto& [section, print] : sections) {
-        const int extent = print(context, measuring, 0, false);
-        if (extent + y < breakThreshold(section)) {
+        SectionPlacement placement{section};
+        placement.extent = print(context, measuring, 0, false);
+        if (placement.extent + y < breakThreshold(section)) {
             printer.endPage();
             y = kPageTop;
+            placement.newPage = true;
         }
-        y = print(context, printer, y, extent + y < kOverflowLimit);
+        placement.startY = y;
+        placement.overflow = placement.extent + y < kOverflowLimit;
+        y = placement.endY = print(context, printer, y, placement.overflow);
+        placements.append(placement);
     }
     printer.finish();
+    return placements;
 }
 
 } // namespace quillet::print

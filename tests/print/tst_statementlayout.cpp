@@ -1,0 +1,262 @@
+// The statement as a whole: where sections break pages, the closing call of section 1, the 9-point
+// table, and what the print run reports.
+
+#include "SampleDeclarations.h"
+#include "StatementReader.h"
+
+#include "quillet/print/Pages.h"
+#include "quillet/print/PrintRun.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::print;
+using namespace quillet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Declaration complete(int code = 5)
+{
+    Declaration d = fullDeclaration();
+    setFormCode(d.title, code);
+    d.table(TableKind::Accounts).rows.last().cells[2] = u"01.02.2003"_s;
+    return d;
+}
+
+Declaration large()
+{
+    Declaration d = complete();
+    for (int i = 0; i < 100; ++i)
+        d.income.otherIncomes.append({u"Доход номер "_s + QString::number(i), QString::number(1000 + i)});
+    for (TableSection& table : d.tables) {
+        table.rows.clear();
+        for (int i = 0; i < 100; ++i)
+            table.rows.append(TableRow{{u"Строка "_s + QString::number(i), u"вторая графа"_s, u"1000"_s, u"5"_s, u"5000"_s}});
+    }
+    return d;
+}
+
+Declaration withFlats(int count)
+{
+    Declaration d = complete();
+    d.realEstate = RealEstateSection{};
+    for (int i = 0; i < count; ++i)
+        d.realEstate.addObject(3, {u"Квартира "_s + QString::number(i), u"индивидуальная"_s, u"г. Тверь"_s, u"40"_s});
+    return d;
+}
+
+const DrawnItem* findText(const std::vector<DrawnItem>& items, const QString& text)
+{
+    for (const DrawnItem& item : items)
+        if (item.kind == DrawnItem::Kind::Text && item.text == text)
+            return &item;
+    return nullptr;
+}
+
+const QString kIncomeHeading = u"Раздел 1. Сведения о доходах <1>"_s;
+
+} // namespace
+
+class TestStatementLayout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sectionsBreakWhereTheyWouldNotFit_data();
+    void sectionsBreakWhereTheyWouldNotFit();
+    void incomeClosesTheTitlePage();
+    void breakThresholds_data();
+    void breakThresholds();
+    void largeGroupPrintsInNinePoints();
+    void emptySectionPrintsTheNoneWord();
+    void sectionTooLongForABarcodeIsReported();
+    void participationThatCannotBeComputedStopsTheRun();
+    void checksStopTheRunBeforeAnythingIsWritten();
+    void withoutAPrinterTheStatementGoesToAPdf();
+};
+
+void TestStatementLayout::sectionsBreakWhereTheyWouldNotFit_data()
+{
+    QTest::addColumn<Declaration>("declaration");
+    QTest::newRow("about oneself") << complete(5);
+    QTest::newRow("about a relative") << complete(6);
+    QTest::newRow("member of the Government, applying") << complete(3);
+    QTest::newRow("a hundred rows everywhere") << large();
+    QTest::newRow("21 flats") << withFlats(21);
+}
+
+void TestStatementLayout::sectionsBreakWhereTheyWouldNotFit()
+{
+    QFETCH(Declaration, declaration);
+    const PrintedStatement printed = printStatement(declaration);
+    QCOMPARE(printed.placements.size(), 8);
+    int previousEnd = printed.placements.first().newPage ? 0 : printed.placements.first().startY;
+    for (const SectionPlacement& p : printed.placements) {
+        if (p.section != Section::Income) {
+            QCOMPARE(p.newPage, p.extent + previousEnd < breakThreshold(p.section));
+            QCOMPARE(p.startY, p.newPage ? kPageTop : previousEnd);
+        }
+        QCOMPARE(p.overflow, p.extent + p.startY < kOverflowLimit);
+        previousEnd = p.endY;
+    }
+    // Every page ends with a footer; the document ends with its last page ended.
+    QVERIFY(!printed.items.empty());
+    QCOMPARE(printed.items.back().kind, DrawnItem::Kind::PageEnd);
+}
+
+void TestStatementLayout::incomeClosesTheTitlePage()
+{
+    // The relative's title page is long: section 1 does not fit below it.
+    const PrintedStatement printed = printStatement(complete(2));
+    const SectionPlacement& income = printed.placements.first();
+    QVERIFY(income.newPage);
+    QCOMPARE(income.startY, kPageTop);
+    bool barcodeOnFirstPage = false;
+    bool footerOnFirstPage = false;
+    for (const DrawnItem& item : printed.items) {
+        barcodeOnFirstPage |= item.page == 0 && item.kind == DrawnItem::Kind::Fill;
+        footerOnFirstPage |= item.page == 0 && item.kind == DrawnItem::Kind::Text && item.text == u"1.06 E"_s;
+    }
+    QVERIFY(barcodeOnFirstPage);
+    QVERIFY(footerOnFirstPage);
+    const DrawnItem* heading = findText(printed.items, kIncomeHeading);
+    QVERIFY(heading);
+    QCOMPARE(heading->page, 1);
+    QCOMPARE(heading->y1, kPageTop);
+
+    // About oneself the same income fits under the title page.
+    const PrintedStatement self = printStatement(complete(5));
+    QVERIFY(!self.placements.first().newPage);
+    QCOMPARE(findText(self.items, kIncomeHeading)->page, 0);
+}
+
+void TestStatementLayout::breakThresholds_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("threshold");
+    QTest::newRow("1") << int(Section::Income) << -16000;
+    for (Section section : {Section::RealEstate, Section::Vehicles, Section::Accounts, Section::Participation,
+                            Section::Securities, Section::RealEstateInUse})
+        QTest::addRow("%s", qPrintable(sectionNumber(section))) << int(section) << -15500;
+    // The last section also carries the closing block; it moves to a new page sooner.
+    QTest::newRow("5.2") << int(Section::Obligations) << -12000;
+}
+
+void TestStatementLayout::breakThresholds()
+{
+    QFETCH(int, section);
+    QFETCH(int, threshold);
+    QCOMPARE(breakThreshold(Section(section)), threshold);
+}
+
+void TestStatementLayout::largeGroupPrintsInNinePoints()
+{
+    for (int count : {20, 21}) {
+        const PrintedStatement printed = printStatement(withFlats(count));
+        const DrawnItem* cell = nullptr;
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text.endsWith(u") Квартира 0"_s))
+                cell = &item;
+        QVERIFY(cell);
+        QCOMPARE(cell->font.cellHeight, count > 20 ? 180 : 200);
+        // Section 2.2 keeps the base font.
+        QCOMPARE(findText(printed.items, u"1) ВАЗ 2107"_s)->font.cellHeight, 200);
+    }
+}
+
+void TestStatementLayout::emptySectionPrintsTheNoneWord()
+{
+    // Section 5.1 of the sample is empty: one row, an empty number cell and the none word.
+    Declaration d = complete(5);
+    const PrintedStatement self = printStatement(d);
+    int noneWords = 0;
+    for (const DrawnItem& item : self.items)
+        noneWords += item.kind == DrawnItem::Kind::Text && item.text == u"не имею"_s;
+    QVERIFY(noneWords >= 1);
+    d = complete(6);
+    const PrintedStatement relative = printStatement(d);
+    QVERIFY(findText(relative.items, u"не имеет"_s));
+    QVERIFY(!findText(relative.items, u"не имею"_s));
+}
+
+void TestStatementLayout::sectionTooLongForABarcodeIsReported()
+{
+    Declaration d = complete();
+    // Text that does not compress: the sealed section no longer fits one symbol.
+    QRandomGenerator random(42);
+    d.table(TableKind::Obligations).rows.clear();
+    for (int i = 0; i < 40; ++i) {
+        QString words;
+        for (int w = 0; w < 6; ++w)
+            words += QString::number(random.generate(), 36) + u' ';
+        d.table(TableKind::Obligations).rows.append(TableRow{{words, words, words, u"100"_s, words}});
+    }
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    PrintRequest request;
+    request.pdfPath = dir.filePath(u"out.pdf"_s);
+    const PrintResult result = runPrint(d, request, messages);
+    QCOMPARE(result.status, PrintResult::Status::Printed);
+    QCOMPARE(result.sectionsWithoutBarcode.size(), 1);
+    QVERIFY(result.sectionsWithoutBarcode.first().startsWith(u"5.2: "_s));
+    // Told once, although the section was drawn twice (measured and printed).
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.first().text.contains(u"раздел 5.2"_s));
+    QCOMPARE(messages.shown.first().caption, u"Внимание"_s);
+}
+
+void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()
+{
+    Declaration d = complete();
+    d.table(TableKind::Participation).rows = {TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    PrintRequest request;
+    request.pdfPath = dir.filePath(u"out.pdf"_s);
+    const PrintResult result = runPrint(d, request, messages);
+    QCOMPARE(result.status, PrintResult::Status::Failed);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.first().text.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
+    QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
+    QVERIFY(!QFile::exists(request.pdfPath)); // no half statement is left to hand in
+}
+
+void TestStatementLayout::checksStopTheRunBeforeAnythingIsWritten()
+{
+    Declaration d = complete();
+    d.title.workPlace = u"ОА"_s;
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    PrintRequest request;
+    request.pdfPath = dir.filePath(u"out.pdf"_s);
+    const PrintResult result = runPrint(d, request, messages);
+    QCOMPARE(result.status, PrintResult::Status::Stopped);
+    QCOMPARE(result.checks, PrePrintResult::ShortWorkPlace);
+    QVERIFY(!QFile::exists(request.pdfPath));
+}
+
+void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
+{
+    if (!defaultPrinterName().isEmpty())
+        QSKIP("this machine has a printer");
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    PrintRequest request;
+    request.workingDirectory = dir.path();
+    request.declarationFileName = u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    const PrintResult result = runPrint(complete(), request, messages);
+    QCOMPARE(result.status, PrintResult::Status::Printed);
+    const QString expected = dir.filePath(u"2010_04_30_Иванов_Иван_Иванович.pdf"_s);
+    QCOMPARE(result.outputPath, expected);
+    QFile pdf(expected);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(result.pages >= 2);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.first().text.contains(expected));
+}
+
+QTEST_MAIN(TestStatementLayout)
+#include "tst_statementlayout.moc"
