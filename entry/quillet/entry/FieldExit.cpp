@@ -1,0 +1,36 @@
+#include "quillet/entry/FieldExit.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace quillet::entry {
+
+namespace {
+// Set while the focus is being given back, so that the field it is taken from does not run its
+// exit checks: two refused fields would otherwise hand the focus to each other for ever.
+bool g_returningFocus = false;
+} // namespace
+
+bool movesBetweenFields(Qt::FocusReason reason)
+{
+    if (g_returningFocus)
+        return false;
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void returnFocus(QWidget* field)
+{
+    QTimer::singleShot(0, field, [field] {
+        if (!field->isVisible() || !field->isEnabled())
+            return;
+        g_returningFocus = true;
+        field->setFocus(Qt::OtherFocusReason);
+        g_returningFocus = false;
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+    });
+}
+
+} // namespace quillet::entry

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <Qt>
+
+class QWidget;
+
+namespace quillet::entry {
+
+// A field is entered or left when the focus moves between the controls of its window: by Tab,
+// by a click, by the program. Losing the focus because another window took over (a message box,
+// another program) or a popup opened is neither: the user comes back to the same field.
+bool movesBetweenFields(Qt::FocusReason reason);
+
+// Gives the focus back to a field whose text was refused when the user left it. The move that
+// left the field is still under way at that point, so the focus returns once it is over, and only
+// if the field can still take it (its page may have been switched away meanwhile). A line edit
+// gets its whole text selected, ready to be corrected.
+//
+// The field that briefly had the focus in between is not left by this: its own exit checks do
+// not run, just as if the focus had never reached it.
+void returnFocus(QWidget* field);
+
+} // namespace quillet::entry

@@ -1,0 +1,90 @@
+#include "quillet/entry/LayoutEdit.h"
+
+#include "quillet/TextRules.h"
+#include "quillet/entry/FieldExit.h"
+#include "quillet/entry/KeyboardLayout.h"
+#include "quillet/entry/TypingFilter.h"
+
+#include <QFocusEvent>
+
+namespace quillet::entry {
+
+const QColor TLayoutEdit::kLightYellow = QColor(255, 255, 128);
+const QColor TLayoutEdit::kLightPink = QColor(255, 187, 187);
+
+TLayoutEdit::TLayoutEdit(MessageSink& messages, QWidget* parent)
+    : QLineEdit(parent)
+    , m_messages(messages)
+    , m_layoutKeyboard(kRussianLayout)
+    , m_colorFilled(palette().color(QPalette::Base))
+{
+    setTypingFilter(this, recordSafeText);
+    connect(this, &QLineEdit::textChanged, this, &TLayoutEdit::updateColor);
+    updateColor();
+}
+
+void TLayoutEdit::setColorEmpty(const QColor& color)
+{
+    m_colorEmpty = color;
+    updateColor();
+}
+
+void TLayoutEdit::setColorFilled(const QColor& color)
+{
+    m_colorFilled = color;
+    updateColor();
+}
+
+void TLayoutEdit::updateColor()
+{
+    const QColor color = text().isEmpty() ? m_colorEmpty : m_colorFilled;
+    if (palette().color(QPalette::Base) == color)
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+void TLayoutEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (movesBetweenFields(event->reason()))
+        SwitchKeyboardLayout(m_layoutKeyboard);
+}
+
+void TLayoutEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (movesBetweenFields(event->reason()))
+        leave();
+}
+
+void TLayoutEdit::leave()
+{
+    Q_EMIT exiting();
+    updateColor();
+
+    if (m_numbersOnly && !text().isEmpty()) {
+        bool parsed = false;
+        m_number = text().toInt(&parsed);
+        if (!parsed || m_number <= 0) {
+            QString message = QStringLiteral("Неверное число: ") + text();
+            if (parsed)
+                message += QStringLiteral(" - должно быть положительным");
+            m_messages.show({message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok});
+            returnFocus(this);
+        }
+    }
+
+    leaveDate();
+
+    if (m_firstUpperCase && !text().isEmpty()) {
+        const QString capitalised = quillet::FirstUpperCase(text());
+        if (capitalised != text())
+            setText(capitalised);
+    }
+    // A refused field gets its whole text selected when the focus comes back (returnFocus); a
+    // field that was simply left shows no selection.
+}
+
+} // namespace quillet::entry

@@ -1,0 +1,58 @@
+#include "quillet/entry/MaskEdit.h"
+
+#include "quillet/Declaration.h"
+#include "quillet/entry/FieldExit.h"
+
+#include <QFocusEvent>
+
+namespace quillet::entry {
+
+namespace {
+// "0" takes a digit or leaves a blank, so a date can be typed in part; "_" shows the blanks.
+const QString kDateMask = QStringLiteral("00.00.0000;_");
+constexpr QChar kShownBlank = u'_';
+} // namespace
+
+TMaskEdit::TMaskEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setInputMask(kDateMask);
+}
+
+QString TMaskEdit::maskedText() const
+{
+    QString text = displayText();
+    text.replace(kShownBlank, u' ');
+    return text;
+}
+
+void TMaskEdit::setMaskedText(const QString& text)
+{
+    QString shown = kBlankDate;
+    shown.replace(u' ', kShownBlank);
+    for (qsizetype i = 0; i < shown.size() && i < text.size(); ++i)
+        if (shown.at(i) == kShownBlank && text.at(i) >= u'0' && text.at(i) <= u'9')
+            shown[i] = text.at(i);
+    setText(shown);
+}
+
+void TMaskEdit::setBackground(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor TMaskEdit::background() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (movesBetweenFields(event->reason()))
+        Q_EMIT exited();
+}
+
+} // namespace quillet::entry

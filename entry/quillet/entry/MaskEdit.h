@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+namespace quillet::entry {
+
+// The masked field of a date of birth: "dd.mm.yyyy" with only digits in the blanks. Its text is
+// read as the form shows it with every blank position a space, so an untouched field reads
+// "  .  .    " and a half-typed one "12.0 .    ".
+class TMaskEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TMaskEdit(QWidget* parent = nullptr);
+
+    QString maskedText() const;
+    // Digits go to their positions; anything else leaves its position blank.
+    void setMaskedText(const QString& text);
+
+    void setBackground(const QColor& color);
+    QColor background() const;
+
+Q_SIGNALS:
+    // The user left the field (the focus moved to another control of the window).
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+} // namespace quillet::entry
