@@ -5,6 +5,7 @@
 QUILLET_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev          # Qt Core, Gui, Widgets, PrintSupport, Test
+  libx11-dev                      # the window's keyboard layout switch (XKB group locking)
   zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
   libcups2-dev                    # sending the printed statement to a printer
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
