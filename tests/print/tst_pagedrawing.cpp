@@ -3,10 +3,16 @@
 
 #include "SampleDeclarations.h"
 
+#include "quillet/print/Barcode.h"
 #include "quillet/print/Drawing.h"
 #include "quillet/print/TextLayout.h"
 
+#include "pack/Pack.h"
+
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <climits>
 
 using namespace quillet;
 using namespace quillet::print;
@@ -62,6 +68,7 @@ private Q_SLOTS:
     void shareText();
     void section4Total();
     void smallHelpers();
+    void barcodeGeometry();
 };
 
 void TestPageDrawing::fontIsMetricCompatible()
@@ -387,6 +394,52 @@ void TestPageDrawing::smallHelpers()
     t.patronymic = u"Иванович"_s;
     t.birthDate = u"01.02.1970"_s;
     QCOMPARE(DeclarantCaption(t), u"Иванов Иван Иванович, 01.02.1970"_s);
+}
+
+void TestPageDrawing::barcodeGeometry()
+{
+    // A line whose sealed text takes six RSA blocks (1024 characters): a 62-row symbol.
+    QRandomGenerator random(7);
+    QString line = u"{PERSON}{[Иванов]}{5.2}{["_s;
+    QString sealedText;
+    while (true) {
+        line += QString::number(random.generate(), 36);
+        const QByteArray bytes = line.toLatin1();
+        const pack::SealResult sealed = pack::seal(std::string_view(bytes.constData(), size_t(bytes.size())));
+        QVERIFY(sealed.encrypted);
+        if (sealed.text.size() == 1024)
+            break;
+        QVERIFY(sealed.text.size() < 1024);
+    }
+    Declaration declaration;
+    RecordingMessages messages;
+    PrintContext context(declaration, messages);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line), -1314);
+    int left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MAX;
+    for (const DrawnItem& i : items) {
+        QCOMPARE(i.kind, DrawnItem::Kind::Fill);
+        left = qMin(left, i.x1);
+        right = qMax(right, i.x2);
+        top = qMax(top, i.y1);
+        bottom = qMin(bottom, i.y2);
+    }
+    QCOMPARE(left, 3500);
+    QCOMPARE(top, -2000);
+    QCOMPARE(bottom, -2000 - 4216);
+    QVERIFY(right <= 3500 + 3639 && right > 3500 + 3639 - 20); // the stop pattern ends in a bar
+    QVERIFY(context.missingBarcodes.isEmpty());
+
+    // Too long for a symbol: nothing drawn, a small positive result, and the section noted.
+    items.clear();
+    QString longer = line;
+    for (int i = 0; i < 40; ++i)
+        longer += QString::number(random.generate(), 36);
+    const int tooLong = DrawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
+    QCOMPARE(tooLong, 1); // round(0.53 x status 1)
+    QVERIFY(items.empty());
+    QCOMPARE(context.missingBarcodes.size(), 1);
 }
 
 QTEST_MAIN(TestPageDrawing)
