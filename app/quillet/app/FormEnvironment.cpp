@@ -1,0 +1,50 @@
+#include "quillet/app/FormEnvironment.h"
+
+#include "quillet/app/WriteProtection.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace quillet::app {
+
+namespace {
+
+QString chooseDeclarationFile(QWidget* owner, const QString& directory)
+{
+    const QString quilletFiles = QStringLiteral("Quillet File (*.qlt)");
+    QString selected = quilletFiles;
+    return QFileDialog::getOpenFileName(owner, QString(), directory,
+                                        QStringLiteral("All (*)") + QStringLiteral(";;") + quilletFiles,
+                                        &selected);
+}
+
+std::optional<QString> choosePrinter(QWidget* owner)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, owner);
+    // Only the printer is taken from the dialog: no page range, no selection, no file.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.printerName();
+}
+
+} // namespace
+
+FormEnvironment desktopEnvironment(MessageSink& messages)
+{
+    return FormEnvironment{
+        messages,
+        QDir::currentPath(),
+        [] { return QDate::currentDate(); },
+        chooseDeclarationFile,
+        choosePrinter,
+        print::defaultPrinterName,
+        isWriteProtected,
+        print::runPrint,
+    };
+}
+
+} // namespace quillet::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "quillet/Declaration.h"
+#include "quillet/Messages.h"
+#include "quillet/print/PrintRun.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillet::app {
+
+// What the main window takes from its surroundings: where it works, what day it is, how it asks
+// the user, and the system's dialogs. The program passes the desktop's; tests pass their own, so
+// that the window runs without a screen, a printer or anyone to answer a dialog.
+struct FormEnvironment {
+    // Every message box and question.
+    MessageSink& messages;
+    // Where declaration files, "settings.ini", the directories and "private.key" are.
+    QString workingDirectory;
+    std::function<QDate()> today;
+    // The open-file dialog of the start-up offer; the chosen file, or empty when cancelled.
+    std::function<QString(QWidget* owner, const QString& directory)> chooseDeclarationFile;
+    // The print dialog; the chosen printer's name, or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* owner)> choosePrinter;
+    // The system's default printer, "" when there is none.
+    std::function<QString()> defaultPrinterName;
+    // Whether declaration files and settings cannot be written into the working directory.
+    std::function<bool(const QString& directory)> isWriteProtected;
+    // The print run after the window's automatic save: checks, then the statement on paper.
+    std::function<print::PrintResult(const Declaration&, const print::PrintRequest&, MessageSink&)>
+        printStatement;
+};
+
+// The desktop's: the process's working directory, the local date, the system's dialogs and
+// printers, the file system's own answer about write protection, and the real print run.
+FormEnvironment desktopEnvironment(MessageSink& messages);
+
+} // namespace quillet::app

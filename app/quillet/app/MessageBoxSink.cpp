@@ -1,0 +1,47 @@
+#include "quillet/app/MessageBoxSink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace quillet::app {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MessageAnswer MessageBoxSink::show(const Message& message)
+{
+    const bool question = message.buttons == MessageButtons::YesNo;
+    // The texts carry Windows line ends; a label wants plain ones.
+    QString text = message.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    QMessageBox box(boxIcon(message.icon), message.caption, text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // What the user typed is shown as typed, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    if (question)
+        box.setDefaultButton(QMessageBox::Yes);
+    const int answer = box.exec();
+    if (!question)
+        return MessageAnswer::Ok;
+    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+} // namespace quillet::app

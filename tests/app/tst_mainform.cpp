@@ -1,0 +1,970 @@
+#include "quillet/DeclarationFile.h"
+#include "quillet/Settings.h"
+#include "quillet/app/MainForm.h"
+#include "quillet/app/WriteProtection.h"
+#include "quillet/entry/DateEdit.h"
+#include "quillet/entry/LayoutEdit.h"
+#include "quillet/entry/MaskEdit.h"
+#include "quillet/entry/TwoPoleFrame.h"
+
+#include "SampleDeclarations.h"
+#include "Typing.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillet;
+using namespace quillet::app;
+using namespace Qt::StringLiterals;
+using entry::TDateEdit;
+using entry::TFrame1;
+using entry::TLayoutEdit;
+using entry::TMaskEdit;
+using quillet::testing::typeText;
+
+namespace {
+
+const QColor kYellow(255, 255, 128);
+const QColor kPink(255, 187, 187);
+const QString kLoadQuestion = u"Загрузить информацию из ранее сохраненной справки в программу?"_s;
+const QString kUnfinishedRow = u"У вас не до конца заполнена предыдущая строка! Заполните сначало ее..."_s;
+
+QColor background(const QWidget* w)
+{
+    return w->palette().color(QPalette::Base);
+}
+
+Declaration namedDeclaration()
+{
+    Declaration d;
+    d.title.surname = u"Иванов"_s;
+    d.title.firstName = u"Иван"_s;
+    d.title.patronymic = u"Иванович"_s;
+    d.title.fillDate = u"30.04.2010"_s;
+    return d;
+}
+
+// The window over a temporary working directory, with a fixed date (30 April 2010), recorded
+// messages, and dialogs and a print run that answer what the test asks.
+struct Fixture {
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    QDate today{2010, 4, 30};
+    bool writeProtected = false;
+    QString defaultPrinter = u"Office"_s;
+    QString chosenFile;
+    int fileDialogs = 0;
+    std::optional<QString> chosenPrinter;
+    print::PrintResult printResult;
+    QList<print::PrintRequest> printRequests;
+    QStringList filesWhenPrinting;
+    std::unique_ptr<TForm1> window;
+
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QStringList declarationFiles() const
+    {
+        return QDir(dir.path()).entryList({u"*.qlt"_s}, QDir::Files);
+    }
+
+    FormEnvironment environment()
+    {
+        return FormEnvironment{
+            messages,
+            dir.path(),
+            [this] { return today; },
+            [this](QWidget*, const QString&) {
+                ++fileDialogs;
+                return chosenFile;
+            },
+            [this](QWidget*) { return chosenPrinter; },
+            [this] { return defaultPrinter; },
+            [this](const QString&) { return writeProtected; },
+            [this](const Declaration&, const print::PrintRequest& request, MessageSink&) {
+                printRequests.append(request);
+                filesWhenPrinting = declarationFiles();
+                return printResult;
+            },
+        };
+    }
+
+    // Creates the window, shows it and makes it the active one (focus needs that).
+    bool open()
+    {
+        window = std::make_unique<TForm1>(environment());
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    template <typename T>
+    T* find(const QString& name) const
+    {
+        T* child = window->findChild<T*>(name);
+        if (!child)
+            qWarning("no control %s", qPrintable(name));
+        return child;
+    }
+    QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
+    QTabWidget* pages() const { return find<QTabWidget>(u"pcAll"_s); }
+
+    // The user clicks the tab of a page.
+    void clickTab(int page) const
+    {
+        auto* bar = window->findChild<QTabBar*>();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+    // The user leaves the focused field for another one.
+    void leaveFor(QWidget* other) const { other->setFocus(Qt::TabFocusReason); }
+};
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void startUp_data();
+    void startUp();
+    void settingsRead_data();
+    void settingsRead();
+    void settingsWrite();
+    void writeProtectedDirectory();
+    void writeProtectionOfDirectories();
+    void startUpOffer_data();
+    void startUpOffer();
+    void nameKeys_data();
+    void nameKeys();
+    void nameExit_data();
+    void nameExit();
+    void pastedNames();
+    void birthDate_data();
+    void birthDate();
+    void birthDateColours();
+    void relativeSwitch();
+    void positionSwitch();
+    void requiredFields();
+    void amounts_data();
+    void amounts();
+    void addOtherIncome_data();
+    void addOtherIncome();
+    void otherIncomeLimit();
+    void loadedRowsAreAllShown();
+    void unsafeCharacters_data();
+    void unsafeCharacters();
+    void roundTrip_data();
+    void roundTrip();
+    void tabWeights();
+    void tableAndTitlePageWeights_data();
+    void tableAndTitlePageWeights();
+    void highlightAndNextButtons();
+    void automaticSave_data();
+    void automaticSave();
+    void noSaveWhenSwitchedOff();
+    void defaultFileButtons();
+    void printCommand_data();
+    void printCommand();
+    void printerChoice();
+
+private:
+    std::unique_ptr<Fixture> f;
+};
+
+void TestMainForm::init()
+{
+    f = std::make_unique<Fixture>();
+    QVERIFY(f->dir.isValid());
+}
+
+void TestMainForm::startUp_data()
+{
+    QTest::addColumn<bool>("privateKey");
+    QTest::newRow("a declarant's computer") << false;
+    QTest::newRow("the personnel department's, with the private key") << true;
+}
+
+void TestMainForm::startUp()
+{
+    QFETCH(bool, privateKey);
+    if (privateKey) {
+        QFile key(f->path(u"private.key"_s));
+        QVERIFY(key.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(f->open());
+    TForm1& w = *f->window;
+
+    QCOMPARE(w.windowTitle(), u"Норвест - ZIR \"Квиллет\" версия 1.06 E"_s);
+    QCOMPARE(w.size(), QSize(954, 569));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(f->messages.shown.isEmpty());
+
+    QTabWidget* pages = f->pages();
+    QCOMPARE(pages->count(), 9);
+    const QStringList captions{
+        u"1. Сведения о доходах"_s, u"2.1. Недвижимое имущество"_s, u"2.2. Транспортные средства"_s,
+        u"3. Сведения о денежных средствах"_s,
+        u"4.1. Акции и иное участие в коммерческих организациях"_s, u"4.2. Иные ценные бумаги"_s,
+        u"5.1. Объекты недвижимого имущества, находящиеся в пользовании"_s,
+        u"5.2. Прочие обязательства"_s, u"Титульная страница"_s};
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(pages->widget(i)->objectName(), u"ts%1"_s.arg(i + 1));
+        QCOMPARE(pages->tabText(i), captions[i]);
+        QCOMPARE(w.TabFontWeight(i), 400);
+    }
+    QCOMPARE(pages->currentIndex(), 8);
+
+    QCOMPARE(f->find<QPushButton>(u"Button1"_s)->isVisible(), privateKey);
+    for (const char* shown : {"cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10"})
+        QVERIFY2(f->find<QWidget>(QString::fromLatin1(shown))->isVisible(), shown);
+    for (const char* hidden : {"Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "ComboBox1"})
+        QVERIFY2(f->find<QWidget>(QString::fromLatin1(hidden))->isHidden(), hidden);
+    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
+    QVERIFY(f->edit(u"Edit7"_s)->isReadOnly());
+    QCOMPARE(f->edit(u"DateEdit1"_s)->text(), u"30.04.2010"_s);
+    QVERIFY(!f->find<QCheckBox>(u"cbDisableAutoSave"_s)->isChecked());
+
+    auto* regions = f->find<QComboBox>(u"ComboBox3"_s);
+    QCOMPARE(regions->count(), 83);
+    QCOMPARE(regions->currentText(), u"Москва"_s);
+    QCOMPARE(regions->itemText(82), u"Ярославская область"_s);
+    QCOMPARE(f->find<QComboBox>(u"ComboBox2"_s)->currentText(), u"несовершеннолетнего сына"_s);
+    QVERIFY(f->find<QRadioButton>(u"RadioButton1"_s)->isChecked());
+    QVERIFY(f->find<QRadioButton>(u"RadioButton4"_s)->isChecked());
+    QVERIFY(f->find<QRadioButton>(u"RadioButton7"_s)->isChecked());
+
+    // The directories were loaded from the program's own copies.
+    QVERIFY(w.bankDirectory().entries().size() > 3000);
+    QVERIFY(!w.currencyClassifier().isEmpty());
+    QCOMPARE(w.otherIncomeCount(), 0);
+    QCOMPARE(w.declaration().title.birthDate, kBlankDate);
+}
+
+void TestMainForm::settingsRead_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // empty: no file
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("true") << QByteArray("[settings]\nautosave=true\n") << true;
+    QTest::newRow("TRUE is not true") << QByteArray("[settings]\nautosave=TRUE\n") << false;
+    QTest::newRow("false") << QByteArray("[settings]\nautosave=false\n") << false;
+    QTest::newRow("other section") << QByteArray("[other]\nautosave=true\n") << false;
+}
+
+void TestMainForm::settingsRead()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, checked);
+    if (!settings.isEmpty()) {
+        QFile file(f->path(u"settings.ini"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    QVERIFY(f->open());
+    auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
+    QCOMPARE(box->isChecked(), checked);
+    QVERIFY(box->isEnabled());
+}
+
+void TestMainForm::settingsWrite()
+{
+    QVERIFY(f->open());
+    auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(box->isChecked());
+    QVERIFY(readAutosaveDisabled(f->dir.path()));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(!readAutosaveDisabled(f->dir.path()));
+    QFile file(f->path(u"settings.ini"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("autosave=false"));
+}
+
+void TestMainForm::writeProtectedDirectory()
+{
+    f->writeProtected = true;
+    QVERIFY(f->open());
+
+    const QString realPath = QDir::toNativeSeparators(QFileInfo(f->dir.path()).canonicalFilePath());
+    QCOMPARE(f->messages.shown.size(), 1);
+    QCOMPARE(f->messages.shown[0],
+             (Message{u"Автоматическая запись на диск "_s + realPath
+                          + u" невозможна, диск защищен от записи."_s,
+                      u"Внимание"_s, MessageIcon::Information, MessageButtons::Ok}));
+    QVERIFY(!f->messages.shown[0].text.contains(u"[путь]"_s));
+
+    auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
+    QVERIFY(box->isChecked());
+    QVERIFY(!box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(box->isChecked());
+
+    f->window->setDeclaration(namedDeclaration());
+    f->clickTab(0);
+    f->find<QPushButton>(u"BitBtn10"_s)->click();
+    QCOMPARE(f->printRequests.size(), 1);
+    // Nothing was written: no declaration, no setting, not even the directories, which were read
+    // from the program itself.
+    QCOMPARE(QDir(f->dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(f->window->bankDirectory().entries().size() > 3000);
+    QCOMPARE(f->messages.shown.size(), 1);
+}
+
+void TestMainForm::writeProtectionOfDirectories()
+{
+    QVERIFY(!isWriteProtected(f->dir.path()));
+    QVERIFY(isWriteProtected(f->path(u"missing"_s)));
+
+    // A directory the user may not write into. Root may write anywhere, so the check runs as an
+    // ordinary user then.
+    QVERIFY(QFile::setPermissions(f->dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                    | QFileDevice::ExeOther));
+    const QString readOnly = f->path(u"ro"_s);
+    const QString writable = f->path(u"rw"_s);
+    QVERIFY(QDir().mkdir(readOnly));
+    QVERIFY(QDir().mkdir(writable));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(writable, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    if (geteuid() != 0) {
+        QVERIFY(isWriteProtected(readOnly));
+        QVERIFY(!isWriteProtected(writable));
+        return;
+    }
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        _exit((isWriteProtected(readOnly) ? 1 : 0) | (isWriteProtected(writable) ? 2 : 0));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100)
+        QSKIP("cannot act as an ordinary user here");
+    QCOMPARE(WEXITSTATUS(status), 1);
+
+    QVERIFY(writeProtectedMessage(readOnly).contains(QDir::toNativeSeparators(
+        QFileInfo(readOnly).canonicalFilePath())));
+}
+
+void TestMainForm::startUpOffer_data()
+{
+    QTest::addColumn<QString>("saved");   // the declaration file in the directory, if any
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("chosen");  // what the open-file dialog returns
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<QString>("surname"); // shown afterwards
+    QTest::newRow("no declaration file") << "" << true << "" << false << 0 << "";
+    QTest::newRow("any *.qlt, answered No") << "2010_01_01_Петров_Петр_Петрович.qlt" << false << ""
+                                            << true << 0 << "";
+    QTest::newRow("Yes, dialog cancelled") << "quillet.qlt" << true << "" << true << 1 << "";
+    QTest::newRow("Yes, file chosen") << "saved.qlt" << true << "saved.qlt" << true << 1 << "Петров";
+}
+
+void TestMainForm::startUpOffer()
+{
+    QFETCH(QString, saved);
+    QFETCH(bool, yes);
+    QFETCH(QString, chosen);
+    QFETCH(bool, asked);
+    QFETCH(int, dialogs);
+    QFETCH(QString, surname);
+    if (!saved.isEmpty()) {
+        Declaration d = namedDeclaration();
+        d.title.surname = u"Петров"_s;
+        QVERIFY(saveDeclarationFile(f->path(saved), d, quillet::testing::testSystem()));
+    }
+    f->messages.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
+    f->chosenFile = chosen.isEmpty() ? QString() : f->path(chosen);
+    QVERIFY(f->open());
+    f->window->offerSavedDeclaration();
+
+    const Message question{kLoadQuestion, u"Внимание"_s, MessageIcon::Information, MessageButtons::YesNo};
+    QCOMPARE(f->messages.shown, asked ? QList<Message>{question} : QList<Message>{});
+    QCOMPARE(f->fileDialogs, dialogs);
+    QCOMPARE(f->edit(u"_f"_s)->text(), surname);
+}
+
+void TestMainForm::nameKeys_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Latin keys") << "_f" << "" << "bdfyjd" << "Иванов";
+    QTest::newRow("hyphen, Latin key") << "_f" << "Салтыков" << "-o" << "Салтыков-Щ";
+    QTest::newRow("hyphen, Cyrillic key") << "_f" << "Салтыков" << "-щ" << "Салтыков-Щ";
+    QTest::newRow("blank and digit swallowed") << "_i" << "" << "Ив 1ан" << "Иван";
+    QTest::newRow("upper-case Latin key") << "_o2" << "" << "B" << "И";
+    QTest::newRow("the bracket key is х") << "_i2" << "" << "[" << "Х";
+    QTest::newRow("ё swallowed") << "_o" << "Пет" << "ёр" << "Петр";
+}
+
+void TestMainForm::nameKeys()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QVERIFY(f->open());
+    QLineEdit* edit = f->edit(field);
+    edit->setText(before);
+    edit->end(false);
+    typeText(edit, typed);
+    QCOMPARE(edit->text(), after);
+}
+
+void TestMainForm::nameExit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("first letter raised") << "мария" << "Мария";
+    QTest::newRow("only the first letter") << "мАРИЯ" << "МАРИЯ";
+    QTest::newRow("already upper case") << "Мария" << "Мария";
+}
+
+void TestMainForm::nameExit()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+    QVERIFY(f->open());
+    for (const QString& name : {u"_i"_s, u"_i2"_s}) {
+        QLineEdit* edit = f->edit(name);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->setText(text);
+        f->leaveFor(f->edit(u"WorkPlace"_s));
+        QCOMPARE(edit->text(), left);
+    }
+}
+
+void TestMainForm::pastedNames()
+{
+    QVERIFY(f->open());
+    QLineEdit* edit = f->edit(u"_i"_s);
+    QGuiApplication::clipboard()->setText(u"Иван 1ov[а]"_s);
+    edit->paste();
+    QCOMPARE(edit->text(), u"Ивана"_s);
+}
+
+void TestMainForm::birthDate_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("digits"); // typed from the start of the field
+    QTest::addColumn<QString>("message"); // empty: accepted
+    const QString invalid = u"Ошибка в дате рождения!!!"_s;
+    const QString tooOld =
+        u"Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее."_s;
+    for (const char* field : {"dr", "dr2"}) {
+        const QString f = QString::fromLatin1(field);
+        QTest::addRow("%s: no such day", field) << f << "31021980" << invalid;
+        QTest::addRow("%s: typed in part", field) << f << "120" << invalid;
+        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << tooOld;
+        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << tooOld;
+        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "";
+        QTest::addRow("%s: next year", field) << f << "30042011" << "";
+    }
+}
+
+void TestMainForm::birthDate()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, digits);
+    QFETCH(QString, message);
+    QVERIFY(f->open());
+    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    auto* edit = f->find<TMaskEdit>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setCursorPosition(0);
+    typeText(edit, digits);
+    f->leaveFor(f->edit(u"WorkPlace"_s));
+
+    if (message.isEmpty()) {
+        QVERIFY(f->messages.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(f->messages.shown,
+             QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
+    QTRY_VERIFY(edit->hasFocus());
+    // The field keeps what was typed, to be corrected in place.
+    QVERIFY(edit->maskedText().startsWith(digits.left(2)));
+}
+
+void TestMainForm::birthDateColours()
+{
+    QVERIFY(f->open());
+    auto* dr = f->find<TMaskEdit>(u"dr"_s);
+    QLineEdit* workPlace = f->edit(u"WorkPlace"_s);
+    QCOMPARE(dr->background(), kYellow);
+    dr->setFocus(Qt::TabFocusReason);
+    f->leaveFor(workPlace);
+    QCOMPARE(dr->background(), kYellow);
+
+    dr->setFocus(Qt::TabFocusReason);
+    dr->setCursorPosition(0);
+    typeText(dr, u"01021970"_s);
+    f->leaveFor(workPlace);
+    QCOMPARE(dr->background(), QColor(Qt::white));
+    dr->setFocus(Qt::TabFocusReason);
+    dr->clear();
+    f->leaveFor(workPlace);
+    QCOMPARE(dr->background(), QColor(Qt::white));
+
+    QCOMPARE(f->find<TMaskEdit>(u"dr2"_s)->background(), QColor(Qt::white));
+}
+
+void TestMainForm::relativeSwitch()
+{
+    QVERIFY(f->open());
+    auto* panel = f->find<QWidget>(u"Panel2"_s);
+    QTest::mouseClick(f->find<QRadioButton>(u"RadioButton2"_s), Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+    QVERIFY(f->window->declaration().title.aboutRelative);
+    typeText(f->edit(u"_f2"_s), u"Иванова"_s);
+
+    QTest::mouseClick(f->find<QRadioButton>(u"RadioButton1"_s), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    const TitlePage title = f->window->declaration().title;
+    QVERIFY(!title.aboutRelative);
+    QCOMPARE(title.relativeSurname, u"Иванова"_s);
+}
+
+void TestMainForm::positionSwitch()
+{
+    QVERIFY(f->open());
+    QLineEdit* recipient = f->edit(u"LabeledEdit1"_s);
+    recipient->setText(u"Отдел кадров"_s);
+    struct Step {
+        const char* button;
+        bool recipientShown;
+        PositionType type;
+    };
+    for (const Step& step : {Step{"RadioButton5", false, PositionType::GovernmentMember},
+                             Step{"RadioButton6", true, PositionType::StatePosition},
+                             Step{"RadioButton5", false, PositionType::GovernmentMember},
+                             Step{"RadioButton7", true, PositionType::CivilServant}}) {
+        QTest::mouseClick(f->find<QRadioButton>(QString::fromLatin1(step.button)), Qt::LeftButton);
+        QCOMPARE(recipient->isVisible(), step.recipientShown);
+        QCOMPARE(f->window->declaration().title.positionType, step.type);
+        QVERIFY(f->find<QWidget>(u"ComboBox1"_s)->isHidden());
+    }
+    QCOMPARE(recipient->text(), u"Отдел кадров"_s);
+    bool labelShown = false;
+    for (QLabel* label : f->window->findChildren<QLabel*>())
+        if (label->text() == u"Справка в"_s)
+            labelShown = label->isVisible();
+    QVERIFY(labelShown);
+}
+
+void TestMainForm::requiredFields()
+{
+    QVERIFY(f->open());
+    for (const char* name : {"_f", "_i", "_o", "Address", "LabeledEdit1", "Edit1"}) {
+        QLineEdit* edit = f->edit(QString::fromLatin1(name));
+        QVERIFY2(background(edit) == kYellow, name);
+        edit->setText(u"1"_s);
+        QVERIFY2(background(edit) != kYellow, name);
+        edit->clear();
+        QVERIFY2(background(edit) == kYellow, name);
+    }
+    for (const char* name : {"_f2", "_i2", "_o2", "WorkPlace", "Edit2"})
+        QVERIFY2(background(f->edit(QString::fromLatin1(name))) != kYellow, name);
+    QLineEdit* fillDate = f->edit(u"DateEdit1"_s);
+    QVERIFY(background(fillDate) != kPink);
+    fillDate->clear();
+    QCOMPARE(background(fillDate), kPink);
+}
+
+void TestMainForm::amounts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("blanks") << "Edit3" << "12 345,67" << "12345,67";
+    QTest::newRow("a point is not the decimal separator") << "Edit3" << "100.50" << "10050";
+    QTest::newRow("letters, required field") << "Edit1" << "1о0р" << "10";
+    QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << "1000,5";
+}
+
+void TestMainForm::amounts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QVERIFY(f->open());
+    QLineEdit* edit = nullptr;
+    if (field.startsWith(u"a0."_s)) {
+        TFrame1* row = f->window->addOtherIncome();
+        QVERIFY(row);
+        edit = row->amountEdit();
+    } else {
+        edit = f->edit(field);
+    }
+    typeText(edit, typed);
+    QCOMPARE(edit->text(), kept);
+}
+
+void TestMainForm::addOtherIncome_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("last row empty") << "" << "" << false;
+    QTest::newRow("kind without amount") << "Пенсия" << "" << false;
+    QTest::newRow("amount without kind") << "" << "1000" << false;
+    QTest::newRow("complete") << "Пенсия" << "1000" << true;
+}
+
+void TestMainForm::addOtherIncome()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, amount);
+    QFETCH(bool, added);
+    QVERIFY(f->open());
+    auto* add = f->find<QPushButton>(u"BitBtn1"_s);
+    QCOMPARE(add->text(), u"Добавить"_s);
+
+    // The first press adds a row without any check.
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(f->window->otherIncomeCount(), 1);
+    TFrame1* first = f->window->otherIncome(1);
+    QCOMPARE(first->objectName(), u"a0"_s);
+    QVERIFY(first->field(1).isEmpty() && first->field(2).isEmpty());
+    QVERIFY(f->messages.shown.isEmpty());
+
+    first->setField(1, kind);
+    first->setField(2, amount);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(f->window->otherIncomeCount(), added ? 2 : 1);
+    if (added) {
+        QCOMPARE(f->window->otherIncome(2)->objectName(), u"a1"_s);
+        QVERIFY(f->messages.shown.isEmpty());
+    } else {
+        QCOMPARE(f->messages.shown, QList<Message>{(Message{kUnfinishedRow, u"Внимание"_s,
+                                                            MessageIcon::Information,
+                                                            MessageButtons::Ok})});
+        QCOMPARE(first->field(1), kind);
+        QCOMPARE(first->field(2), amount);
+    }
+}
+
+void TestMainForm::otherIncomeLimit()
+{
+    QVERIFY(f->open());
+    Declaration d;
+    for (int i = 0; i < TForm1::kMaxOtherIncomeRows; ++i)
+        d.income.otherIncomes.append({u"Доход %1"_s.arg(i), u"1"_s});
+    f->window->setDeclaration(d);
+    QCOMPARE(f->window->otherIncomeCount(), 101);
+
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
+    QCOMPARE(f->window->otherIncomeCount(), 101);
+    QCOMPARE(f->messages.shown.size(), 1);
+    QVERIFY(f->messages.shown[0].text.contains(u"101"_s));
+    QCOMPARE(f->window->declaration().income.otherIncomes, d.income.otherIncomes);
+}
+
+void TestMainForm::loadedRowsAreAllShown()
+{
+    // A file may hold more other incomes than "Добавить" makes; every one of them is shown, and
+    // loading adds them to the rows already there.
+    Declaration saved = namedDeclaration();
+    for (int i = 0; i < 150; ++i)
+        saved.income.otherIncomes.append({u"Доход %1"_s.arg(i), u"%1"_s.arg(i)});
+    QVERIFY(saveDeclarationFile(f->path(u"many.qlt"_s), saved, quillet::testing::testSystem()));
+    QVERIFY(f->open());
+    TFrame1* typed = f->window->addOtherIncome();
+    typed->setField(1, u"Премия"_s);
+    typed->setField(2, u"5"_s);
+
+    QVERIFY(f->window->loadDeclaration(f->path(u"many.qlt"_s)));
+    QCOMPARE(f->window->otherIncomeCount(), 151);
+    const QList<OtherIncomeRow> rows = f->window->declaration().income.otherIncomes;
+    QCOMPARE(rows.first(), (OtherIncomeRow{u"Премия"_s, u"5"_s}));
+    QCOMPARE(rows.mid(1), saved.income.otherIncomes);
+    QCOMPARE(f->window->otherIncome(151)->objectName(), u"a150"_s);
+    QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
+
+    // A file that cannot be read changes nothing.
+    const Declaration before = f->window->declaration();
+    QVERIFY(!f->window->loadDeclaration(f->path(u"missing.qlt"_s)));
+    QCOMPARE(f->window->declaration(), before);
+    QCOMPARE(f->messages.shown.size(), 1);
+    QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
+}
+
+void TestMainForm::unsafeCharacters_data()
+{
+    // "[" and "]" would end a field of the record text, a comma in the region would move the rest
+    // of it into the address, and characters outside code page 1251 cannot be saved.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("work place") << "WorkPlace" << "ООО [Ромашка]" << "ООО Ромашка";
+    QTest::newRow("address keeps commas") << "Address" << "ул. Ленина, д. [1]" << "ул. Ленина, д. 1";
+    QTest::newRow("recipient") << "LabeledEdit1" << "Отдел] кадров" << "Отдел кадров";
+    QTest::newRow("relative's work place") << "WorkPlace2" << "школа №5 ☺" << "школа №5 ";
+    QTest::newRow("fill date") << "DateEdit1" << "01.[05].2010" << "01.05.2010";
+    QTest::newRow("region: no comma") << "ComboBox3" << "Край, [Новый]" << "Край Новый";
+    QTest::newRow("relation") << "ComboBox2" << "супруг[а]" << "супруга";
+    QTest::newRow("kind of other income") << "a0.le1" << "Пенсия [вдовья]" << "Пенсия вдовья";
+}
+
+void TestMainForm::unsafeCharacters()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QVERIFY(f->open());
+    QLineEdit* edit = nullptr;
+    if (field == u"a0.le1"_s)
+        edit = f->window->addOtherIncome()->kindEdit();
+    else if (field.startsWith(u"ComboBox"_s))
+        edit = f->find<QComboBox>(field)->lineEdit();
+    else
+        edit = f->edit(field);
+    edit->clear();
+    typeText(edit, typed);
+    QCOMPARE(edit->text(), kept);
+}
+
+void TestMainForm::roundTrip_data()
+{
+    QTest::addColumn<Declaration>("declaration");
+    QTest::newRow("every kind of row") << quillet::testing::fullDeclaration();
+    for (int code = 1; code <= 12; ++code) {
+        Declaration d = quillet::testing::fullDeclaration();
+        quillet::testing::setFormCode(d.title, code);
+        QTest::addRow("form code %d", code) << d;
+    }
+    Declaration blank;
+    blank.title.fillDate = u"01.01.2011"_s;
+    blank.title.region = u"Край, которого нет"_s;
+    blank.title.relation = u"сестры"_s;
+    blank.title.birthDate = u" 1.02.19  "_s;
+    QTest::newRow("half-typed birth date, texts outside the lists") << blank;
+}
+
+void TestMainForm::roundTrip()
+{
+    QFETCH(Declaration, declaration);
+    QVERIFY(f->open());
+    f->window->setDeclaration(declaration);
+    QCOMPARE(f->window->declaration(), declaration);
+    // Shown again over a filled window, it replaces what was there.
+    f->window->setDeclaration(declaration);
+    QCOMPARE(f->window->declaration(), declaration);
+}
+
+void TestMainForm::tabWeights()
+{
+    QVERIFY(f->open());
+    QLineEdit* edit1 = f->edit(u"Edit1"_s);
+    f->clickTab(0);
+    QCOMPARE(f->pages()->currentIndex(), 0);
+    QCOMPARE(f->window->TabFontWeight(8), 400); // the title page was left empty
+
+    typeText(f->edit(u"Edit2"_s), u"5"_s);
+    f->clickTab(8);
+    QCOMPARE(f->window->TabFontWeight(0), 400);
+
+    f->clickTab(0);
+    typeText(edit1, u"100"_s);
+    f->clickTab(8);
+    QCOMPARE(f->window->TabFontWeight(0), 700);
+
+    f->clickTab(0);
+    edit1->clear();
+    f->clickTab(8);
+    QCOMPARE(f->window->TabFontWeight(0), 700); // never back
+    QCOMPARE(f->window->findChild<QTabBar*>()->tabRect(0).width() > 0, true);
+}
+
+void TestMainForm::tableAndTitlePageWeights_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<Declaration>("declaration");
+    QTest::addColumn<int>("weight");
+    Declaration title = namedDeclaration();
+    title.title.patronymic.clear();
+    QTest::newRow("title page without patronymic") << 8 << title << 400;
+    QTest::newRow("title page with the three names") << 8 << namedDeclaration() << 700;
+    Declaration table;
+    table.table(TableKind::Accounts).rows = {{{QString(), u"408"_s, u"01.01.2000"_s, u"вклад"_s, u"1"_s}}};
+    QTest::newRow("table whose first cell is empty") << 3 << table << 400;
+    table.table(TableKind::Accounts).rows[0].cells[0] = u"Банк"_s;
+    QTest::newRow("table with a first cell") << 3 << table << 700;
+    Declaration vehicles;
+    vehicles.vehicles.addObject(8, {u"Снегоход Буран"_s, u"индивидуальная"_s, u"Гостехнадзор"_s});
+    QTest::newRow("vehicles") << 2 << vehicles << 700;
+}
+
+void TestMainForm::tableAndTitlePageWeights()
+{
+    QFETCH(int, page);
+    QFETCH(Declaration, declaration);
+    QFETCH(int, weight);
+    QVERIFY(f->open());
+    f->window->setDeclaration(declaration);
+    f->clickTab(page);
+    f->clickTab(page == 0 ? 1 : 0);
+    QCOMPARE(f->window->TabFontWeight(page), weight);
+}
+
+void TestMainForm::highlightAndNextButtons()
+{
+    QVERIFY(f->open());
+    TForm1& w = *f->window;
+    QVERIFY(w.isTabHighlighted(8));
+    f->clickTab(0);
+    QVERIFY(w.isTabHighlighted(0));
+    QVERIFY(!w.isTabHighlighted(8));
+
+    // The hidden "next" buttons go on to the next page, the first after the last, and save; the
+    // page they leave keeps its weight and its highlight.
+    f->clickTab(8);
+    w.setDeclaration(namedDeclaration());
+    f->find<QPushButton>(u"BitBtn11"_s)->click();
+    QCOMPARE(f->pages()->currentIndex(), 0);
+    QVERIFY(w.isTabHighlighted(0));
+    QVERIFY(w.isTabHighlighted(8));
+    QCOMPARE(w.TabFontWeight(8), 400);
+    QVERIFY(f->declarationFiles().contains(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s));
+
+    f->find<QPushButton>(u"BitBtn2"_s)->click();
+    QCOMPARE(f->pages()->currentIndex(), 1);
+    f->find<QPushButton>(u"BitBtn9"_s)->click();
+    QCOMPARE(f->pages()->currentIndex(), 2);
+}
+
+void TestMainForm::automaticSave_data()
+{
+    QTest::addColumn<Declaration>("declaration");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("about oneself") << namedDeclaration() << "2010_04_30_Иванов_Иван_Иванович.qlt";
+    QTest::newRow("the relative's name wins") << quillet::testing::fullDeclaration()
+                                              << "2010_04_30_Иванова_Мария.qlt";
+    QTest::newRow("no names") << Declaration{} << "quillet.qlt";
+}
+
+void TestMainForm::automaticSave()
+{
+    QFETCH(Declaration, declaration);
+    QFETCH(QString, file);
+    QVERIFY(f->open());
+    f->window->setDeclaration(declaration);
+    QVERIFY(f->declarationFiles().isEmpty());
+    f->clickTab(0);
+    QCOMPARE(f->declarationFiles(), QStringList{file});
+
+    Declaration loaded;
+    QVERIFY(loadDeclarationFile(f->path(file), loaded, f->messages).filled());
+    QCOMPARE(loaded, f->window->declaration());
+}
+
+void TestMainForm::noSaveWhenSwitchedOff()
+{
+    QVERIFY(f->open());
+    f->window->setDeclaration(namedDeclaration());
+    QTest::mouseClick(f->find<QCheckBox>(u"cbDisableAutoSave"_s), Qt::LeftButton);
+    f->clickTab(0);
+    f->find<QPushButton>(u"BitBtn2"_s)->click();
+    f->find<QPushButton>(u"BitBtn10"_s)->click();
+    f->find<QPushButton>(u"Button4"_s)->click();
+    QCOMPARE(f->printRequests.size(), 1);
+    QVERIFY(f->declarationFiles().isEmpty());
+}
+
+void TestMainForm::defaultFileButtons()
+{
+    QVERIFY(f->open());
+    f->window->setDeclaration(namedDeclaration());
+    f->find<QPushButton>(u"Button4"_s)->click();
+    QCOMPARE(f->declarationFiles(), QStringList{u"quillet.qlt"_s});
+    f->edit(u"_f"_s)->setText(u"Петров"_s);
+    f->find<QPushButton>(u"Button5"_s)->click();
+    QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
+}
+
+void TestMainForm::printCommand_data()
+{
+    QTest::addColumn<int>("page"); // shown when printing
+    QTest::addColumn<PrePrintResult>("checks");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("printed") << 8 << PrePrintResult::Go << "";
+    QTest::newRow("work place too short") << 8 << PrePrintResult::ShortWorkPlace << "WorkPlace";
+    QTest::newRow("relative's too short") << 8 << PrePrintResult::ShortRelativeWorkPlace << "WorkPlace2";
+    QTest::newRow("too short, on another page") << 0 << PrePrintResult::ShortWorkPlace << "";
+}
+
+void TestMainForm::printCommand()
+{
+    QFETCH(int, page);
+    QFETCH(PrePrintResult, checks);
+    QFETCH(QString, focused);
+    f->printResult.status = checks == PrePrintResult::Go ? print::PrintResult::Status::Printed
+                                                         : print::PrintResult::Status::Stopped;
+    f->printResult.checks = checks;
+    QVERIFY(f->open());
+    Declaration d = quillet::testing::fullDeclaration();
+    f->window->setDeclaration(d);
+    f->pages()->setCurrentIndex(page);
+    auto* print = f->find<QPushButton>(u"BitBtn10"_s);
+    QCOMPARE(print->text(), u"Распечатать справку"_s);
+    QTest::mouseClick(print, Qt::LeftButton);
+
+    QCOMPARE(f->printRequests.size(), 1);
+    const print::PrintRequest& request = f->printRequests.first();
+    QCOMPARE(request.printerName, u"Office"_s);
+    QCOMPARE(request.workingDirectory, f->dir.path());
+    QCOMPARE(request.declarationFileName, u"2010_04_30_Иванова_Мария.qlt"_s);
+    QVERIFY(request.pdfPath.isEmpty());
+    // Saved before the run began.
+    QVERIFY(f->filesWhenPrinting.contains(request.declarationFileName));
+    if (!focused.isEmpty())
+        QVERIFY(f->edit(focused)->hasFocus());
+    else
+        QVERIFY(!f->edit(u"WorkPlace"_s)->hasFocus() && !f->edit(u"WorkPlace2"_s)->hasFocus());
+}
+
+void TestMainForm::printerChoice()
+{
+    QVERIFY(f->open());
+    auto* choose = f->find<QPushButton>(u"Button3"_s);
+    f->chosenPrinter = u"HP LaserJet"_s;
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"HP LaserJet"_s);
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->printRequests.last().printerName, u"HP LaserJet"_s);
+
+    // Cancelled: the statement goes to the default printer of the moment.
+    f->chosenPrinter.reset();
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QVERIFY(f->printRequests.last().printerName.isEmpty());
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,395 @@
+#include "quillet/entry/DateEdit.h"
+#include "quillet/entry/KeyboardLayout.h"
+#include "quillet/entry/LayoutEdit.h"
+#include "quillet/entry/MaskEdit.h"
+#include "quillet/entry/TwoPoleFrame.h"
+
+#include "Typing.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quillet;
+using namespace quillet::entry;
+using namespace Qt::StringLiterals;
+using quillet::testing::typeText;
+
+// A window with the field under test and a plain field to move the focus to.
+template <typename Field>
+struct FieldWindow {
+    RecordingMessages messages;
+    QWidget window;
+    Field* field;
+    QLineEdit* next;
+
+    FieldWindow()
+        : field(new Field(messages, &window))
+        , next(new QLineEdit(&window))
+    {
+        init();
+    }
+    explicit FieldWindow(bool /*plain*/)
+        : field(new Field(&window))
+        , next(new QLineEdit(&window))
+    {
+        init();
+    }
+
+    void init()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(next);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::TabFocusReason);
+    }
+
+    // The user leaves the field for the next one, as with Tab.
+    void leave() { next->setFocus(Qt::TabFocusReason); }
+    QColor background() const { return field->palette().color(QPalette::Base); }
+};
+
+class TestEntryFields : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void colourFollowsText();
+    void numbersOnly_data();
+    void numbersOnly();
+    void firstUpperCase_data();
+    void firstUpperCase();
+    void exitRunsOwnerHandlerFirst();
+    void otherWindowIsNotAnExit();
+    void dateEdit_data();
+    void dateEdit();
+    void refusedDate();
+    void emptyDateIsLeftAlone();
+    void twoRefusedFieldsDoNotTradeTheFocus();
+    void unsafeCharactersNeverGetIn_data();
+    void unsafeCharactersNeverGetIn();
+    void pastedTextIsFiltered();
+    void programTextIsShownAsGiven();
+    void maskEdit();
+    void otherIncomeRow();
+    void xkbGroups_data();
+    void xkbGroups();
+    void layoutNames();
+};
+
+void TestEntryFields::colourFollowsText()
+{
+    FieldWindow<TLayoutEdit> w;
+    const QColor filled = w.field->ColorFilled();
+    QCOMPARE(w.background(), TLayoutEdit::kLightPink); // the default while empty
+    w.field->setColorEmpty(TLayoutEdit::kLightYellow);
+    QCOMPARE(w.background(), QColor(255, 255, 128));
+
+    QTest::keyClick(w.field, Qt::Key_A);
+    QCOMPARE(w.background(), filled);
+    QTest::keyClick(w.field, Qt::Key_Backspace);
+    QCOMPARE(w.background(), QColor(255, 255, 128));
+
+    w.field->setText(QStringLiteral("loaded"));
+    QCOMPARE(w.background(), filled);
+    w.field->setColorFilled(Qt::green);
+    QCOMPARE(w.background(), QColor(Qt::green));
+}
+
+void TestEntryFields::numbersOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<int>("number");
+    QTest::newRow("positive") << "12" << "" << 12;
+    QTest::newRow("zero") << "0" << "Неверное число: 0 - должно быть положительным" << 0;
+    QTest::newRow("negative") << "-5" << "Неверное число: -5 - должно быть положительным" << -5;
+    QTest::newRow("not a number") << "1а" << "Неверное число: 1а" << 0;
+    QTest::newRow("empty") << "" << "" << 0;
+}
+
+void TestEntryFields::numbersOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, number);
+    FieldWindow<TLayoutEdit> w;
+    w.field->setNumbersOnly(true);
+    w.field->setText(text);
+    w.leave();
+
+    QCOMPARE(w.field->Number(), number);
+    QCOMPARE(w.field->text(), text);
+    if (message.isEmpty()) {
+        QVERIFY(w.messages.shown.isEmpty());
+        QTest::qWait(20);
+        QVERIFY(w.next->hasFocus());
+        return;
+    }
+    QCOMPARE(w.messages.shown.size(), 1);
+    QCOMPARE(w.messages.shown[0],
+             (Message{message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok}));
+    QTRY_VERIFY(w.field->hasFocus());
+    QCOMPARE(w.field->selectedText(), text);
+}
+
+void TestEntryFields::firstUpperCase_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("on") << true << "иВАНОВ" << "Иванов";
+    QTest::newRow("on, Latin") << true << "sMITH" << "Smith";
+    QTest::newRow("off") << false << "иВАНОВ" << "иВАНОВ";
+}
+
+void TestEntryFields::firstUpperCase()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    FieldWindow<TLayoutEdit> w;
+    QVERIFY(w.field->FirstUpperCase()); // the default
+    w.field->setFirstUpperCase(on);
+    typeText(w.field, typed);
+    QCOMPARE(w.field->text(), typed);
+    w.leave();
+    QCOMPARE(w.field->text(), left);
+}
+
+void TestEntryFields::exitRunsOwnerHandlerFirst()
+{
+    // The owner's handler sees the text as the user left it, before the field's own processing.
+    FieldWindow<TLayoutEdit> w;
+    QString seen;
+    QObject::connect(w.field, &TLayoutEdit::exiting, w.field, [&] { seen = w.field->text(); });
+    typeText(w.field, QStringLiteral("пЕТР"));
+    w.leave();
+    QCOMPARE(seen, QStringLiteral("пЕТР"));
+    QCOMPARE(w.field->text(), QStringLiteral("Петр"));
+}
+
+void TestEntryFields::otherWindowIsNotAnExit()
+{
+    // A message box or another program taking over is not leaving the field: its checks would
+    // otherwise run again every time a message appears.
+    FieldWindow<TDateEdit> w;
+    QSignalSpy exits(w.field, &TLayoutEdit::exiting);
+    w.field->setText(QStringLiteral("99.99.9999"));
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(w.field, &out);
+    }
+    QCOMPARE(exits.count(), 0);
+    QVERIFY(w.messages.shown.isEmpty());
+    QCOMPARE(w.field->text(), QStringLiteral("99.99.9999"));
+}
+
+void TestEntryFields::dateEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("ddmmyy, this century") << "150309" << QDate(2009, 3, 15);
+    QTest::newRow("ddmmyy, 30 is 2030") << "150330" << QDate(2030, 3, 15);
+    QTest::newRow("ddmmyy, 31 is 1931") << "150331" << QDate(1931, 3, 15);
+    QTest::newRow("ddmmyyyy") << "15031999" << QDate(1999, 3, 15);
+    QTest::newRow("slashes") << "15/03/1999" << QDate(1999, 3, 15);
+    QTest::newRow("commas") << "15,03,1999" << QDate(1999, 3, 15);
+    QTest::newRow("dd/mm/yyyy") << "05/03/2009" << QDate(2009, 3, 5);
+    QTest::newRow("one-digit day and month") << "5.3.2009" << QDate(2009, 3, 5);
+    QTest::newRow("already right") << "01.01.2010" << QDate(2010, 1, 1);
+}
+
+void TestEntryFields::dateEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    FieldWindow<TDateEdit> w;
+    typeText(w.field, typed);
+    w.leave();
+    QVERIFY2(w.messages.shown.isEmpty(), qPrintable(w.messages.texts().join(u'|')));
+    QCOMPARE(w.field->Date(), date);
+    QCOMPARE(w.field->text(), date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void TestEntryFields::refusedDate()
+{
+    FieldWindow<TDateEdit> w;
+    w.field->setDate(QDate(2010, 4, 30));
+    w.field->clear();
+    typeText(w.field, QStringLiteral("31.02.2009"));
+    w.leave();
+
+    QCOMPARE(w.messages.shown.size(), 1);
+    const Message& m = w.messages.shown.first();
+    QCOMPARE(m.text, QStringLiteral("Неверная дата: 31.02.2009\r\nВводите дату в следующих форматах: "
+                                    "дд.мм.гг, дд.мм.гг, ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"));
+    QCOMPARE(m.caption, kErrorCaption);
+    QCOMPARE(m.icon, MessageIcon::Warning);
+    QCOMPARE(w.field->text(), QStringLiteral("31.02.2009"));
+    QCOMPARE(w.field->Date(), QDate(2010, 4, 30));
+    QTRY_VERIFY(w.field->hasFocus());
+
+    // Leaving again repeats the check; a corrected text passes.
+    w.leave();
+    QCOMPARE(w.messages.shown.size(), 2);
+    QTRY_VERIFY(w.field->hasFocus());
+    w.field->setText(QStringLiteral("28022009"));
+    w.leave();
+    QCOMPARE(w.messages.shown.size(), 2);
+    QCOMPARE(w.field->Date(), QDate(2009, 2, 28));
+}
+
+void TestEntryFields::emptyDateIsLeftAlone()
+{
+    FieldWindow<TDateEdit> w;
+    w.field->setDate(QDate(2009, 3, 15));
+    w.field->clear();
+    w.leave();
+    QVERIFY(w.messages.shown.isEmpty());
+    QCOMPARE(w.field->Date(), QDate(2009, 3, 15));
+    QVERIFY(w.field->text().isEmpty());
+    w.field->setDate({});
+    QVERIFY(w.field->text().isEmpty());
+}
+
+void TestEntryFields::twoRefusedFieldsDoNotTradeTheFocus()
+{
+    // Leaving one wrong date for another wrong date: one message, and the focus goes back to the
+    // field that was left, not to and fro between the two.
+    RecordingMessages messages;
+    QWidget window;
+    auto* first = new TDateEdit(messages, &window);
+    auto* second = new TDateEdit(messages, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    second->setText(QStringLiteral("32.13.2009"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus(Qt::TabFocusReason);
+    first->setText(QStringLiteral("31.02.2009"));
+    second->setFocus(Qt::TabFocusReason);
+
+    QTRY_VERIFY(first->hasFocus());
+    QTest::qWait(50);
+    QVERIFY(first->hasFocus());
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY(messages.texts().first().startsWith(QStringLiteral("Неверная дата: 31.02.2009")));
+}
+
+void TestEntryFields::unsafeCharactersNeverGetIn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("brackets") << "ул. [Новая] 1" << "ул. Новая 1";
+    QTest::newRow("comma stays") << "д. 1, кв. 2" << "д. 1, кв. 2";
+    QTest::newRow("outside code page 1251") << "Ли Бо 李白" << "Ли Бо ";
+    QTest::newRow("ё and № are in the code page") << "Щёлково № 3" << "Щёлково № 3";
+}
+
+void TestEntryFields::unsafeCharactersNeverGetIn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    FieldWindow<TLayoutEdit> w;
+    w.field->setFirstUpperCase(false);
+    typeText(w.field, typed);
+    QCOMPARE(w.field->text(), kept);
+}
+
+void TestEntryFields::pastedTextIsFiltered()
+{
+    FieldWindow<TLayoutEdit> w;
+    typeText(w.field, QStringLiteral("АБ"));
+    w.field->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("[x]"));
+    w.field->paste();
+    QCOMPARE(w.field->text(), QStringLiteral("АxБ"));
+    // The caret stays after what was pasted.
+    QCOMPARE(w.field->cursorPosition(), 2);
+}
+
+void TestEntryFields::programTextIsShownAsGiven()
+{
+    // A loaded value is shown as it stands; only typing is filtered.
+    FieldWindow<TFrame1> row(true);
+    row.field->setField(2, QStringLiteral("12.5"));
+    QCOMPARE(row.field->field(2), QStringLiteral("12.5"));
+}
+
+void TestEntryFields::maskEdit()
+{
+    FieldWindow<TMaskEdit> w(true);
+    QSignalSpy exits(w.field, &TMaskEdit::exited);
+    QCOMPARE(w.field->maskedText(), QStringLiteral("  .  .    "));
+
+    w.field->setCursorPosition(0);
+    typeText(w.field, QStringLiteral("120"));
+    QCOMPARE(w.field->maskedText(), QStringLiteral("12.0 .    "));
+    typeText(w.field, QStringLiteral("a31980"));
+    QCOMPARE(w.field->maskedText(), QStringLiteral("12.03.1980"));
+    w.leave();
+    QCOMPARE(exits.count(), 1);
+
+    w.field->setMaskedText(QStringLiteral("01.02.1970"));
+    QCOMPARE(w.field->maskedText(), QStringLiteral("01.02.1970"));
+    w.field->setMaskedText(QStringLiteral(" 1.02.19  "));
+    QCOMPARE(w.field->maskedText(), QStringLiteral(" 1.02.19  "));
+    w.field->setMaskedText(QStringLiteral("  .  .    "));
+    QCOMPARE(w.field->maskedText(), QStringLiteral("  .  .    "));
+}
+
+void TestEntryFields::otherIncomeRow()
+{
+    FieldWindow<TFrame1> row(true);
+    TFrame1* frame = row.field;
+    frame->setLabels(QStringLiteral("Вид Дохода"), QStringLiteral("Величина дохода"));
+    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("le1Label"))->text(), QStringLiteral("Вид Дохода"));
+    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("(руб.)"));
+
+    auto* kind = frame->findChild<QLineEdit*>(QStringLiteral("le1"));
+    auto* amount = frame->findChild<QLineEdit*>(QStringLiteral("le2"));
+    typeText(kind, QStringLiteral("Пенсия [вдовья]"));
+    typeText(amount, QStringLiteral("12 345.6,7р"));
+    QCOMPARE(frame->field(1), QStringLiteral("Пенсия вдовья"));
+    QCOMPARE(frame->field(2), QStringLiteral("123456,7"));
+    QVERIFY(frame->field(3).isEmpty());
+}
+
+void TestEntryFields::xkbGroups_data()
+{
+    QTest::addColumn<QString>("symbols");
+    QTest::addColumn<QStringList>("groups");
+    QTest::newRow("us and ru") << "pc+us+ru:2+inet(evdev)+group(alt_shift_toggle)"
+                               << QStringList{u"us"_s, u"ru"_s};
+    QTest::newRow("ru first") << "pc+ru+us:2+inet(evdev)" << QStringList{u"ru"_s, u"us"_s};
+    QTest::newRow("variants") << "pc+us(altgr-intl)+ru(phonetic):2+ua:3"
+                              << QStringList{u"us"_s, u"ru"_s, u"ua"_s};
+    QTest::newRow("no Russian") << "pc+de+inet(evdev)" << QStringList{u"de"_s};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestEntryFields::xkbGroups()
+{
+    QFETCH(QString, symbols);
+    QFETCH(QStringList, groups);
+    QCOMPARE(xkbGroupLayouts(symbols), groups);
+}
+
+void TestEntryFields::layoutNames()
+{
+    QCOMPARE(xkbLayoutName(kRussianLayout), QStringLiteral("ru"));
+    QCOMPARE(xkbLayoutName(QStringLiteral("00000409")), QStringLiteral("us"));
+    QVERIFY(xkbLayoutName(QStringLiteral("0000041F")).isEmpty());
+    // Where no layout can be switched (this platform), asking for one changes nothing and says
+    // nothing.
+    SwitchKeyboardLayout(kRussianLayout);
+}
+
+QTEST_MAIN(TestEntryFields)
+#include "tst_entryfields.moc"
