@@ -328,7 +328,9 @@ void TestEntryFields::maskEdit()
     QSignalSpy exits(w.field, &TMaskEdit::exited);
     QCOMPARE(w.field->maskedText(), QStringLiteral("  .  .    "));
 
-    w.field->setCursorPosition(0);
+    // Clicked anywhere, an untouched field takes the date from its first digit.
+    QTest::mouseClick(w.field, Qt::LeftButton, {}, w.field->rect().center() + QPoint(20, 0));
+    QCOMPARE(w.field->cursorPosition(), 0);
     typeText(w.field, QStringLiteral("120"));
     QCOMPARE(w.field->maskedText(), QStringLiteral("12.0 .    "));
     typeText(w.field, QStringLiteral("a31980"));

@@ -48,6 +48,13 @@ QColor TMaskEdit::background() const
     return palette().color(QPalette::Base);
 }
 
+void TMaskEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (maskedText() == kBlankDate)
+        setCursorPosition(0);
+}
+
 void TMaskEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);

@@ -27,6 +27,8 @@ Q_SIGNALS:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    // A click into an untouched field starts the date at its first digit, wherever it lands.
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 } // namespace quillet::entry
