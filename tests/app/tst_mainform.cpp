@@ -532,6 +532,13 @@ void TestMainForm::birthDateColours()
     QCOMPARE(dr->background(), QColor(Qt::white));
 
     QCOMPARE(f->find<TMaskEdit>(u"dr2"_s)->background(), QColor(Qt::white));
+
+    // A loaded birth date is entered as well.
+    QVERIFY(f->open());
+    Declaration d = namedDeclaration();
+    d.title.birthDate = u"01.02.1970"_s;
+    f->window->setDeclaration(d);
+    QCOMPARE(f->find<TMaskEdit>(u"dr"_s)->background(), QColor(Qt::white));
 }
 
 void TestMainForm::relativeSwitch()
