@@ -8,6 +8,10 @@
 #include "quillet/entry/TwoPoleFrame.h"
 
 #include "SampleDeclarations.h"
+#include "StatementReader.h"
+
+#include "quillet/RecordText.h"
+#include "quillet/print/PrintRun.h"
 #include "Typing.h"
 
 #include <QCheckBox>
@@ -73,7 +77,9 @@ struct Fixture {
     int fileDialogs = 0;
     std::optional<QString> chosenPrinter;
     print::PrintResult printResult;
+    bool realPrint = false; // run the real print run, into statement.pdf in the directory
     QList<print::PrintRequest> printRequests;
+    QList<Declaration> printedDeclarations;
     QStringList filesWhenPrinting;
     std::unique_ptr<TForm1> window;
 
@@ -96,9 +102,15 @@ struct Fixture {
             [this](QWidget*) { return chosenPrinter; },
             [this] { return defaultPrinter; },
             [this](const QString&) { return writeProtected; },
-            [this](const Declaration&, const print::PrintRequest& request, MessageSink&) {
+            [this](const Declaration& declaration, const print::PrintRequest& request, MessageSink& sink) {
                 printRequests.append(request);
+                printedDeclarations.append(declaration);
                 filesWhenPrinting = declarationFiles();
+                if (realPrint) {
+                    print::PrintRequest toFile = request;
+                    toFile.pdfPath = path(u"statement.pdf"_s);
+                    return print::runPrint(declaration, toFile, sink);
+                }
                 return printResult;
             },
         };
@@ -180,6 +192,7 @@ private Q_SLOTS:
     void printCommand_data();
     void printCommand();
     void printerChoice();
+    void typedSavedReloadedPrintedAndReadBack();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -971,6 +984,69 @@ void TestMainForm::printerChoice()
     QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
     QVERIFY(f->printRequests.last().printerName.isEmpty());
+}
+
+void TestMainForm::typedSavedReloadedPrintedAndReadBack()
+{
+    // A declarant types the title page and the income section, moves between tabs, closes the
+    // program, loads the saved declaration at the next start and prints it; every barcode on the
+    // statement reads back to what was typed.
+    QVERIFY(f->open());
+    typeText(f->edit(u"_f"_s), u"bdfyjd"_s); // Latin keys: Иванов
+    typeText(f->edit(u"_i"_s), u"Bdfy"_s);
+    typeText(f->edit(u"_o"_s), u"Bdfyjdbx"_s);
+    typeText(f->edit(u"dr"_s), u"01021970"_s);
+    typeText(f->edit(u"WorkPlace"_s), u"Минфин России, советник"_s);
+    typeText(f->edit(u"Address"_s), u"ул. Ленина, д. 1"_s);
+    typeText(f->edit(u"LabeledEdit1"_s), u"Отдел кадров"_s);
+    f->clickTab(TForm1::kIncomePage);
+    typeText(f->edit(u"Edit1"_s), u"120000,50"_s);
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
+    auto* row = f->window->findChild<TFrame1*>(u"a0"_s);
+    QVERIFY(row);
+    typeText(row->findChild<QLineEdit*>(u"le1"_s), u"Пенсия"_s);
+    typeText(row->findChild<QLineEdit*>(u"le2"_s), u"1000"_s);
+    f->clickTab(TForm1::kTitlePage);
+
+    const Declaration typed = f->window->declaration();
+    QCOMPARE(typed.title.surname, u"Иванов"_s);
+    QCOMPARE(typed.title.firstName, u"Иван"_s);
+    QCOMPARE(typed.title.patronymic, u"Иванович"_s);
+    QCOMPARE(typed.title.birthDate, u"01.02.1970"_s);
+    QCOMPARE(typed.income.amounts[0], u"120000,50"_s);
+    QCOMPARE(typed.income.otherIncomes, (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}}));
+    const QString saved = f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s);
+    QVERIFY(QFile::exists(saved));
+
+    // The next start offers the saved declaration.
+    f->window.reset();
+    f->messages.answers = {MessageAnswer::Yes};
+    f->chosenFile = saved;
+    QVERIFY(f->open());
+    f->window->offerSavedDeclaration();
+    QCOMPARE(f->window->declaration(), typed);
+
+    f->realPrint = true;
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->printedDeclarations.size(), 1);
+    QCOMPARE(f->printedDeclarations.first(), typed);
+    QFile pdf(f->path(u"statement.pdf"_s));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), "%PDF-"_ba);
+
+    // The same page printers drawn into images: the barcodes read back to the typed text.
+    const testing::PrintedStatement printed = testing::printStatement(typed, 300);
+    QStringList read;
+    for (const QString& symbol : testing::readSymbols(printed.pages))
+        read.append(testing::unsealWithDevelopmentKey(symbol));
+    QStringList expected;
+    for (Section section : kAllSections)
+        expected.append(writeSectionLine(section, typed, testing::testSystem()));
+    if (read.size() == expected.size() + 1)
+        read.removeFirst(); // section 1's barcode also closed the title page
+    QCOMPARE(read, expected);
+    QVERIFY(read[0].contains(u"[Иванов][Иван][Иванович][01.02.1970]"_s));
+    QVERIFY(read[0].contains(u"{1}{[120000,50][][][][][][Пенсия][1000]}"_s));
 }
 
 QTEST_MAIN(TestMainForm)
