@@ -61,6 +61,14 @@ QStringList readSymbols(const QList<QImage>& pages)
     return texts;
 }
 
+const print::DrawnItem* findText(const std::vector<print::DrawnItem>& items, const QString& text)
+{
+    for (const print::DrawnItem& item : items)
+        if (item.kind == print::DrawnItem::Kind::Text && item.text == text)
+            return &item;
+    return nullptr;
+}
+
 QString unsealWithDevelopmentKey(const QString& symbolText)
 {
     QFile keyFile(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));

@@ -31,6 +31,9 @@ PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch 
 // Base64 texts they carry.
 QStringList readSymbols(const QList<QImage>& pages);
 
+// The first text drawn with exactly this content, or null.
+const print::DrawnItem* findText(const std::vector<print::DrawnItem>& items, const QString& text);
+
 // A symbol's text unsealed with the development private key, as a section line.
 QString unsealWithDevelopmentKey(const QString& symbolText);
 

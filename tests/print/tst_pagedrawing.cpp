@@ -2,6 +2,7 @@
 // table breaks its page.
 
 #include "SampleDeclarations.h"
+#include "StatementReader.h"
 
 #include "quillet/print/Barcode.h"
 #include "quillet/print/Drawing.h"
@@ -28,14 +29,6 @@ std::vector<DrawnItem> textsOf(const std::vector<DrawnItem>& items)
         if (item.kind == DrawnItem::Kind::Text)
             texts.push_back(item);
     return texts;
-}
-
-const DrawnItem* findText(const std::vector<DrawnItem>& items, const QString& text)
-{
-    for (const DrawnItem& item : items)
-        if (item.kind == DrawnItem::Kind::Text && item.text == text)
-            return &item;
-    return nullptr;
 }
 
 int pageEnds(const std::vector<DrawnItem>& items)

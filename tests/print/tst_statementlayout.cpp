@@ -49,13 +49,19 @@ Declaration withFlats(int count)
     return d;
 }
 
-const DrawnItem* findText(const std::vector<DrawnItem>& items, const QString& text)
-{
-    for (const DrawnItem& item : items)
-        if (item.kind == DrawnItem::Kind::Text && item.text == text)
-            return &item;
-    return nullptr;
-}
+// The print run into "out.pdf" in a temporary directory.
+struct PdfRun {
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    PrintRequest request;
+    PrintResult result;
+
+    explicit PdfRun(const Declaration& declaration)
+    {
+        request.pdfPath = dir.filePath(u"out.pdf"_s);
+        result = runPrint(declaration, request, messages);
+    }
+};
 
 const QString kIncomeHeading = u"Раздел 1. Сведения о доходах <1>"_s;
 
@@ -193,11 +199,9 @@ void TestStatementLayout::sectionTooLongForABarcodeIsReported()
             words += QString::number(random.generate(), 36) + u' ';
         d.table(TableKind::Obligations).rows.append(TableRow{{words, words, words, u"100"_s, words}});
     }
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    PrintRequest request;
-    request.pdfPath = dir.filePath(u"out.pdf"_s);
-    const PrintResult result = runPrint(d, request, messages);
+    const PdfRun run(d);
+    const PrintResult& result = run.result;
+    const RecordingMessages& messages = run.messages;
     QCOMPARE(result.status, PrintResult::Status::Printed);
     QCOMPARE(result.sectionsWithoutBarcode.size(), 1);
     QVERIFY(result.sectionsWithoutBarcode.first().startsWith(u"5.2: "_s));
@@ -211,30 +215,24 @@ void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()
 {
     Declaration d = complete();
     d.table(TableKind::Participation).rows = {TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    PrintRequest request;
-    request.pdfPath = dir.filePath(u"out.pdf"_s);
-    const PrintResult result = runPrint(d, request, messages);
+    const PdfRun run(d);
+    const PrintResult& result = run.result;
+    const RecordingMessages& messages = run.messages;
     QCOMPARE(result.status, PrintResult::Status::Failed);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown.first().text.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
     QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
-    QVERIFY(!QFile::exists(request.pdfPath)); // no half statement is left to hand in
+    QVERIFY(!QFile::exists(run.request.pdfPath)); // no half statement is left to hand in
 }
 
 void TestStatementLayout::checksStopTheRunBeforeAnythingIsWritten()
 {
     Declaration d = complete();
     d.title.workPlace = u"ОА"_s;
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    PrintRequest request;
-    request.pdfPath = dir.filePath(u"out.pdf"_s);
-    const PrintResult result = runPrint(d, request, messages);
-    QCOMPARE(result.status, PrintResult::Status::Stopped);
-    QCOMPARE(result.checks, PrePrintResult::ShortWorkPlace);
-    QVERIFY(!QFile::exists(request.pdfPath));
+    const PdfRun run(d);
+    QCOMPARE(run.result.status, PrintResult::Status::Stopped);
+    QCOMPARE(run.result.checks, PrePrintResult::ShortWorkPlace);
+    QVERIFY(!QFile::exists(run.request.pdfPath));
 }
 
 void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
