@@ -29,10 +29,10 @@ const QImage& metricsDevice()
     return device;
 }
 
-QFont baseQFont(const FontSpec& spec)
+QFont baseQFont(const FontSpec& wanted)
 {
-    QFont font(spec.face);
-    font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
+    QFont font(wanted.face);
+    font.setWeight(wanted.weight >= 700 ? QFont::Bold : QFont::Normal);
     // Widths as the layout was designed: outline metrics, no hinting, no kerning.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
@@ -42,14 +42,14 @@ QFont baseQFont(const FontSpec& spec)
 
 // Pixel size per twip of cell height for a face and weight: the font's ascent plus descent
 // divided by its pixel size, measured once at a large size.
-double cellPerPixel(const FontSpec& spec)
+double cellPerPixel(const FontSpec& wanted)
 {
     static QHash<QString, double> cache;
-    const QString key = spec.face + u'/' + QString::number(spec.weight >= 700);
+    const QString key = wanted.face + u'/' + QString::number(wanted.weight >= 700);
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
-    QFont font = baseQFont(spec);
+    QFont font = baseQFont(wanted);
     const double referencePixels = 1000.0;
     font.setPointSizeF(referencePixels * kPointsPerInch / kTwipsPerInch);
     const QFontMetricsF metrics(font, &metricsDevice());
@@ -58,9 +58,9 @@ double cellPerPixel(const FontSpec& spec)
     return ratio;
 }
 
-double pixelSizeOf(const FontSpec& spec)
+double pixelSizeOf(const FontSpec& wanted)
 {
-    return spec.cellHeight / cellPerPixel(spec);
+    return wanted.cellHeight / cellPerPixel(wanted);
 }
 
 } // namespace
@@ -70,10 +70,10 @@ FontSpec pointFont(double points, int weight, const QString& face)
     return FontSpec{face, int(std::lround(points * 20.0)), weight};
 }
 
-QFont metricsFont(const FontSpec& spec)
+QFont metricsFont(const FontSpec& wanted)
 {
-    QFont font = baseQFont(spec);
-    font.setPointSizeF(pixelSizeOf(spec) * kPointsPerInch / kTwipsPerInch);
+    QFont font = baseQFont(wanted);
+    font.setPointSizeF(pixelSizeOf(wanted) * kPointsPerInch / kTwipsPerInch);
     return font;
 }
 
@@ -139,13 +139,13 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
     return lines;
 }
 
-QFont PageSurface::deviceFont(const FontSpec& spec) const
+QFont PageSurface::deviceFont(const FontSpec& wanted) const
 {
-    QFont font = baseQFont(spec);
+    QFont font = baseQFont(wanted);
     // The painter is scaled so that one unit is one twip; Qt turns points into pixels with the
     // device's own resolution, so the point size is chosen to give the pixel size in twips.
     const double deviceDpi = m_painter->device()->logicalDpiY();
-    font.setPointSizeF(pixelSizeOf(spec) * kPointsPerInch / deviceDpi);
+    font.setPointSizeF(pixelSizeOf(wanted) * kPointsPerInch / deviceDpi);
     return font;
 }
 
