@@ -1,6 +1,7 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
+#include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/LayoutEdit.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,10 +135,11 @@ struct Fixture {
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     QTabWidget* pages() const { return find<QTabWidget>(u"pcAll"_s); }
 
+    TabRows* tabs() const { return find<TabRows>(u"pcAllTabs"_s); }
     // The user clicks the tab of a page.
     void clickTab(int page) const
     {
-        auto* bar = window->findChild<QTabBar*>();
+        TabRows* bar = tabs();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
     }
     // The user leaves the focused field for another one.
@@ -181,6 +182,9 @@ private Q_SLOTS:
     void unsafeCharacters();
     void roundTrip_data();
     void roundTrip();
+    void tabRows();
+    void tabKeys_data();
+    void tabKeys();
     void tabWeights();
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
@@ -797,6 +801,82 @@ void TestMainForm::roundTrip()
     QCOMPARE(f->window->declaration(), declaration);
 }
 
+void TestMainForm::tabRows()
+{
+    // The nine captions do not fit side by side: the tabs wrap into rows inside the window, each
+    // holding its whole caption at its weight, and a click on a tab turns to its page and saves.
+    QVERIFY(f->open());
+    TForm1& w = *f->window;
+    Declaration d = quillet::testing::fullDeclaration();
+    d.table(TableKind::RealEstateInUse).rows = {{{u"Квартира"_s, u"служебная"_s, u"найм"_s,
+                                                  u"г. Москва"_s, u"60"_s}}};
+    w.setDeclaration(d);
+    const QString saved = u"2010_04_30_Иванова_Мария.qlt"_s;
+    TabRows* bar = f->tabs();
+    QTabWidget* pages = f->pages();
+    QVERIFY(pages->tabBar()->isHidden());
+    QVERIFY(bar->rowCount() > 1);
+    QVERIFY(bar->isVisible());
+    QVERIFY(w.rect().contains(bar->geometry()));
+    QList<QRect> before;
+    for (int page = 0; page < 9; ++page)
+        before.append(bar->tabRect(page));
+
+    // Every page left with data turns bold; the pages are taken in turn, the title page last.
+    for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        QFile::remove(f->path(saved));
+        f->clickTab(page);
+        QCOMPARE(pages->currentIndex(), page);
+        QVERIFY(w.isTabHighlighted(page));
+        QVERIFY2(QFile::exists(f->path(saved)), qPrintable(pages->tabText(page)));
+    }
+    f->clickTab(0);
+    for (int page = 0; page < 9; ++page) {
+        QCOMPARE(w.TabFontWeight(page), 700);
+        const QRect tab = bar->tabRect(page);
+        QCOMPARE(tab, before[page]); // a caption turning bold moves no tab
+        QVERIFY(bar->rect().contains(tab));
+        const QFontMetrics metrics(bar->captionFont(page));
+        const QRect caption(tab.topLeft() + TabRows::kCaptionOffset,
+                            metrics.size(Qt::TextSingleLine, pages->tabText(page)));
+        QVERIFY2(tab.contains(caption), qPrintable(pages->tabText(page)));
+        QVERIFY(caption.bottom() < tab.bottom() - 2); // above the line along the tab's bottom
+        for (int other = 0; other < page; ++other)
+            QVERIFY(!tab.intersects(bar->tabRect(other)));
+    }
+}
+
+void TestMainForm::tabKeys_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("page"); // turned to from the title page
+    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << false << 0;
+    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << true << 7;
+    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << false << 0;
+    QTest::newRow("Ctrl+Shift+Tab on the tabs") << "pcAllTabs" << true << 7;
+}
+
+void TestMainForm::tabKeys()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, back);
+    QFETCH(int, page);
+    QVERIFY(f->open());
+    f->window->setDeclaration(namedDeclaration());
+    auto* target = f->find<QWidget>(focused);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QCOMPARE(f->pages()->currentIndex(), page);
+    // The same change of page as a click: the page left turns bold, the one entered is
+    // highlighted, and the declaration is saved.
+    QCOMPARE(f->window->TabFontWeight(8), 700);
+    QVERIFY(f->window->isTabHighlighted(page));
+    QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванов_Иван_Иванович.qlt"_s});
+}
+
 void TestMainForm::tabWeights()
 {
     QVERIFY(f->open());
@@ -818,7 +898,6 @@ void TestMainForm::tabWeights()
     edit1->clear();
     f->clickTab(8);
     QCOMPARE(f->window->TabFontWeight(0), 700); // never back
-    QCOMPARE(f->window->findChild<QTabBar*>()->tabRect(0).width() > 0, true);
 }
 
 void TestMainForm::tableAndTitlePageWeights_data()

@@ -6,7 +6,7 @@
 #include "quillet/Settings.h"
 #include "quillet/SystemInfo.h"
 #include "quillet/TextRules.h"
-#include "quillet/app/SectionTabWidget.h"
+#include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -166,14 +167,21 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     layout->setSpacing(4);
     buildCommands();
 
-    pcAll = new SectionTabWidget(this);
+    pcAll = new QTabWidget(this);
     pcAll->setObjectName(QStringLiteral("pcAll"));
     for (int i = 0; i < kPageCount; ++i) {
         m_pages[i] = new QWidget;
         m_pages[i]->setObjectName(QStringLiteral("ts%1").arg(i + 1));
         pcAll->addTab(m_pages[i], kPageCaptions[i]);
     }
-    layout->addWidget(pcAll, 1);
+    // The tabs in rows above the pages, in place of the tab widget's own single row.
+    m_tabRows = new TabRows(pcAll, this);
+    m_tabRows->setObjectName(QStringLiteral("pcAllTabs"));
+    auto* sections = new QVBoxLayout;
+    sections->setSpacing(0);
+    sections->addWidget(m_tabRows);
+    sections->addWidget(pcAll, 1);
+    layout->addLayout(sections, 1);
     buildTitlePage();
     buildIncomePage();
 
@@ -205,7 +213,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
 
     pcAll->setCurrentIndex(kTitlePage);
     m_shownPage = kTitlePage;
-    pcAll->sectionTabBar()->setHighlighted(kTitlePage, true);
+    m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
     _f->setFocus();
 
@@ -809,12 +817,12 @@ TFrame1* TForm1::otherIncome(int position) const
 
 int TForm1::TabFontWeight(int page) const
 {
-    return pcAll->sectionTabBar()->fontWeight(page);
+    return m_tabRows->fontWeight(page);
 }
 
 bool TForm1::isTabHighlighted(int page) const
 {
-    return pcAll->sectionTabBar()->isHighlighted(page);
+    return m_tabRows->isHighlighted(page);
 }
 
 bool TForm1::pageHasData(const Declaration& d, int page)
@@ -847,16 +855,15 @@ void TForm1::pageShown(int page)
 
 void TForm1::pcAllChanging(int page)
 {
-    SectionTabBar* tabs = pcAll->sectionTabBar();
-    tabs->setHighlighted(page, false);
+    m_tabRows->setHighlighted(page, false);
     // A page once left with data stays bold, whatever happens to it later.
     if (pageHasData(declaration(), page))
-        tabs->setFontWeight(page, SectionTabBar::kBoldWeight);
+        m_tabRows->setFontWeight(page, TabRows::kBoldWeight);
 }
 
 void TForm1::pcAllChange(int page)
 {
-    pcAll->sectionTabBar()->setHighlighted(page, true);
+    m_tabRows->setHighlighted(page, true);
     automaticSave();
 }
 

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace quillet::entry {
@@ -31,7 +32,7 @@ class TMaskEdit;
 
 namespace quillet::app {
 
-class SectionTabWidget;
+class TabRows;
 
 // The main window: the commands above the tabs, the title page, the income section and the pages
 // of the other sections. The declaration lives in its controls; declaration() reads it out as a
@@ -149,7 +150,8 @@ private:
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
 
-    SectionTabWidget* pcAll = nullptr;
+    QTabWidget* pcAll = nullptr;
+    TabRows* m_tabRows = nullptr;
     std::array<QWidget*, kPageCount> m_pages{};
 
     // Title page.

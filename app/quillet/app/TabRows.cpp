@@ -1,0 +1,306 @@
+#include "quillet/app/TabRows.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace quillet::app {
+
+namespace {
+
+// Room after the caption, and under it down to the tab's edge (the bottom line lies in it).
+constexpr int kCaptionEndMargin = 10;
+constexpr int kCaptionBottomMargin = 6;
+// The line drawn along the bottom of every tab, two pixels above its edge.
+const QColor kBottomLineColor(212, 208, 200);
+
+// The tabs in order, each row filled as long as its tabs' widths add up to no more than
+// `limit`: the index of the first tab of every row.
+QList<int> fillRows(const QList<int>& widths, int limit)
+{
+    QList<int> firsts;
+    int used = 0;
+    for (int i = 0; i < int(widths.size()); ++i) {
+        if (firsts.isEmpty() || used + widths[i] > limit) {
+            firsts.append(i);
+            used = 0;
+        }
+        used += widths[i];
+    }
+    return firsts;
+}
+
+} // namespace
+
+TabRows::TabRows(QTabWidget* tabs, QWidget* parent)
+    : QWidget(parent)
+    , m_tabs(tabs)
+{
+    setFocusPolicy(Qt::TabFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    tabs->tabBar()->hide();
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { update(); });
+}
+
+int TabRows::count() const
+{
+    return m_tabs ? m_tabs->count() : 0;
+}
+
+TabRows::Look* TabRows::look(int index)
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    if (m_looks.size() < count())
+        m_looks.resize(count());
+    return &m_looks[index];
+}
+
+int TabRows::fontWeight(int index) const
+{
+    return m_looks.value(index).weight;
+}
+
+void TabRows::setFontWeight(int index, int weight)
+{
+    Look* l = look(index);
+    if (l == nullptr || l->weight == weight)
+        return;
+    l->weight = weight;
+    // Every tab is wide enough for its caption in bold, so a new weight moves no tab.
+    update(tabRect(index));
+}
+
+bool TabRows::isHighlighted(int index) const
+{
+    return m_looks.value(index).highlighted;
+}
+
+void TabRows::setHighlighted(int index, bool highlighted)
+{
+    Look* l = look(index);
+    if (l == nullptr || l->highlighted == highlighted)
+        return;
+    l->highlighted = highlighted;
+    update(tabRect(index));
+}
+
+QFont TabRows::captionFont(int index) const
+{
+    QFont f = font();
+    f.setWeight(QFont::Weight(fontWeight(index)));
+    return f;
+}
+
+int TabRows::rowHeight() const
+{
+    QFont bold = font();
+    bold.setWeight(QFont::Weight(kBoldWeight));
+    return kCaptionOffset.y() + QFontMetrics(bold).height() + kCaptionBottomMargin;
+}
+
+int TabRows::tabWidth(int index) const
+{
+    // Measured in bold, the widest a caption gets: a page that turns bold moves no tab.
+    QFont bold = font();
+    bold.setWeight(QFont::Weight(kBoldWeight));
+    return kCaptionOffset.x() + QFontMetrics(bold).horizontalAdvance(m_tabs->tabText(index))
+        + kCaptionEndMargin;
+}
+
+QList<QRect> TabRows::layout(int width) const
+{
+    const int n = count();
+    width = qMax(width, 1);
+    QList<int> widths(n);
+    int widest = 0;
+    for (int i = 0; i < n; ++i) {
+        // A caption wider than the whole bar (none of ours) gets a row of its own and is cut.
+        widths[i] = qMin(tabWidth(i), width);
+        widest = qMax(widest, widths[i]);
+    }
+    if (n == 0)
+        return {};
+
+    // As few rows as the captions need, evened out: the narrowest row width that needs no more
+    // rows, so that no row is left with a tab or two while the others are full.
+    const qsizetype rows = fillRows(widths, width).size();
+    int low = widest;
+    int high = width;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (fillRows(widths, middle).size() <= rows)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const QList<int> firsts = fillRows(widths, low);
+
+    // Every row then spans the bar, its tabs sharing out the room left over.
+    QList<QRect> rects(n);
+    const int height = rowHeight();
+    for (int row = 0; row < int(firsts.size()); ++row) {
+        const int first = firsts[row];
+        const int end = row + 1 < int(firsts.size()) ? firsts[row + 1] : n;
+        int used = 0;
+        for (int i = first; i < end; ++i)
+            used += widths[i];
+        const int room = qMax(width - used, 0);
+        const int tabs = end - first;
+        int x = 0;
+        for (int i = first; i < end; ++i) {
+            const int extra = room / tabs + (i - first < room % tabs ? 1 : 0);
+            rects[i] = QRect(x, row * height, widths[i] + extra, height);
+            x += rects[i].width();
+        }
+    }
+    return rects;
+}
+
+QRect TabRows::tabRect(int index) const
+{
+    return layout(width()).value(index);
+}
+
+int TabRows::tabAt(const QPoint& point) const
+{
+    const QList<QRect> rects = layout(width());
+    for (int i = 0; i < int(rects.size()); ++i)
+        if (rects[i].contains(point))
+            return i;
+    return -1;
+}
+
+int TabRows::rowCount() const
+{
+    const QList<QRect> rects = layout(width());
+    return rects.isEmpty() ? 0 : rects.last().y() / rowHeight() + 1;
+}
+
+QSize TabRows::sizeHint() const
+{
+    // All tabs in one row; the bar's height follows the width it is given.
+    int width = 0;
+    for (int i = 0; i < count(); ++i)
+        width += tabWidth(i);
+    return {width, rowHeight()};
+}
+
+QSize TabRows::minimumSizeHint() const
+{
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = qMax(widest, tabWidth(i));
+    return {widest, heightForWidth(widest)};
+}
+
+bool TabRows::hasHeightForWidth() const
+{
+    return true;
+}
+
+int TabRows::heightForWidth(int width) const
+{
+    const QList<QRect> rects = layout(width);
+    return rects.isEmpty() ? rowHeight() : rects.last().bottom() + 1;
+}
+
+void TabRows::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TabRows::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QList<QRect> rects = layout(width());
+    for (int i = 0; i < int(rects.size()); ++i)
+        drawTab(painter, i, rects[i]);
+}
+
+void TabRows::drawTab(QPainter& painter, int index, const QRect& rect) const
+{
+    const bool current = index == m_tabs->currentIndex();
+    const QPalette& colours = palette();
+    // The current tab in the colour of the page below, framed darker; the others a shade darker
+    // and set back by a pixel.
+    const QRect box = current ? rect.adjusted(0, 0, -1, -1) : rect.adjusted(1, 1, -2, -1);
+    painter.fillRect(box, current ? colours.color(QPalette::Base)
+                                  : colours.color(QPalette::Window).darker(106));
+    painter.setPen(current ? colours.color(QPalette::Dark) : colours.color(QPalette::Mid));
+    painter.drawRect(box);
+
+    painter.setPen(kBottomLineColor);
+    painter.drawLine(rect.left() + 1, rect.bottom() - 2, rect.right() - 1, rect.bottom() - 2);
+
+    if (m_looks.value(index).highlighted) {
+        painter.setPen(QPen(colours.color(QPalette::Highlight), 2));
+        painter.drawLine(box.left() + 2, box.top() + 2, box.right() - 1, box.top() + 2);
+    }
+
+    const QFont f = captionFont(index);
+    const QString text = m_tabs->tabText(index);
+    const QFontMetrics metrics(f);
+    const QRect caption(rect.topLeft() + kCaptionOffset,
+                        QSize(rect.width() - kCaptionOffset.x(), metrics.height()));
+    painter.setFont(f);
+    painter.setPen(colours.color(QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+
+    if (current && hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = QRect(caption.left() - 3, caption.top() - 1, metrics.horizontalAdvance(text) + 6,
+                            caption.height() + 2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void TabRows::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0)
+        m_tabs->setCurrentIndex(index);
+}
+
+void TabRows::step(int step)
+{
+    const int n = count();
+    if (n > 0)
+        m_tabs->setCurrentIndex(((m_tabs->currentIndex() + step) % n + n) % n);
+}
+
+void TabRows::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_tabs) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int current = m_tabs->currentIndex();
+    if (control && event->key() == Qt::Key_Tab)
+        step(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
+    else if (control && event->key() == Qt::Key_Backtab)
+        step(-1);
+    else if (event->key() == Qt::Key_Left && current > 0)
+        m_tabs->setCurrentIndex(current - 1);
+    else if (event->key() == Qt::Key_Right && current + 1 < count())
+        m_tabs->setCurrentIndex(current + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace quillet::app

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace quillet::app {
+
+// The section tabs of the main window. The captions are long and do not fit side by side, so the
+// tabs wrap into as many rows as they need: every section's name can be read whole.
+//
+// The bar takes the place of a tab widget's own tab bar, which it hides, and drives that tab
+// widget: a click or a key here sets the tab widget's current page, so a change of page made here
+// is the same change the tab widget reports to its window. Every tab draws its caption itself at
+// the weight the window gives it (normal, or bold once the page was left with data in it) and
+// marks the page the user has just entered as highlighted. The tab widget's pages are all added
+// before the bar is made; captions are read from the tab widget.
+class TabRows : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kNormalWeight = 400;
+    static constexpr int kBoldWeight = 700;
+    // The caption's top-left corner inside its tab.
+    static constexpr QPoint kCaptionOffset{20, 3};
+
+    explicit TabRows(QTabWidget* tabs, QWidget* parent = nullptr);
+
+    int count() const;
+    // Where a tab is in the bar at its present width; empty for an index out of range.
+    QRect tabRect(int index) const;
+    // The tab under a point of the bar, or -1.
+    int tabAt(const QPoint& point) const;
+    int rowCount() const;
+
+    int fontWeight(int index) const;
+    void setFontWeight(int index, int weight);
+    bool isHighlighted(int index) const;
+    void setHighlighted(int index, bool highlighted);
+    // The font a tab's caption is drawn with.
+    QFont captionFont(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Look {
+        int weight = kNormalWeight;
+        bool highlighted = false;
+    };
+    // Every tab's place in a bar of the given width.
+    QList<QRect> layout(int width) const;
+    int rowHeight() const;
+    int tabWidth(int index) const;
+    void drawTab(QPainter& painter, int index, const QRect& rect) const;
+    // Turns to the page `step` tabs away from the current one, round from the last to the first.
+    void step(int step);
+    Look* look(int index);
+
+    QPointer<QTabWidget> m_tabs;
+    QList<Look> m_looks;
+};
+
+} // namespace quillet::app
