@@ -1,6 +1,7 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
+#include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,6 +83,7 @@ struct Fixture {
     QList<print::PrintRequest> printRequests;
     QList<Declaration> printedDeclarations;
     QStringList filesWhenPrinting;
+    QList<StatementPreview> previews;
     std::unique_ptr<TForm1> window;
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
@@ -113,6 +116,7 @@ struct Fixture {
                 }
                 return printResult;
             },
+            [this](QWidget*, const StatementPreview& preview) { previews.append(preview); },
         };
     }
 
@@ -196,6 +200,8 @@ private Q_SLOTS:
     void printCommand_data();
     void printCommand();
     void printerChoice();
+    void preview_data();
+    void preview();
     void typedSavedReloadedPrintedAndReadBack();
 
 private:
@@ -1063,6 +1069,83 @@ void TestMainForm::printerChoice()
     QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
     QVERIFY(f->printRequests.last().printerName.isEmpty());
+}
+
+void TestMainForm::preview_data()
+{
+    QTest::addColumn<Declaration>("declaration");
+    QTest::addColumn<QStringList>("withoutBarcode"); // the sections listed for the preview
+    QTest::addColumn<QString>("error");               // shown instead of a preview
+
+    Declaration shortWorkPlace = quillet::testing::fullDeclaration();
+    shortWorkPlace.title.workPlace = u"ОА"_s; // the print run's checks would stop here
+    QTest::newRow("filled, work place too short to print") << shortWorkPlace << QStringList() << "";
+
+    // Text that does not compress: the sealed section no longer fits one symbol.
+    Declaration longObligations = quillet::testing::fullDeclaration();
+    QRandomGenerator random(42);
+    QList<TableRow>& rows = longObligations.table(TableKind::Obligations).rows;
+    rows.clear();
+    for (int i = 0; i < 40; ++i) {
+        QString words;
+        for (int w = 0; w < 6; ++w)
+            words += QString::number(random.generate(), 36) + u' ';
+        rows.append(TableRow{{words, words, words, u"100"_s, words}});
+    }
+    QTest::newRow("a section too long for its barcode") << longObligations << QStringList{u"5.2"_s} << "";
+
+    Declaration badShare = quillet::testing::fullDeclaration();
+    badShare.table(TableKind::Participation).rows = {
+        TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
+    QTest::newRow("a share that cannot be computed") << badShare << QStringList()
+                                                     << "Раздел 4.1, строка 1: значение \"сто\"";
+}
+
+void TestMainForm::preview()
+{
+    // The statement on screen as it would be printed, without the print run: nothing saved,
+    // nothing checked, nothing written.
+    QFETCH(Declaration, declaration);
+    QFETCH(QStringList, withoutBarcode);
+    QFETCH(QString, error);
+    QVERIFY(f->open());
+    f->window->setDeclaration(declaration);
+    const QStringList files = QDir(f->dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    auto* button = f->find<QPushButton>(u"previewButton"_s);
+    QCOMPARE(button->text(), u"Просмотр"_s);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(QDir(f->dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), files);
+    QVERIFY(f->printRequests.isEmpty());
+    if (!error.isEmpty()) {
+        QVERIFY(f->previews.isEmpty());
+        QCOMPARE(f->messages.shown.size(), 1);
+        QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
+        QVERIFY(f->messages.shown[0].text.startsWith(error));
+        return;
+    }
+    QVERIFY(f->messages.shown.isEmpty());
+    QCOMPARE(f->previews.size(), 1);
+    const StatementPreview& shown = f->previews.first();
+    QStringList sections;
+    for (const QString& missing : shown.sectionsWithoutBarcode)
+        sections.append(missing.section(u':', 0, 0));
+    QCOMPARE(sections, withoutBarcode);
+
+    // The pages the page printers draw for the declaration, at about a screen's resolution.
+    const QList<QImage> printed = quillet::testing::printStatement(declaration, 100).pages;
+    QVERIFY(shown.pages.size() >= 2);
+    QCOMPARE(shown.pages.size(), printed.size());
+    for (const QImage& page : shown.pages)
+        QCOMPARE(page.size(), printed.first().size());
+
+    // The desktop's window holds every page.
+    const PreviewDialog dialog(shown);
+    int sheets = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        sheets += !label->pixmap().isNull();
+    QCOMPARE(sheets, shown.pages.size());
 }
 
 void TestMainForm::typedSavedReloadedPrintedAndReadBack()

@@ -31,6 +31,13 @@ std::optional<QString> choosePrinter(QWidget* owner)
     return printer.printerName();
 }
 
+void showPreview(QWidget* owner, const StatementPreview& preview)
+{
+    auto* dialog = new PreviewDialog(preview, owner);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 } // namespace
 
 FormEnvironment desktopEnvironment(MessageSink& messages)
@@ -44,6 +51,7 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         print::defaultPrinterName,
         isWriteProtected,
         print::runPrint,
+        showPreview,
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/app/Preview.h"
 #include "quillet/print/PrintRun.h"
 
 #include <QDate>
@@ -34,10 +35,14 @@ struct FormEnvironment {
     // The print run after the window's automatic save: checks, then the statement on paper.
     std::function<print::PrintResult(const Declaration&, const print::PrintRequest&, MessageSink&)>
         printStatement;
+    // Shows the preview of the statement ("Просмотр") and returns at once; the window goes on
+    // being used while the preview is open.
+    std::function<void(QWidget* owner, const StatementPreview& preview)> showPreview;
 };
 
 // The desktop's: the process's working directory, the local date, the system's dialogs and
-// printers, the file system's own answer about write protection, and the real print run.
+// printers, the file system's own answer about write protection, the real print run, and the
+// preview in a window of its own.
 FormEnvironment desktopEnvironment(MessageSink& messages);
 
 } // namespace quillet::app

@@ -283,6 +283,9 @@ void TForm1::buildCommands()
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
     BitBtn12->hide();
     connect(BitBtn10, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
+    m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
+    m_previewButton->setObjectName(QStringLiteral("previewButton"));
+    connect(m_previewButton, &QPushButton::clicked, this, &TForm1::previewClick);
     connect(BitBtn12, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
 
     auto* commands = new QGridLayout;
@@ -306,6 +309,7 @@ void TForm1::buildCommands()
     printRow->setSpacing(6);
     printRow->addStretch(1);
     printRow->addWidget(Button1);
+    printRow->addWidget(m_previewButton);
     printRow->addWidget(BitBtn10);
     commands->addLayout(printRow, 1, 2);
     static_cast<QVBoxLayout*>(layout())->addLayout(commands);
@@ -956,6 +960,14 @@ void TForm1::BitBtn12Click()
                                                                              : nullptr;
     if (field != nullptr && field->isVisible() && field->isEnabled())
         field->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::previewClick()
+{
+    // Only looked at: the declaration is neither saved nor checked, so a statement still being
+    // filled in can be seen as it stands.
+    if (const std::optional<StatementPreview> preview = previewStatement(declaration(), m_messages))
+        m_env.showPreview(this, *preview);
 }
 
 void TForm1::Button3Click()

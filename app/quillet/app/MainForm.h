@@ -107,6 +107,7 @@ private:
     void Button4Click();
     void Button5Click();
     void BitBtn12Click();
+    void previewClick();
     void pageShown(int page);
     void pcAllChanging(int page);
     void pcAllChange(int page);
@@ -147,6 +148,8 @@ private:
     QLabel* Label23 = nullptr;
     entry::TDateEdit* DateEdit1 = nullptr;
     QPushButton* BitBtn10 = nullptr;
+    // Beside the print command: the statement on screen, before it is printed.
+    QPushButton* m_previewButton = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
 
