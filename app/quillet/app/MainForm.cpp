@@ -283,10 +283,10 @@ void TForm1::buildCommands()
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
     BitBtn12->hide();
     connect(BitBtn10, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
+    connect(BitBtn12, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
     m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
     connect(m_previewButton, &QPushButton::clicked, this, &TForm1::previewClick);
-    connect(BitBtn12, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
 
     auto* commands = new QGridLayout;
     commands->setHorizontalSpacing(6);
