@@ -65,6 +65,20 @@ private:
     bool m_answerYes;
 };
 
+// Loads a declaration file into an empty declaration; false (the reason already told) when it
+// cannot be read or holds no declaration.
+bool loadForCommand(const QString& file, Declaration& declaration, MessageSink& messages)
+{
+    const LoadResult loaded = loadDeclarationFile(file, declaration, messages);
+    if (!loaded.file || loaded.outcome == ReadOutcome::PersonBlocksDiffer)
+        return false;
+    if (loaded.outcome == ReadOutcome::NoPersonBlock) {
+        messages.error(QStringLiteral("В файле \"%1\" нет данных справки.").arg(file));
+        return false;
+    }
+    return true;
+}
+
 int show(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1) {
@@ -73,13 +87,8 @@ int show(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     StreamMessages messages(err);
     Declaration declaration;
-    const LoadResult loaded = loadDeclarationFile(args.first(), declaration, messages);
-    if (!loaded.file || loaded.outcome == ReadOutcome::PersonBlocksDiffer)
+    if (!loadForCommand(args.first(), declaration, messages))
         return 1;
-    if (loaded.outcome == ReadOutcome::NoPersonBlock) {
-        messages.error(QStringLiteral("В файле \"%1\" нет данных справки.").arg(args.first()));
-        return 1;
-    }
     const SystemInfo system = currentSystemInfo();
     for (Section section : kAllSections)
         out << writeSectionLine(section, declaration, system) << '\n';
@@ -111,13 +120,8 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     StreamMessages messages(err, yes);
     Declaration declaration;
-    const LoadResult loaded = loadDeclarationFile(file, declaration, messages);
-    if (!loaded.file || loaded.outcome == ReadOutcome::PersonBlocksDiffer)
+    if (!loadForCommand(file, declaration, messages))
         return 1;
-    if (loaded.outcome == ReadOutcome::NoPersonBlock) {
-        messages.error(QStringLiteral("В файле \"%1\" нет данных справки.").arg(file));
-        return 1;
-    }
     request.workingDirectory = QDir::currentPath();
     request.declarationFileName = file;
     const print::PrintResult result = print::runPrint(declaration, request, messages);

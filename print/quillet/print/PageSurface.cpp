@@ -157,9 +157,9 @@ QPainter* PageSurface::beginDrawing()
         if (m_target) {
             m_painter = m_target->startPage(index);
             if (m_painter) {
-                m_scale = m_painter->device()->logicalDpiX() / kTwipsPerInch;
+                const double pixelsPerTwip = m_painter->device()->logicalDpiX() / kTwipsPerInch;
                 m_painter->resetTransform();
-                m_painter->scale(m_scale, m_scale);
+                m_painter->scale(pixelsPerTwip, pixelsPerTwip);
             }
         }
     }

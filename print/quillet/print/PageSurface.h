@@ -117,7 +117,6 @@ private:
     QPainter* m_painter = nullptr;
     std::vector<DrawnItem>* m_recorder;
     FontSpec m_font = kBaseFont;
-    double m_scale = 1.0; // device pixels per twip
     int m_pagesStarted = 0;
     bool m_pageOpen = false;
 };

@@ -3,19 +3,12 @@
 #include "quillet/print/PageSurface.h"
 #include "quillet/print/PrintContext.h"
 
-#include <stdexcept>
 
 namespace quillet::print {
 
 // Thrown by a page printer when a value it must compute with is not a number; ends the run.
-struct PrintError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    QString message;
-    explicit PrintError(const QString& text)
-        : std::runtime_error("print error")
-        , message(text)
-    {
-    }
+struct PrintError {
+    QString message; // for the user: the section, the row and the value
 };
 
 // The title page, from the top of the first page; returns the y below its last line.

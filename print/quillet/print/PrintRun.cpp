@@ -51,18 +51,9 @@ public:
             m_painter.end();
     }
 
-    bool failed() const { return m_failed; }
-    void abandon()
-    {
-        if (m_painter.isActive())
-            m_painter.end();
-        m_failed = true;
-    }
-
 private:
     QPdfWriter m_writer;
     QPainter m_painter;
-    bool m_failed = false;
 };
 
 QString pdfNameFor(const QString& declarationFileName)
@@ -78,15 +69,14 @@ QString pdfNameFor(const QString& declarationFileName)
 // Draws the whole statement into a PDF file; false (with the reason) when it cannot be written.
 bool writeStatement(PrintContext& context, const QString& path, int* pages, QString* error)
 {
-    std::vector<DrawnItem>* noRecorder = nullptr;
     {
         PdfTarget target(path);
-        PageSurface measuring(nullptr, noRecorder);
-        PageSurface printer(&target, noRecorder);
+        PageSurface measuring;
+        PageSurface printer(&target);
         try {
             printStatement(context, measuring, printer);
         } catch (const PrintError& e) {
-            target.abandon();
+            target.finish();
             QFile::remove(path);
             *error = e.message;
             return false;

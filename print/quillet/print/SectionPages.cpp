@@ -293,11 +293,11 @@ QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section sect
         case TableKind::Participation: {
             const ShareResult share = ShareText(c[2], c[3]);
             if (!share.error.isNull() && share.text.isEmpty())
-                throw PrintError(QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, "
+                throw PrintError{QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, "
                                                 "долю участия вычислить нельзя. Исправьте строку; справка не напечатана.")
                                      .arg(sectionNumber(section))
                                      .arg(i + 1)
-                                     .arg(share.error));
+                                     .arg(share.error)};
             rows.append({number, c[0], c[1], money(context, c[2]), share.text, c[4]});
             break;
         }

@@ -70,8 +70,8 @@ QString MonthName(const QString& month)
         QStringLiteral("апреля"), QStringLiteral("мая"), QStringLiteral("июня"),
         QStringLiteral("июля"), QStringLiteral("августа"), QStringLiteral("сентября"),
         QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря")};
-    if (month.size() != 2 || !month.at(0).isDigit() || !month.at(1).isDigit()
-        || month.at(0).unicode() > u'9' || month.at(1).unicode() > u'9')
+    auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (month.size() != 2 || !digit(month.at(0)) || !digit(month.at(1)))
         return month;
     const int number = month.toInt();
     return (number >= 1 && number <= 12) ? names[number - 1] : names.last();
