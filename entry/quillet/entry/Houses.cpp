@@ -84,6 +84,7 @@ void THouseFrame::buildControls()
     // Tab leaves the grid for the next control; the arrows move between its rows.
     StringGrid1->setTabKeyNavigation(false);
     StringGrid1->setWordWrap(false);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < int(kDefaultWidths.size()); ++c)
         StringGrid1->setColumnWidth(c, kDefaultWidths[c]);
