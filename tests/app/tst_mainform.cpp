@@ -6,6 +6,7 @@
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
+#include "quillet/entry/Houses.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
@@ -14,7 +15,9 @@
 #include "SampleDeclarations.h"
 #include "StatementReader.h"
 
+#include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
+#include "quillet/SystemInfo.h"
 #include "quillet/print/PrintRun.h"
 #include "Typing.h"
 
@@ -182,12 +185,30 @@ struct Fixture {
         return QTest::qWaitForWindowActive(window.get());
     }
 
+    // A control of the window by name. The property frames name their own controls as the
+    // window names some of its own (ComboBox1, LabeledEdit1, Button1): those are found through
+    // frameChild.
     template <typename T>
     T* find(const QString& name) const
     {
-        T* child = window->findChild<T*>(name);
+        for (T* child : window->findChildren<T*>(name)) {
+            bool inFrame = false;
+            for (QObject* p = child->parent(); p && !inFrame; p = p->parent())
+                inFrame = qobject_cast<entry::THouseFrame*>(p) != nullptr;
+            if (!inFrame)
+                return child;
+        }
+        qWarning("no control %s", qPrintable(name));
+        return nullptr;
+    }
+    // A control of the property frame "land" or "tc".
+    template <typename T = QWidget>
+    T* frameChild(const QString& frame, const QString& name) const
+    {
+        auto* houses = window->findChild<entry::THouseFrame*>(frame);
+        T* child = houses ? houses->findChild<T*>(name) : nullptr;
         if (!child)
-            qWarning("no control %s", qPrintable(name));
+            qWarning("no control %s in %s", qPrintable(name), qPrintable(frame));
         return child;
     }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
@@ -202,7 +223,56 @@ struct Fixture {
     }
     // The user leaves the focused field for another one.
     void leaveFor(QWidget* other) const { other->setFocus(Qt::TabFocusReason); }
+
+    // Types an object into the property frame "land" or "tc" and adds it: the kind chosen with
+    // the keyboard (1-based), the fields typed, "Добавить данные" clicked.
+    void typeObject(const QString& frame, int kind, const QStringList& fields) const
+    {
+        auto* kinds = frameChild<QComboBox>(frame, u"ComboBox1"_s);
+        kinds->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(kinds, Qt::Key_Home);
+        for (int k = 1; k < kind; ++k)
+            QTest::keyClick(kinds, Qt::Key_Down);
+        for (int i = 0; i < fields.size(); ++i) {
+            auto* edit = frameChild<QLineEdit>(frame, u"LabeledEdit%1"_s.arg(i + 1));
+            edit->setFocus(Qt::TabFocusReason);
+            typeText(edit, fields[i]);
+        }
+        QTest::mouseClick(frameChild<QPushButton>(frame, u"Button1"_s), Qt::LeftButton);
+    }
+    // The rows of a frame's grid, cells joined by "|".
+    QStringList gridRows(const QString& frame) const
+    {
+        auto* houses = window->findChild<entry::THouseFrame*>(frame);
+        QStringList rows;
+        for (int r = 1; r <= houses->gridRowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < (houses->holdsVehicles() ? 4 : 5); ++c)
+                cells.append(houses->cell(c, r));
+            rows.append(cells.join(u'|'));
+        }
+        return rows;
+    }
 };
+
+// The file as this machine writes it: the two system fields of every person block are the
+// writer's, not the declaration's.
+QByteArray asWrittenHere(const QByteArray& file)
+{
+    const QStringList lines = decodeDeclarationFile(file);
+    const QString block = separateLine(lines.value(0)).personBlock;
+    QStringList fields = splitFields(block);
+    if (fields.size() != kPersonFieldCount)
+        return file;
+    const SystemInfo here = currentSystemInfo();
+    fields[16] = here.osVersion;
+    fields[17] = here.frameworkVersions;
+    const QString ours = u"{PERSON}{["_s + fields.join(u"]["_s) + u"]}"_s;
+    QString text;
+    for (const QString& line : lines)
+        text += QString(line).replace(block, ours) + u"\r\n"_s;
+    return hexEncode(toCp1251(text));
+}
 
 } // namespace
 
@@ -262,6 +332,9 @@ private Q_SLOTS:
     void preview_data();
     void preview();
     void typedSavedReloadedPrintedAndReadBack();
+    void readIntoEmptyWindowSavesTheSameFile_data();
+    void readIntoEmptyWindowSavesTheSameFile();
+    void loadAddsObjectsAfterThoseShown();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -1299,7 +1372,20 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QVERIFY(row);
     typeText(row->findChild<QLineEdit*>(u"le1"_s), u"Пенсия"_s);
     typeText(row->findChild<QLineEdit*>(u"le2"_s), u"1000"_s);
+    // Objects typed into both property frames, not in the order of their kinds.
+    f->clickTab(1);
+    f->typeObject(u"land"_s, 3, {u"Квартира"_s, u"общая долевая, 1/2"_s, u"г. Тверь, ул. Мира, 5"_s, u"54"_s});
+    f->typeObject(u"land"_s, 1, {u"Участок садовый"_s, u"индивидуальная"_s, u"д. Гать"_s, u"600,5"_s});
+    f->clickTab(2);
+    f->typeObject(u"tc"_s, 6, {u"Лодка Прогресс-4"_s, u"индивидуальная"_s, u"ГИМС г. Твери"_s});
+    f->typeObject(u"tc"_s, 1, {u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД г. Твери"_s});
     f->clickTab(TForm1::kTitlePage);
+    QCOMPARE(f->gridRows(u"land"_s),
+             (QStringList{u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s,
+                          u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s}));
+    QCOMPARE(f->gridRows(u"tc"_s),
+             (QStringList{u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s,
+                          u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s}));
 
     const Declaration typed = f->window->declaration();
     QCOMPARE(typed.title.surname, u"Иванов"_s);
@@ -1318,6 +1404,13 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QVERIFY(f->open());
     f->window->offerSavedDeclaration();
     QCOMPARE(f->window->declaration(), typed);
+    // The file keeps the objects kind by kind: the grids show the same rows in kind order.
+    QCOMPARE(f->gridRows(u"land"_s),
+             (QStringList{u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s,
+                          u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s}));
+    QCOMPARE(f->gridRows(u"tc"_s),
+             (QStringList{u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s,
+                          u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s}));
 
     f->realPrint = true;
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
@@ -1340,6 +1433,77 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QCOMPARE(read, expected);
     QVERIFY(read[0].contains(u"[Иванов][Иван][Иванович][01.02.1970]"_s));
     QVERIFY(read[0].contains(u"{1}{[120000,50][][][][][][Пенсия][1000]}"_s));
+    QVERIFY(read[1].endsWith(u"{211}{[Участок садовый][индивидуальная][д. Гать][600,5]}{212}{[]}"
+                             u"{213}{[Квартира][общая долевая, 1/2][г. Тверь, ул. Мира, 5][54]}"
+                             u"{214}{[]}{215}{[]}{216}{[]}"_s));
+    QVERIFY(read[2].endsWith(u"{221}{[ВАЗ 2107][индивидуальная][ГИБДД г. Твери]}{222}{[]}{223}{[]}"
+                             u"{224}{[]}{225}{[]}{226}{[Лодка Прогресс-4][индивидуальная][ГИМС г. Твери]}"
+                             u"{227}{[]}{228}{[]}"_s));
+}
+
+void TestMainForm::readIntoEmptyWindowSavesTheSameFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QFile sample(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QTest::newRow("the example") << asWrittenHere(sample.readAll());
+    QTest::newRow("every kind of row")
+        << declarationFileContent(quillet::testing::fullDeclaration(), currentSystemInfo());
+    for (int code : {2, 9, 12}) {
+        Declaration d = quillet::testing::fullDeclaration();
+        quillet::testing::setFormCode(d.title, code);
+        QTest::addRow("form code %d", code) << declarationFileContent(d, currentSystemInfo());
+    }
+    // Objects of every kind, several of one kind, twins, an area with a point.
+    Declaration many = namedDeclaration();
+    for (int kind = RealEstateSection::kKindCount; kind >= 1; --kind)
+        many.realEstate.addObject(kind, {u"Объект %1"_s.arg(kind), u"инд."_s, u"Тверь"_s, u"%1.5"_s.arg(kind)});
+    for (int i = 0; i < 3; ++i)
+        many.realEstate.addObject(3, {u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54"_s});
+    for (int kind = 1; kind <= VehicleSection::kKindCount; ++kind)
+        many.vehicles.addObject(kind, {u"Марка %1"_s.arg(kind), u"инд."_s, u"ГИБДД"_s});
+    many.vehicles.addObject(1, {u"ВАЗ 2107"_s, u"инд."_s, u"ГИБДД"_s});
+    QTest::newRow("every kind of object") << declarationFileContent(many, currentSystemInfo());
+    QTest::newRow("nothing but the title page")
+        << declarationFileContent(namedDeclaration(), currentSystemInfo());
+}
+
+void TestMainForm::readIntoEmptyWindowSavesTheSameFile()
+{
+    // Everything a file holds reaches the pages and comes back out unchanged: the property
+    // frames take their objects through their own way in, the record reader's.
+    QFETCH(QByteArray, file);
+    QFile in(f->path(u"in.qlt"_s));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    QCOMPARE(in.write(file), file.size());
+    in.close();
+    QVERIFY(f->open());
+    QVERIFY(f->window->loadDeclaration(in.fileName()));
+    f->window->saveDeclaration(u"out.qlt"_s);
+    QFile out(f->path(u"out.qlt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), file);
+    QVERIFY(f->messages.shown.isEmpty());
+}
+
+void TestMainForm::loadAddsObjectsAfterThoseShown()
+{
+    Declaration saved = namedDeclaration();
+    saved.realEstate.addObject(5, {u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s});
+    saved.realEstate.addObject(3, {u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s});
+    QVERIFY(saveDeclarationFile(f->path(u"objects.qlt"_s), saved, quillet::testing::testSystem()));
+    QVERIFY(f->open());
+    f->clickTab(1);
+    f->typeObject(u"land"_s, 6, {u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s});
+    QVERIFY(f->window->loadDeclaration(f->path(u"objects.qlt"_s)));
+    QCOMPARE(f->gridRows(u"land"_s), (QStringList{u"Иное недвижимое имущество|Сарай|инд.|Гать|9,00"_s,
+                                                 u"Квартира|Квартира|инд.|Тверь|54,3"_s,
+                                                 u"Гараж|Гараж|инд.|Тверь|18,00"_s}));
+    const RealEstateSection section = f->window->declaration().realEstate;
+    QCOMPARE(section.kinds[2], (QList<RealEstateRow>{{u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s}}));
+    QCOMPARE(section.kinds[4], (QList<RealEstateRow>{{u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s}}));
+    QCOMPARE(section.kinds[5], (QList<RealEstateRow>{{u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s}}));
+    QCOMPARE(f->gridRows(u"tc"_s), QStringList{u"|||"_s});
 }
 
 QTEST_MAIN(TestMainForm)

@@ -11,6 +11,7 @@
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/KeyboardLayout.h"
 #include "quillet/entry/PageControls.h"
+#include "quillet/entry/PropertyPage.h"
 #include "quillet/entry/TitlePageWidget.h"
 
 #include <QCheckBox>
@@ -217,8 +218,13 @@ void TForm1::buildCommands()
 
 void TForm1::createSectionPages()
 {
-    // Until their frames exist, sections 2.1 to 5.2 are held as they were shown or loaded.
-    for (int index = kIncomePage + 1; index < kTitlePage; ++index)
+    // Sections 2.1 and 2.2 have their property frames, "land" and "tc". Until their frames
+    // exist, sections 3 to 5.2 are held as they were shown or loaded.
+    for (Section section : {Section::RealEstate, Section::Vehicles}) {
+        const int index = int(section);
+        placePage(index, new entry::PropertyPage(section, m_messages, m_tabs[index]));
+    }
+    for (int index = int(Section::Accounts); index < kTitlePage; ++index)
         placePage(index, new entry::HeldSectionPage(kAllSections[index], m_tabs[index]));
 }
 

@@ -4,14 +4,14 @@
 
 namespace quillet::entry {
 
-// The page of a section that has no frame of its own yet (2.1 to 5.2): it shows nothing and
+// The page of a table section that has no frame of its own yet (3 to 5.2): it shows nothing and
 // holds its section as it was shown or read, so that what a file brought in is saved and printed
 // again rather than lost by the next automatic save.
 class HeldSectionPage : public DeclarationPage {
     Q_OBJECT
 
 public:
-    // One of the sections from real estate (2.1) to other obligations (5.2).
+    // One of the sections from accounts (3) to other obligations (5.2).
     explicit HeldSectionPage(Section section, QWidget* parent = nullptr);
 
     Section section() const { return m_section; }
@@ -19,7 +19,7 @@ public:
     QString caption() const override;
     void showDeclaration(const Declaration& declaration) override;
     void writeTo(Declaration& declaration) const override;
-    // A property section: an object of any kind has a first field. A table: its first row does.
+    // The table's first row has its first column.
     bool hasData() const override;
     void merge(const RecordContent& content) override;
 

@@ -1,0 +1,522 @@
+#include "quillet/entry/Houses.h"
+
+#include "quillet/TextRules.h"
+#include "quillet/entry/FieldExit.h"
+#include "quillet/entry/TypingFilter.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quillet::entry {
+
+namespace {
+
+const QString kMissingFieldsMessage = QStringLiteral("Заполните пожалуйста все поля формы.");
+
+using Fields = std::array<QString, 4>;
+
+Fields fieldsOf(const RealEstateRow& r)
+{
+    return {r.name, r.ownership, r.address, r.area};
+}
+Fields fieldsOf(const VehicleRow& r)
+{
+    return {r.make, r.ownership, r.registration, QString()};
+}
+void assign(RealEstateRow& r, const Fields& f)
+{
+    r = {f[0], f[1], f[2], f[3]};
+}
+void assign(VehicleRow& r, const Fields& f)
+{
+    r = {f[0], f[1], f[2]};
+}
+
+QStringList kindNames(int count, QString (*name)(int))
+{
+    QStringList names;
+    for (int kind = 1; kind <= count; ++kind)
+        names.append(name(kind));
+    return names;
+}
+
+QString limitMessage(const QString& kind)
+{
+    return QStringLiteral("Объектов вида \"") + kind + QStringLiteral("\" можно указать не более ")
+        + QString::number(THouseFrame::kMaxObjectsPerKind) + QStringLiteral(".");
+}
+
+} // namespace
+
+QString shownArea(const QString& area)
+{
+    if (area.isEmpty() || area.contains(u',') || area.contains(u'.'))
+        return area;
+    return area + QStringLiteral(",00");
+}
+
+THouseFrame::THouseFrame(MessageSink& messages, QWidget* parent)
+    : QFrame(parent)
+    , m_messages(messages)
+{
+    buildControls();
+    setKinds(kindNames(RealEstateSection::kKindCount, realEstateKindName));
+}
+
+void THouseFrame::buildControls()
+{
+    StringGrid1 = new QTableWidget(1, 5, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the grid for the next control; the arrows move between its rows.
+    StringGrid1->setTabKeyNavigation(false);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    StringGrid1->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < int(kDefaultWidths.size()); ++c)
+        StringGrid1->setColumnWidth(c, kDefaultWidths[c]);
+    StringGrid1->setCurrentCell(0, 0);
+    StringGrid1->installEventFilter(this);
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { StringGrid1DblClick(row + 1); });
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Label1->setBuddy(ComboBox1);
+
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(8);
+    auto* kindColumn = new QVBoxLayout;
+    kindColumn->addWidget(ComboBox1);
+    kindColumn->addWidget(Label1);
+    kindColumn->addStretch(1);
+    fields->addLayout(kindColumn);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("LabeledEdit%1").arg(i + 1));
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("LabeledEdit%1Label").arg(i + 1));
+        label->setBuddy(edit);
+        // The area keeps digits and the decimal comma; the other fields anything the record
+        // text can carry.
+        setTypingFilter(edit, i == 3 ? filterIncomeAmount : recordSafeText);
+        connect(edit, &QLineEdit::returnPressed, this, [this, i] {
+            if (i + 1 >= fieldCount()) {
+                if (Button1Click())
+                    ComboBox1->setFocus(Qt::TabFocusReason);
+            } else {
+                m_edits[i + 1]->setFocus(Qt::TabFocusReason);
+            }
+        });
+        m_edits[i] = edit;
+        m_editLabels[i] = label;
+        auto* column = new QVBoxLayout;
+        column->addWidget(edit);
+        column->addWidget(label);
+        column->addStretch(1);
+        fields->addLayout(column, i == 3 ? 1 : 3);
+    }
+    m_edits[0]->installEventFilter(this);
+    // The area's label is the frame's own; the captions of the other three come from the window.
+    m_editLabels[3]->setText(QStringLiteral("Площадь (кв.м)"));
+    m_edits[3]->setAccessibleName(m_editLabels[3]->text());
+
+    Button1 = new QPushButton(QStringLiteral("Добавить данные"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    Button2 = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button2, &QPushButton::clicked, this, &THouseFrame::Button2Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(StringGrid1, 1);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    StringGrid1->setMinimumHeight(240);
+
+    // A user on the keyboard composes an object first, then looks at the grid.
+    setTabOrder(ComboBox1, m_edits[0]);
+    for (int i = 0; i + 1 < 4; ++i)
+        setTabOrder(m_edits[i], m_edits[i + 1]);
+    setTabOrder(m_edits[3], Button1);
+    setTabOrder(Button1, StringGrid1);
+    setTabOrder(StringGrid1, Button2);
+}
+
+void THouseFrame::setKinds(const QStringList& kinds)
+{
+    m_kinds = kinds;
+    ComboBox1->clear();
+    ComboBox1->addItems(kinds);
+    ComboBox1->setCurrentIndex(0);
+}
+
+void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QString& c2,
+                              const QString& c3, const std::optional<QString>& c4)
+{
+    m_vehicles = !c4.has_value();
+    const QStringList captions{c0, c1, c2, c3, c4.value_or(QString())};
+    StringGrid1->setColumnCount(m_vehicles ? 4 : 5);
+    StringGrid1->setHorizontalHeaderLabels(captions.mid(0, StringGrid1->columnCount()));
+
+    Label1->setText(c0);
+    ComboBox1->setAccessibleName(c0);
+    for (int i = 0; i < 3; ++i) {
+        m_editLabels[i]->setText(captions[i + 1]);
+        m_edits[i]->setAccessibleName(captions[i + 1]);
+    }
+    if (m_vehicles) {
+        m_edits[3]->clear();
+        m_edits[3]->hide();
+        m_editLabels[3]->hide();
+        setKinds(kindNames(VehicleSection::kKindCount, vehicleKindName));
+    } else {
+        m_edits[3]->show();
+        m_editLabels[3]->show();
+        setKinds(kindNames(RealEstateSection::kKindCount, realEstateKindName));
+    }
+    resetLists();
+}
+
+void THouseFrame::setWidths(int w0, int w1, int w2, int w3)
+{
+    const std::array<int, 4> widths{w0, w1, w2, w3};
+    for (int c = 0; c < 4; ++c)
+        if (widths[c] > 0)
+            StringGrid1->setColumnWidth(c, widths[c]);
+}
+
+void THouseFrame::setGridName(const QString& name)
+{
+    StringGrid1->setAccessibleName(name);
+}
+
+int THouseFrame::kindCount() const
+{
+    return int(m_kinds.size());
+}
+
+QString THouseFrame::kindName(int kind) const
+{
+    return m_kinds.value(kind - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The kind lists
+
+template <typename Fn>
+decltype(auto) THouseFrame::withSection(Fn&& fn)
+{
+    return m_vehicles ? fn(m_vehicleSection) : fn(m_realEstate);
+}
+
+template <typename Fn>
+decltype(auto) THouseFrame::withSection(Fn&& fn) const
+{
+    return m_vehicles ? fn(m_vehicleSection) : fn(m_realEstate);
+}
+
+void THouseFrame::resetLists()
+{
+    m_realEstate = RealEstateSection{};
+    m_vehicleSection = VehicleSection{};
+    StringGrid1->setRowCount(0);
+    StringGrid1->setRowCount(1);
+    StringGrid1->setCurrentCell(0, 0);
+}
+
+int THouseFrame::objectCountOfKind(int kind) const
+{
+    return withSection([kind](const auto& section) {
+        int count = 0;
+        for (const auto& row : section.kinds.at(kind - 1))
+            if (!section.firstField(row).isEmpty())
+                ++count;
+        return count;
+    });
+}
+
+void THouseFrame::addObject(const Object& object)
+{
+    withSection([&object](auto& section) {
+        typename std::decay_t<decltype(section.kinds[0])>::value_type row;
+        assign(row, object.fields);
+        section.addObject(object.kind, row);
+    });
+    addToGrid(object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid
+
+int THouseFrame::gridRowCount() const
+{
+    return StringGrid1->rowCount();
+}
+
+QString THouseFrame::cell(int column, int row) const
+{
+    const QTableWidgetItem* item = StringGrid1->item(row - 1, column);
+    return item ? item->text() : QString();
+}
+
+int THouseFrame::selectedRow() const
+{
+    return StringGrid1->currentRow() + 1;
+}
+
+void THouseFrame::selectRow(int row)
+{
+    StringGrid1->setCurrentCell(row - 1, 0);
+}
+
+bool THouseFrame::hasData() const
+{
+    return !cell(1, 1).isEmpty();
+}
+
+void THouseFrame::addToGrid(const Object& object)
+{
+    int row = gridRowCount();
+    if (!cell(0, row).isEmpty()) {
+        StringGrid1->insertRow(row);
+        ++row;
+    }
+    const QStringList texts{kindName(object.kind), object.fields[0], object.fields[1],
+                            object.fields[2], shownArea(object.fields[3])};
+    for (int c = 0; c < StringGrid1->columnCount(); ++c)
+        StringGrid1->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
+}
+
+int THouseFrame::kindOfRow(int row) const
+{
+    return int(m_kinds.indexOf(cell(0, row))) + 1;
+}
+
+int THouseFrame::listIndexOfRow(int row) const
+{
+    const QString kind = cell(0, row);
+    int index = 0;
+    for (int r = 1; r < row; ++r)
+        if (cell(0, r) == kind)
+            ++index;
+    return index;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void THouseFrame::clearEntryFields()
+{
+    ComboBox1->setCurrentIndex(0);
+    for (QLineEdit* edit : m_edits)
+        edit->clear();
+}
+
+bool THouseFrame::Button1Click()
+{
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_edits[i]->text().isEmpty()) {
+            m_messages.error(kMissingFieldsMessage);
+            returnFocus(m_edits[i]);
+            return false;
+        }
+    }
+    Object object;
+    object.kind = ComboBox1->currentIndex() + 1;
+    if (objectCountOfKind(object.kind) >= kMaxObjectsPerKind) {
+        m_messages.notice(limitMessage(kindName(object.kind)));
+        return false;
+    }
+    for (int i = 0; i < fieldCount(); ++i)
+        object.fields[i] = m_edits[i]->text();
+    addObject(object);
+    StringGrid1->setCurrentCell(gridRowCount() - 1, 0);
+    StringGrid1->scrollToBottom();
+    clearEntryFields();
+    return true;
+}
+
+void THouseFrame::Button2Click()
+{
+    const int rows = gridRowCount();
+    const int s = selectedRow();
+    if (s < 1 || s > rows)
+        return;
+    const int kind = kindOfRow(s);
+    if (rows > 1) {
+        // The object of this very row goes, even when another row of its kind holds the same
+        // texts: the list keeps the grid's order within a kind, so the row's place among the
+        // rows of its kind is its place in the list.
+        const int index = listIndexOfRow(s);
+        withSection([&](auto& section) {
+            auto& list = section.kinds.at(kind - 1);
+            Q_ASSERT(index < list.size());
+            list.removeAt(index);
+        });
+        StringGrid1->removeRow(s - 1);
+        StringGrid1->setCurrentCell(qMin(s, rows - 1) - 1, 0);
+        return;
+    }
+    // The grid's only object: its kind list keeps one empty row, as at the start, and the grid
+    // keeps one empty data row.
+    if (kind > 0) {
+        withSection([kind](auto& section) {
+            auto& list = section.kinds.at(kind - 1);
+            if (!list.isEmpty())
+                list.first() = {};
+        });
+    }
+    for (int c = 0; c < StringGrid1->columnCount(); ++c)
+        delete StringGrid1->takeItem(0, c);
+}
+
+void THouseFrame::StringGrid1DblClick(int row)
+{
+    const int kind = kindOfRow(row);
+    if (row < 1 || row > gridRowCount() || kind < 1)
+        return;
+    const int index = listIndexOfRow(row);
+    // The object's own texts come back, the area as it was typed rather than as the grid shows
+    // it, so that adding again gives an identical object.
+    const Fields fields = withSection([&](const auto& section) {
+        return fieldsOf(section.kinds.at(kind - 1).at(index));
+    });
+    ComboBox1->setCurrentIndex(kind - 1);
+    for (int i = 0; i < fieldCount(); ++i)
+        m_edits[i]->setText(fields[i]);
+}
+
+void THouseFrame::LabeledEdit1Exit()
+{
+    if (!m_vehicles)
+        return;
+    const QString make = m_edits[0]->text();
+    if (hasTwoWords(make))
+        return;
+    m_messages.error(twoWordsMessage(m_editLabels[0]->text()));
+    returnFocus(m_edits[0]);
+}
+
+bool THouseFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edits[0] && event->type() == QEvent::FocusOut) {
+        if (movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
+            LabeledEdit1Exit();
+    } else if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            Button2Click();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            StringGrid1DblClick(selectedRow());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The section
+
+void THouseFrame::setData(int kind, const QString& field1, const QString& field2,
+                          const QString& field3, const QString& area)
+{
+    if (kind < 1 || kind > kindCount() || field1.isEmpty())
+        return;
+    addObject({kind, {field1, field2, field3, m_vehicles ? QString() : area}});
+}
+
+RealEstateSection THouseFrame::realEstate() const
+{
+    return m_vehicles ? RealEstateSection{} : m_realEstate;
+}
+
+VehicleSection THouseFrame::vehicles() const
+{
+    return m_vehicles ? m_vehicleSection : VehicleSection{};
+}
+
+template <typename Section_>
+void THouseFrame::merge(const Section_& section)
+{
+    for (int kind = 1; kind <= Section_::kKindCount; ++kind) {
+        for (const auto& row : section.kinds[kind - 1]) {
+            const Fields f = fieldsOf(row);
+            setData(kind, f[0], f[1], f[2], f[3]);
+        }
+    }
+}
+
+void THouseFrame::showSection(const RealEstateSection& section)
+{
+    if (m_vehicles)
+        return;
+    resetLists();
+    merge(section);
+}
+
+void THouseFrame::showSection(const VehicleSection& section)
+{
+    if (!m_vehicles)
+        return;
+    resetLists();
+    merge(section);
+}
+
+void THouseFrame::mergeSection(const RealEstateSection& section)
+{
+    if (!m_vehicles)
+        merge(section);
+}
+
+void THouseFrame::mergeSection(const VehicleSection& section)
+{
+    if (m_vehicles)
+        merge(section);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void configureRealEstateFrame(THouseFrame* frame)
+{
+    frame->setObjectName(QStringLiteral("land"));
+    frame->setCaptions(QStringLiteral("Вид имущества"), QStringLiteral("Наименование имущества"),
+                       QStringLiteral("Вид собственности"), QStringLiteral("Адрес"),
+                       QStringLiteral("Площадь"));
+}
+
+void configureVehicleFrame(THouseFrame* frame)
+{
+    frame->setObjectName(QStringLiteral("tc"));
+    frame->setCaptions(QStringLiteral("Вид ТС"), QStringLiteral("Марка ТС"),
+                       QStringLiteral("Вид собственности"), QStringLiteral("Место регистрации"));
+    frame->setWidths(180, 150, 180, 280);
+}
+
+} // namespace quillet::entry
