@@ -11,6 +11,8 @@ QUILLET_PACKAGES=(
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
   libzint-dev libbenchmark-dev    # benchmarks
   fonts-liberation2               # Times New Roman metrics for the printed pages
+  librsvg2-bin                    # renders the menu icon's sizes from its drawing
+  desktop-file-utils appstream man-db  # tests check the installed menu entry, metainfo and manuals
 )
 
 quillet_install_packages() {
