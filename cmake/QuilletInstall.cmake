@@ -19,7 +19,13 @@ set(QUILLET_SCREENSHOT_URL "https://raw.githubusercontent.com/quillet/quillet/ma
 # The sealing library and the PDF417 encoder are the programs' own, not libraries for others:
 # they go into a private folder, without the link a compiler would look for, and the programs
 # find them there relative to themselves, wherever the tree is unpacked.
-set(QUILLET_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/quillet")
+# On Debian the folder is the multiarch one even under /usr/local, where GNUInstallDirs says
+# "lib": a private folder directly under lib/ would make the package run ldconfig for nothing.
+if(CMAKE_INSTALL_LIBDIR STREQUAL "lib" AND CMAKE_LIBRARY_ARCHITECTURE)
+  set(QUILLET_PRIVATE_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}/quillet")
+else()
+  set(QUILLET_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/quillet")
+endif()
 file(RELATIVE_PATH _quillet_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${QUILLET_PRIVATE_LIBDIR}")
 set_target_properties(quillet quillet-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${_quillet_bin_to_lib}")
 

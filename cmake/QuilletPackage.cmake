@@ -17,17 +17,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLET_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLET_PROJECT_URL}")
+# The synopsis above comes first; CPack indents these lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "statement of income, property and obligations of a civil servant
- Quillet fills in the statement of income, property and property-related
- obligations that a Russian civil servant files (the 2009 forms), checks it,
- and prints it with a PDF417 barcode under every section. The barcodes carry
- the sections' data sealed with the office's public key, which is built into
- the program; the personnel department that holds the private key reads a
- printed statement back from them.
- .
- The package holds the window (quillet, in the Office menu) and quillet-cli,
- which prints, seals and reads statements back without a window.")
+"Quillet fills in the statement of income, property and property-related
+obligations that a Russian civil servant files (the 2009 forms), checks it,
+and prints it with a PDF417 barcode under every section. The barcodes carry
+the sections' data sealed with the office's public key, which is built into
+the program; the personnel department that holds the private key reads a
+printed statement back from them.
+
+The package holds the window (quillet, in the Office menu) and quillet-cli,
+which prints, seals and reads statements back without a window.")
 
 # The libraries are found from the programs themselves; dpkg-shlibdeps is told where the
 # programs' own sealing library lies, so that it is not taken for a missing dependency.

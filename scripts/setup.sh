@@ -13,6 +13,7 @@ QUILLET_PACKAGES=(
   fonts-liberation2               # Times New Roman metrics for the printed pages
   librsvg2-bin                    # renders the menu icon's sizes from its drawing
   desktop-file-utils appstream man-db  # tests check the installed menu entry, metainfo and manuals
+  dpkg-dev lintian                # the Debian package: dependencies found from the binaries, checked
 )
 
 quillet_install_packages() {

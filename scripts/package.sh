@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Debian package quillet_VERSION_ARCH.deb for installing with
+#   sudo apt install ./quillet_*.deb
+# in a build folder of its own (build-package), with Debian's hardening flags, and checks it
+# with lintian. An office builds with its own public key:
+#   CMAKE_ARGS=-DQUILLET_PUBLIC_KEY=/path/to/public.key scripts/package.sh
+# Environment: PACKAGE_BUILD_DIR (build-package), CMAKE_ARGS (extra configure arguments).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+quillet_install_packages
+
+build="${PACKAGE_BUILD_DIR:-build-package}"
+# Debian's own compiler and linker flags: fortified functions, stack protection, read-only
+# relocations bound at start.
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cxxflags=$(dpkg-buildflags --get CXXFLAGS)
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+# shellcheck disable=SC2086
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQUILLET_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  ${CMAKE_ARGS:-}
+# Only what the package holds; the tests are built and run by ./test.
+cmake --build "$build" -j"$(nproc)" --target quillet quillet-cli quillet_desktop_files
+rm -f "$build"/quillet_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(ls "$build"/quillet_*.deb)
+lintian --fail-on error,warning "$deb"
+echo "Package: $deb"
