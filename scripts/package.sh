@@ -13,6 +13,7 @@ quillet_install_packages
 build="${PACKAGE_BUILD_DIR:-build-package}"
 # Debian's own compiler and linker flags: fortified functions, stack protection, read-only
 # relocations bound at start.
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags=$(dpkg-buildflags --get CXXFLAGS)
 ldflags=$(dpkg-buildflags --get LDFLAGS)
