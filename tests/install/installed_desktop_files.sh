@@ -29,7 +29,7 @@ for page in quillet quillet-cli; do
   [ -z "$warnings" ] || fail "man $page: $warnings"
 done
 manual=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$share/man/man1/quillet-cli.1.gz" 2>/dev/null)
-commands=$("$build/cli/quillet-cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z-]\+\).*/\1/p')
+commands=$("$root$prefix/bin/quillet-cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z-]\+\).*/\1/p')
 [ -n "$commands" ] || fail "quillet-cli --help lists no commands"
 for command in $commands; do
   grep -q "^ *$command\b" <<<"$manual" || fail "man quillet-cli does not describe $command"
