@@ -6,9 +6,6 @@
 find_program(QUILLET_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(QUILLET_GZIP gzip REQUIRED)
 
-# The date of this version, for the manual pages, the metainfo and the changelog.
-set(QUILLET_RELEASE_DATE "2026-12-12")
-set(QUILLET_RELEASE_DATE_RFC2822 "Sat, 12 Dec 2026 12:00:00 +0000")
 set(QUILLET_PACKAGE_MAINTAINER "The Quillet developers <quillet@example.org>" CACHE STRING
     "Who answers for the package: the office that builds it with its own key names itself here")
 set(QUILLET_PROJECT_URL "https://github.com/quillet/quillet" CACHE STRING
@@ -37,6 +34,22 @@ install(TARGETS quillet_pack quillet_pdf417
 
 set(_quillet_dist "${PROJECT_SOURCE_DIR}/dist")
 set(_quillet_out "${PROJECT_BINARY_DIR}/dist")
+
+# A new version is entered in three places: project() above, the package's changelog and the
+# metainfo's releases, which also give the manual pages their date. A version missing from
+# either would ship a history that stops one version early.
+string(REPLACE "." "\\." _quillet_version_re "${PROJECT_VERSION}")
+file(STRINGS "${_quillet_dist}/changelog" _quillet_changelog_top LIMIT_COUNT 1)
+if(NOT _quillet_changelog_top MATCHES "^quillet \\(${_quillet_version_re}\\) ")
+  message(FATAL_ERROR "dist/changelog: the first entry is not version ${PROJECT_VERSION}: ${_quillet_changelog_top}")
+endif()
+file(READ "${_quillet_dist}/${QUILLET_APP_ID}.metainfo.xml.in" _quillet_metainfo)
+if(NOT _quillet_metainfo MATCHES "<release version=\"${_quillet_version_re}\" date=\"([0-9-]+)\"")
+  message(FATAL_ERROR "dist/${QUILLET_APP_ID}.metainfo.xml.in: no release ${PROJECT_VERSION}")
+endif()
+set(QUILLET_RELEASE_DATE "${CMAKE_MATCH_1}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${_quillet_dist}/changelog" "${_quillet_dist}/${QUILLET_APP_ID}.metainfo.xml.in")
 
 # The icon: the drawing itself, and the sizes the icon theme looks for, rendered from it.
 set(_quillet_icon_sizes 16 22 24 32 48 64 128 256)
@@ -72,7 +85,7 @@ foreach(page quillet.1 quillet-cli.1)
   list(APPEND _quillet_compressed "${_quillet_out}/${page}.gz")
   install(FILES "${_quillet_out}/${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endforeach()
-configure_file("${_quillet_dist}/changelog.in" "${_quillet_out}/changelog" @ONLY)
+configure_file("${_quillet_dist}/changelog" "${_quillet_out}/changelog" COPYONLY)
 add_custom_command(OUTPUT "${_quillet_out}/changelog.gz"
   COMMAND ${QUILLET_GZIP} -9nf -k "${_quillet_out}/changelog"
   DEPENDS "${_quillet_out}/changelog"
