@@ -2,9 +2,12 @@
 # Builds the Debian package quillet_VERSION_ARCH.deb for installing with
 #   sudo apt install ./quillet_*.deb
 # in a build folder of its own (build-package), with Debian's hardening flags, and checks it
-# with lintian. An office builds with its own public key:
-#   CMAKE_ARGS=-DQUILLET_PUBLIC_KEY=/path/to/public.key scripts/package.sh
-# Environment: PACKAGE_BUILD_DIR (build-package), CMAKE_ARGS (extra configure arguments).
+# with lintian. Arguments go to the configure step; an office builds with its own public key and
+# names itself as the package's maintainer:
+#   scripts/package.sh -DQUILLET_PUBLIC_KEY=/path/to/public.key \
+#     "-DQUILLET_PACKAGE_MAINTAINER=Отдел кадров <it@office.example>"
+# Environment: PACKAGE_BUILD_DIR (build-package), CMAKE_ARGS (more configure arguments, split at
+# spaces, e.g. a compiler launcher).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -22,7 +25,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUILLET_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-  ${CMAKE_ARGS:-}
+  ${CMAKE_ARGS:-} "$@"
 # Only what the package holds; the tests are built and run by ./test.
 cmake --build "$build" -j"$(nproc)" --target quillet quillet-cli quillet_desktop_files
 rm -f "$build"/quillet_*.deb
