@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -21,8 +22,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(QUILLET_VERSION));
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(QUILLET_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(QUILLET_APP_ID)));
 
     quillet::app::MessageBoxSink messages;
+    // However it was started, the window works in its own folder.
     const QString home = quillet::app::workingDirectoryFor(qEnvironmentVariable("QUILLET_HOME"), QDir::homePath());
     if (const std::optional<QString> failure = quillet::app::enterWorkingDirectory(home)) {
         messages.error(*failure);
