@@ -20,6 +20,9 @@ export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags=$(dpkg-buildflags --get CXXFLAGS)
 ldflags=$(dpkg-buildflags --get LDFLAGS)
+# Configured afresh each time, so that the package is built with exactly the arguments given now
+# and never with a key or a maintainer remembered from an earlier run.
+rm -f "$build/CMakeCache.txt"
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUILLET_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
