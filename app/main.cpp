@@ -1,16 +1,36 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
+#include "quillet/app/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<QString> information = quillet::app::informationRequested(argc, argv)) {
+        std::fputs(information->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
+    QApplication::setApplicationVersion(QString::fromLatin1(QUILLET_VERSION));
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(QUILLET_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(QUILLET_APP_ID)));
 
     quillet::app::MessageBoxSink messages;
+    // However it was started, the window works in its own folder.
+    const QString home = quillet::app::workingDirectoryFor(qEnvironmentVariable("QUILLET_HOME"), QDir::homePath());
+    if (const std::optional<QString> failure = quillet::app::enterWorkingDirectory(home)) {
+        messages.error(*failure);
+        return 1;
+    }
     quillet::app::TForm1 window(quillet::app::desktopEnvironment(messages));
     window.show();
     // Offered once the window is on screen, so that the question and the file dialog stand over it.

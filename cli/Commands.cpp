@@ -36,6 +36,7 @@ const QString kUsage = QStringLiteral(
     "                  FILE.pdf in the working directory). The question about partly filled\n"
     "                  tables is answered Yes only with --yes.\n"
     "  --help          Show this text.\n"
+    "  --version       Show the program's version.\n"
     "\n"
     "Messages go to standard error; the exit status is 1 when a command fails.\n");
 
@@ -204,6 +205,10 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h")
         || command == QStringLiteral("help")) {
         out << kUsage;
+        return 0;
+    }
+    if (command == QStringLiteral("--version")) {
+        out << "quillet-cli " QUILLET_VERSION "\n";
         return 0;
     }
     if (command == QStringLiteral("show"))

@@ -11,6 +11,9 @@ QUILLET_PACKAGES=(
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
   libzint-dev libbenchmark-dev    # benchmarks
   fonts-liberation2               # Times New Roman metrics for the printed pages
+  librsvg2-bin                    # renders the menu icon's sizes from its drawing
+  desktop-file-utils appstream man-db  # tests check the installed menu entry, metainfo and manuals
+  dpkg-dev lintian                # the Debian package: dependencies found from the binaries, checked
 )
 
 quillet_install_packages() {

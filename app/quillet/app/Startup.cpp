@@ -1,0 +1,49 @@
+#include "quillet/app/Startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace quillet::app {
+
+std::optional<QString> informationRequested(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0)
+            return QStringLiteral("quillet " QUILLET_VERSION "\n");
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return QStringLiteral(
+                "Usage: quillet [--help | --version]\n"
+                "\n"
+                "Opens the window in which the statement of income, property and obligations is\n"
+                "filled in and printed. The window works in $QUILLET_HOME, or in ~/Quillet when\n"
+                "it is not set, and creates that folder when it is missing: the declaration files,\n"
+                "settings.ini, the directories and private.key are there.\n"
+                "\n"
+                "  --help      Show this text.\n"
+                "  --version   Show the program's version.\n");
+    }
+    return std::nullopt;
+}
+
+QString workingDirectoryFor(const QString& quilletHome, const QString& homeDirectory)
+{
+    if (!quilletHome.isEmpty())
+        return QFileInfo(quilletHome).absoluteFilePath();
+    return QDir(homeDirectory).filePath(QStringLiteral("Quillet"));
+}
+
+std::optional<QString> enterWorkingDirectory(const QString& directory)
+{
+    const QFileInfo info(directory);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("Рабочая папка \"%1\" не создана: на её месте есть файл.").arg(directory);
+    if (!info.exists() && !QDir().mkpath(directory))
+        return QStringLiteral("Не смогли создать рабочую папку \"%1\".").arg(directory);
+    if (!QDir::setCurrent(directory))
+        return QStringLiteral("Не смогли открыть рабочую папку \"%1\".").arg(directory);
+    return std::nullopt;
+}
+
+} // namespace quillet::app

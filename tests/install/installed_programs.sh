@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary root and runs the installed programs from an empty folder,
+# with a fresh home, no display and no library path: whatever they need must come from the
+# prefix or from the system.
+#   installed_programs.sh BUILD_DIR PREFIX VERSION SAMPLE.qlt
+set -euo pipefail
+build=$1 prefix=$2 version=$3 sample=$4
+
+root=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$root"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$root/dest" cmake --install "$build" >/dev/null
+bin="$root/dest$prefix/bin"
+mkdir "$root/home" "$root/work"
+cd "$root/work"
+run() { env -i PATH=/usr/bin:/bin HOME="$root/home" LC_ALL=C.UTF-8 "$@"; }
+
+# The programs' own libraries are those installed beside them, not the build tree's.
+for program in quillet quillet-cli; do
+  libs=$(run ldd "$bin/$program" | grep quillet || true)
+  [ -n "$libs" ] || fail "$program: links none of its own libraries?"
+  ! grep -q "not found" <<<"$libs" || fail "$program: $libs"
+  while read -r line; do
+    [[ $line == *"=> $root/dest/"* ]] || fail "$program takes a library from outside the install: $line"
+  done <<<"$libs"
+done
+
+# Both answer --version without a display.
+[ "$(run "$bin/quillet" --version)" = "quillet $version" ] || fail "quillet --version: $(run "$bin/quillet" --version 2>&1)"
+[ "$(run "$bin/quillet-cli" --version)" = "quillet-cli $version" ] || fail "quillet-cli --version"
+
+# Printing needs nothing from the working folder and writes nothing into it but the statement.
+out=$(run QT_QPA_PLATFORM=offscreen "$bin/quillet-cli" print "$sample" -o statement.pdf) \
+  || fail "quillet-cli print exited with $?"
+[[ $out == *statement.pdf* ]] || fail "quillet-cli print said: $out"
+[ "$(head -c 5 statement.pdf)" = "%PDF-" ] || fail "statement.pdf is not a PDF"
+[ "$(ls -A)" = "statement.pdf" ] || fail "print left in the working folder: $(ls -A)"
+
+# Started as the menu starts it, the window makes ~/Quillet and works there: the directories it
+# writes at start-up appear in it, and nothing in the folder it was started from.
+run QT_QPA_PLATFORM=offscreen "$bin/quillet" >"$root/window.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  [ -f "$root/home/Quillet/okv.csv" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the window ended at start: $(cat "$root/window.log")"
+  sleep 0.2
+done
+[ -f "$root/home/Quillet/okv.csv" ] || fail "the window did not work in ~/Quillet: $(ls -AR "$root/home")"
+[ "$(ls -A)" = "statement.pdf" ] || fail "the window wrote into the folder it was started from: $(ls -A)"
+echo "ok"
