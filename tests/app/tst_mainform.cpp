@@ -494,35 +494,43 @@ void TestMainForm::pastedNames()
 void TestMainForm::birthDate_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("digits"); // typed from the start of the field
+    QTest::addColumn<QString>("typed"); // from the start of the field
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message"); // empty: accepted
     const QString invalid = u"Ошибка в дате рождения!!!"_s;
     const QString tooOld =
         u"Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее."_s;
     for (const char* field : {"dr", "dr2"}) {
         const QString f = QString::fromLatin1(field);
-        QTest::addRow("%s: no such day", field) << f << "31021980" << invalid;
-        QTest::addRow("%s: typed in part", field) << f << "120" << invalid;
-        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << tooOld;
-        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << tooOld;
-        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "";
-        QTest::addRow("%s: next year", field) << f << "30042011" << "";
+        QTest::addRow("%s: no such day", field) << f << "31021980" << "31.02.1980" << invalid;
+        QTest::addRow("%s: typed in part", field) << f << "120" << "12.0 .    " << invalid;
+        // The points jump over the blanks of the day and the month, which stay blank.
+        QTest::addRow("%s: one-digit day and month", field) << f << "1.3.1975" << "1 .3 .1975" << invalid;
+        QTest::addRow("%s: three digits of the year", field) << f << "1503197" << "15.03.197 " << invalid;
+        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << "30.04.1909" << tooOld;
+        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << "29.04.1910" << tooOld;
+        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "30.04.1910" << "";
+        QTest::addRow("%s: next year", field) << f << "30042011" << "30.04.2011" << "";
     }
 }
 
 void TestMainForm::birthDate()
 {
     QFETCH(QString, field);
-    QFETCH(QString, digits);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
     QFETCH(QString, message);
     QVERIFY(f->open());
     f->find<QRadioButton>(u"RadioButton2"_s)->click();
     auto* edit = f->find<TMaskEdit>(field);
     edit->setFocus(Qt::TabFocusReason);
     edit->setCursorPosition(0);
-    typeText(edit, digits);
+    typeText(edit, typed);
     f->leaveFor(f->edit(u"WorkPlace"_s));
 
+    // The field keeps what was typed, accepted or to be corrected in place.
+    const TitlePage title = f->window->declaration().title;
+    QCOMPARE(field == u"dr"_s ? title.birthDate : title.relativeBirthDate, stored);
     if (message.isEmpty()) {
         QVERIFY(f->messages.shown.isEmpty());
         return;
@@ -530,8 +538,6 @@ void TestMainForm::birthDate()
     QCOMPARE(f->messages.shown,
              QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
     QTRY_VERIFY(edit->hasFocus());
-    // The field keeps what was typed, to be corrected in place.
-    QVERIFY(edit->maskedText().startsWith(digits.left(2)));
 }
 
 void TestMainForm::birthDateColours()

@@ -258,6 +258,9 @@ void TestRules::birthDate_data()
     QTest::newRow("underscores") << u"__.__.____"_s << int(BirthDateCheck::Blank);
     QTest::newRow("31 February") << u"31.02.1980"_s << int(BirthDateCheck::Invalid);
     QTest::newRow("partly typed") << u"12.0_.19__"_s << int(BirthDateCheck::Invalid);
+    QTest::newRow("one-digit day and month, blanks left") << u"1 .3 .1975"_s << int(BirthDateCheck::Invalid);
+    QTest::newRow("blank before the digit") << u" 1.03.1975"_s << int(BirthDateCheck::Invalid);
+    QTest::newRow("three digits of the year") << u"15.03.197 "_s << int(BirthDateCheck::Invalid);
     QTest::newRow("101 years ago") << u"12.12.1925"_s << int(BirthDateCheck::TooOld);
     QTest::newRow("one day past 100 years") << u"11.12.1926"_s << int(BirthDateCheck::TooOld);
     QTest::newRow("exactly 100 years") << u"12.12.1926"_s << int(BirthDateCheck::Valid);
