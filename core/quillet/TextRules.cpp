@@ -81,7 +81,51 @@ QString FirstUpperCase(const QString& text)
 
 QString filterIncomeAmount(const QString& text)
 {
-    return keepOnly(text, u",");
+    const QString kept = keepOnly(text, u",.");
+    QList<qsizetype> separators;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        if (kept.at(i) == u',' || kept.at(i) == u'.')
+            separators.append(i);
+    if (separators.isEmpty())
+        return kept;
+
+    // Which separator is the decimal comma: the only one; none in "1.500.000" or "1 500,000,000"
+    // (every separator followed by three digits, all alike: thousands); the last in "1.500,50" or
+    // "1,500.50" (thousands marked with the other sign); otherwise the first, so that a second
+    // comma typed into "12,5" is dropped instead of moving the first one.
+    const qsizetype last = separators.size() - 1;
+    auto digitsAfter = [&](qsizetype k) {
+        const qsizetype end = k < last ? separators[k + 1] : kept.size();
+        return end - separators[k] - 1;
+    };
+    auto sign = [&](qsizetype k) { return kept.at(separators[k]); };
+    bool groupedBeforeLast = true;
+    bool sameBeforeLast = true;
+    for (qsizetype k = 0; k < last; ++k) {
+        groupedBeforeLast = groupedBeforeLast && digitsAfter(k) == 3;
+        sameBeforeLast = sameBeforeLast && sign(k) == sign(0);
+    }
+    qsizetype decimal = 0;
+    if (last > 0 && groupedBeforeLast && sameBeforeLast) {
+        if (sign(last) == sign(0) && digitsAfter(last) == 3)
+            decimal = -1;
+        else if (sign(last) != sign(0))
+            decimal = last;
+    }
+
+    QString result;
+    result.reserve(kept.size());
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (k <= last && i == separators[k]) {
+            if (k == decimal)
+                result.append(u',');
+            ++k;
+        } else {
+            result.append(kept.at(i));
+        }
+    }
+    return result;
 }
 
 QString filterTableNumber(const QString& text)

@@ -25,7 +25,9 @@ QString nameExitText(const QString& text);
 // The first character in upper case, the rest in lower case (иВАНОВ gives Иванов).
 QString FirstUpperCase(const QString& text);
 
-// Amount fields keep only the digits and the decimal comma, in their order.
+// Amount fields keep only the digits and one decimal comma. A point is the decimal comma typed
+// with the Latin layout; in a pasted amount that marks thousands ("1.500,50", "1,500.50",
+// "1 500 000") the thousands marks are dropped.
 QString filterIncomeAmount(const QString& text);
 // Numeric table columns also keep the point.
 QString filterTableNumber(const QString& text);

@@ -635,19 +635,24 @@ void TestMainForm::requiredFields()
 void TestMainForm::amounts_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("blanks") << "Edit3" << "12 345,67" << "12345,67";
-    QTest::newRow("a point is not the decimal separator") << "Edit3" << "100.50" << "10050";
-    QTest::newRow("letters, required field") << "Edit1" << "1о0р" << "10";
-    QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << "1000,5";
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("blanks") << "Edit3" << "12 345,67" << false << "12345,67";
+    QTest::newRow("letters, required field") << "Edit1" << "1о0р" << false << "10";
+    for (const char* field : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "a0.le2"})
+        QTest::addRow("%s: a point typed for the comma", field) << field << "1500.50" << false << "1500,50";
+    QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << false << "1000,5";
+    QTest::newRow("pasted with thousands") << "Edit2" << "1.500,50" << true << "1500,50";
+    QTest::newRow("pasted, other income") << "a0.le2" << "12 000.75 р." << true << "12000,75";
 }
 
 void TestMainForm::amounts()
 {
     QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, kept);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(QString, stored);
     QVERIFY(f->open());
     QLineEdit* edit = nullptr;
     if (field.startsWith(u"a0."_s)) {
@@ -657,8 +662,17 @@ void TestMainForm::amounts()
     } else {
         edit = f->edit(field);
     }
-    typeText(edit, typed);
-    QCOMPARE(edit->text(), kept);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(input);
+        edit->paste();
+    } else {
+        typeText(edit, input);
+    }
+    QCOMPARE(edit->text(), stored);
+    const IncomeSection income = f->window->declaration().income;
+    QCOMPARE(field.startsWith(u"a0."_s) ? income.otherIncomes.first().amount
+                                        : income.amounts[field.mid(4).toInt() - 1],
+             stored);
 }
 
 void TestMainForm::addOtherIncome_data()

@@ -187,7 +187,12 @@ void TestRules::amountFilters_data()
     QTest::addColumn<QString>("income");
     QTest::addColumn<QString>("table");
     QTest::newRow("blanks") << u"12 345,67"_s << u"12345,67"_s << u"12345,67"_s;
-    QTest::newRow("point") << u"100.50"_s << u"10050"_s << u"100.50"_s;
+    QTest::newRow("point typed for the comma") << u"100.50"_s << u"100,50"_s << u"100.50"_s;
+    QTest::newRow("thousands in points, decimal comma") << u"1.500,50"_s << u"1500,50"_s << u"1.500,50"_s;
+    QTest::newRow("thousands in commas, decimal point") << u"1,500.50"_s << u"1500,50"_s << u"1,500.50"_s;
+    QTest::newRow("thousands only") << u"1.500.000"_s << u"1500000"_s << u"1.500.000"_s;
+    QTest::newRow("second comma typed") << u"12,5,"_s << u"12,5"_s << u"12,5,"_s;
+    QTest::newRow("point after a comma") << u"12,50.5"_s << u"12,505"_s << u"12,50.5"_s;
     QTest::newRow("letter") << u"12а,5"_s << u"12,5"_s << u"12,5"_s;
     QTest::newRow("minus and plus") << u"-5+"_s << u"5"_s << u"5"_s;
     QTest::newRow("non-ASCII digits") << u"١٢"_s << QString() << QString();

@@ -357,9 +357,9 @@ void TestEntryFields::otherIncomeRow()
     auto* kind = frame->findChild<QLineEdit*>(QStringLiteral("le1"));
     auto* amount = frame->findChild<QLineEdit*>(QStringLiteral("le2"));
     typeText(kind, QStringLiteral("Пенсия [вдовья]"));
-    typeText(amount, QStringLiteral("12 345.6,7р"));
+    typeText(amount, QStringLiteral("12 345.6р"));
     QCOMPARE(frame->field(1), QStringLiteral("Пенсия вдовья"));
-    QCOMPARE(frame->field(2), QStringLiteral("123456,7"));
+    QCOMPARE(frame->field(2), QStringLiteral("12345,6"));
     QVERIFY(frame->field(3).isEmpty());
 }
 
