@@ -169,6 +169,7 @@ private Q_SLOTS:
     void nameKeys();
     void nameExit_data();
     void nameExit();
+    void pastedNames_data();
     void pastedNames();
     void birthDate_data();
     void birthDate();
@@ -442,7 +443,8 @@ void TestMainForm::nameKeys_data()
     QTest::newRow("blank and digit swallowed") << "_i" << "" << "Ив 1ан" << "Иван";
     QTest::newRow("upper-case Latin key") << "_o2" << "" << "B" << "И";
     QTest::newRow("the bracket key is х") << "_i2" << "" << "[" << "Х";
-    QTest::newRow("ё swallowed") << "_o" << "Пет" << "ёр" << "Петр";
+    QTest::newRow("ё typed as е") << "_f" << "" << "Королёв" << "Королев";
+    QTest::newRow("Ё typed as Е") << "_o" << "" << "ёлкин" << "Елкин";
 }
 
 void TestMainForm::nameKeys()
@@ -482,13 +484,57 @@ void TestMainForm::nameExit()
     }
 }
 
+void TestMainForm::pastedNames_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message"); // empty: taken without a word
+    QTest::newRow("ё as е") << "_f" << "" << "Королёв" << "Королев" << "";
+    QTest::newRow("double-barrelled") << "_f2" << "" << "Римский-Корсаков" << "Римский-Корсаков" << "";
+    QTest::newRow("blanks and line end around") << "_i" << "" << " Николай\n" << "Николай" << "";
+    QTest::newRow("after what is there, case kept") << "_o" << "Петр" << "ович" << "Петрович" << "";
+    QTest::newRow("two words") << "_f" << "" << "Римский-Корсаков Николай" << ""
+                               << "В поле \"Фамилия\" пишется одно слово, без пробелов, а вставляемый "
+                                  "текст \"Римский-Корсаков Николай\" состоит из нескольких слов. "
+                                  "Текст не вставлен.";
+    QTest::newRow("Latin letters and a digit") << "_i2" << "Ив" << "an1a" << "Ив"
+                                               << "В поле \"Имя\" пишутся только русские буквы и "
+                                                  "дефис, а во вставляемом тексте \"an1a\" есть \"a\", "
+                                                  "\"n\", \"1\". Текст не вставлен.";
+    QTest::newRow("a bracket") << "_o2" << "" << "Ильич]" << ""
+                               << "В поле \"Отчество\" пишутся только русские буквы и дефис, а во "
+                                  "вставляемом тексте \"Ильич]\" есть \"]\". Текст не вставлен.";
+}
+
 void TestMainForm::pastedNames()
 {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
     QVERIFY(f->open());
-    QLineEdit* edit = f->edit(u"_i"_s);
-    QGuiApplication::clipboard()->setText(u"Иван 1ov[а]"_s);
+    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    QLineEdit* edit = f->edit(field);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setText(before);
+    QGuiApplication::clipboard()->setText(pasted);
     edit->paste();
-    QCOMPARE(edit->text(), u"Ивана"_s);
+
+    QCOMPARE(edit->text(), stored);
+    QCOMPARE(edit->cursorPosition(), int(stored.size()));
+    const TitlePage title = f->window->declaration().title;
+    const QMap<QString, QString> names{{u"_f"_s, title.surname},         {u"_i"_s, title.firstName},
+                                       {u"_o"_s, title.patronymic},      {u"_f2"_s, title.relativeSurname},
+                                       {u"_i2"_s, title.relativeFirstName}, {u"_o2"_s, title.relativePatronymic}};
+    QCOMPARE(names.value(field), stored);
+    if (message.isEmpty())
+        QVERIFY(f->messages.shown.isEmpty());
+    else
+        QCOMPARE(f->messages.shown,
+                 QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
 }
 
 void TestMainForm::birthDate_data()

@@ -152,7 +152,7 @@ void TestRules::nameKeys_data()
     QTest::newRow("Latin layout gives Иванов") << QString() << u"bdfyjd"_s << u"Иванов"_s;
     QTest::newRow("upper after hyphen") << u"Салтыков"_s << u"-щ"_s << u"Салтыков-Щ"_s;
     QTest::newRow("blank and digit swallowed") << u"Иван"_s << u" 1о9в"_s << u"Иванов"_s;
-    QTest::newRow("Ё swallowed") << QString() << u"Ёё"_s << QString();
+    QTest::newRow("Ё and ё typed as Е and е") << QString() << u"Ёё"_s << u"Ее"_s;
     QTest::newRow("Latin after mapping is gone") << QString() << u"@#"_s << QString();
     QTest::newRow("hyphen first, then lower") << QString() << u"-а"_s << u"-а"_s;
     QTest::newRow("typed upper stays upper") << u"ив"_s << u"А"_s << u"ивА"_s;

@@ -3,6 +3,7 @@
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
 #include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/entry/TypingFilter.h"
 
 #include "Typing.h"
 
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void unsafeCharactersNeverGetIn_data();
     void unsafeCharactersNeverGetIn();
     void pastedTextIsFiltered();
+    void insertionRule_data();
+    void insertionRule();
     void programTextIsShownAsGiven();
     void maskEdit();
     void otherIncomeRow();
@@ -312,6 +315,36 @@ void TestEntryFields::pastedTextIsFiltered()
     QCOMPARE(w.field->text(), QStringLiteral("АxБ"));
     // The caret stays after what was pasted.
     QCOMPARE(w.field->cursorPosition(), 2);
+}
+
+void TestEntryFields::insertionRule_data()
+{
+    QTest::addColumn<QString>("pasted"); // over "нн" selected in "Анна"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("taken as given back, caret after it") << "лён" << "Алена" << 4 << false;
+    QTest::newRow("refused: the field as it was") << "л1" << "Анна" << 1 << true;
+    QTest::newRow("the same letters again") << "нн" << "Анна" << 3 << false;
+}
+
+void TestEntryFields::insertionRule()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(bool, refused);
+    FieldWindow<TLayoutEdit> w;
+    setInsertionRule(
+        w.field, [](const QString& piece) { return nameFieldInsertion(piece, QStringLiteral("Имя")); },
+        w.messages);
+    w.field->setText(QStringLiteral("Анна"));
+    w.field->setSelection(1, 2);
+    QGuiApplication::clipboard()->setText(pasted);
+    w.field->paste();
+    QCOMPARE(w.field->text(), text);
+    QCOMPARE(w.field->cursorPosition(), caret);
+    QCOMPARE(w.messages.shown.size(), refused ? 1 : 0);
 }
 
 void TestEntryFields::programTextIsShownAsGiven()
