@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,6 +195,8 @@ private Q_SLOTS:
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
     void highlightAndNextButtons();
+    void editCompletedBeforeSaving_data();
+    void editCompletedBeforeSaving();
     void automaticSave_data();
     void automaticSave();
     void noSaveWhenSwitchedOff();
@@ -1027,6 +1030,61 @@ void TestMainForm::highlightAndNextButtons()
     QCOMPARE(f->pages()->currentIndex(), 1);
     f->find<QPushButton>(u"BitBtn9"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 2);
+}
+
+void TestMainForm::editCompletedBeforeSaving_data()
+{
+    QTest::addColumn<QString>("way"); // how the user moves on while typing the fill date
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("refused");
+    for (const char* way : {"click on a tab", "Ctrl+Tab", "print"}) {
+        QTest::addRow("%s: short date", way) << way << "150309" << "15.03.2009" << false;
+        QTest::addRow("%s: no such day", way) << way << "310209" << "310209" << true;
+    }
+}
+
+void TestMainForm::editCompletedBeforeSaving()
+{
+    // The field being typed in is left first, so its exit rule runs (with its message) before the
+    // declaration is saved: the file holds the date as the rule wrote it, never the raw keys.
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(bool, refused);
+    f->printResult.status = print::PrintResult::Status::Printed;
+    QVERIFY(f->open());
+    f->window->setDeclaration(namedDeclaration());
+    QLineEdit* fillDate = f->edit(u"DateEdit1"_s);
+    fillDate->setFocus(Qt::TabFocusReason);
+    fillDate->clear();
+    typeText(fillDate, typed);
+    QVERIFY(f->declarationFiles().isEmpty());
+
+    if (way == u"click on a tab"_s)
+        f->clickTab(TForm1::kIncomePage);
+    else if (way == u"Ctrl+Tab"_s)
+        QTest::keyClick(fillDate, Qt::Key_Tab, Qt::ControlModifier);
+    else
+        f->find<QPushButton>(u"BitBtn10"_s)->click(); // the button's own click moves no focus
+
+    QCOMPARE(f->messages.shown.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY(f->messages.shown[0].text.startsWith(u"Неверная дата: "_s + typed));
+    Declaration file;
+    QVERIFY(loadDeclarationFile(f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s), file, f->messages)
+                .filled());
+    QCOMPARE(file.title.fillDate, saved);
+    if (way == u"print"_s) {
+        // Nothing is printed from a field that refused its text; it gets the focus back.
+        QCOMPARE(f->printedDeclarations.size(), refused ? 0 : 1);
+        if (!refused)
+            QCOMPARE(f->printedDeclarations[0].title.fillDate, saved);
+    } else {
+        QCOMPARE(f->pages()->currentIndex(), TForm1::kIncomePage);
+    }
+    if (refused)
+        QTRY_VERIFY(fillDate->hasFocus());
 }
 
 void TestMainForm::automaticSave_data()

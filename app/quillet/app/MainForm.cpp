@@ -16,6 +16,7 @@
 #include "quillet/entry/TwoPoleFrame.h"
 #include "quillet/entry/TypingFilter.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -844,10 +845,21 @@ bool TForm1::pageHasData(const Declaration& d, int page)
     }
 }
 
+void TForm1::finishEditing(QWidget* next)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused != next && isAncestorOf(focused))
+        next->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::pageShown(int page)
 {
     if (m_selectingPage)
         return;
+    // A click on a tab takes the focus and so leaves the field being typed in; a key that turns
+    // the page (Ctrl+Tab in the fill date) does not, and the field is left here, before the page
+    // left is looked at and the declaration saved.
+    finishEditing(m_tabRows);
     pcAllChanging(m_shownPage);
     m_shownPage = page;
     pcAllChange(page);
@@ -871,6 +883,7 @@ void TForm1::nextPageClick()
 {
     // The next page, the first after the last. The page left keeps its weight and highlight: only
     // the user's own change of page looks at them.
+    finishEditing(m_tabRows);
     const int next = (pcAll->currentIndex() + 1) % kPageCount;
     m_selectingPage = true;
     pcAll->setCurrentIndex(next);
@@ -941,8 +954,13 @@ void TForm1::cbDisableAutoSaveClick(bool checked)
 
 void TForm1::BitBtn12Click()
 {
-    // The declaration is saved before anything is checked, so a refused print loses nothing.
+    // The edit in progress is completed first, then the declaration is saved before anything is
+    // checked, so a refused print loses nothing. A field that refused what was typed into it is
+    // corrected before anything is printed.
+    finishEditing(BitBtn10);
     automaticSave();
+    if (entry::fieldTakingFocusBack() != nullptr)
+        return;
     print::PrintRequest request;
     request.printerName = Edit7->text();
     request.workingDirectory = m_env.workingDirectory;

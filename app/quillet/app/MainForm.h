@@ -112,6 +112,9 @@ private:
     void pcAllChanging(int page);
     void pcAllChange(int page);
     void nextPageClick();
+    // Completes the edit in progress: the field that has the focus is left for `next`, so that
+    // its exit rule runs (with its message, if any) before the declaration is read.
+    void finishEditing(QWidget* next);
     void nameFieldExit(entry::TLayoutEdit* field);
     void birthDateExit(entry::TMaskEdit* field, bool recolour);
     bool nameKeyPress(QLineEdit* field, QKeyEvent* event);

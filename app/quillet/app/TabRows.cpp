@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionFocusRect>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,12 +40,24 @@ TabRows::TabRows(QTabWidget* tabs, QWidget* parent)
     : QWidget(parent)
     , m_tabs(tabs)
 {
-    setFocusPolicy(Qt::TabFocus);
+    // A click on a tab takes the focus, so that the field being typed in is left (and its exit
+    // rule runs) before the page changes.
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     tabs->tabBar()->hide();
     connect(tabs, &QTabWidget::currentChanged, this, [this] { update(); });
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the page from anywhere in the window, the fill date and the
+    // commands above the tabs included, not only from inside a page.
+    auto* forward = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(forward, &QShortcut::activated, this, [this] { step(1); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+        auto* back = new QShortcut(keys, this);
+        connect(back, &QShortcut::activated, this, [this] { step(-1); });
+    }
 }
 
 int TabRows::count() const
@@ -289,13 +302,9 @@ void TabRows::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const bool control = event->modifiers() & Qt::ControlModifier;
+    // Ctrl+Tab comes as a shortcut of the window (see the constructor).
     const int current = m_tabs->currentIndex();
-    if (control && event->key() == Qt::Key_Tab)
-        step(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
-    else if (control && event->key() == Qt::Key_Backtab)
-        step(-1);
-    else if (event->key() == Qt::Key_Left && current > 0)
+    if (event->key() == Qt::Key_Left && current > 0)
         m_tabs->setCurrentIndex(current - 1);
     else if (event->key() == Qt::Key_Right && current + 1 < count())
         m_tabs->setCurrentIndex(current + 1);
