@@ -16,6 +16,8 @@
 #include "quillet/print/PrintRun.h"
 #include "Typing.h"
 
+#include <QAccessible>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -191,6 +193,9 @@ private Q_SLOTS:
     void tabRows();
     void tabKeys_data();
     void tabKeys();
+    void focusChain_data();
+    void focusChain();
+    void tabsForScreenReaders();
     void tabWeights();
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
@@ -924,32 +929,169 @@ void TestMainForm::tabRows()
 void TestMainForm::tabKeys_data()
 {
     QTest::addColumn<QString>("focused");
-    QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("page"); // turned to from the title page
-    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << false << 0;
-    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << true << 7;
-    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << false << 0;
-    QTest::newRow("Ctrl+Shift+Tab on the tabs") << "pcAllTabs" << true << 7;
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab in the fill date") << "DateEdit1" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab on a command") << "BitBtn10" << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Left on the tabs") << "pcAllTabs" << int(Qt::Key_Left) << 0 << 7;
+    QTest::newRow("Home on the tabs") << "pcAllTabs" << int(Qt::Key_Home) << 0 << 0;
 }
 
 void TestMainForm::tabKeys()
 {
     QFETCH(QString, focused);
-    QFETCH(bool, back);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(int, page);
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
     auto* target = f->find<QWidget>(focused);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
-    QTest::keyClick(target, back ? Qt::Key_Backtab : Qt::Key_Tab,
-                    back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f->pages()->currentIndex(), page);
     // The same change of page as a click: the page left turns bold, the one entered is
     // highlighted, and the declaration is saved.
     QCOMPARE(f->window->TabFontWeight(8), 700);
     QVERIFY(f->window->isTabHighlighted(page));
     QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванов_Иван_Иванович.qlt"_s});
+
+    // Right and End turn on from the tabs as well.
+    TabRows* bar = f->tabs();
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key_Home);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(f->pages()->currentIndex(), 1);
+    QTest::keyClick(bar, Qt::Key_End);
+    QCOMPARE(f->pages()->currentIndex(), 8);
+}
+
+void TestMainForm::focusChain_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("aboutRelative");
+    QTest::addColumn<int>("otherIncomes");
+    QTest::addColumn<QStringList>("pageStops"); // in order, after the tabs
+    const QStringList commands{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s,
+                               u"previewButton"_s, u"BitBtn10"_s};
+    QTest::newRow("title page") << 8 << false << 0
+                                << QStringList{u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s,
+                                               u"ComboBox3"_s, u"Address"_s, u"RadioButton1"_s,
+                                               u"ComboBox2"_s, u"RadioButton4"_s, u"RadioButton5"_s,
+                                               u"LabeledEdit1"_s};
+    QTest::newRow("title page about a relative")
+        << 8 << true << 0
+        << QStringList{u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s, u"ComboBox3"_s,
+                       u"Address"_s, u"RadioButton1"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s,
+                       u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s, u"RadioButton4"_s, u"RadioButton5"_s,
+                       u"LabeledEdit1"_s};
+    QTest::newRow("income with two other incomes")
+        << 0 << false << 2
+        << QStringList{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s,
+                       u"a0.le1"_s, u"a0.le2"_s, u"a1.le1"_s, u"a1.le2"_s, u"BitBtn1"_s};
+    QTest::newRow("a section page without its frame yet") << 4 << false << 0 << QStringList();
+}
+
+void TestMainForm::focusChain()
+{
+    // Tab goes round the whole window: the section tabs, every control of the page shown, then
+    // the commands above the tabs and back to the tabs; Shift+Tab goes the same way back. A group
+    // of radio buttons is one stop, the arrow keys choosing within it.
+    QFETCH(int, page);
+    QFETCH(bool, aboutRelative);
+    QFETCH(int, otherIncomes);
+    QFETCH(QStringList, pageStops);
+    QVERIFY(f->open());
+    if (aboutRelative)
+        f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    f->clickTab(page);
+    for (int i = 0; i < otherIncomes; ++i) {
+        TFrame1* row = f->window->addOtherIncome();
+        row->setField(1, u"Пенсия"_s);
+        row->setField(2, u"1"_s);
+    }
+    QCoreApplication::processEvents(); // the rows are shown
+
+    auto name = [](QWidget* w) {
+        if (!w)
+            return u"(none)"_s;
+        const auto* row = qobject_cast<TFrame1*>(w->parentWidget());
+        return row ? row->objectName() + u'.' + w->objectName() : w->objectName();
+    };
+    auto walk = [&](bool forward) {
+        QStringList stops;
+        f->tabs()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 100; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            stops.append(name(w));
+            QTest::keyClick(w, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            if (QApplication::focusWidget() == f->tabs() || QApplication::focusWidget() == w)
+                break;
+        }
+        stops.append(name(QApplication::focusWidget()));
+        return stops;
+    };
+    const QStringList expected = QStringList{u"pcAllTabs"_s} + pageStops
+        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
+                      u"BitBtn10"_s, u"pcAllTabs"_s};
+    QCOMPARE(walk(true), expected);
+    QStringList back = expected;
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(walk(false), back);
+
+    // Nothing the user can work with is left out of the way round.
+    for (QWidget* w : f->window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || w->focusProxy() || qobject_cast<QRadioButton*>(w))
+            continue;
+        if (w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))
+            continue; // a combo box's own line edit is the combo box's stop
+        QVERIFY2(expected.contains(name(w)), qPrintable(name(w)));
+    }
+    // Within a group of radio buttons the arrows reach every button.
+    for (const QString& first : {u"RadioButton5"_s, u"RadioButton4"_s}) {
+        auto* button = f->find<QRadioButton>(first);
+        button->setFocus(Qt::TabFocusReason);
+        QStringList reached{first};
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            reached.append(QApplication::focusWidget()->objectName());
+        }
+        for (QAbstractButton* other : button->group()->buttons())
+            QVERIFY2(reached.contains(other->objectName()), qPrintable(other->objectName()));
+    }
+}
+
+void TestMainForm::tabsForScreenReaders()
+{
+    QVERIFY(f->open());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f->tabs());
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->childCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        QAccessibleInterface* tab = bar->child(i);
+        QVERIFY(tab);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), f->pages()->tabText(i));
+        QCOMPARE(tab->state().selected, i == 8);
+        QCOMPARE(tab->parent(), bar);
+        QCOMPARE(bar->indexOfChild(tab), i);
+        QCOMPARE(bar->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+    }
+    // Pressing a tab turns to its page, as a click does.
+    bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f->pages()->currentIndex(), 0);
+    QVERIFY(bar->child(0)->state().selected);
+    f->tabs()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(bar->focusChild(), bar->child(0));
 }
 
 void TestMainForm::tabWeights()

@@ -202,6 +202,11 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_shownPage = kTitlePage;
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
+    // The keyboard takes the commands in reading order, then the section tabs, then the page.
+    const std::array<QWidget*, 7> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1,
+                                               m_previewButton, BitBtn10, m_tabRows};
+    for (size_t k = 1; k < commandOrder.size(); ++k)
+        setTabOrder(commandOrder[k - 1], commandOrder[k]);
     _f->setFocus();
 
     if (QScreen* s = screen())
@@ -566,6 +571,8 @@ void TForm1::buildIncomePage()
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFont(normal);
     ScrollBox1->setWidgetResizable(true);
+    // Tab goes from row to row; the area itself is no stop (it scrolls to the row in focus).
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     m_rowsLayout = new QVBoxLayout(Panel1);
