@@ -1,6 +1,7 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
+#include "quillet/app/Translations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,6 +10,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
+    // The dialogs and message boxes speak Russian like the rest of the window.
+    quillet::app::installRussianTranslations(app);
 
     quillet::app::MessageBoxSink messages;
     quillet::app::TForm1 window(quillet::app::desktopEnvironment(messages));

@@ -11,6 +11,7 @@ QUILLET_PACKAGES=(
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
   libzint-dev libbenchmark-dev    # benchmarks
   fonts-liberation2               # Times New Roman metrics for the printed pages
+  qt6-translations-l10n           # Qt's own Russian texts: message box buttons, file and print dialogs
 )
 
 quillet_install_packages() {

@@ -1,6 +1,8 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
+#include "quillet/app/MessageBoxSink.h"
+#include "quillet/app/Translations.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
@@ -27,6 +29,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRadioButton>
@@ -168,6 +172,7 @@ private Q_SLOTS:
     void writeProtectionOfDirectories();
     void startUpOffer_data();
     void startUpOffer();
+    void questionsAndDialogsInRussian();
     void nameKeys_data();
     void nameKeys();
     void nameExit_data();
@@ -437,6 +442,49 @@ void TestMainForm::startUpOffer()
     QCOMPARE(f->messages.shown, asked ? QList<Message>{question} : QList<Message>{});
     QCOMPARE(f->fileDialogs, dialogs);
     QCOMPARE(f->edit(u"_f"_s)->text(), surname);
+}
+
+void TestMainForm::questionsAndDialogsInRussian()
+{
+    // The start-up offer as the user sees it, in a real message box: answered "Да" or "Нет", and
+    // Qt's own texts of the dialogs in Russian whatever the system's language.
+    QVERIFY(installRussianTranslations(*qApp));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
+    for (const char* context : {"QFileDialog", "QPrintDialog"}) {
+        const char* source = context == QByteArrayView("QFileDialog") ? "Look in:" : "Print";
+        QVERIFY2(QCoreApplication::translate(context, source) != QString::fromLatin1(source), context);
+    }
+
+    QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), namedDeclaration(), quillet::testing::testSystem()));
+    MessageBoxSink boxes;
+    const FormEnvironment recorded = f->environment();
+    TForm1 window(FormEnvironment{boxes, recorded.workingDirectory, recorded.today,
+                                  recorded.chooseDeclarationFile, recorded.choosePrinter,
+                                  recorded.defaultPrinterName, recorded.isWriteProtected,
+                                  recorded.printStatement, recorded.showPreview});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList buttons;
+    QString question;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        question = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons.append(button->text());
+        box->button(QMessageBox::No)->click();
+    };
+    QTimer::singleShot(0, answer);
+    window.offerSavedDeclaration();
+
+    QCOMPARE(question, kLoadQuestion);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{u"Да"_s, u"Нет"_s}));
+    QCOMPARE(f->fileDialogs, 0); // answered No
 }
 
 void TestMainForm::nameKeys_data()
