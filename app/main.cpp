@@ -2,6 +2,7 @@
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
 #include "quillet/app/Startup.h"
+#include "quillet/app/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,8 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(QUILLET_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(QUILLET_APP_ID)));
+    // The dialogs and message boxes speak Russian like the rest of the window.
+    quillet::app::installRussianTranslations(app);
 
     quillet::app::MessageBoxSink messages;
     // However it was started, the window works in its own folder.

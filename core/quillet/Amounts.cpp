@@ -84,8 +84,11 @@ double TotalIncome(const IncomeSection& income)
     double total = 0;
     for (const QString& amount : income.amounts)
         total += parseDecimalComma(amount).value_or(0);
+    // A row without a kind is not part of the statement: it is neither printed nor saved, so its
+    // amount must not show in the total either.
     for (const OtherIncomeRow& row : income.otherIncomes)
-        total += parseDecimalComma(row.amount).value_or(0);
+        if (!row.kind.isEmpty())
+            total += parseDecimalComma(row.amount).value_or(0);
     return total;
 }
 

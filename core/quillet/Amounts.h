@@ -16,7 +16,8 @@ std::optional<double> parseDecimalComma(const QString& text);
 // The shortest decimal form with a decimal comma: 1500, 0,3, 12,25.
 QString formatDecimalComma(double value);
 
-// The six fixed amounts and every other-income amount; an empty or unreadable amount counts as 0.
+// The six fixed amounts and the amounts of the other-income rows that have a kind (the rows that
+// are printed); an empty or unreadable amount counts as 0.
 double TotalIncome(const IncomeSection& income);
 
 // The reporting year in two digits: the year before the year of the fill date "dd.mm.yyyy"

@@ -109,10 +109,11 @@ QString dateText(const QDate& date)
 
 DayMonthYear readMaskedDate(const QString& text)
 {
+    // Every position of a part must hold a digit: "1 " is a day typed in part, not the 1st, and
+    // is read as 0 so that the date fails its check instead of passing with a blank in it.
     auto number = [&](qsizetype pos, qsizetype len) {
-        bool ok = false;
-        const int value = text.mid(pos, len).trimmed().toInt(&ok);
-        return ok ? value : 0;
+        const QString part = text.mid(pos, len);
+        return part.size() == len && allDigits(part) ? part.toInt() : 0;
     };
     return {number(0, 2), number(3, 2), number(6, 4)};
 }

@@ -36,7 +36,8 @@ QString badDateMessage(const QString& text);
 // "dd.mm.yyyy"
 QString dateText(const QDate& date);
 
-// Reads the fixed positions of a masked "dd.mm.yyyy" text; a part that is not a number is 0.
+// Reads the fixed positions of a masked "dd.mm.yyyy" text; a part that is not all digits (a
+// blank left in it, a sign) is 0.
 struct DayMonthYear {
     int day = 0;
     int month = 0;

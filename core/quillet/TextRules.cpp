@@ -5,6 +5,8 @@
 #include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
 
+#include <QStringList>
+
 namespace quillet {
 
 namespace {
@@ -31,6 +33,16 @@ QChar toCyrillicUpper(QChar c)
     return QChar(char16_t(c.unicode() - 0x20));
 }
 
+// Names are written without ё: the letter is taken as е, as on the printed forms.
+QChar withoutYo(QChar c)
+{
+    if (c == u'ё')
+        return u'е';
+    if (c == u'Ё')
+        return u'Е';
+    return c;
+}
+
 QString keepOnly(const QString& text, QStringView allowedNonDigits)
 {
     QString result;
@@ -54,13 +66,46 @@ QChar MapLatinKey(QChar typed)
 
 std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed)
 {
-    QChar key = MapLatinKey(typed);
+    QChar key = withoutYo(MapLatinKey(typed));
     if (!isCyrillicLetter(key) && key != u'-' && key != kBackspace)
         return std::nullopt;
     if (isCyrillicLower(key)
         && (fieldText.isEmpty() || (fieldText.size() > 1 && fieldText.endsWith(u'-'))))
         key = toCyrillicUpper(key);
     return key;
+}
+
+Insertion nameFieldInsertion(const QString& pasted, const QString& fieldName)
+{
+    const QString piece = pasted.trimmed();
+    QString text;
+    text.reserve(piece.size());
+    QString foreign; // each refused character once, in the order they come
+    bool blank = false;
+    for (QChar c : piece) {
+        const QChar letter = withoutYo(c);
+        if (isCyrillicLetter(letter) || letter == u'-')
+            text.append(letter);
+        else if (c.isSpace())
+            blank = true;
+        else if (!foreign.contains(c))
+            foreign.append(c);
+    }
+    if (!foreign.isEmpty()) {
+        QStringList shown;
+        for (QChar c : foreign)
+            shown.append(u'"' + QString(c) + u'"');
+        return {QString(),
+                QStringLiteral("В поле \"%1\" пишутся только русские буквы и дефис, а во вставляемом "
+                               "тексте \"%2\" есть %3. Текст не вставлен.")
+                    .arg(fieldName, piece, shown.join(QStringLiteral(", ")))};
+    }
+    if (blank)
+        return {QString(),
+                QStringLiteral("В поле \"%1\" пишется одно слово, без пробелов, а вставляемый текст "
+                               "\"%2\" состоит из нескольких слов. Текст не вставлен.")
+                    .arg(fieldName, piece)};
+    return {text, QString()};
 }
 
 QString nameExitText(const QString& text)
@@ -81,7 +126,51 @@ QString FirstUpperCase(const QString& text)
 
 QString filterIncomeAmount(const QString& text)
 {
-    return keepOnly(text, u",");
+    const QString kept = keepOnly(text, u",.");
+    QList<qsizetype> separators;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        if (kept.at(i) == u',' || kept.at(i) == u'.')
+            separators.append(i);
+    if (separators.isEmpty())
+        return kept;
+
+    // Which separator is the decimal comma: the only one; none in "1.500.000" or "1 500,000,000"
+    // (every separator followed by three digits, all alike: thousands); the last in "1.500,50" or
+    // "1,500.50" (thousands marked with the other sign); otherwise the first, so that a second
+    // comma typed into "12,5" is dropped instead of moving the first one.
+    const qsizetype last = separators.size() - 1;
+    auto digitsAfter = [&](qsizetype k) {
+        const qsizetype end = k < last ? separators[k + 1] : kept.size();
+        return end - separators[k] - 1;
+    };
+    auto sign = [&](qsizetype k) { return kept.at(separators[k]); };
+    bool groupedBeforeLast = true;
+    bool sameBeforeLast = true;
+    for (qsizetype k = 0; k < last; ++k) {
+        groupedBeforeLast = groupedBeforeLast && digitsAfter(k) == 3;
+        sameBeforeLast = sameBeforeLast && sign(k) == sign(0);
+    }
+    qsizetype decimal = 0;
+    if (last > 0 && groupedBeforeLast && sameBeforeLast) {
+        if (sign(last) == sign(0) && digitsAfter(last) == 3)
+            decimal = -1;
+        else if (sign(last) != sign(0))
+            decimal = last;
+    }
+
+    QString result;
+    result.reserve(kept.size());
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (k <= last && i == separators[k]) {
+            if (k == decimal)
+                result.append(u',');
+            ++k;
+        } else {
+            result.append(kept.at(i));
+        }
+    }
+    return result;
 }
 
 QString filterTableNumber(const QString& text)

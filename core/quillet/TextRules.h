@@ -14,10 +14,26 @@ QChar MapLatinKey(QChar typed);
 
 inline constexpr QChar kBackspace = QChar(0x08);
 
-// The key filter of the name fields: maps the key, keeps only Cyrillic letters А..я, the hyphen
-// and Backspace, and makes a letter upper case at the start of the field or after a hyphen.
+// The key filter of the name fields: maps the key, takes ё and Ё as е and Е, keeps only Cyrillic
+// letters А..я, the hyphen and Backspace, and makes a letter upper case at the start of the field
+// or after a hyphen.
 // Returns the character to insert, or nullopt when the key is swallowed.
 std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed);
+
+// What a field makes of a piece of text that arrives in it at once (pasted, dropped): the text to
+// put in its place, or, when the field cannot take the piece as it stands, why not.
+struct Insertion {
+    QString text;
+    QString refusal; // empty when the piece is taken
+
+    bool operator==(const Insertion&) const = default;
+};
+
+// A piece pasted into the name field called `fieldName` ("Фамилия"): ё and Ё become е and Е, as
+// typing them does, and blanks around the piece are dropped; a blank inside it (the fields hold
+// one word each) or any character but a Russian letter and the hyphen refuses the whole piece,
+// so that a name is never stored with letters silently taken out. Letter case is kept.
+Insertion nameFieldInsertion(const QString& pasted, const QString& fieldName);
 
 // A name field left with a lower-case first letter gets it in upper case; the rest stays.
 QString nameExitText(const QString& text);
@@ -25,7 +41,9 @@ QString nameExitText(const QString& text);
 // The first character in upper case, the rest in lower case (иВАНОВ gives Иванов).
 QString FirstUpperCase(const QString& text);
 
-// Amount fields keep only the digits and the decimal comma, in their order.
+// Amount fields keep only the digits and one decimal comma. A point is the decimal comma typed
+// with the Latin layout; in a pasted amount that marks thousands ("1.500,50", "1,500.50",
+// "1 500 000") the thousands marks are dropped.
 QString filterIncomeAmount(const QString& text);
 // Numeric table columns also keep the point.
 QString filterTableNumber(const QString& text);

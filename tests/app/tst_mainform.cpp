@@ -1,6 +1,8 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
+#include "quillet/app/MessageBoxSink.h"
+#include "quillet/app/Translations.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
@@ -21,14 +23,19 @@
 #include "quillet/print/PrintRun.h"
 #include "Typing.h"
 
+#include <QAccessible>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRadioButton>
@@ -289,10 +296,12 @@ private Q_SLOTS:
     void writeProtectionOfDirectories();
     void startUpOffer_data();
     void startUpOffer();
+    void questionsAndDialogsInRussian();
     void nameKeys_data();
     void nameKeys();
     void nameExit_data();
     void nameExit();
+    void pastedNames_data();
     void pastedNames();
     void birthDate_data();
     void birthDate();
@@ -317,11 +326,16 @@ private Q_SLOTS:
     void tabRows();
     void tabKeys_data();
     void tabKeys();
+    void focusChain_data();
+    void focusChain();
+    void tabsForScreenReaders();
     void tabWeights();
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
     void highlightAndNextButtons();
     void nextButtonSavesOnce();
+    void editCompletedBeforeSaving_data();
+    void editCompletedBeforeSaving();
     void automaticSave_data();
     void automaticSave();
     void noSaveWhenSwitchedOff();
@@ -562,6 +576,49 @@ void TestMainForm::startUpOffer()
     QCOMPARE(f->edit(u"_f"_s)->text(), surname);
 }
 
+void TestMainForm::questionsAndDialogsInRussian()
+{
+    // The start-up offer as the user sees it, in a real message box: answered "Да" or "Нет", and
+    // Qt's own texts of the dialogs in Russian whatever the system's language.
+    QVERIFY(installRussianTranslations(*qApp));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
+    for (const char* context : {"QFileDialog", "QPrintDialog"}) {
+        const char* source = context == QByteArrayView("QFileDialog") ? "Look in:" : "Print";
+        QVERIFY2(QCoreApplication::translate(context, source) != QString::fromLatin1(source), context);
+    }
+
+    QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), namedDeclaration(), quillet::testing::testSystem()));
+    MessageBoxSink boxes;
+    const FormEnvironment recorded = f->environment();
+    TForm1 window(FormEnvironment{boxes, recorded.workingDirectory, recorded.today,
+                                  recorded.chooseDeclarationFile, recorded.choosePrinter,
+                                  recorded.defaultPrinterName, recorded.isWriteProtected,
+                                  recorded.printStatement, recorded.showPreview});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList buttons;
+    QString question;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        question = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons.append(button->text());
+        box->button(QMessageBox::No)->click();
+    };
+    QTimer::singleShot(0, answer);
+    window.offerSavedDeclaration();
+
+    QCOMPARE(question, kLoadQuestion);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{u"Да"_s, u"Нет"_s}));
+    QCOMPARE(f->fileDialogs, 0); // answered No
+}
+
 void TestMainForm::nameKeys_data()
 {
     QTest::addColumn<QString>("field");
@@ -574,7 +631,8 @@ void TestMainForm::nameKeys_data()
     QTest::newRow("blank and digit swallowed") << "_i" << "" << "Ив 1ан" << "Иван";
     QTest::newRow("upper-case Latin key") << "_o2" << "" << "B" << "И";
     QTest::newRow("the bracket key is х") << "_i2" << "" << "[" << "Х";
-    QTest::newRow("ё swallowed") << "_o" << "Пет" << "ёр" << "Петр";
+    QTest::newRow("ё typed as е") << "_f" << "" << "Королёв" << "Королев";
+    QTest::newRow("Ё typed as Е") << "_o" << "" << "ёлкин" << "Елкин";
 }
 
 void TestMainForm::nameKeys()
@@ -614,47 +672,99 @@ void TestMainForm::nameExit()
     }
 }
 
+void TestMainForm::pastedNames_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message"); // empty: taken without a word
+    QTest::newRow("ё as е") << "_f" << "" << "Королёв" << "Королев" << "";
+    QTest::newRow("double-barrelled") << "_f2" << "" << "Римский-Корсаков" << "Римский-Корсаков" << "";
+    QTest::newRow("blanks and line end around") << "_i" << "" << " Николай\n" << "Николай" << "";
+    QTest::newRow("after what is there, case kept") << "_o" << "Петр" << "ович" << "Петрович" << "";
+    QTest::newRow("two words") << "_f" << "" << "Римский-Корсаков Николай" << ""
+                               << "В поле \"Фамилия\" пишется одно слово, без пробелов, а вставляемый "
+                                  "текст \"Римский-Корсаков Николай\" состоит из нескольких слов. "
+                                  "Текст не вставлен.";
+    QTest::newRow("Latin letters and a digit") << "_i2" << "Ив" << "an1a" << "Ив"
+                                               << "В поле \"Имя\" пишутся только русские буквы и "
+                                                  "дефис, а во вставляемом тексте \"an1a\" есть \"a\", "
+                                                  "\"n\", \"1\". Текст не вставлен.";
+    QTest::newRow("a bracket") << "_o2" << "" << "Ильич]" << ""
+                               << "В поле \"Отчество\" пишутся только русские буквы и дефис, а во "
+                                  "вставляемом тексте \"Ильич]\" есть \"]\". Текст не вставлен.";
+}
+
 void TestMainForm::pastedNames()
 {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
     QVERIFY(f->open());
-    QLineEdit* edit = f->edit(u"_i"_s);
-    QGuiApplication::clipboard()->setText(u"Иван 1ov[а]"_s);
+    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    QLineEdit* edit = f->edit(field);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setText(before);
+    QGuiApplication::clipboard()->setText(pasted);
     edit->paste();
-    QCOMPARE(edit->text(), u"Ивана"_s);
+
+    QCOMPARE(edit->text(), stored);
+    QCOMPARE(edit->cursorPosition(), int(stored.size()));
+    const TitlePage title = f->window->declaration().title;
+    const QMap<QString, QString> names{{u"_f"_s, title.surname},         {u"_i"_s, title.firstName},
+                                       {u"_o"_s, title.patronymic},      {u"_f2"_s, title.relativeSurname},
+                                       {u"_i2"_s, title.relativeFirstName}, {u"_o2"_s, title.relativePatronymic}};
+    QCOMPARE(names.value(field), stored);
+    if (message.isEmpty())
+        QVERIFY(f->messages.shown.isEmpty());
+    else
+        QCOMPARE(f->messages.shown,
+                 QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
 }
 
 void TestMainForm::birthDate_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("digits"); // typed from the start of the field
+    QTest::addColumn<QString>("typed"); // from the start of the field
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message"); // empty: accepted
     const QString invalid = u"Ошибка в дате рождения!!!"_s;
     const QString tooOld =
         u"Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее."_s;
     for (const char* field : {"dr", "dr2"}) {
         const QString f = QString::fromLatin1(field);
-        QTest::addRow("%s: no such day", field) << f << "31021980" << invalid;
-        QTest::addRow("%s: typed in part", field) << f << "120" << invalid;
-        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << tooOld;
-        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << tooOld;
-        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "";
-        QTest::addRow("%s: next year", field) << f << "30042011" << "";
+        QTest::addRow("%s: no such day", field) << f << "31021980" << "31.02.1980" << invalid;
+        QTest::addRow("%s: typed in part", field) << f << "120" << "12.0 .    " << invalid;
+        // The points jump over the blanks of the day and the month, which stay blank.
+        QTest::addRow("%s: one-digit day and month", field) << f << "1.3.1975" << "1 .3 .1975" << invalid;
+        QTest::addRow("%s: three digits of the year", field) << f << "1503197" << "15.03.197 " << invalid;
+        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << "30.04.1909" << tooOld;
+        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << "29.04.1910" << tooOld;
+        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "30.04.1910" << "";
+        QTest::addRow("%s: next year", field) << f << "30042011" << "30.04.2011" << "";
     }
 }
 
 void TestMainForm::birthDate()
 {
     QFETCH(QString, field);
-    QFETCH(QString, digits);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
     QFETCH(QString, message);
     QVERIFY(f->open());
     f->find<QRadioButton>(u"RadioButton2"_s)->click();
     auto* edit = f->find<TMaskEdit>(field);
     edit->setFocus(Qt::TabFocusReason);
     edit->setCursorPosition(0);
-    typeText(edit, digits);
+    typeText(edit, typed);
     f->leaveFor(f->edit(u"WorkPlace"_s));
 
+    // The field keeps what was typed, accepted or to be corrected in place.
+    const TitlePage title = f->window->declaration().title;
+    QCOMPARE(field == u"dr"_s ? title.birthDate : title.relativeBirthDate, stored);
     if (message.isEmpty()) {
         QVERIFY(f->messages.shown.isEmpty());
         return;
@@ -662,8 +772,6 @@ void TestMainForm::birthDate()
     QCOMPARE(f->messages.shown,
              QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
     QTRY_VERIFY(edit->hasFocus());
-    // The field keeps what was typed, to be corrected in place.
-    QVERIFY(edit->maskedText().startsWith(digits.left(2)));
 }
 
 void TestMainForm::birthDateColours()
@@ -761,19 +869,24 @@ void TestMainForm::requiredFields()
 void TestMainForm::amounts_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("blanks") << "Edit3" << "12 345,67" << "12345,67";
-    QTest::newRow("a point is not the decimal separator") << "Edit3" << "100.50" << "10050";
-    QTest::newRow("letters, required field") << "Edit1" << "1о0р" << "10";
-    QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << "1000,5";
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("blanks") << "Edit3" << "12 345,67" << false << "12345,67";
+    QTest::newRow("letters, required field") << "Edit1" << "1о0р" << false << "10";
+    for (const char* field : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "a0.le2"})
+        QTest::addRow("%s: a point typed for the comma", field) << field << "1500.50" << false << "1500,50";
+    QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << false << "1000,5";
+    QTest::newRow("pasted with thousands") << "Edit2" << "1.500,50" << true << "1500,50";
+    QTest::newRow("pasted, other income") << "a0.le2" << "12 000.75 р." << true << "12000,75";
 }
 
 void TestMainForm::amounts()
 {
     QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, kept);
+    QFETCH(QString, input);
+    QFETCH(bool, pasted);
+    QFETCH(QString, stored);
     QVERIFY(f->open());
     QLineEdit* edit = nullptr;
     if (field.startsWith(u"a0."_s)) {
@@ -783,8 +896,17 @@ void TestMainForm::amounts()
     } else {
         edit = f->edit(field);
     }
-    typeText(edit, typed);
-    QCOMPARE(edit->text(), kept);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(input);
+        edit->paste();
+    } else {
+        typeText(edit, input);
+    }
+    QCOMPARE(edit->text(), stored);
+    const IncomeSection income = f->window->declaration().income;
+    QCOMPARE(field.startsWith(u"a0."_s) ? income.otherIncomes.first().amount
+                                        : income.amounts[field.mid(4).toInt() - 1],
+             stored);
 }
 
 void TestMainForm::addOtherIncome_data()
@@ -1047,32 +1169,169 @@ void TestMainForm::tabRows()
 void TestMainForm::tabKeys_data()
 {
     QTest::addColumn<QString>("focused");
-    QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("page"); // turned to from the title page
-    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << false << 0;
-    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << true << 7;
-    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << false << 0;
-    QTest::newRow("Ctrl+Shift+Tab on the tabs") << "pcAllTabs" << true << 7;
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab in the fill date") << "DateEdit1" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab on a command") << "BitBtn10" << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Left on the tabs") << "pcAllTabs" << int(Qt::Key_Left) << 0 << 7;
+    QTest::newRow("Home on the tabs") << "pcAllTabs" << int(Qt::Key_Home) << 0 << 0;
 }
 
 void TestMainForm::tabKeys()
 {
     QFETCH(QString, focused);
-    QFETCH(bool, back);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(int, page);
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
     auto* target = f->find<QWidget>(focused);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
-    QTest::keyClick(target, back ? Qt::Key_Backtab : Qt::Key_Tab,
-                    back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f->pages()->currentIndex(), page);
     // The same change of page as a click: the page left turns bold, the one entered is
     // highlighted, and the declaration is saved.
     QCOMPARE(f->window->TabFontWeight(8), 700);
     QVERIFY(f->window->isTabHighlighted(page));
     QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванов_Иван_Иванович.qlt"_s});
+
+    // Right and End turn on from the tabs as well.
+    TabRows* bar = f->tabs();
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key_Home);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(f->pages()->currentIndex(), 1);
+    QTest::keyClick(bar, Qt::Key_End);
+    QCOMPARE(f->pages()->currentIndex(), 8);
+}
+
+void TestMainForm::focusChain_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("aboutRelative");
+    QTest::addColumn<int>("otherIncomes");
+    QTest::addColumn<QStringList>("pageStops"); // in order, after the tabs
+    const QStringList commands{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s,
+                               u"previewButton"_s, u"BitBtn10"_s};
+    QTest::newRow("title page") << 8 << false << 0
+                                << QStringList{u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s,
+                                               u"ComboBox3"_s, u"Address"_s, u"RadioButton1"_s,
+                                               u"ComboBox2"_s, u"RadioButton4"_s, u"RadioButton5"_s,
+                                               u"LabeledEdit1"_s};
+    QTest::newRow("title page about a relative")
+        << 8 << true << 0
+        << QStringList{u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s, u"ComboBox3"_s,
+                       u"Address"_s, u"RadioButton1"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s,
+                       u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s, u"RadioButton4"_s, u"RadioButton5"_s,
+                       u"LabeledEdit1"_s};
+    QTest::newRow("income with two other incomes")
+        << 0 << false << 2
+        << QStringList{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s,
+                       u"a0.le1"_s, u"a0.le2"_s, u"a1.le1"_s, u"a1.le2"_s, u"BitBtn1"_s};
+    QTest::newRow("a section page without its frame yet") << 4 << false << 0 << QStringList();
+}
+
+void TestMainForm::focusChain()
+{
+    // Tab goes round the whole window: the section tabs, every control of the page shown, then
+    // the commands above the tabs and back to the tabs; Shift+Tab goes the same way back. A group
+    // of radio buttons is one stop, the arrow keys choosing within it.
+    QFETCH(int, page);
+    QFETCH(bool, aboutRelative);
+    QFETCH(int, otherIncomes);
+    QFETCH(QStringList, pageStops);
+    QVERIFY(f->open());
+    if (aboutRelative)
+        f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    f->clickTab(page);
+    for (int i = 0; i < otherIncomes; ++i) {
+        TFrame1* row = f->window->incomePage()->addOtherIncome();
+        row->setField(1, u"Пенсия"_s);
+        row->setField(2, u"1"_s);
+    }
+    QCoreApplication::processEvents(); // the rows are shown
+
+    auto name = [](QWidget* w) {
+        if (!w)
+            return u"(none)"_s;
+        const auto* row = qobject_cast<TFrame1*>(w->parentWidget());
+        return row ? row->objectName() + u'.' + w->objectName() : w->objectName();
+    };
+    auto walk = [&](bool forward) {
+        QStringList stops;
+        f->tabs()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 100; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            stops.append(name(w));
+            QTest::keyClick(w, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            if (QApplication::focusWidget() == f->tabs() || QApplication::focusWidget() == w)
+                break;
+        }
+        stops.append(name(QApplication::focusWidget()));
+        return stops;
+    };
+    const QStringList expected = QStringList{u"pcAllTabs"_s} + pageStops
+        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
+                      u"BitBtn10"_s, u"pcAllTabs"_s};
+    QCOMPARE(walk(true), expected);
+    QStringList back = expected;
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(walk(false), back);
+
+    // Nothing the user can work with is left out of the way round.
+    for (QWidget* w : f->window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || w->focusProxy() || qobject_cast<QRadioButton*>(w))
+            continue;
+        if (w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))
+            continue; // a combo box's own line edit is the combo box's stop
+        QVERIFY2(expected.contains(name(w)), qPrintable(name(w)));
+    }
+    // Within a group of radio buttons the arrows reach every button.
+    for (const QString& first : {u"RadioButton5"_s, u"RadioButton4"_s}) {
+        auto* button = f->find<QRadioButton>(first);
+        button->setFocus(Qt::TabFocusReason);
+        QStringList reached{first};
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            reached.append(QApplication::focusWidget()->objectName());
+        }
+        for (QAbstractButton* other : button->group()->buttons())
+            QVERIFY2(reached.contains(other->objectName()), qPrintable(other->objectName()));
+    }
+}
+
+void TestMainForm::tabsForScreenReaders()
+{
+    QVERIFY(f->open());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f->tabs());
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->childCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        QAccessibleInterface* tab = bar->child(i);
+        QVERIFY(tab);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), f->pages()->tabText(i));
+        QCOMPARE(tab->state().selected, i == 8);
+        QCOMPARE(tab->parent(), bar);
+        QCOMPARE(bar->indexOfChild(tab), i);
+        QCOMPARE(bar->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+    }
+    // Pressing a tab turns to its page, as a click does.
+    bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f->pages()->currentIndex(), 0);
+    QVERIFY(bar->child(0)->state().selected);
+    f->tabs()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(bar->focusChild(), bar->child(0));
 }
 
 void TestMainForm::tabWeights()
@@ -1165,6 +1424,61 @@ void TestMainForm::nextButtonSavesOnce()
     QCOMPARE(f->pages()->currentIndex(), 0);
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
+}
+
+void TestMainForm::editCompletedBeforeSaving_data()
+{
+    QTest::addColumn<QString>("way"); // how the user moves on while typing the fill date
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("refused");
+    for (const char* way : {"click on a tab", "Ctrl+Tab", "print"}) {
+        QTest::addRow("%s: short date", way) << way << "150309" << "15.03.2009" << false;
+        QTest::addRow("%s: no such day", way) << way << "310209" << "310209" << true;
+    }
+}
+
+void TestMainForm::editCompletedBeforeSaving()
+{
+    // The field being typed in is left first, so its exit rule runs (with its message) before the
+    // declaration is saved: the file holds the date as the rule wrote it, never the raw keys.
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(bool, refused);
+    f->printResult.status = print::PrintResult::Status::Printed;
+    QVERIFY(f->open());
+    f->window->setDeclaration(namedDeclaration());
+    QLineEdit* fillDate = f->edit(u"DateEdit1"_s);
+    fillDate->setFocus(Qt::TabFocusReason);
+    fillDate->clear();
+    typeText(fillDate, typed);
+    QVERIFY(f->declarationFiles().isEmpty());
+
+    if (way == u"click on a tab"_s)
+        f->clickTab(TForm1::kIncomePage);
+    else if (way == u"Ctrl+Tab"_s)
+        QTest::keyClick(fillDate, Qt::Key_Tab, Qt::ControlModifier);
+    else
+        f->find<QPushButton>(u"BitBtn10"_s)->click(); // the button's own click moves no focus
+
+    QCOMPARE(f->messages.shown.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY(f->messages.shown[0].text.startsWith(u"Неверная дата: "_s + typed));
+    Declaration file;
+    QVERIFY(loadDeclarationFile(f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s), file, f->messages)
+                .filled());
+    QCOMPARE(file.title.fillDate, saved);
+    if (way == u"print"_s) {
+        // Nothing is printed from a field that refused its text; it gets the focus back.
+        QCOMPARE(f->printedDeclarations.size(), refused ? 0 : 1);
+        if (!refused)
+            QCOMPARE(f->printedDeclarations[0].title.fillDate, saved);
+    } else {
+        QCOMPARE(f->pages()->currentIndex(), TForm1::kIncomePage);
+    }
+    if (refused)
+        QTRY_VERIFY(fillDate->hasFocus());
 }
 
 void TestMainForm::automaticSave_data()

@@ -1,5 +1,6 @@
 #include "quillet/Amounts.h"
 #include "quillet/Declaration.h"
+#include "quillet/RecordText.h"
 
 #include <QTest>
 
@@ -89,9 +90,22 @@ void TestDeclaration::totalIncome()
 {
     IncomeSection income;
     income.amounts = {u"100000,5"_s, QString(), u"abc"_s, u"0,1"_s, u"0,2"_s, u"1.5"_s};
-    income.otherIncomes = {{u"Пенсия"_s, u"1000"_s}, {u"Подарок"_s, QString()}, {QString(), u"1"_s}};
-    // Unreadable amounts ("abc", and "1.5" with a point) count as 0; an empty kind's amount counts.
-    QCOMPARE(formatDecimalComma(TotalIncome(income)), u"101001,8"_s);
+    income.otherIncomes = {{u"Пенсия"_s, u"1000"_s}, {u"Подарок"_s, QString()}, {QString(), u"77"_s}};
+    // Unreadable amounts ("abc", and "1.5" with a point) count as 0; a row without a kind is not
+    // printed, and its amount is not in the total.
+    QCOMPARE(formatDecimalComma(TotalIncome(income)), u"101000,8"_s);
+    // The total of a declaration is the same after a save and a reload, which drops such rows.
+    Declaration written;
+    written.income = income;
+    Declaration reloaded;
+    RecordingMessages messages;
+    const QStringList lines =
+        writeDeclaration(written, SystemInfo{}).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const RecordRead read = readRecord(lines, messages);
+    QCOMPARE(read.outcome, ReadOutcome::Filled);
+    mergeRecord(read.content, reloaded);
+    QCOMPARE(reloaded.income.otherIncomes.size(), 2);
+    QCOMPARE(TotalIncome(reloaded.income), TotalIncome(income));
     QCOMPARE(formatDecimalComma(TotalIncome(IncomeSection{})), u"0"_s);
 }
 

@@ -152,7 +152,7 @@ void TestRules::nameKeys_data()
     QTest::newRow("Latin layout gives Иванов") << QString() << u"bdfyjd"_s << u"Иванов"_s;
     QTest::newRow("upper after hyphen") << u"Салтыков"_s << u"-щ"_s << u"Салтыков-Щ"_s;
     QTest::newRow("blank and digit swallowed") << u"Иван"_s << u" 1о9в"_s << u"Иванов"_s;
-    QTest::newRow("Ё swallowed") << QString() << u"Ёё"_s << QString();
+    QTest::newRow("Ё and ё typed as Е and е") << QString() << u"Ёё"_s << u"Ее"_s;
     QTest::newRow("Latin after mapping is gone") << QString() << u"@#"_s << QString();
     QTest::newRow("hyphen first, then lower") << QString() << u"-а"_s << u"-а"_s;
     QTest::newRow("typed upper stays upper") << u"ив"_s << u"А"_s << u"ивА"_s;
@@ -187,7 +187,12 @@ void TestRules::amountFilters_data()
     QTest::addColumn<QString>("income");
     QTest::addColumn<QString>("table");
     QTest::newRow("blanks") << u"12 345,67"_s << u"12345,67"_s << u"12345,67"_s;
-    QTest::newRow("point") << u"100.50"_s << u"10050"_s << u"100.50"_s;
+    QTest::newRow("point typed for the comma") << u"100.50"_s << u"100,50"_s << u"100.50"_s;
+    QTest::newRow("thousands in points, decimal comma") << u"1.500,50"_s << u"1500,50"_s << u"1.500,50"_s;
+    QTest::newRow("thousands in commas, decimal point") << u"1,500.50"_s << u"1500,50"_s << u"1,500.50"_s;
+    QTest::newRow("thousands only") << u"1.500.000"_s << u"1500000"_s << u"1.500.000"_s;
+    QTest::newRow("second comma typed") << u"12,5,"_s << u"12,5"_s << u"12,5,"_s;
+    QTest::newRow("point after a comma") << u"12,50.5"_s << u"12,505"_s << u"12,50.5"_s;
     QTest::newRow("letter") << u"12а,5"_s << u"12,5"_s << u"12,5"_s;
     QTest::newRow("minus and plus") << u"-5+"_s << u"5"_s << u"5"_s;
     QTest::newRow("non-ASCII digits") << u"١٢"_s << QString() << QString();
@@ -258,6 +263,9 @@ void TestRules::birthDate_data()
     QTest::newRow("underscores") << u"__.__.____"_s << int(BirthDateCheck::Blank);
     QTest::newRow("31 February") << u"31.02.1980"_s << int(BirthDateCheck::Invalid);
     QTest::newRow("partly typed") << u"12.0_.19__"_s << int(BirthDateCheck::Invalid);
+    QTest::newRow("one-digit day and month, blanks left") << u"1 .3 .1975"_s << int(BirthDateCheck::Invalid);
+    QTest::newRow("blank before the digit") << u" 1.03.1975"_s << int(BirthDateCheck::Invalid);
+    QTest::newRow("three digits of the year") << u"15.03.197 "_s << int(BirthDateCheck::Invalid);
     QTest::newRow("101 years ago") << u"12.12.1925"_s << int(BirthDateCheck::TooOld);
     QTest::newRow("one day past 100 years") << u"11.12.1926"_s << int(BirthDateCheck::TooOld);
     QTest::newRow("exactly 100 years") << u"12.12.1926"_s << int(BirthDateCheck::Valid);

@@ -3,6 +3,7 @@
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
 #include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/entry/TypingFilter.h"
 
 #include "Typing.h"
 
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void unsafeCharactersNeverGetIn_data();
     void unsafeCharactersNeverGetIn();
     void pastedTextIsFiltered();
+    void insertionRule_data();
+    void insertionRule();
     void programTextIsShownAsGiven();
     void maskEdit();
     void otherIncomeRow();
@@ -314,6 +317,36 @@ void TestEntryFields::pastedTextIsFiltered()
     QCOMPARE(w.field->cursorPosition(), 2);
 }
 
+void TestEntryFields::insertionRule_data()
+{
+    QTest::addColumn<QString>("pasted"); // over "нн" selected in "Анна"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("taken as given back, caret after it") << "лён" << "Алена" << 4 << false;
+    QTest::newRow("refused: the field as it was") << "л1" << "Анна" << 1 << true;
+    QTest::newRow("the same letters again") << "нн" << "Анна" << 3 << false;
+}
+
+void TestEntryFields::insertionRule()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(bool, refused);
+    FieldWindow<TLayoutEdit> w;
+    setInsertionRule(
+        w.field, [](const QString& piece) { return nameFieldInsertion(piece, QStringLiteral("Имя")); },
+        w.messages);
+    w.field->setText(QStringLiteral("Анна"));
+    w.field->setSelection(1, 2);
+    QGuiApplication::clipboard()->setText(pasted);
+    w.field->paste();
+    QCOMPARE(w.field->text(), text);
+    QCOMPARE(w.field->cursorPosition(), caret);
+    QCOMPARE(w.messages.shown.size(), refused ? 1 : 0);
+}
+
 void TestEntryFields::programTextIsShownAsGiven()
 {
     // A loaded value is shown as it stands; only typing is filtered.
@@ -357,9 +390,9 @@ void TestEntryFields::otherIncomeRow()
     auto* kind = frame->findChild<QLineEdit*>(QStringLiteral("le1"));
     auto* amount = frame->findChild<QLineEdit*>(QStringLiteral("le2"));
     typeText(kind, QStringLiteral("Пенсия [вдовья]"));
-    typeText(amount, QStringLiteral("12 345.6,7р"));
+    typeText(amount, QStringLiteral("12 345.6р"));
     QCOMPARE(frame->field(1), QStringLiteral("Пенсия вдовья"));
-    QCOMPARE(frame->field(2), QStringLiteral("123456,7"));
+    QCOMPARE(frame->field(2), QStringLiteral("12345,6"));
     QVERIFY(frame->field(3).isEmpty());
 }
 

@@ -464,7 +464,7 @@ void TestHouseFrame::unsafeTextNeverGetsIn_data()
     QTest::newRow("brackets in a name") << 1 << "Дом [1]" << "Дом 1";
     QTest::newRow("outside code page 1251") << 3 << "ул. Мира 中 5" << "ул. Мира  5";
     QTest::newRow("letters in the area") << 4 << "12 кв.м,5" << "12,5";
-    QTest::newRow("a point in the area") << 4 << "54.3" << "543";
+    QTest::newRow("a point in the area is the decimal comma") << 4 << "54.3" << "54,3";
 }
 
 void TestHouseFrame::unsafeTextNeverGetsIn()

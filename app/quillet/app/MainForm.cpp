@@ -7,6 +7,7 @@
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
+#include "quillet/entry/FieldExit.h"
 #include "quillet/entry/HeldSectionPage.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/KeyboardLayout.h"
@@ -14,6 +15,7 @@
 #include "quillet/entry/PropertyPage.h"
 #include "quillet/entry/TitlePageWidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,11 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_shownPage = kTitlePage;
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
+    // The keyboard takes the commands in reading order, then the section tabs, then the page.
+    const std::array<QWidget*, 7> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1,
+                                               m_previewButton, BitBtn10, m_tabRows};
+    for (size_t k = 1; k < commandOrder.size(); ++k)
+        setTabOrder(commandOrder[k - 1], commandOrder[k]);
     m_title->focusFirstField();
 
     if (QScreen* s = screen())
@@ -331,10 +338,21 @@ bool TForm1::isTabHighlighted(int page) const
     return m_tabRows->isHighlighted(page);
 }
 
+void TForm1::finishEditing(QWidget* next)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused != next && isAncestorOf(focused))
+        next->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::pageShown(int page)
 {
     if (m_selectingPage)
         return;
+    // A click on a tab takes the focus and so leaves the field being typed in; a key that turns
+    // the page (Ctrl+Tab in the fill date) does not, and the field is left here, before the page
+    // left is looked at and the declaration saved.
+    finishEditing(m_tabRows);
     pcAllChanging(m_shownPage);
     m_shownPage = page;
     pcAllChange(page);
@@ -358,6 +376,7 @@ void TForm1::nextPageClick()
 {
     // The next page, the first after the last, saved once as every change of page is. The page
     // left keeps its weight and highlight: only the user's own change of page looks at them.
+    finishEditing(m_tabRows);
     const int next = (pcAll->currentIndex() + 1) % kPageCount;
     m_selectingPage = true;
     pcAll->setCurrentIndex(next);
@@ -378,8 +397,13 @@ void TForm1::cbDisableAutoSaveClick(bool checked)
 
 void TForm1::BitBtn12Click()
 {
-    // The declaration is saved before anything is checked, so a refused print loses nothing.
+    // The edit in progress is completed first, then the declaration is saved before anything is
+    // checked, so a refused print loses nothing. A field that refused what was typed into it is
+    // corrected before anything is printed.
+    finishEditing(BitBtn10);
     automaticSave();
+    if (entry::fieldTakingFocusBack() != nullptr)
+        return;
     print::PrintRequest request;
     request.printerName = Edit7->text();
     request.workingDirectory = m_env.workingDirectory;

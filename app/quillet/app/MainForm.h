@@ -94,6 +94,9 @@ private:
     void pcAllChanging(int page);
     void pcAllChange(int page);
     void nextPageClick();
+    // Completes the edit in progress: the field that has the focus is left for `next`, so that
+    // its exit rule runs (with its message, if any) before the declaration is read.
+    void finishEditing(QWidget* next);
 
     FormEnvironment m_env;
     MessageSink& m_messages;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillet::app {
 
@@ -36,8 +37,13 @@ MessageAnswer MessageBoxSink::show(const Message& message)
                     QApplication::activeWindow());
     // What the user typed is shown as typed, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    if (question)
+    if (question) {
+        // Answers as the form's questions name them, whatever translation is loaded (Qt's own
+        // adds an accelerator, "&Да").
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         box.setDefaultButton(QMessageBox::Yes);
+    }
     const int answer = box.exec();
     if (!question)
         return MessageAnswer::Ok;

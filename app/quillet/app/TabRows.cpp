@@ -1,8 +1,12 @@
 #include "quillet/app/TabRows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionFocusRect>
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,23 +37,181 @@ QList<int> fillRows(const QList<int>& widths, int limit)
     return firsts;
 }
 
+// One tab as a screen reader sees it: a page tab named by its caption, selected while its page
+// is shown, pressed to turn to the page.
+class AccessibleTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessibleTab(TabRows* bar, int index)
+        : m_bar(bar)
+        , m_index(index)
+    {
+    }
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_bar.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_bar->caption(m_index) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect tab = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const bool current = m_bar->currentIndex() == m_index;
+        s.focusable = true;
+        s.selectable = true;
+        s.selected = current;
+        s.focused = current && m_bar->hasFocus();
+        s.invisible = !m_bar->isVisible();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<TabRows> m_bar;
+    int m_index;
+};
+
+// The bar as a screen reader sees it: a list of page tabs.
+class AccessibleTabRows : public QAccessibleWidget {
+public:
+    explicit AccessibleTabRows(TabRows* bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {
+    }
+    ~AccessibleTabRows() override
+    {
+        for (QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const QAccessible::Id id = m_tabs.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto* tab = new AccessibleTab(bar(), index);
+        m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return child(bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y))));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+
+private:
+    TabRows* bar() const { return static_cast<TabRows*>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
+QAccessibleInterface* accessibleTabRows(const QString&, QObject* object)
+{
+    if (auto* bar = qobject_cast<TabRows*>(object))
+        return new AccessibleTabRows(bar);
+    return nullptr;
+}
+
 } // namespace
 
 TabRows::TabRows(QTabWidget* tabs, QWidget* parent)
     : QWidget(parent)
     , m_tabs(tabs)
 {
-    setFocusPolicy(Qt::TabFocus);
+    // A click on a tab takes the focus, so that the field being typed in is left (and its exit
+    // rule runs) before the page changes.
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     tabs->tabBar()->hide();
-    connect(tabs, &QTabWidget::currentChanged, this, [this] { update(); });
+    // The keyboard reaches the tabs here. The tab widget would pass the focus on to its hidden
+    // bar, where Tab would stop for good.
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabs->setFocusPolicy(Qt::NoFocus);
+    connect(tabs, &QTabWidget::currentChanged, this, [this] {
+        update();
+        announceCurrent();
+    });
+    static const bool accessible = (QAccessible::installFactory(accessibleTabRows), true);
+    Q_UNUSED(accessible);
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the page from anywhere in the window, the fill date and the
+    // commands above the tabs included, not only from inside a page.
+    auto* forward = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(forward, &QShortcut::activated, this, [this] { step(1); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+        auto* back = new QShortcut(keys, this);
+        connect(back, &QShortcut::activated, this, [this] { step(-1); });
+    }
 }
 
 int TabRows::count() const
 {
     return m_tabs ? m_tabs->count() : 0;
+}
+
+int TabRows::currentIndex() const
+{
+    return m_tabs ? m_tabs->currentIndex() : -1;
+}
+
+void TabRows::setCurrentIndex(int index)
+{
+    if (m_tabs && index >= 0 && index < count())
+        m_tabs->setCurrentIndex(index);
+}
+
+QString TabRows::caption(int index) const
+{
+    return m_tabs ? m_tabs->tabText(index) : QString();
 }
 
 TabRows::Look* TabRows::look(int index)
@@ -289,18 +451,38 @@ void TabRows::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const bool control = event->modifiers() & Qt::ControlModifier;
+    // Ctrl+Tab comes as a shortcut of the window (see the constructor).
     const int current = m_tabs->currentIndex();
-    if (control && event->key() == Qt::Key_Tab)
-        step(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
-    else if (control && event->key() == Qt::Key_Backtab)
-        step(-1);
-    else if (event->key() == Qt::Key_Left && current > 0)
+    if (event->key() == Qt::Key_Left && current > 0)
         m_tabs->setCurrentIndex(current - 1);
     else if (event->key() == Qt::Key_Right && current + 1 < count())
         m_tabs->setCurrentIndex(current + 1);
+    else if (event->key() == Qt::Key_Home)
+        setCurrentIndex(0);
+    else if (event->key() == Qt::Key_End)
+        setCurrentIndex(count() - 1);
     else
         QWidget::keyPressEvent(event);
+}
+
+void TabRows::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrent();
+}
+
+void TabRows::announceCurrent()
+{
+    if (!QAccessible::isActive() || currentIndex() < 0)
+        return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(currentIndex());
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentIndex());
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 } // namespace quillet::app

@@ -16,6 +16,10 @@ namespace quillet::app {
 // the weight the window gives it (normal, or bold once the page was left with data in it) and
 // marks the page the user has just entered as highlighted. The tab widget's pages are all added
 // before the bar is made; captions are read from the tab widget.
+//
+// The bar takes the focus (by Tab, or with the click on a tab); Left, Right, Home and End then
+// turn the pages, and Ctrl+Tab and Ctrl+Shift+Tab do so from anywhere in the window. Screen
+// readers see a list of page tabs, each with its caption, the current one selected.
 class TabRows : public QWidget {
     Q_OBJECT
 
@@ -28,6 +32,10 @@ public:
     explicit TabRows(QTabWidget* tabs, QWidget* parent = nullptr);
 
     int count() const;
+    // The page shown, and a page to turn to (as a click on its tab does).
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+    QString caption(int index) const;
     // Where a tab is in the bar at its present width; empty for an index out of range.
     QRect tabRect(int index) const;
     // The tab under a point of the bar, or -1.
@@ -51,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     struct Look {
@@ -64,6 +73,8 @@ private:
     void drawTab(QPainter& painter, int index, const QRect& rect) const;
     // Turns to the page `step` tabs away from the current one, round from the last to the first.
     void step(int step);
+    // Tells a screen reader which tab is current, and that it has the focus if the bar has.
+    void announceCurrent();
     Look* look(int index);
 
     QPointer<QTabWidget> m_tabs;

@@ -20,4 +20,8 @@ bool movesBetweenFields(Qt::FocusReason reason);
 // not run, just as if the focus had never reached it.
 void returnFocus(QWidget* field);
 
+// The field whose text was refused and that is about to get the focus back, or nullptr. A command
+// that completes the edit in progress before it acts (printing) stops when the field refused it.
+QWidget* fieldTakingFocusBack();
+
 } // namespace quillet::entry

@@ -78,6 +78,8 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFont(normal);
     ScrollBox1->setWidgetResizable(true);
+    // Tab goes from row to row; the area itself is no stop (it scrolls to the row in focus).
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     m_rowsLayout = new QVBoxLayout(Panel1);

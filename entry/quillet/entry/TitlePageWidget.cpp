@@ -34,20 +34,6 @@ const QString kRelativeWorkPlaceHint = QStringLiteral(
 const QString kRecipientHint = QStringLiteral(
     "(указывается наименование кадрового подразделения федерального государственного органа)");
 
-// The name fields take, from pasted or dropped text, only what their key filter takes as it is:
-// Cyrillic letters and the hyphen. (Typed keys go through the key filter itself, which also maps
-// Latin keys and capitalises.)
-QString nameFieldText(const QString& text)
-{
-    static const QString filled = QStringLiteral("аа");
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar c : text)
-        if (filterNameKey(filled, c) == c && c != kBackspace)
-            kept.append(c);
-    return kept;
-}
-
 TMaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWidget* parent)
 {
     auto* field = new TMaskEdit(parent);
@@ -249,10 +235,20 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
 
     // Required fields are yellow until they are filled; the relative's are never coloured.
     m_nameFields = {_f, _i, _o, _f2, _i2, _o2};
-    for (TLayoutEdit* field : m_nameFields) {
+    const std::array<QString, 3> nameCaptions{QStringLiteral("Фамилия"), QStringLiteral("Имя"),
+                                              QStringLiteral("Отчество")};
+    for (size_t k = 0; k < m_nameFields.size(); ++k) {
+        TLayoutEdit* field = m_nameFields[k];
         field->setFirstUpperCase(false);
         field->installEventFilter(this);
-        setTypingFilter(field, nameFieldText);
+        // Typed keys go through the key filter (nameKeyPress); a pasted or dropped name is taken
+        // whole or refused with the reason, never stored with letters taken out.
+        setInsertionRule(
+            field,
+            [caption = nameCaptions[k % 3]](const QString& piece) {
+                return nameFieldInsertion(piece, caption);
+            },
+            m_messages);
         connect(field, &TLayoutEdit::exiting, this, [this, field] { nameFieldExit(field); });
     }
     for (TLayoutEdit* field : {_f, _i, _o, Address, LabeledEdit1}) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quillet/Messages.h"
+#include "quillet/TextRules.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,6 +19,17 @@ using TextFilter = std::function<QString(const QString&)>;
 // second call replaces the first. Text that the program sets (a loaded declaration) is shown as
 // it is given.
 void setTypingFilter(QLineEdit* edit, TextFilter filter);
+
+// A rule over the piece of text that one change of the user's puts into a field (a typed
+// character, a pasted or dropped text).
+using InsertionRule = std::function<Insertion(const QString& inserted)>;
+
+// Every change the user makes to `edit` is judged by the piece of text it puts in: the piece goes
+// in as the rule gives it back, with the caret after it; a refused piece leaves the field as it
+// was, caret and all, and the reason is shown through `messages`. Like a typing filter, this is
+// the field's one filter: it replaces the one set before, and text the program sets is shown as
+// it is given.
+void setInsertionRule(QLineEdit* edit, InsertionRule rule, MessageSink& messages);
 
 // The filter of every free-text field: the record text has no escape for "[" and "]", and only
 // characters of code page 1251 survive a save and a print.
