@@ -113,7 +113,7 @@ FileResult readDeclarationFile(const QString& path, QStringList& lines)
     return {};
 }
 
-LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages)
+LoadResult loadDeclarationFile(const QString& path, MessageSink& messages)
 {
     LoadResult result;
     QStringList lines;
@@ -122,7 +122,17 @@ LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, Me
         messages.error(result.file.error);
         return result;
     }
-    result.outcome = readDeclaration(lines, declaration, messages);
+    RecordRead read = readRecord(lines, messages);
+    result.outcome = read.outcome;
+    result.content = std::move(read.content);
+    return result;
+}
+
+LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages)
+{
+    LoadResult result = loadDeclarationFile(path, messages);
+    if (result.filled())
+        mergeRecord(result.content, declaration);
     return result;
 }
 

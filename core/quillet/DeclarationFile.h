@@ -47,14 +47,18 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
 QStringList decodeDeclarationFile(const QByteArray& content);
 [[nodiscard]] FileResult readDeclarationFile(const QString& path, QStringList& lines);
 
-// Reads the file and fills the declaration from it. A file that cannot be read is reported
-// through `messages` and changes nothing.
+// Reads the file's record text. A file that cannot be read is reported through `messages` and
+// gives nothing.
 struct LoadResult {
     FileResult file;
     ReadOutcome outcome = ReadOutcome::NoPersonBlock;
+    RecordContent content; // what the file holds, when filled()
 
     bool filled() const { return file.ok && outcome == ReadOutcome::Filled; }
 };
+LoadResult loadDeclarationFile(const QString& path, MessageSink& messages);
+// The same, merged into `declaration` (mergeRecord) when the file holds one; otherwise the
+// declaration is left as it is.
 LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages);
 
 } // namespace quillet

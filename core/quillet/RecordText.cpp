@@ -86,21 +86,34 @@ void readPropertyBody(const QString& body, int fieldsPerRow, Section_& property,
     }
 }
 
-void readTableBody(const QString& body, TableSection& table)
+QList<TableRow> readTableBody(const QString& body)
 {
     QString rest = body;
     QString block;
+    QList<TableRow> rows;
     if (!takeBlock(rest, block))
-        return;
+        return rows;
     const QStringList fields = splitFields(block);
     for (qsizetype i = 0; i + TableRow::kColumnCount <= fields.size(); i += TableRow::kColumnCount) {
-        if (i > 0)
-            table.rows.append(TableRow{});
-        TableRow& row = table.rows.last();
+        TableRow& row = rows.emplace_back();
         for (int c = 0; c < TableRow::kColumnCount; ++c)
             row.cells[c] = fields[i + c];
     }
+    return rows;
 }
+
+// Takes the objects of a property body in the order they are read, each with its kind.
+template <typename Read, int KindCount>
+struct ReadObjects {
+    static constexpr int kKindCount = KindCount;
+    QList<Read>& objects;
+
+    template <typename Row>
+    void addObject(int kind, const Row& row)
+    {
+        objects.append({decltype(Read::kind)(kind), row});
+    }
+};
 
 void readTitle(const QStringList& f, TitlePage& title)
 {
@@ -143,14 +156,16 @@ void readTitle(const QStringList& f, TitlePage& title)
     // The system fields 17 and 18 describe the machine that wrote the text; they are not read.
 }
 
-void readIncome(const QString& body, IncomeSection& income)
+void readIncome(const QString& body, RecordContent& content)
 {
     const QStringList fields = splitFields(body);
-    if (fields.size() >= IncomeSection::kFixedCount)
+    if (fields.size() >= IncomeSection::kFixedCount) {
+        content.amounts.emplace();
         for (int i = 0; i < IncomeSection::kFixedCount; ++i)
-            income.amounts[i] = fields[i];
+            (*content.amounts)[i] = fields[i];
+    }
     for (qsizetype k = IncomeSection::kFixedCount; k + 1 < fields.size(); k += 2)
-        income.otherIncomes.append({fields[k], fields[k + 1]});
+        content.otherIncomes.append({fields[k], fields[k + 1]});
 }
 
 } // namespace
@@ -283,37 +298,83 @@ SeparatedLine separateLine(const QString& line)
     return {line.sliced(start, after - start), line.sliced(after)};
 }
 
-ReadOutcome readDeclaration(const QStringList& lines, Declaration& declaration, MessageSink& messages)
+RecordRead readRecord(const QStringList& lines, MessageSink& messages)
 {
     std::array<SeparatedLine, kSectionCount> parts;
     for (int i = 0; i < kSectionCount; ++i)
         parts[i] = separateLine(lines.value(i));
 
+    RecordRead read;
     for (int i = 1; i < kSectionCount; ++i) {
         if (parts[i].personBlock != parts[0].personBlock) {
             messages.error(kIntegrityMessage);
-            return ReadOutcome::PersonBlocksDiffer;
+            read.outcome = ReadOutcome::PersonBlocksDiffer;
+            return read;
         }
     }
     const QStringList person = splitFields(parts[0].personBlock);
     if (person.size() != kPersonFieldCount)
-        return ReadOutcome::NoPersonBlock;
+        return read;
 
-    readTitle(person, declaration.title);
-    readIncome(parts[int(Section::Income)].body, declaration.income);
-    readPropertyBody(parts[int(Section::RealEstate)].body, 4, declaration.realEstate,
+    RecordContent& content = read.content;
+    readTitle(person, content.title);
+    readIncome(parts[int(Section::Income)].body, content);
+    ReadObjects<ReadRealEstate, RealEstateSection::kKindCount> realEstate{content.realEstate};
+    readPropertyBody(parts[int(Section::RealEstate)].body, 4, realEstate,
                      [](const QStringList& f, qsizetype i) {
                          return RealEstateRow{f[i], f[i + 1], f[i + 2], f[i + 3]};
                      });
-    readPropertyBody(parts[int(Section::Vehicles)].body, 3, declaration.vehicles,
+    ReadObjects<ReadVehicle, VehicleSection::kKindCount> vehicles{content.vehicles};
+    readPropertyBody(parts[int(Section::Vehicles)].body, 3, vehicles,
                      [](const QStringList& f, qsizetype i) {
                          return VehicleRow{f[i], f[i + 1], f[i + 2]};
                      });
     for (int t = 1; t <= Declaration::kTableCount; ++t) {
         const Section section = Section(int(Section::Accounts) + t - 1);
-        readTableBody(parts[int(section)].body, declaration.table(TableKind(t)));
+        content.tableRows[t - 1] = readTableBody(parts[int(section)].body);
     }
-    return ReadOutcome::Filled;
+    read.outcome = ReadOutcome::Filled;
+    return read;
+}
+
+void mergeTitle(const TitlePage& read, TitlePage& title)
+{
+    if (read.aboutRelative) {
+        title = read;
+        return;
+    }
+    // About oneself: the text carries no relative, so the relative's fields keep what they hold.
+    TitlePage merged = read;
+    merged.relation = title.relation;
+    merged.relativeSurname = title.relativeSurname;
+    merged.relativeFirstName = title.relativeFirstName;
+    merged.relativePatronymic = title.relativePatronymic;
+    merged.relativeBirthDate = title.relativeBirthDate;
+    merged.relativeWorkPlace = title.relativeWorkPlace;
+    title = merged;
+}
+
+void mergeTableRows(const QList<TableRow>& read, TableSection& table)
+{
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (i > 0 || table.rows.isEmpty())
+            table.rows.append(TableRow{});
+        table.rows.last() = read[i];
+    }
+}
+
+void mergeRecord(const RecordContent& content, Declaration& declaration)
+{
+    mergeTitle(content.title, declaration.title);
+    if (content.amounts)
+        declaration.income.amounts = *content.amounts;
+    declaration.income.otherIncomes.append(content.otherIncomes);
+    for (const ReadRealEstate& object : content.realEstate)
+        declaration.realEstate.addObject(int(object.kind), object.row);
+    for (const ReadVehicle& object : content.vehicles)
+        declaration.vehicles.addObject(int(object.kind), object.row);
+    for (int t = 1; t <= Declaration::kTableCount; ++t)
+        mergeTableRows(content.rows(TableKind(t)), declaration.table(TableKind(t)));
 }
 
 } // namespace quillet

@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <array>
+#include <optional>
+
 namespace quillet {
 
 // The record text carries a declaration in files and barcodes: eight section lines, each the
@@ -38,17 +41,62 @@ struct SeparatedLine {
 SeparatedLine separateLine(const QString& line);
 
 enum class ReadOutcome {
-    Filled,             // the declaration was filled from the lines
-    PersonBlocksDiffer, // the integrity message was shown, nothing changed
-    NoPersonBlock,      // the first person block does not hold 18 fields; nothing changed
+    Filled,             // the lines were read
+    PersonBlocksDiffer, // the integrity message was shown; nothing was read
+    NoPersonBlock,      // the first person block does not hold 18 fields; nothing was read
 };
 
-// Fills `declaration` from eight section lines (without line ends; missing lines read as
-// empty), as loading a file and reading barcodes do. Title fields and fixed amounts are
-// overwritten; other incomes, property objects and table rows are added to those present, except
-// that the first row of each table section is written into the table's last row. Every row read
-// is kept as it stands: the checks made while typing do not apply to what was already written.
-ReadOutcome readDeclaration(const QStringList& lines, Declaration& declaration,
-                            MessageSink& messages);
+// A property object as read: its kind is the position of the block it stood in.
+struct ReadRealEstate {
+    RealEstateKind kind;
+    RealEstateRow row;
+    bool operator==(const ReadRealEstate&) const = default;
+};
+struct ReadVehicle {
+    VehicleKind kind;
+    VehicleRow row;
+    bool operator==(const ReadVehicle&) const = default;
+};
+
+// What eight section lines hold, before it is put anywhere. Every row is kept as it stands: the
+// checks made while typing do not apply to what was already written.
+struct RecordContent {
+    // The title page, fill date included. For a statement about oneself the relative's fields are
+    // not in the text: they stay as a fresh title page has them and are not taken by a merge.
+    TitlePage title;
+    // The six fixed amounts, when the income body holds at least six fields.
+    std::optional<std::array<QString, IncomeSection::kFixedCount>> amounts;
+    // Every pair of kind and amount after the fixed amounts, in the order read.
+    QList<OtherIncomeRow> otherIncomes;
+    // Property objects in the order read: kind by kind, each kind's rows in their order.
+    QList<ReadRealEstate> realEstate;
+    QList<ReadVehicle> vehicles;
+    // The rows of each table section, by table number 1..5 at index 0..4.
+    std::array<QList<TableRow>, Declaration::kTableCount> tableRows;
+
+    const QList<TableRow>& rows(TableKind kind) const { return tableRows.at(int(kind) - 1); }
+    bool operator==(const RecordContent&) const = default;
+};
+
+struct RecordRead {
+    ReadOutcome outcome = ReadOutcome::NoPersonBlock;
+    RecordContent content; // empty unless the outcome is Filled
+
+    bool filled() const { return outcome == ReadOutcome::Filled; }
+};
+
+// Reads eight section lines (without line ends; missing lines read as empty), as loading a file
+// and reading barcodes do. Lines whose person blocks differ are refused with the integrity
+// message; a first person block without its 18 fields is refused without one.
+RecordRead readRecord(const QStringList& lines, MessageSink& messages);
+
+// Puts what was read into a declaration the way the window takes it in: the title page and the
+// fixed amounts are replaced (the relative's fields only for a statement about a relative),
+// other incomes and property objects are added after those present, and each table's rows go
+// through mergeTableRows.
+void mergeRecord(const RecordContent& content, Declaration& declaration);
+void mergeTitle(const TitlePage& read, TitlePage& title);
+// The first row read is written into the table's last row, the others are appended after it.
+void mergeTableRows(const QList<TableRow>& read, TableSection& table);
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
+#include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
 #include "quillet/entry/TwoPoleFrame.h"
@@ -95,28 +96,31 @@ struct Fixture {
     FormEnvironment environment()
     {
         return FormEnvironment{
-            messages,
-            dir.path(),
-            [this] { return today; },
-            [this](QWidget*, const QString&) {
-                ++fileDialogs;
-                return chosenFile;
-            },
-            [this](QWidget*) { return chosenPrinter; },
-            [this] { return defaultPrinter; },
-            [this](const QString&) { return writeProtected; },
-            [this](const Declaration& declaration, const print::PrintRequest& request, MessageSink& sink) {
-                printRequests.append(request);
-                printedDeclarations.append(declaration);
-                filesWhenPrinting = declarationFiles();
-                if (realPrint) {
-                    print::PrintRequest toFile = request;
-                    toFile.pdfPath = path(u"statement.pdf"_s);
-                    return print::runPrint(declaration, toFile, sink);
-                }
-                return printResult;
-            },
-            [this](QWidget*, const StatementPreview& preview) { previews.append(preview); },
+            .messages = messages,
+            .workingDirectory = dir.path(),
+            .today = [this] { return today; },
+            .chooseDeclarationFile =
+                [this](QWidget*, const QString&) {
+                    ++fileDialogs;
+                    return chosenFile;
+                },
+            .choosePrinter = [this](QWidget*) { return chosenPrinter; },
+            .defaultPrinterName = [this] { return defaultPrinter; },
+            .isWriteProtected = [this](const QString&) { return writeProtected; },
+            .printStatement =
+                [this](const Declaration& declaration, const print::PrintRequest& request,
+                       MessageSink& sink) {
+                    printRequests.append(request);
+                    printedDeclarations.append(declaration);
+                    filesWhenPrinting = declarationFiles();
+                    if (realPrint) {
+                        print::PrintRequest toFile = request;
+                        toFile.pdfPath = path(u"statement.pdf"_s);
+                        return print::runPrint(declaration, toFile, sink);
+                    }
+                    return printResult;
+                },
+            .showPreview = [this](QWidget*, const StatementPreview& preview) { previews.append(preview); },
         };
     }
 
@@ -275,7 +279,7 @@ void TestMainForm::startUp()
     // The directories were loaded from the program's own copies.
     QVERIFY(w.bankDirectory().entries().size() > 3000);
     QVERIFY(!w.currencyClassifier().isEmpty());
-    QCOMPARE(w.otherIncomeCount(), 0);
+    QCOMPARE(w.incomePage()->otherIncomeCount(), 0);
     QCOMPARE(w.declaration().title.birthDate, kBlankDate);
 }
 
@@ -645,7 +649,7 @@ void TestMainForm::amounts()
     QVERIFY(f->open());
     QLineEdit* edit = nullptr;
     if (field.startsWith(u"a0."_s)) {
-        TFrame1* row = f->window->addOtherIncome();
+        TFrame1* row = f->window->incomePage()->addOtherIncome();
         QVERIFY(row);
         edit = row->amountEdit();
     } else {
@@ -677,8 +681,8 @@ void TestMainForm::addOtherIncome()
 
     // The first press adds a row without any check.
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(f->window->otherIncomeCount(), 1);
-    TFrame1* first = f->window->otherIncome(1);
+    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 1);
+    TFrame1* first = f->window->incomePage()->otherIncome(1);
     QCOMPARE(first->objectName(), u"a0"_s);
     QVERIFY(first->field(1).isEmpty() && first->field(2).isEmpty());
     QVERIFY(f->messages.shown.isEmpty());
@@ -686,9 +690,9 @@ void TestMainForm::addOtherIncome()
     first->setField(1, kind);
     first->setField(2, amount);
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(f->window->otherIncomeCount(), added ? 2 : 1);
+    QCOMPARE(f->window->incomePage()->otherIncomeCount(), added ? 2 : 1);
     if (added) {
-        QCOMPARE(f->window->otherIncome(2)->objectName(), u"a1"_s);
+        QCOMPARE(f->window->incomePage()->otherIncome(2)->objectName(), u"a1"_s);
         QVERIFY(f->messages.shown.isEmpty());
     } else {
         QCOMPARE(f->messages.shown, QList<Message>{(Message{kUnfinishedRow, u"Внимание"_s,
@@ -703,13 +707,13 @@ void TestMainForm::otherIncomeLimit()
 {
     QVERIFY(f->open());
     Declaration d;
-    for (int i = 0; i < TForm1::kMaxOtherIncomeRows; ++i)
+    for (int i = 0; i < entry::IncomePageWidget::kMaxOtherIncomeRows; ++i)
         d.income.otherIncomes.append({u"Доход %1"_s.arg(i), u"1"_s});
     f->window->setDeclaration(d);
-    QCOMPARE(f->window->otherIncomeCount(), 101);
+    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 101);
 
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
-    QCOMPARE(f->window->otherIncomeCount(), 101);
+    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 101);
     QCOMPARE(f->messages.shown.size(), 1);
     QVERIFY(f->messages.shown[0].text.contains(u"101"_s));
     QCOMPARE(f->window->declaration().income.otherIncomes, d.income.otherIncomes);
@@ -724,16 +728,16 @@ void TestMainForm::loadedRowsAreAllShown()
         saved.income.otherIncomes.append({u"Доход %1"_s.arg(i), u"%1"_s.arg(i)});
     QVERIFY(saveDeclarationFile(f->path(u"many.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
-    TFrame1* typed = f->window->addOtherIncome();
+    TFrame1* typed = f->window->incomePage()->addOtherIncome();
     typed->setField(1, u"Премия"_s);
     typed->setField(2, u"5"_s);
 
     QVERIFY(f->window->loadDeclaration(f->path(u"many.qlt"_s)));
-    QCOMPARE(f->window->otherIncomeCount(), 151);
+    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 151);
     const QList<OtherIncomeRow> rows = f->window->declaration().income.otherIncomes;
     QCOMPARE(rows.first(), (OtherIncomeRow{u"Премия"_s, u"5"_s}));
     QCOMPARE(rows.mid(1), saved.income.otherIncomes);
-    QCOMPARE(f->window->otherIncome(151)->objectName(), u"a150"_s);
+    QCOMPARE(f->window->incomePage()->otherIncome(151)->objectName(), u"a150"_s);
     QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
 
     // A file that cannot be read changes nothing.
@@ -769,7 +773,7 @@ void TestMainForm::unsafeCharacters()
     QVERIFY(f->open());
     QLineEdit* edit = nullptr;
     if (field == u"a0.le1"_s)
-        edit = f->window->addOtherIncome()->kindEdit();
+        edit = f->window->incomePage()->addOtherIncome()->kindEdit();
     else if (field.startsWith(u"ComboBox"_s))
         edit = f->find<QComboBox>(field)->lineEdit();
     else

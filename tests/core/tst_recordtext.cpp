@@ -32,6 +32,15 @@ Declaration withoutRelative(Declaration d)
     return d;
 }
 
+// Reads the lines and merges what they hold into `declaration`, as loading a file does.
+ReadOutcome readInto(const QStringList& lines, Declaration& declaration, MessageSink& messages)
+{
+    const RecordRead read = readRecord(lines, messages);
+    if (read.filled())
+        mergeRecord(read.content, declaration);
+    return read.outcome;
+}
+
 const QString kPerson = u"{PERSON}{[А][Б][В][01.02.1970][Работа][Москва, Адрес][Федеральный государственный гражданский служащий][Кадры][5][][][][][][][15.03.2010][Linux,6.1.0][]}"_s;
 
 } // namespace
@@ -107,7 +116,7 @@ void TestRecordText::roundTripsEveryFormCode()
 
     RecordingMessages messages;
     Declaration read;
-    QCOMPARE(readDeclaration(linesOf(written), read, messages), ReadOutcome::Filled);
+    QCOMPARE(readInto(linesOf(written), read, messages), ReadOutcome::Filled);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(FormCode(read.title), code);
     QCOMPARE(read, code % 2 ? withoutRelative(written) : written);
@@ -124,7 +133,7 @@ void TestRecordText::keepsEveryRowAsItStands()
     written.realEstate.addObject(1, {u"Участок"_s, QString(), u"где-то"_s, QString()});
     RecordingMessages messages;
     Declaration read;
-    QCOMPARE(readDeclaration(linesOf(written), read, messages), ReadOutcome::Filled);
+    QCOMPARE(readInto(linesOf(written), read, messages), ReadOutcome::Filled);
     QCOMPARE(read.income.otherIncomes, written.income.otherIncomes);
     QCOMPARE(read.table(TableKind::Accounts).rows, written.table(TableKind::Accounts).rows);
     QCOMPARE(read.realEstate, written.realEstate);
@@ -143,7 +152,7 @@ void TestRecordText::addsToWhatIsThere()
 
     RecordingMessages messages;
     Declaration read = there;
-    QCOMPARE(readDeclaration(linesOf(incoming), read, messages), ReadOutcome::Filled);
+    QCOMPARE(readInto(linesOf(incoming), read, messages), ReadOutcome::Filled);
 
     QCOMPARE(read.title.surname, incoming.title.surname);  // overwritten
     QCOMPARE(read.income.amounts, incoming.income.amounts); // overwritten, empties included
@@ -171,7 +180,7 @@ void TestRecordText::blocksGoToKindsByPosition()
     lines[2] = person + u"{221}{[m1][o1][r1]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[m9][o9][r9]}"_s;
     RecordingMessages messages;
     Declaration read;
-    QCOMPARE(readDeclaration(lines, read, messages), ReadOutcome::Filled);
+    QCOMPARE(readInto(lines, read, messages), ReadOutcome::Filled);
     QCOMPARE(read.realEstate.kinds[0], (QList<RealEstateRow>{{u"a"_s, u"b"_s, u"c"_s, u"d"_s}}));
     QCOMPARE(read.realEstate.kinds[1].size(), 2);
     QCOMPARE(read.realEstate.kinds[1][1].name, u"i"_s);
@@ -218,7 +227,7 @@ void TestRecordText::refusals()
     const Declaration before = fullDeclaration();
     Declaration read = before;
     RecordingMessages messages;
-    QCOMPARE(int(readDeclaration(lines, read, messages)), outcome);
+    QCOMPARE(int(readInto(lines, read, messages)), outcome);
     QCOMPARE(read, before); // nothing changed
     if (message.isEmpty()) {
         QVERIFY(messages.shown.isEmpty());
@@ -238,7 +247,7 @@ void TestRecordText::incompleteGroupsAndMissingEnds()
     lines[4] = person + u"{4.1}{[a][b][c][d][e]"_s; // no "]}": no rows
     RecordingMessages messages;
     Declaration read;
-    QCOMPARE(readDeclaration(lines, read, messages), ReadOutcome::Filled);
+    QCOMPARE(readInto(lines, read, messages), ReadOutcome::Filled);
     QCOMPARE(read.income.amounts[5], u"6"_s);
     QCOMPARE(read.income.otherIncomes, (QList<OtherIncomeRow>{{u"Вид"_s, u"10"_s}}));
     QCOMPARE(read.realEstate, RealEstateSection{});
@@ -269,7 +278,7 @@ void TestRecordText::placeAndAddress()
         line.replace(u"[Москва, ]"_s, u'[' + field + u']');
     RecordingMessages messages;
     Declaration read;
-    QCOMPARE(readDeclaration(lines, read, messages), ReadOutcome::Filled);
+    QCOMPARE(readInto(lines, read, messages), ReadOutcome::Filled);
     QCOMPARE(read.title.region, region);
     QCOMPARE(read.title.address, address);
 }

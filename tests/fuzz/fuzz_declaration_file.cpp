@@ -16,15 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList lines = decodeDeclarationFile(content);
     RecordingMessages messages;
-    Declaration declaration;
-    if (readDeclaration(lines, declaration, messages) != ReadOutcome::Filled)
+    const RecordRead read = readRecord(lines, messages);
+    if (!read.filled())
         return 0;
+    Declaration declaration;
+    mergeRecord(read.content, declaration);
 
     const SystemInfo system{QStringLiteral("Linux,6.1.0"), QString()};
     QStringList written = writeDeclaration(declaration, system).split(QStringLiteral("\r\n"));
     written.removeLast();
-    Declaration again;
-    if (readDeclaration(written, again, messages) != ReadOutcome::Filled)
+    if (!readRecord(written, messages).filled())
         std::abort();
     return 0;
 }

@@ -43,15 +43,15 @@ void showPreview(QWidget* owner, const StatementPreview& preview)
 FormEnvironment desktopEnvironment(MessageSink& messages)
 {
     return FormEnvironment{
-        messages,
-        QDir::currentPath(),
-        [] { return QDate::currentDate(); },
-        chooseDeclarationFile,
-        choosePrinter,
-        print::defaultPrinterName,
-        isWriteProtected,
-        print::runPrint,
-        showPreview,
+        .messages = messages,
+        .workingDirectory = QDir::currentPath(),
+        .today = [] { return QDate::currentDate(); },
+        .chooseDeclarationFile = chooseDeclarationFile,
+        .choosePrinter = choosePrinter,
+        .defaultPrinterName = print::defaultPrinterName,
+        .isWriteProtected = isWriteProtected,
+        .printStatement = print::runPrint,
+        .showPreview = showPreview,
     };
 }
 
