@@ -1,9 +1,11 @@
+#include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
+#include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
@@ -17,6 +19,7 @@
 #include "quillet/print/PrintRun.h"
 #include "Typing.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -29,6 +32,7 @@
 #include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,13 +136,26 @@ struct Fixture {
         return QTest::qWaitForWindowActive(window.get());
     }
 
+    // A control of the window or of its title and income pages. The table frames reuse the
+    // designer's names of their own controls (BitBtn1, Button1, ComboBox1, Panel1, GroupBox1);
+    // those are reached through their frame (table()).
     template <typename T>
     T* find(const QString& name) const
     {
-        T* child = window->findChild<T*>(name);
-        if (!child)
-            qWarning("no control %s", qPrintable(name));
-        return child;
+        for (T* child : window->findChildren<T*>(name)) {
+            QObject* owner = child->parent();
+            while (owner && !qobject_cast<entry::TAltTable*>(owner))
+                owner = owner->parent();
+            if (!owner)
+                return child;
+        }
+        qWarning("no control %s", qPrintable(name));
+        return nullptr;
+    }
+    // The table frame "bank1".."bank5" of table section 1..5.
+    entry::TAltTable* table(int number) const
+    {
+        return window->findChild<entry::TAltTable*>(u"bank%1"_s.arg(number));
     }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     QTabWidget* pages() const { return find<QTabWidget>(u"pcAll"_s); }
@@ -149,6 +166,28 @@ struct Fixture {
     {
         TabRows* bar = tabs();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+    // The user clicks a cell of a table and types into its editor.
+    bool typeIntoTable(int number, int column, int row, const QString& text) const
+    {
+        QTableWidget* grid = table(number)->grid();
+        grid->setFocus(Qt::MouseFocusReason);
+        grid->setCurrentCell(row - 1, column);
+        if (grid->currentRow() != row - 1 || grid->currentColumn() != column)
+            return false;
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || editor->parent() != grid->viewport())
+            return false;
+        typeText(editor, text);
+        return true;
+    }
+    bool typeRow(int number, int row, const QStringList& cells) const
+    {
+        for (int c = 0; c < cells.size(); ++c)
+            if (!typeIntoTable(number, c + 1, row, cells[c]))
+                return false;
+        return true;
     }
     // The user leaves the focused field for another one.
     void leaveFor(QWidget* other) const { other->setFocus(Qt::TabFocusReason); }
@@ -190,6 +229,8 @@ private Q_SLOTS:
     void unsafeCharacters();
     void roundTrip_data();
     void roundTrip();
+    void loadThenSaveIsByteForByte_data();
+    void loadThenSaveIsByteForByte();
     void tabRows();
     void tabKeys_data();
     void tabKeys();
@@ -811,6 +852,68 @@ void TestMainForm::roundTrip()
     QCOMPARE(f->window->declaration(), declaration);
 }
 
+// A declaration file as this machine writes it: the same record text with this system's fields.
+QByteArray asWrittenHere(const QByteArray& file)
+{
+    const SystemInfo here = currentSystemInfo();
+    QByteArray out;
+    for (const QString& line : decodeDeclarationFile(file)) {
+        const QStringList person = splitFields(separateLine(line).personBlock);
+        QString rewritten = line;
+        if (person.size() == kPersonFieldCount)
+            rewritten.replace(u"["_s + person[16] + u"]["_s + person[17] + u"]}"_s,
+                              u"["_s + here.osVersion + u"]["_s + here.frameworkVersions + u"]}"_s);
+        out += hexEncode(toCp1251(rewritten)) + "\r\n";
+    }
+    return out;
+}
+
+void TestMainForm::loadThenSaveIsByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QFile sample(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QTest::newRow("the example declaration") << asWrittenHere(sample.readAll());
+    const SystemInfo here = currentSystemInfo();
+    QTest::newRow("every kind of row")
+        << declarationFileContent(quillet::testing::fullDeclaration(), here);
+    for (int code : {2, 9, 12}) {
+        Declaration d = quillet::testing::fullDeclaration();
+        quillet::testing::setFormCode(d.title, code);
+        QTest::addRow("form code %d", code) << declarationFileContent(d, here);
+    }
+    // Rows that typing would refuse: an opening date out of range and a wrong one, an account
+    // number in no format, empty cells in earlier rows, a share without a number.
+    Declaration refused = namedDeclaration();
+    refused.table(TableKind::Accounts).rows = {
+        {{u"044525225"_s, u"123"_s, u"01.01.1900"_s, u"вклад"_s, u""_s}},
+        {{u"Банк"_s, u"40817810838160925982"_s, u"30.02.2001"_s, u""_s, u"1.5.5"_s}},
+        {{u"Банк"_s, u""_s, u"31.12.2099"_s, u"Депозит"_s, u"abc"_s}}};
+    refused.table(TableKind::Participation).rows = {
+        {{u"ООО"_s, u""_s, u""_s, u"100*"_s, u""_s}}, {{u"АО"_s, u"-"_s, u"0"_s, u"250"_s, u"-"_s}}};
+    refused.table(TableKind::Securities).rows = {{{u"Акции"_s, u""_s, u"2,5"_s, u"4"_s, u"11"_s}}};
+    refused.table(TableKind::RealEstateInUse).rows = {{{u"Дом"_s, u"одно"_s, u""_s, u""_s, u""_s}}};
+    QTest::newRow("rows that typing would refuse") << declarationFileContent(refused, here);
+    QTest::newRow("nothing in the tables") << declarationFileContent(namedDeclaration(), here);
+}
+
+void TestMainForm::loadThenSaveIsByteForByte()
+{
+    QFETCH(QByteArray, file);
+    QFile in(f->path(u"in.qlt"_s));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    QCOMPARE(in.write(file), file.size());
+    in.close();
+
+    QVERIFY(f->open());
+    QVERIFY(f->window->loadDeclaration(in.fileName()));
+    f->window->saveDeclaration(u"out.qlt"_s);
+    QFile out(f->path(u"out.qlt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), file);
+    QVERIFY(f->messages.shown.isEmpty());
+}
+
 void TestMainForm::tabRows()
 {
     // The nine captions do not fit side by side: the tabs wrap into rows inside the window, each
@@ -1154,9 +1257,9 @@ void TestMainForm::preview()
 
 void TestMainForm::typedSavedReloadedPrintedAndReadBack()
 {
-    // A declarant types the title page and the income section, moves between tabs, closes the
-    // program, loads the saved declaration at the next start and prints it; every barcode on the
-    // statement reads back to what was typed.
+    // A declarant types the title page, the income section and the five tables, moves between
+    // tabs, closes the program, loads the saved declaration at the next start and prints it;
+    // every barcode on the statement reads back to what was typed.
     QVERIFY(f->open());
     typeText(f->edit(u"_f"_s), u"bdfyjd"_s); // Latin keys: Иванов
     typeText(f->edit(u"_i"_s), u"Bdfy"_s);
@@ -1172,6 +1275,39 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QVERIFY(row);
     typeText(row->findChild<QLineEdit*>(u"le1"_s), u"Пенсия"_s);
     typeText(row->findChild<QLineEdit*>(u"le2"_s), u"1000"_s);
+
+    // The five tables, each on its page: a bank found by its code and an account in its format;
+    // shares composed in the entry panel; securities with their computed total; two obligations.
+    f->clickTab(3);
+    QVERIFY(f->typeRow(1, 1, {u"044525225"_s, u"40817810938160925982"_s, u"15032005"_s,
+                              u"Текущий, рубли"_s, u"15230,40"_s}));
+    f->clickTab(4);
+    entry::TAltTable* shares = f->table(2);
+    for (const auto& [name, text] : {std::pair{"eName", u"ООО \"Ромашка\""_s},
+                                     {"eAddress", u"г. Москва, ул. Тверская, 1"_s},
+                                     {"lePrice", u"100"_s}, {"leCount", u"20"_s},
+                                     {"leUchastie", u"Учредительный договор"_s},
+                                     {"leCapital", u"10000"_s}}) {
+        auto* field = shares->findChild<QLineEdit*>(QString::fromLatin1(name));
+        QVERIFY(field);
+        field->setFocus(Qt::TabFocusReason);
+        typeText(field, text);
+    }
+    QTest::mouseClick(shares->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    f->clickTab(5);
+    QVERIFY(f->typeRow(3, 1, {u"Облигации"_s, u"Минфин России"_s, u"1000"_s, u"5"_s}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // into the total
+    f->clickTab(6);
+    QVERIFY(f->typeRow(4, 1, {u"Квартира"_s, u"безвозмездное, бессрочное"_s,
+                              u"Фактическое предоставление"_s, u"г. Москва, ул. Ленина, 1"_s,
+                              u"54,3"_s}));
+    f->clickTab(7);
+    QVERIFY(f->typeRow(5, 1, {u"Кредит"_s, u"Сбербанк России"_s, u"Кредитный договор"_s,
+                              u"500000"_s, u"12% годовых"_s}));
+    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QVERIFY(f->typeRow(5, 2, {u"Заем"_s, u"Петров П.П."_s, u"Расписка"_s, u"10000"_s,
+                              u"беспроцентный"_s}));
+    QVERIFY(f->messages.shown.isEmpty());
     f->clickTab(TForm1::kTitlePage);
 
     const Declaration typed = f->window->declaration();
@@ -1181,6 +1317,18 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QCOMPARE(typed.title.birthDate, u"01.02.1970"_s);
     QCOMPARE(typed.income.amounts[0], u"120000,50"_s);
     QCOMPARE(typed.income.otherIncomes, (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}}));
+    const QString bank = f->window->bankDirectory().lookUp(u"044525225"_s);
+    QVERIFY(bank.startsWith(u"ОАО \"СБЕРБАНК РОССИИ\", "_s));
+    const QStringList tableBodies{
+        u"{3}{["_s + bank + u"][408-17-810-9-38160925982][15.03.2005][Текущий, рубли][15230,40]}"_s,
+        u"{4.1}{[ООО \"Ромашка\"][г. Москва, ул. Тверская, 1][10000][100*20][Учредительный договор]}"_s,
+        u"{4.2}{[Облигации][Минфин России][1000][5][5000]}"_s,
+        u"{5.1}{[Квартира][безвозмездное, бессрочное][Фактическое предоставление][г. Москва, ул. Ленина, 1][54,3]}"_s,
+        u"{5.2}{[Кредит][Сбербанк России][Кредитный договор][500000][12% годовых]"
+        u"[Заем][Петров П.П.][Расписка][10000][беспроцентный]}"_s,
+    };
+    for (int t = 0; t < Declaration::kTableCount; ++t)
+        QCOMPARE(writeSectionBody(kAllSections[3 + t], typed), tableBodies[t]);
     const QString saved = f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s);
     QVERIFY(QFile::exists(saved));
 
@@ -1213,6 +1361,8 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QCOMPARE(read, expected);
     QVERIFY(read[0].contains(u"[Иванов][Иван][Иванович][01.02.1970]"_s));
     QVERIFY(read[0].contains(u"{1}{[120000,50][][][][][][Пенсия][1000]}"_s));
+    for (int t = 0; t < Declaration::kTableCount; ++t)
+        QVERIFY2(read[3 + t].endsWith(u"]}"_s + tableBodies[t]), qPrintable(tableBodies[t]));
 }
 
 QTEST_MAIN(TestMainForm)

@@ -8,6 +8,7 @@
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/HeldSectionPage.h"
+#include "quillet/entry/TablePage.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/KeyboardLayout.h"
 #include "quillet/entry/PageControls.h"
@@ -217,9 +218,18 @@ void TForm1::buildCommands()
 
 void TForm1::createSectionPages()
 {
-    // Until their frames exist, sections 2.1 to 5.2 are held as they were shown or loaded.
-    for (int index = kIncomePage + 1; index < kTitlePage; ++index)
+    // Until their frames exist, sections 2.1 and 2.2 are held as they were shown or loaded.
+    const int firstTable = int(Section::Accounts);
+    for (int index = kIncomePage + 1; index < firstTable; ++index)
         placePage(index, new entry::HeldSectionPage(kAllSections[index], m_tabs[index]));
+    // Sections 3 to 5.2: a table frame each, "bank1" to "bank5"; the accounts table looks banks
+    // and currencies up in the window's directories.
+    for (int index = firstTable; index < kTitlePage; ++index) {
+        auto* page = new entry::TablePage(kAllSections[index], m_messages, m_env.today, m_tabs[index]);
+        if (page->kind() == TableKind::Accounts)
+            page->setDirectories(&m_banks, &m_currencies);
+        placePage(index, page);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
