@@ -244,6 +244,7 @@ private Q_SLOTS:
     void defaultFileButtons();
     void printCommand_data();
     void printCommand();
+    void partlyTypedTablesAreAskedAbout();
     void printerChoice();
     void preview_data();
     void preview();
@@ -1158,6 +1159,34 @@ void TestMainForm::printCommand()
         QVERIFY(f->edit(focused)->hasFocus());
     else
         QVERIFY(!f->edit(u"WorkPlace"_s)->hasFocus() && !f->edit(u"WorkPlace2"_s)->hasFocus());
+}
+
+void TestMainForm::partlyTypedTablesAreAskedAbout()
+{
+    // The checks before printing look at the last row of each table as the user left it.
+    f->realPrint = true;
+    QVERIFY(f->open());
+    Declaration d = quillet::testing::fullDeclaration();
+    for (TableSection& table : d.tables)
+        table.rows = {TableRow{}};
+    f->window->setDeclaration(d);
+    f->clickTab(6);
+    QVERIFY(f->typeRow(4, 1, {u"Квартира"_s, u"безвозмездное, бессрочное"_s, u"договор"_s}));
+    f->clickTab(7);
+    QVERIFY(f->typeRow(5, 1, {u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1000"_s, u"12%"_s}));
+    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QVERIFY(f->typeIntoTable(5, 1, 2, u"Заем"_s));
+    QVERIFY(f->messages.shown.isEmpty());
+
+    f->messages.answers = {MessageAnswer::No};
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->messages.shown.size(), 1);
+    QCOMPARE(f->messages.shown[0].text,
+             u"У вас частично заполнены следующие разделы: "
+             "\r\n    - \"Раздел 5.1. Объекты недвижимого имущества, находящиеся в пользовании\";"
+             "\r\n    - \"Раздел 5.2. Прочие обязательства\";"
+             "\r\nВы хотите напечатать справку?"_s);
+    QVERIFY(!QFile::exists(f->path(u"statement.pdf"_s)));
 }
 
 void TestMainForm::printerChoice()

@@ -226,6 +226,11 @@ public:
     {
         if (editor == m_editor)
             m_editor = nullptr;
+        // The banks offered to a closed editor are no longer an offer.
+        if (m_completer && m_completer->widget() == editor) {
+            m_completer->popup()->hide();
+            m_completer->setWidget(nullptr);
+        }
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
