@@ -7,6 +7,7 @@
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
+#include "quillet/entry/DeclarationPage.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
@@ -71,6 +72,55 @@ Declaration namedDeclaration()
     d.title.fillDate = u"30.04.2010"_s;
     return d;
 }
+
+// A declaration unlike the samples in every part, so that a page that keeps what it showed
+// before, or writes into another page's part, is seen.
+Declaration otherDeclaration()
+{
+    Declaration d;
+    d.title.surname = u"Петров"_s;
+    d.title.relativeSurname = u"Петрова"_s;
+    d.title.aboutRelative = true;
+    d.title.region = u"Тверская область"_s;
+    d.title.fillDate = u"01.02.2011"_s;
+    d.income.amounts = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s};
+    d.income.otherIncomes = {{u"Премия"_s, u"5"_s}, {u"Подарок"_s, u"6"_s}, {u"Рента"_s, u"7"_s},
+                             {u"Клад"_s, u"8"_s}};
+    d.realEstate.addObject(2, {u"Дом"_s, u"общая"_s, u"д. Липки"_s, u"80"_s});
+    d.vehicles.addObject(3, {u"Прицеп"_s, u"общая"_s, u"ГИБДД"_s});
+    for (TableSection& table : d.tables)
+        table.rows = {{{u"было"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}}, {{u"ещё"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s}}};
+    return d;
+}
+
+// What each page of the window holds of a declaration, tab by tab: copies that part from one
+// declaration into another. The fill date is shown above the tabs, on no page.
+using PagePart = void (*)(const Declaration& from, Declaration& to);
+const std::array<std::pair<const char*, PagePart>, TForm1::kPageCount> kPageParts{{
+    {"1", [](const Declaration& from, Declaration& to) { to.income = from.income; }},
+    {"2.1", [](const Declaration& from, Declaration& to) { to.realEstate = from.realEstate; }},
+    {"2.2", [](const Declaration& from, Declaration& to) { to.vehicles = from.vehicles; }},
+    {"3", [](const Declaration& from, Declaration& to) {
+         to.table(TableKind::Accounts) = from.table(TableKind::Accounts);
+     }},
+    {"4.1", [](const Declaration& from, Declaration& to) {
+         to.table(TableKind::Participation) = from.table(TableKind::Participation);
+     }},
+    {"4.2", [](const Declaration& from, Declaration& to) {
+         to.table(TableKind::Securities) = from.table(TableKind::Securities);
+     }},
+    {"5.1", [](const Declaration& from, Declaration& to) {
+         to.table(TableKind::RealEstateInUse) = from.table(TableKind::RealEstateInUse);
+     }},
+    {"5.2", [](const Declaration& from, Declaration& to) {
+         to.table(TableKind::Obligations) = from.table(TableKind::Obligations);
+     }},
+    {"title page", [](const Declaration& from, Declaration& to) {
+         const QString fillDate = to.title.fillDate;
+         to.title = from.title;
+         to.title.fillDate = fillDate;
+     }},
+}};
 
 // The window over a temporary working directory, with a fixed date (30 April 2010), recorded
 // messages, and dialogs and a print run that answer what the test asks.
@@ -231,6 +281,10 @@ private Q_SLOTS:
     void roundTrip();
     void loadThenSaveIsByteForByte_data();
     void loadThenSaveIsByteForByte();
+    void pageRoundTrip_data();
+    void pageRoundTrip();
+    void loadMergesIntoEveryPage_data();
+    void loadMergesIntoEveryPage();
     void tabRows();
     void tabKeys_data();
     void tabKeys();
@@ -238,6 +292,7 @@ private Q_SLOTS:
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
     void highlightAndNextButtons();
+    void nextButtonSavesOnce();
     void automaticSave_data();
     void automaticSave();
     void noSaveWhenSwitchedOff();
@@ -915,6 +970,66 @@ void TestMainForm::loadThenSaveIsByteForByte()
     QVERIFY(f->messages.shown.isEmpty());
 }
 
+void TestMainForm::pageRoundTrip_data()
+{
+    roundTrip_data();
+    QTest::newRow("nothing filled in") << Declaration{};
+}
+
+void TestMainForm::pageRoundTrip()
+{
+    // Every page shows its part of a declaration in place of what it held, and writes back
+    // exactly that part, leaving the other pages' parts alone.
+    QFETCH(Declaration, declaration);
+    QVERIFY(f->open());
+    const Declaration other = otherDeclaration();
+    for (int index = 0; index < TForm1::kPageCount; ++index) {
+        const auto& [name, copyPart] = kPageParts[index];
+        f->window->setDeclaration(other);
+        entry::DeclarationPage* page = f->window->page(index);
+        QCOMPARE(page->caption(), f->pages()->tabText(index));
+        page->showDeclaration(declaration);
+        Declaration written = other;
+        page->writeTo(written);
+        Declaration expected = other;
+        copyPart(declaration, expected);
+        QVERIFY2(written == expected, name);
+    }
+}
+
+void TestMainForm::loadMergesIntoEveryPage_data()
+{
+    QTest::addColumn<Declaration>("shown");
+    QTest::addColumn<Declaration>("saved");
+    const Declaration full = quillet::testing::fullDeclaration();
+    Declaration aboutOneself = full;
+    quillet::testing::setFormCode(aboutOneself.title, 7);
+    QTest::newRow("into an empty window") << Declaration{} << full;
+    QTest::newRow("rows after the rows shown") << otherDeclaration() << full;
+    QTest::newRow("the same declaration twice") << full << full;
+    QTest::newRow("about oneself: the relative shown stays") << otherDeclaration() << aboutOneself;
+}
+
+void TestMainForm::loadMergesIntoEveryPage()
+{
+    // Each page takes in its own part of a loaded file; together they give what merging the file
+    // into the declaration shown gives: the title page and the fixed amounts replaced, rows added
+    // after those shown, each table's first row read written into its last row.
+    QFETCH(Declaration, shown);
+    QFETCH(Declaration, saved);
+    QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), saved, quillet::testing::testSystem()));
+    QVERIFY(f->open());
+    f->window->setDeclaration(shown);
+    QVERIFY(f->window->loadDeclaration(f->path(u"saved.qlt"_s)));
+
+    Declaration expected = shown;
+    QVERIFY(loadDeclarationFile(f->path(u"saved.qlt"_s), expected, f->messages).filled());
+    QCOMPARE(f->window->declaration(), expected);
+    QCOMPARE(f->window->declaration().income.otherIncomes.mid(0, shown.income.otherIncomes.size()),
+             shown.income.otherIncomes);
+    QVERIFY(f->messages.shown.isEmpty());
+}
+
 void TestMainForm::tabRows()
 {
     // The nine captions do not fit side by side: the tabs wrap into rows inside the window, each
@@ -1069,6 +1184,18 @@ void TestMainForm::highlightAndNextButtons()
     QCOMPARE(f->pages()->currentIndex(), 1);
     f->find<QPushButton>(u"BitBtn9"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 2);
+}
+
+void TestMainForm::nextButtonSavesOnce()
+{
+    // A save that cannot be written says so each time it is tried: a "next" button tries once.
+    QVERIFY(f->open());
+    f->window->setDeclaration(namedDeclaration());
+    QVERIFY(QDir(f->dir.path()).mkdir(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s));
+    f->find<QPushButton>(u"BitBtn11"_s)->click();
+    QCOMPARE(f->pages()->currentIndex(), 0);
+    QCOMPARE(f->messages.shown.size(), 1);
+    QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
 }
 
 void TestMainForm::automaticSave_data()

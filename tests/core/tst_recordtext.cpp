@@ -52,6 +52,7 @@ private Q_SLOTS:
     void roundTripsEveryFormCode_data();
     void roundTripsEveryFormCode();
     void keepsEveryRowAsItStands();
+    void readsWhatTheLinesHold();
     void addsToWhatIsThere();
     void blocksGoToKindsByPosition();
     void refusals_data();
@@ -137,6 +138,43 @@ void TestRecordText::keepsEveryRowAsItStands()
     QCOMPARE(read.income.otherIncomes, written.income.otherIncomes);
     QCOMPARE(read.table(TableKind::Accounts).rows, written.table(TableKind::Accounts).rows);
     QCOMPARE(read.realEstate, written.realEstate);
+}
+
+void TestRecordText::readsWhatTheLinesHold()
+{
+    // The reader gives what the lines hold and puts it nowhere: property objects kind by kind
+    // with their kinds, each table's rows without the empty row a fresh table shows, and no
+    // relative for a statement about oneself.
+    Declaration written = fullDeclaration();
+    setFormCode(written.title, 7);
+    RecordingMessages messages;
+    const RecordRead read = readRecord(linesOf(written), messages);
+    QVERIFY(read.filled());
+    const RecordContent& content = read.content;
+    QCOMPARE(content.title, withoutRelative(written).title);
+    QVERIFY(content.amounts == written.income.amounts);
+    QCOMPARE(content.otherIncomes, written.income.otherIncomes);
+    const QList<ReadRealEstate> realEstate{
+        {RealEstateKind::Flat, written.realEstate.kinds[2][0]},
+        {RealEstateKind::Flat, written.realEstate.kinds[2][1]},
+        {RealEstateKind::Other, written.realEstate.kinds[5][0]}};
+    QCOMPARE(content.realEstate, realEstate);
+    const QList<ReadVehicle> vehicles{{VehicleKind::Car, written.vehicles.kinds[0][0]},
+                                      {VehicleKind::Other, written.vehicles.kinds[7][0]}};
+    QCOMPARE(content.vehicles, vehicles);
+    QCOMPARE(content.rows(TableKind::Securities), written.table(TableKind::Securities).rows);
+    QVERIFY(content.rows(TableKind::RealEstateInUse).isEmpty());
+
+    // An income body short of the six fixed amounts brings none: the amounts shown stay.
+    QStringList lines = linesOf(written);
+    lines[0] = quillet::separateLine(lines[0]).personBlock + u"{1}{[1][2][3][4][5]}"_s;
+    const RecordRead shortIncome = readRecord(lines, messages);
+    QVERIFY(shortIncome.filled());
+    QVERIFY(!shortIncome.content.amounts);
+    Declaration merged = written;
+    mergeRecord(shortIncome.content, merged);
+    QCOMPARE(merged.income.amounts, written.income.amounts);
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void TestRecordText::addsToWhatIsThere()

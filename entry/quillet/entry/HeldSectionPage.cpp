@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace quillet::entry {
 
 namespace {
@@ -36,25 +38,17 @@ HeldSectionPage::HeldSectionPage(Section section, QWidget* parent)
 
 QString HeldSectionPage::caption() const
 {
-    switch (m_section) {
-    case Section::Income:
-        break;
-    case Section::RealEstate:
-        return QStringLiteral("2.1. Недвижимое имущество");
-    case Section::Vehicles:
-        return QStringLiteral("2.2. Транспортные средства");
-    case Section::Accounts:
-        return QStringLiteral("3. Сведения о денежных средствах");
-    case Section::Participation:
-        return QStringLiteral("4.1. Акции и иное участие в коммерческих организациях");
-    case Section::Securities:
-        return QStringLiteral("4.2. Иные ценные бумаги");
-    case Section::RealEstateInUse:
-        return QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании");
-    case Section::Obligations:
-        return QStringLiteral("5.2. Прочие обязательства");
-    }
-    return {};
+    // Sections 2.1 to 5.2 in form order.
+    static const std::array<QString, kSectionCount - 1> captions{
+        QStringLiteral("2.1. Недвижимое имущество"),
+        QStringLiteral("2.2. Транспортные средства"),
+        QStringLiteral("3. Сведения о денежных средствах"),
+        QStringLiteral("4.1. Акции и иное участие в коммерческих организациях"),
+        QStringLiteral("4.2. Иные ценные бумаги"),
+        QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании"),
+        QStringLiteral("5.2. Прочие обязательства"),
+    };
+    return captions.at(int(m_section) - int(Section::RealEstate));
 }
 
 void HeldSectionPage::copySection(const Declaration& from, Declaration& to) const

@@ -48,6 +48,28 @@ QString nameFieldText(const QString& text)
     return kept;
 }
 
+TMaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWidget* parent)
+{
+    auto* field = new TMaskEdit(parent);
+    field->setObjectName(name);
+    field->setBackground(background);
+    field->setFixedWidth(80);
+    return field;
+}
+
+// A person's surname, first name, patronymic and birth date side by side, each under its label.
+void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QWidget* parent)
+{
+    const std::array<QString, 4> captions{QStringLiteral("Фамилия"), QStringLiteral("Имя"),
+                                          QStringLiteral("Отчество"), QStringLiteral("Дата рождения")};
+    for (int c = 0; c < int(fields.size()); ++c) {
+        QLabel* label = makeLabel(captions[c], parent);
+        label->setBuddy(fields[c]);
+        grid->addWidget(label, 0, c);
+        grid->addWidget(fields[c], 1, c);
+    }
+}
+
 void selectText(QComboBox* combo, const QString& text)
 {
     const int index = combo->findText(text);
@@ -76,22 +98,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _f = makeLayoutEdit(m_messages, QStringLiteral("_f"), page);
     _i = makeLayoutEdit(m_messages, QStringLiteral("_i"), page);
     _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
-    dr = new TMaskEdit(page);
-    dr->setObjectName(QStringLiteral("dr"));
-    dr->setBackground(TLayoutEdit::kLightYellow);
-    dr->setFixedWidth(80);
-    const std::array<std::pair<QString, QWidget*>, 4> nameColumns{{
-        {QStringLiteral("Фамилия"), _f},
-        {QStringLiteral("Имя"), _i},
-        {QStringLiteral("Отчество"), _o},
-        {QStringLiteral("Дата рождения"), dr},
-    }};
-    for (int c = 0; c < int(nameColumns.size()); ++c) {
-        QLabel* label = makeLabel(nameColumns[c].first, page);
-        label->setBuddy(nameColumns[c].second);
-        names->addWidget(label, 0, c);
-        names->addWidget(nameColumns[c].second, 1, c);
-    }
+    dr = makeBirthDateField(QStringLiteral("dr"), TLayoutEdit::kLightYellow, page);
+    addNameColumns(names, {_f, _i, _o, dr}, page);
     layout->addLayout(names);
 
     WorkPlace = new QLineEdit(page);
@@ -155,22 +163,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _f2 = makeLayoutEdit(m_messages, QStringLiteral("_f2"), Panel2);
     _i2 = makeLayoutEdit(m_messages, QStringLiteral("_i2"), Panel2);
     _o2 = makeLayoutEdit(m_messages, QStringLiteral("_o2"), Panel2);
-    dr2 = new TMaskEdit(Panel2);
-    dr2->setObjectName(QStringLiteral("dr2"));
-    dr2->setBackground(Qt::white);
-    dr2->setFixedWidth(80);
-    const std::array<std::pair<QString, QWidget*>, 4> relativeColumns{{
-        {QStringLiteral("Фамилия"), _f2},
-        {QStringLiteral("Имя"), _i2},
-        {QStringLiteral("Отчество"), _o2},
-        {QStringLiteral("Дата рождения"), dr2},
-    }};
-    for (int c = 0; c < int(relativeColumns.size()); ++c) {
-        QLabel* label = makeLabel(relativeColumns[c].first, Panel2);
-        label->setBuddy(relativeColumns[c].second);
-        relative->addWidget(label, 0, c);
-        relative->addWidget(relativeColumns[c].second, 1, c);
-    }
+    dr2 = makeBirthDateField(QStringLiteral("dr2"), Qt::white, Panel2);
+    addNameColumns(relative, {_f2, _i2, _o2, dr2}, Panel2);
     WorkPlace2 = new QLineEdit(Panel2);
     WorkPlace2->setObjectName(QStringLiteral("WorkPlace2"));
     relative->addWidget(WorkPlace2, 2, 0, 1, 4);
