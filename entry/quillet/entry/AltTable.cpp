@@ -380,7 +380,7 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     layout->addLayout(buttons);
     layout->addStretch(1);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inGrid = [this](QWidget* w) {
             return w && (w == StringGrid1 || StringGrid1->isAncestorOf(w));
         };
@@ -390,7 +390,12 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     });
 }
 
-TAltTable::~TAltTable() = default;
+TAltTable::~TAltTable()
+{
+    // The grid's editors lose the focus while the children are destroyed, after this frame has
+    // stopped being one.
+    disconnect(m_focusWatch);
+}
 
 void TAltTable::buildPanel()
 {

@@ -170,6 +170,7 @@ private:
     // One entry per data row: the code from which its bank was filled in, or empty.
     QStringList m_bankCodes;
     bool m_panelMode = false;
+    QMetaObject::Connection m_focusWatch;
     int m_gridHeight = 0;
 
     detail::AltGrid* StringGrid1 = nullptr;
