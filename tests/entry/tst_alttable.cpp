@@ -631,6 +631,9 @@ void TestAltTable::configuration()
     QCOMPARE(w.frame->StringGrid1GetEditMask(5, 1), QString());
     QVERIFY(!w.control<QWidget>("Panel1")->isVisible());
     QCOMPARE(w.control<QPushButton>("BitBtn1")->accessibleName(), QStringLiteral("Добавить строку"));
+    // A cell's editor is named after its column.
+    QVERIFY(w.typeInto(4, 1, QString()));
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Вид и валюта счета"));
 
     TableWindow shares{TableKind::Participation};
     QVERIFY(shares.control<QWidget>("Panel1")->isVisible());
