@@ -1,3 +1,4 @@
+#include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
@@ -6,6 +7,7 @@
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
+#include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
 #include "quillet/entry/Houses.h"
@@ -25,6 +27,7 @@
 
 #include <QAccessible>
 #include <QButtonGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -40,6 +43,7 @@
 #include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,16 +196,17 @@ struct Fixture {
         return QTest::qWaitForWindowActive(window.get());
     }
 
-    // A control of the window by name. The property frames name their own controls as the
-    // window names some of its own (ComboBox1, LabeledEdit1, Button1): those are found through
-    // frameChild.
+    // A control of the window or of its title and income pages. The frames reuse the designer's
+    // names of their own controls (BitBtn1, Button1, ComboBox1, LabeledEdit1, Panel1, GroupBox1);
+    // those are reached through their frame (frameChild, table()).
     template <typename T>
     T* find(const QString& name) const
     {
         for (T* child : window->findChildren<T*>(name)) {
             bool inFrame = false;
             for (QObject* p = child->parent(); p && !inFrame; p = p->parent())
-                inFrame = qobject_cast<entry::THouseFrame*>(p) != nullptr;
+                inFrame = qobject_cast<entry::THouseFrame*>(p) != nullptr
+                    || qobject_cast<entry::TAltTable*>(p) != nullptr;
             if (!inFrame)
                 return child;
         }
@@ -218,6 +223,11 @@ struct Fixture {
             qWarning("no control %s in %s", qPrintable(name), qPrintable(frame));
         return child;
     }
+    // The table frame "bank1".."bank5" of table section 1..5.
+    entry::TAltTable* table(int number) const
+    {
+        return window->findChild<entry::TAltTable*>(u"bank%1"_s.arg(number));
+    }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     QTabWidget* pages() const { return find<QTabWidget>(u"pcAll"_s); }
 
@@ -227,6 +237,28 @@ struct Fixture {
     {
         TabRows* bar = tabs();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+    // The user clicks a cell of a table and types into its editor.
+    bool typeIntoTable(int number, int column, int row, const QString& text) const
+    {
+        QTableWidget* grid = table(number)->grid();
+        grid->setFocus(Qt::MouseFocusReason);
+        grid->setCurrentCell(row - 1, column);
+        if (grid->currentRow() != row - 1 || grid->currentColumn() != column)
+            return false;
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || editor->parent() != grid->viewport())
+            return false;
+        typeText(editor, text);
+        return true;
+    }
+    bool typeRow(int number, int row, const QStringList& cells) const
+    {
+        for (int c = 0; c < cells.size(); ++c)
+            if (!typeIntoTable(number, c + 1, row, cells[c]))
+                return false;
+        return true;
     }
     // The user leaves the focused field for another one.
     void leaveFor(QWidget* other) const { other->setFocus(Qt::TabFocusReason); }
@@ -261,25 +293,6 @@ struct Fixture {
         return rows;
     }
 };
-
-// The file as this machine writes it: the two system fields of every person block are the
-// writer's, not the declaration's.
-QByteArray asWrittenHere(const QByteArray& file)
-{
-    const QStringList lines = decodeDeclarationFile(file);
-    const QString block = separateLine(lines.value(0)).personBlock;
-    QStringList fields = splitFields(block);
-    if (fields.size() != kPersonFieldCount)
-        return file;
-    const SystemInfo here = currentSystemInfo();
-    fields[16] = here.osVersion;
-    fields[17] = here.frameworkVersions;
-    const QString ours = u"{PERSON}{["_s + fields.join(u"]["_s) + u"]}"_s;
-    QString text;
-    for (const QString& line : lines)
-        text += QString(line).replace(block, ours) + u"\r\n"_s;
-    return hexEncode(toCp1251(text));
-}
 
 } // namespace
 
@@ -319,6 +332,8 @@ private Q_SLOTS:
     void unsafeCharacters();
     void roundTrip_data();
     void roundTrip();
+    void loadThenSaveIsByteForByte_data();
+    void loadThenSaveIsByteForByte();
     void pageRoundTrip_data();
     void pageRoundTrip();
     void loadMergesIntoEveryPage_data();
@@ -342,12 +357,11 @@ private Q_SLOTS:
     void defaultFileButtons();
     void printCommand_data();
     void printCommand();
+    void partlyTypedTablesAreAskedAbout();
     void printerChoice();
     void preview_data();
     void preview();
     void typedSavedReloadedPrintedAndReadBack();
-    void readIntoEmptyWindowSavesTheSameFile_data();
-    void readIntoEmptyWindowSavesTheSameFile();
     void loadAddsObjectsAfterThoseShown();
 
 private:
@@ -1061,6 +1075,80 @@ void TestMainForm::roundTrip()
     QCOMPARE(f->window->declaration(), declaration);
 }
 
+// A declaration file as this machine writes it: the same record text with this system's fields.
+QByteArray asWrittenHere(const QByteArray& file)
+{
+    const SystemInfo here = currentSystemInfo();
+    QByteArray out;
+    for (const QString& line : decodeDeclarationFile(file)) {
+        const QStringList person = splitFields(separateLine(line).personBlock);
+        QString rewritten = line;
+        if (person.size() == kPersonFieldCount)
+            rewritten.replace(u"["_s + person[16] + u"]["_s + person[17] + u"]}"_s,
+                              u"["_s + here.osVersion + u"]["_s + here.frameworkVersions + u"]}"_s);
+        out += hexEncode(toCp1251(rewritten)) + "\r\n";
+    }
+    return out;
+}
+
+void TestMainForm::loadThenSaveIsByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QFile sample(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QTest::newRow("the example declaration") << asWrittenHere(sample.readAll());
+    const SystemInfo here = currentSystemInfo();
+    QTest::newRow("every kind of row")
+        << declarationFileContent(quillet::testing::fullDeclaration(), here);
+    for (int code : {2, 9, 12}) {
+        Declaration d = quillet::testing::fullDeclaration();
+        quillet::testing::setFormCode(d.title, code);
+        QTest::addRow("form code %d", code) << declarationFileContent(d, here);
+    }
+    // Rows that typing would refuse: an opening date out of range and a wrong one, an account
+    // number in no format, empty cells in earlier rows, a share without a number.
+    Declaration refused = namedDeclaration();
+    refused.table(TableKind::Accounts).rows = {
+        {{u"044525225"_s, u"123"_s, u"01.01.1900"_s, u"вклад"_s, u""_s}},
+        {{u"Банк"_s, u"40817810838160925982"_s, u"30.02.2001"_s, u""_s, u"1.5.5"_s}},
+        {{u"Банк"_s, u""_s, u"31.12.2099"_s, u"Депозит"_s, u"abc"_s}}};
+    refused.table(TableKind::Participation).rows = {
+        {{u"ООО"_s, u""_s, u""_s, u"100*"_s, u""_s}}, {{u"АО"_s, u"-"_s, u"0"_s, u"250"_s, u"-"_s}}};
+    refused.table(TableKind::Securities).rows = {{{u"Акции"_s, u""_s, u"2,5"_s, u"4"_s, u"11"_s}}};
+    refused.table(TableKind::RealEstateInUse).rows = {{{u"Дом"_s, u"одно"_s, u""_s, u""_s, u""_s}}};
+    QTest::newRow("rows that typing would refuse") << declarationFileContent(refused, here);
+    // Objects of every kind, several of one kind, twins, an area with a point.
+    Declaration many = namedDeclaration();
+    for (int kind = RealEstateSection::kKindCount; kind >= 1; --kind)
+        many.realEstate.addObject(kind, {u"Объект %1"_s.arg(kind), u"инд."_s, u"Тверь"_s, u"%1.5"_s.arg(kind)});
+    for (int i = 0; i < 3; ++i)
+        many.realEstate.addObject(3, {u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54"_s});
+    for (int kind = 1; kind <= VehicleSection::kKindCount; ++kind)
+        many.vehicles.addObject(kind, {u"Марка %1"_s.arg(kind), u"инд."_s, u"ГИБДД"_s});
+    many.vehicles.addObject(1, {u"ВАЗ 2107"_s, u"инд."_s, u"ГИБДД"_s});
+    QTest::newRow("every kind of object") << declarationFileContent(many, here);
+    QTest::newRow("nothing in the tables") << declarationFileContent(namedDeclaration(), here);
+}
+
+void TestMainForm::loadThenSaveIsByteForByte()
+{
+    // Everything a file holds reaches the pages and comes back out unchanged: the frames take
+    // their objects and rows through their own way in, the record reader's.
+    QFETCH(QByteArray, file);
+    QFile in(f->path(u"in.qlt"_s));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    QCOMPARE(in.write(file), file.size());
+    in.close();
+
+    QVERIFY(f->open());
+    QVERIFY(f->window->loadDeclaration(in.fileName()));
+    f->window->saveDeclaration(u"out.qlt"_s);
+    QFile out(f->path(u"out.qlt"_s));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), file);
+    QVERIFY(f->messages.shown.isEmpty());
+}
+
 void TestMainForm::pageRoundTrip_data()
 {
     roundTrip_data();
@@ -1235,7 +1323,16 @@ void TestMainForm::focusChain_data()
         << 0 << false << 2
         << QStringList{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s,
                        u"a0.le1"_s, u"a0.le2"_s, u"a1.le1"_s, u"a1.le2"_s, u"BitBtn1"_s};
-    QTest::newRow("a section page without its frame yet") << 4 << false << 0 << QStringList();
+    QTest::newRow("real estate")
+        << 1 << false << 0
+        << QStringList{u"ComboBox1"_s, u"LabeledEdit1"_s, u"LabeledEdit2"_s, u"LabeledEdit3"_s,
+                       u"LabeledEdit4"_s, u"Button1"_s, u"StringGrid1"_s, u"Button2"_s};
+    QTest::newRow("accounts") << 3 << false << 0
+                              << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s};
+    QTest::newRow("shares, with the entry panel")
+        << 4 << false << 0
+        << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s, u"ComboBox1"_s, u"eName"_s,
+                       u"eAddress"_s, u"lePrice"_s, u"leCount"_s, u"leUchastie"_s, u"leCapital"_s};
 }
 
 void TestMainForm::focusChain()
@@ -1571,6 +1668,34 @@ void TestMainForm::printCommand()
         QVERIFY(!f->edit(u"WorkPlace"_s)->hasFocus() && !f->edit(u"WorkPlace2"_s)->hasFocus());
 }
 
+void TestMainForm::partlyTypedTablesAreAskedAbout()
+{
+    // The checks before printing look at the last row of each table as the user left it.
+    f->realPrint = true;
+    QVERIFY(f->open());
+    Declaration d = quillet::testing::fullDeclaration();
+    for (TableSection& table : d.tables)
+        table.rows = {TableRow{}};
+    f->window->setDeclaration(d);
+    f->clickTab(6);
+    QVERIFY(f->typeRow(4, 1, {u"Квартира"_s, u"безвозмездное, бессрочное"_s, u"договор"_s}));
+    f->clickTab(7);
+    QVERIFY(f->typeRow(5, 1, {u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1000"_s, u"12%"_s}));
+    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QVERIFY(f->typeIntoTable(5, 1, 2, u"Заем"_s));
+    QVERIFY(f->messages.shown.isEmpty());
+
+    f->messages.answers = {MessageAnswer::No};
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->messages.shown.size(), 1);
+    QCOMPARE(f->messages.shown[0].text,
+             u"У вас частично заполнены следующие разделы: "
+             "\r\n    - \"Раздел 5.1. Объекты недвижимого имущества, находящиеся в пользовании\";"
+             "\r\n    - \"Раздел 5.2. Прочие обязательства\";"
+             "\r\nВы хотите напечатать справку?"_s);
+    QVERIFY(!QFile::exists(f->path(u"statement.pdf"_s)));
+}
+
 void TestMainForm::printerChoice()
 {
     QVERIFY(f->open());
@@ -1668,9 +1793,9 @@ void TestMainForm::preview()
 
 void TestMainForm::typedSavedReloadedPrintedAndReadBack()
 {
-    // A declarant types the title page and the income section, moves between tabs, closes the
-    // program, loads the saved declaration at the next start and prints it; every barcode on the
-    // statement reads back to what was typed.
+    // A declarant types the title page, the income section and the five tables, moves between
+    // tabs, closes the program, loads the saved declaration at the next start and prints it;
+    // every barcode on the statement reads back to what was typed.
     QVERIFY(f->open());
     typeText(f->edit(u"_f"_s), u"bdfyjd"_s); // Latin keys: Иванов
     typeText(f->edit(u"_i"_s), u"Bdfy"_s);
@@ -1693,6 +1818,39 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     f->clickTab(2);
     f->typeObject(u"tc"_s, 6, {u"Лодка Прогресс-4"_s, u"индивидуальная"_s, u"ГИМС г. Твери"_s});
     f->typeObject(u"tc"_s, 1, {u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД г. Твери"_s});
+
+    // The five tables, each on its page: a bank found by its code and an account in its format;
+    // shares composed in the entry panel; securities with their computed total; two obligations.
+    f->clickTab(3);
+    QVERIFY(f->typeRow(1, 1, {u"044525225"_s, u"40817810938160925982"_s, u"15032005"_s,
+                              u"Текущий, рубли"_s, u"15230,40"_s}));
+    f->clickTab(4);
+    entry::TAltTable* shares = f->table(2);
+    for (const auto& [name, text] : {std::pair{"eName", u"ООО \"Ромашка\""_s},
+                                     {"eAddress", u"г. Москва, ул. Тверская, 1"_s},
+                                     {"lePrice", u"100"_s}, {"leCount", u"20"_s},
+                                     {"leUchastie", u"Учредительный договор"_s},
+                                     {"leCapital", u"10000"_s}}) {
+        auto* field = shares->findChild<QLineEdit*>(QString::fromLatin1(name));
+        QVERIFY(field);
+        field->setFocus(Qt::TabFocusReason);
+        typeText(field, text);
+    }
+    QTest::mouseClick(shares->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    f->clickTab(5);
+    QVERIFY(f->typeRow(3, 1, {u"Облигации"_s, u"Минфин России"_s, u"1000"_s, u"5"_s}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // into the total
+    f->clickTab(6);
+    QVERIFY(f->typeRow(4, 1, {u"Квартира"_s, u"безвозмездное, бессрочное"_s,
+                              u"Фактическое предоставление"_s, u"г. Москва, ул. Ленина, 1"_s,
+                              u"54,3"_s}));
+    f->clickTab(7);
+    QVERIFY(f->typeRow(5, 1, {u"Кредит"_s, u"Сбербанк России"_s, u"Кредитный договор"_s,
+                              u"500000"_s, u"12% годовых"_s}));
+    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QVERIFY(f->typeRow(5, 2, {u"Заем"_s, u"Петров П.П."_s, u"Расписка"_s, u"10000"_s,
+                              u"беспроцентный"_s}));
+    QVERIFY(f->messages.shown.isEmpty());
     f->clickTab(TForm1::kTitlePage);
     QCOMPARE(f->gridRows(u"land"_s),
              (QStringList{u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s,
@@ -1708,6 +1866,18 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QCOMPARE(typed.title.birthDate, u"01.02.1970"_s);
     QCOMPARE(typed.income.amounts[0], u"120000,50"_s);
     QCOMPARE(typed.income.otherIncomes, (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}}));
+    const QString bank = f->window->bankDirectory().lookUp(u"044525225"_s);
+    QVERIFY(bank.startsWith(u"ОАО \"СБЕРБАНК РОССИИ\", "_s));
+    const QStringList tableBodies{
+        u"{3}{["_s + bank + u"][408-17-810-9-38160925982][15.03.2005][Текущий, рубли][15230,40]}"_s,
+        u"{4.1}{[ООО \"Ромашка\"][г. Москва, ул. Тверская, 1][10000][100*20][Учредительный договор]}"_s,
+        u"{4.2}{[Облигации][Минфин России][1000][5][5000]}"_s,
+        u"{5.1}{[Квартира][безвозмездное, бессрочное][Фактическое предоставление][г. Москва, ул. Ленина, 1][54,3]}"_s,
+        u"{5.2}{[Кредит][Сбербанк России][Кредитный договор][500000][12% годовых]"
+        u"[Заем][Петров П.П.][Расписка][10000][беспроцентный]}"_s,
+    };
+    for (int t = 0; t < Declaration::kTableCount; ++t)
+        QCOMPARE(writeSectionBody(kAllSections[3 + t], typed), tableBodies[t]);
     const QString saved = f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s);
     QVERIFY(QFile::exists(saved));
 
@@ -1753,51 +1923,8 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QVERIFY(read[2].endsWith(u"{221}{[ВАЗ 2107][индивидуальная][ГИБДД г. Твери]}{222}{[]}{223}{[]}"
                              u"{224}{[]}{225}{[]}{226}{[Лодка Прогресс-4][индивидуальная][ГИМС г. Твери]}"
                              u"{227}{[]}{228}{[]}"_s));
-}
-
-void TestMainForm::readIntoEmptyWindowSavesTheSameFile_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QFile sample(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"));
-    QVERIFY(sample.open(QIODevice::ReadOnly));
-    QTest::newRow("the example") << asWrittenHere(sample.readAll());
-    QTest::newRow("every kind of row")
-        << declarationFileContent(quillet::testing::fullDeclaration(), currentSystemInfo());
-    for (int code : {2, 9, 12}) {
-        Declaration d = quillet::testing::fullDeclaration();
-        quillet::testing::setFormCode(d.title, code);
-        QTest::addRow("form code %d", code) << declarationFileContent(d, currentSystemInfo());
-    }
-    // Objects of every kind, several of one kind, twins, an area with a point.
-    Declaration many = namedDeclaration();
-    for (int kind = RealEstateSection::kKindCount; kind >= 1; --kind)
-        many.realEstate.addObject(kind, {u"Объект %1"_s.arg(kind), u"инд."_s, u"Тверь"_s, u"%1.5"_s.arg(kind)});
-    for (int i = 0; i < 3; ++i)
-        many.realEstate.addObject(3, {u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54"_s});
-    for (int kind = 1; kind <= VehicleSection::kKindCount; ++kind)
-        many.vehicles.addObject(kind, {u"Марка %1"_s.arg(kind), u"инд."_s, u"ГИБДД"_s});
-    many.vehicles.addObject(1, {u"ВАЗ 2107"_s, u"инд."_s, u"ГИБДД"_s});
-    QTest::newRow("every kind of object") << declarationFileContent(many, currentSystemInfo());
-    QTest::newRow("nothing but the title page")
-        << declarationFileContent(namedDeclaration(), currentSystemInfo());
-}
-
-void TestMainForm::readIntoEmptyWindowSavesTheSameFile()
-{
-    // Everything a file holds reaches the pages and comes back out unchanged: the property
-    // frames take their objects through their own way in, the record reader's.
-    QFETCH(QByteArray, file);
-    QFile in(f->path(u"in.qlt"_s));
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    QCOMPARE(in.write(file), file.size());
-    in.close();
-    QVERIFY(f->open());
-    QVERIFY(f->window->loadDeclaration(in.fileName()));
-    f->window->saveDeclaration(u"out.qlt"_s);
-    QFile out(f->path(u"out.qlt"_s));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), file);
-    QVERIFY(f->messages.shown.isEmpty());
+    for (int t = 0; t < Declaration::kTableCount; ++t)
+        QVERIFY2(read[3 + t].endsWith(u"]}"_s + tableBodies[t]), qPrintable(tableBodies[t]));
 }
 
 void TestMainForm::loadAddsObjectsAfterThoseShown()

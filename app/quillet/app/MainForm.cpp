@@ -8,7 +8,7 @@
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
-#include "quillet/entry/HeldSectionPage.h"
+#include "quillet/entry/TablePage.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/KeyboardLayout.h"
 #include "quillet/entry/PageControls.h"
@@ -225,14 +225,20 @@ void TForm1::buildCommands()
 
 void TForm1::createSectionPages()
 {
-    // Sections 2.1 and 2.2 have their property frames, "land" and "tc". Until their frames
-    // exist, sections 3 to 5.2 are held as they were shown or loaded.
+    // Sections 2.1 and 2.2: a property frame each, "land" and "tc".
     for (Section section : {Section::RealEstate, Section::Vehicles}) {
         const int index = int(section);
         placePage(index, new entry::PropertyPage(section, m_messages, m_tabs[index]));
     }
-    for (int index = int(Section::Accounts); index < kTitlePage; ++index)
-        placePage(index, new entry::HeldSectionPage(kAllSections[index], m_tabs[index]));
+    const int firstTable = int(Section::Accounts);
+    // Sections 3 to 5.2: a table frame each, "bank1" to "bank5"; the accounts table looks banks
+    // and currencies up in the window's directories.
+    for (int index = firstTable; index < kTitlePage; ++index) {
+        auto* page = new entry::TablePage(kAllSections[index], m_messages, m_env.today, m_tabs[index]);
+        if (page->kind() == TableKind::Accounts)
+            page->setDirectories(&m_banks, &m_currencies);
+        placePage(index, page);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

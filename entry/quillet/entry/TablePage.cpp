@@ -1,0 +1,84 @@
+#include "quillet/entry/TablePage.h"
+
+#include "quillet/entry/AltTable.h"
+
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quillet::entry {
+
+namespace {
+
+// Column widths of each table, columns 0..5; -1 keeps the frame's own width.
+constexpr std::array<std::array<int, TAltTable::kColumnCount>, Declaration::kTableCount> kWidths{{
+    {-1, 300, 140, 90, 110, 130},
+    {-1, -1, 175, -1, 90, 110},
+    {-1, 160, 220, 210, -1, 110},
+    {-1, 115, 190, 170, 200, 100},
+    {-1, 170, 150, 200, 120, 140},
+}};
+
+} // namespace
+
+TablePage::TablePage(Section section, MessageSink& messages, std::function<QDate()> today,
+                     QWidget* parent)
+    : DeclarationPage(parent)
+    , m_kind(TableKind(int(section) - int(Section::Accounts) + 1))
+{
+    Q_ASSERT(int(section) >= int(Section::Accounts));
+    m_frame = new TAltTable(messages, std::move(today), this);
+    m_frame->setObjectName(QStringLiteral("bank%1").arg(int(m_kind)));
+    m_frame->configure(m_kind, kWidths.at(int(m_kind) - 1));
+    if (m_kind == TableKind::Participation)
+        m_frame->enterPanelMode();
+    m_frame->grid()->setAccessibleName(caption());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_frame);
+    layout->addStretch(1);
+}
+
+void TablePage::setDirectories(const BankDirectory* banks, const CurrencyClassifier* currencies)
+{
+    m_frame->setOwnerForm(banks, currencies);
+}
+
+QString TablePage::caption() const
+{
+    switch (m_kind) {
+    case TableKind::Accounts:
+        return QStringLiteral("3. Сведения о денежных средствах");
+    case TableKind::Participation:
+        return QStringLiteral("4.1. Акции и иное участие в коммерческих организациях");
+    case TableKind::Securities:
+        return QStringLiteral("4.2. Иные ценные бумаги");
+    case TableKind::RealEstateInUse:
+        return QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании");
+    case TableKind::Obligations:
+        return QStringLiteral("5.2. Прочие обязательства");
+    }
+    return {};
+}
+
+void TablePage::showDeclaration(const Declaration& declaration)
+{
+    m_frame->showTable(declaration.table(m_kind));
+}
+
+void TablePage::writeTo(Declaration& declaration) const
+{
+    declaration.table(m_kind) = m_frame->table();
+}
+
+bool TablePage::hasData() const
+{
+    return m_frame->hasData();
+}
+
+void TablePage::merge(const RecordContent& content)
+{
+    m_frame->mergeRows(content.rows(m_kind));
+}
+
+} // namespace quillet::entry

@@ -1,0 +1,660 @@
+#include "quillet/Directories.h"
+#include "quillet/entry/AltTable.h"
+
+#include "Typing.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace quillet;
+using namespace quillet::entry;
+using quillet::testing::typeText;
+
+namespace {
+
+// Two banks: one whose code ends in 000, whose accounts take "0" and the code's fifth and sixth
+// digits as the key prefix.
+const QByteArray kBanks = QStringLiteral(
+    "044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
+    "30101810400000000225\r\n"
+    "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n")
+                              .toUtf8();
+const QByteArray kCurrencies = QStringLiteral("RUB;643;Российский рубль\r\n"
+                                              "RUR;810;Российский рубль\r\n"
+                                              "EUR;978;Евро\r\n")
+                                   .toUtf8();
+
+const QDate kToday(2010, 3, 15);
+
+QByteArray cp1251(const QByteArray& utf8)
+{
+    // The directories are code page 1251 files; the readers take their bytes.
+    QByteArray out;
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const ushort u = c.unicode();
+        if (u < 0x80)
+            out.append(char(u));
+        else if (u >= 0x410 && u <= 0x44F)
+            out.append(char(0xC0 + (u - 0x410)));
+        else if (u == 0x401)
+            out.append(char(0xA8));
+        else if (u == 0x451)
+            out.append(char(0xB8));
+    }
+    return out;
+}
+
+// A frame configured as the window configures the section's, beside a plain field that the
+// focus can leave the grid for.
+struct TableWindow {
+    RecordingMessages messages;
+    BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
+    CurrencyClassifier currencies = CurrencyClassifier::fromText(cp1251(kCurrencies));
+    QWidget window;
+    TAltTable* frame;
+    QLineEdit* outside;
+
+    explicit TableWindow(TableKind kind)
+        : frame(new TAltTable(messages, [] { return kToday; }, &window))
+        , outside(new QLineEdit(&window))
+    {
+        frame->configure(kind, {-1, -1, -1, -1, -1, -1});
+        if (kind == TableKind::Accounts)
+            frame->setOwnerForm(&banks, &currencies);
+        if (kind == TableKind::Participation)
+            frame->enterPanelMode();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(frame);
+        layout->addWidget(outside);
+        window.resize(900, 600);
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            qFatal("the window did not become active");
+    }
+
+    QTableWidget* grid() const { return frame->grid(); }
+    template <typename T>
+    T* control(const char* name) const
+    {
+        return frame->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // Makes (column, row) the current cell as a click would, then types into its editor.
+    bool typeInto(int column, int row, const QString& text)
+    {
+        grid()->setFocus(Qt::MouseFocusReason);
+        grid()->setCurrentCell(row - 1, column);
+        if (grid()->currentRow() != row - 1 || grid()->currentColumn() != column)
+            return false;
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || editor == outside)
+            return false;
+        typeText(editor, text);
+        return true;
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    void selectRow(int row)
+    {
+        grid()->setFocus(Qt::MouseFocusReason);
+        grid()->setCurrentCell(row - 1, 1);
+        grid()->setRangeSelected(QTableWidgetSelectionRange(row - 1, 1, row - 1, 5), true);
+    }
+
+    // Every row as "№|1|2|3|4|5".
+    QStringList rows() const
+    {
+        QStringList result;
+        for (int r = 1; r <= frame->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < TAltTable::kColumnCount; ++c)
+                cells.append(frame->cell(c, r));
+            result.append(cells.join(u'|'));
+        }
+        return result;
+    }
+};
+
+// One step of a case: "R,C=text" types into cell (C, R); "tab"; "add"; "delete R"; "leave"
+// (the focus goes to a field outside the grid); "go R,C" (a click on the cell); panel steps
+// "eName=text" and the like type into an entry field; "form=N" chooses the ownership form;
+// "leave field" goes from an entry field to the outside; "dblclick R".
+bool runStep(TableWindow& w, const QString& step)
+{
+    static const QRegularExpression typing(QStringLiteral("^(\\d+),(\\d+)=(.*)$"));
+    static const QRegularExpression go(QStringLiteral("^go (\\d+),(\\d+)$"));
+    static const QRegularExpression panel(QStringLiteral("^(e\\w+|le\\w+)=(.*)$"));
+    if (const auto m = typing.match(step); m.hasMatch())
+        return w.typeInto(m.captured(2).toInt(), m.captured(1).toInt(), m.captured(3));
+    if (step == QStringLiteral("tab")) {
+        w.press(Qt::Key_Tab);
+        return true;
+    }
+    if (step == QStringLiteral("add")) {
+        QTest::mouseClick(w.control<QPushButton>("BitBtn1"), Qt::LeftButton);
+        return true;
+    }
+    if (step.startsWith(QStringLiteral("delete "))) {
+        w.selectRow(step.mid(7).toInt());
+        QTest::mouseClick(w.control<QPushButton>("Button1"), Qt::LeftButton);
+        return true;
+    }
+    if (step == QStringLiteral("leave")) {
+        w.outside->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (const auto m = go.match(step); m.hasMatch()) {
+        w.grid()->setCurrentCell(m.captured(1).toInt() - 1, m.captured(2).toInt());
+        return true;
+    }
+    if (const auto m = panel.match(step); m.hasMatch()) {
+        auto* field = w.control<QLineEdit>(m.captured(1).toLatin1().constData());
+        if (!field)
+            return false;
+        field->setFocus(Qt::TabFocusReason);
+        typeText(field, m.captured(2));
+        return true;
+    }
+    if (step.startsWith(QStringLiteral("form="))) {
+        w.control<QComboBox>("ComboBox1")->setCurrentIndex(step.mid(5).toInt());
+        return true;
+    }
+    if (step.startsWith(QStringLiteral("dblclick "))) {
+        const int row = step.mid(9).toInt();
+        w.selectRow(row);
+        QWidget* viewport = w.grid()->viewport();
+        const QRect cell = w.grid()->visualRect(w.grid()->model()->index(row - 1, 1));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell.center());
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestAltTable : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typing_data();
+    void typing();
+    void bankCodesFollowTheirRows();
+    void completerFillsTheBank();
+    void pastedBlockKeepsWhatTheColumnAllows();
+    void editorSurvivesAModalMessage();
+    void loadedRowsMergeAsTheReaderAddsThem();
+    void configuration();
+};
+
+void TestAltTable::typing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("currentColumn"); // 0: not checked
+
+    const int accounts = int(TableKind::Accounts);
+    const int shares = int(TableKind::Participation);
+    const int securities = int(TableKind::Securities);
+    const int inUse = int(TableKind::RealEstateInUse);
+    const int obligations = int(TableKind::Obligations);
+    const QString sber = QStringLiteral("{044525225}");
+    const QString kazan = QStringLiteral("{049205000}");
+    const QString wrongKey = QStringLiteral("Проверьте правильность ввода номера счета!!!");
+    const QString length = QStringLiteral(
+        "Внимание! Вы ввели номер счета, отличающийся от принятого в банках Российской Федерации "
+        "(20 цифр).\r\n Убедитесь в правильности внесенных Вами сведений!");
+    const QString badDate = QStringLiteral("Ошибка в дате!!!");
+    const QString range = QStringLiteral(
+        "Дата должна быть в диапазоне от 01.01.1950 года до настоящего времени.");
+    const QString unfinished = QStringLiteral(
+        "У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
+    const QString percent =
+        QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
+    const QString panelIncomplete = QStringLiteral(
+        "Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
+    const QString useTerm = QStringLiteral(
+        "В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
+        "пробелом, дробью, тире либо запятой.");
+    const QString accountKind = QStringLiteral(
+        "В поле \"Вид и валюта счета\" обязательно должно быть два слова разделенные: пробелом, "
+        "дробью либо тире.");
+
+    // A complete account row with a free-typed account number and the given opening date.
+    auto accountRow = [](const QString& date) {
+        return QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+                           QStringLiteral("1,3=") + date, QStringLiteral("1,4=Вклад рубли"),
+                           QStringLiteral("1,5=100")};
+    };
+    auto accountRowText = [](const QString& date) -> QString {
+        return QStringLiteral("1|Банк|40817810938160925982|") + date
+            + QStringLiteral("|Вклад рубли|100");
+    };
+
+    QTest::newRow("known code gives the bank")
+        << accounts << QStringList{QStringLiteral("1,1=044525225")}
+        << QStringList{QStringLiteral("1|") + sber + QStringLiteral("||||")} << QStringList{} << 0;
+    QTest::newRow("unknown code stays")
+        << accounts << QStringList{QStringLiteral("1,1=044525999")}
+        << QStringList{QStringLiteral("1|044525999||||")} << QStringList{} << 0;
+    QTest::newRow("account matching the bank's key")
+        << accounts
+        << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810938160925982")}
+        << QStringList{QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-9-38160925982|||")}
+        << QStringList{} << 0;
+    QTest::newRow("account not matching the key, told at the 20th digit")
+        << accounts
+        << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810838160925982")}
+        << QStringList{QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-8-38160925982|||")}
+        << QStringList{wrongKey} << 2;
+    QTest::newRow("code ending in 000, right key")
+        << accounts
+        << QStringList{QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810700000001234")}
+        << QStringList{QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-7-00000001234|||")}
+        << QStringList{} << 0;
+    QTest::newRow("code ending in 000, key of its last three digits")
+        << accounts
+        << QStringList{QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810200000001234")}
+        << QStringList{QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-2-00000001234|||")}
+        << QStringList{wrongKey} << 0;
+    QTest::newRow("free account of 19 characters is warned about, the currency filled in")
+        << accounts
+        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=4081781093816092598"),
+                       QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1|Банк|4081781093816092598||Российский рубль|")}
+        << QStringList{length} << 3;
+    QTest::newRow("free account of 20 characters is not")
+        << accounts
+        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+                       QStringLiteral("go 1,3")}
+        << QStringList{QStringLiteral("1|Банк|40817810938160925982||Российский рубль|")}
+        << QStringList{} << 3;
+    QTest::newRow("a kind of account in one word sends the cursor back")
+        << accounts
+        << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1")}
+        << QStringList{QStringLiteral("1||||Депозит|1")} << QStringList{accountKind} << 4;
+    QTest::newRow("opening date 01.01.1950 refused")
+        << accounts << accountRow(QStringLiteral("01011950")) + QStringList{QStringLiteral("add")}
+        << QStringList{accountRowText(QStringLiteral("01.01.1950"))} << QStringList{range} << 0;
+    QTest::newRow("opening date 02.01.1950 accepted")
+        << accounts << accountRow(QStringLiteral("02011950")) + QStringList{QStringLiteral("add")}
+        << QStringList{accountRowText(QStringLiteral("02.01.1950")), QStringLiteral("2|||||")}
+        << QStringList{} << 0;
+    QTest::newRow("opening date today refused")
+        << accounts << accountRow(QStringLiteral("15032010")) + QStringList{QStringLiteral("add")}
+        << QStringList{accountRowText(QStringLiteral("15.03.2010"))} << QStringList{range} << 0;
+    QTest::newRow("opening date yesterday accepted")
+        << accounts << accountRow(QStringLiteral("14032010")) + QStringList{QStringLiteral("add")}
+        << QStringList{accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||")}
+        << QStringList{} << 0;
+    QTest::newRow("opening date 31.12.1899 cleared, the cell kept")
+        << accounts << QStringList{QStringLiteral("1,3=31121899"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
+    QTest::newRow("opening date 30.02.2001 cleared")
+        << accounts << QStringList{QStringLiteral("1,3=30022001"), QStringLiteral("go 1,4")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
+    QTest::newRow("half-typed opening date cleared")
+        << accounts << QStringList{QStringLiteral("1,3=1203"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
+    QTest::newRow("opening date 01.01.1901 kept on moving")
+        << accounts << QStringList{QStringLiteral("1,3=01011901"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1|||01.01.1901||")} << QStringList{} << 4;
+    QTest::newRow("numeric column keeps digits, comma and point")
+        << obligations << QStringList{QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x")}
+        << QStringList{QStringLiteral("1||||12,5|1.5x")} << QStringList{} << 0;
+    QTest::newRow("one-word use term sends the cursor back")
+        << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("1,3=д")}
+        << QStringList{QStringLiteral("1||бессрочное|д||")} << QStringList{useTerm} << 2;
+    QTest::newRow("use term with a comma passes")
+        << inUse
+        << QStringList{QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("1,3=договор")}
+        << QStringList{QStringLiteral("1||бессрочное,пользование|договор||")} << QStringList{}
+        << 3;
+    QTest::newRow("total of securities on entering it")
+        << securities
+        << QStringList{QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1|||2,5|4|10")} << QStringList{} << 5;
+    QTest::newRow("total of securities on leaving the grid")
+        << securities
+        << QStringList{QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
+                       QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"),
+                       QStringLiteral("1,5=1"), QStringLiteral("add"), QStringLiteral("2,3=0,1"),
+                       QStringLiteral("2,4=3"), QStringLiteral("leave")}
+        << QStringList{QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"),
+                       QStringLiteral("2|||0,1|3|0,3")}
+        << QStringList{} << 0;
+    QTest::newRow("an empty row gets no total")
+        << securities << QStringList{QStringLiteral("go 1,5"), QStringLiteral("leave")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{} << 0;
+    QTest::newRow("unfinished row is not followed by another")
+        << obligations
+        << QStringList{QStringLiteral("1,1=Кредит"), QStringLiteral("1,2=Банк"),
+                       QStringLiteral("1,3=Договор"), QStringLiteral("1,4=100"),
+                       QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|Кредит|Банк|Договор|100|")} << QStringList{unfinished}
+        << 0;
+    QTest::newRow("deleting row 2 of 4 renumbers")
+        << obligations
+        << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
+                       QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
+                       QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
+                       QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
+                       QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
+                       QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
+                       QStringLiteral("4,1=d"), QStringLiteral("delete 2")}
+        << QStringList{QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
+                       QStringLiteral("3|d||||")}
+        << QStringList{} << 0;
+    QTest::newRow("deleting the only row empties it")
+        << obligations << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,4=5"),
+                                      QStringLiteral("delete 1")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{} << 0;
+
+    // Section 4.1 and its entry panel.
+    const QStringList organisation{QStringLiteral("eName=ООО Ромашка"),
+                                   QStringLiteral("eAddress=Москва"),
+                                   QStringLiteral("leUchastie=Учредительный договор"),
+                                   QStringLiteral("leCapital=10000")};
+    QTest::newRow("shares of a joint-stock company")
+        << shares
+        << organisation + QStringList{QStringLiteral("lePrice=100"), QStringLiteral("leCount=20"),
+                                      QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|100*20|Учредительный договор")}
+        << QStringList{} << 0;
+    QTest::newRow("a share in per cent, then a second row")
+        << shares
+        << organisation + QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=25,5"),
+                                      QStringLiteral("add")}
+               + organisation
+               + QStringList{QStringLiteral("form=0"), QStringLiteral("lePrice=1"), QStringLiteral("leCount=3"),
+                             QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|25,5|Учредительный договор"),
+                       QStringLiteral("2|ООО Ромашка|Москва|10000|1*3|Учредительный договор")}
+        << QStringList{} << 0;
+    QTest::newRow("key filters of the panel")
+        << shares
+        << organisation + QStringList{QStringLiteral("lePrice=1.5a,0"), QStringLiteral("leCount=2,5"),
+                                      QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|1,50*25|Учредительный договор")}
+        << QStringList{} << 0;
+    QTest::newRow("share 0 refused")
+        << shares << QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=0"),
+                                 QStringLiteral("leave")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{percent} << 0;
+    QTest::newRow("share 100 accepted")
+        << shares << QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=100"),
+                                 QStringLiteral("leave")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{} << 0;
+    QTest::newRow("share 100,5 refused")
+        << shares << QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=100,5"),
+                                 QStringLiteral("leave")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{percent} << 0;
+    QTest::newRow("panel with a field missing")
+        << shares << organisation + QStringList{QStringLiteral("lePrice=100"), QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{panelIncomplete} << 0;
+    QTest::newRow("shares are not taken while another form is chosen")
+        << shares
+        << organisation + QStringList{QStringLiteral("lePrice=100"), QStringLiteral("leCount=2"),
+                                      QStringLiteral("form=1"), QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|||||")} << QStringList{panelIncomplete} << 0;
+}
+
+void TestAltTable::typing()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, messages);
+    QFETCH(int, currentColumn);
+
+    TableWindow w{TableKind(kind)};
+    for (const QString& step : steps)
+        QVERIFY2(runStep(w, step), qPrintable(step));
+    QApplication::processEvents();
+
+    for (QString& row : rows) {
+        for (const QString& code : {QStringLiteral("044525225"), QStringLiteral("049205000")})
+            row.replace(QStringLiteral("{%1}").arg(code), w.banks.lookUp(code));
+    }
+    QCOMPARE(w.rows(), rows);
+    QCOMPARE(w.messages.texts(), messages);
+    if (currentColumn > 0)
+        QCOMPARE(w.grid()->currentColumn(), currentColumn);
+}
+
+void TestAltTable::bankCodesFollowTheirRows()
+{
+    TableWindow w{TableKind::Accounts};
+    const QStringList rows[] = {
+        {QStringLiteral("Банк"), QStringLiteral("40817810938160925982"),
+         QStringLiteral("01012000"), QStringLiteral("Вклад рубли"), QStringLiteral("1")},
+        {QStringLiteral("049205000"), QStringLiteral("40702810700000001234"),
+         QStringLiteral("01012000"), QStringLiteral("Вклад рубли"), QStringLiteral("1")},
+        {QStringLiteral("044525225")},
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < rows[r].size(); ++c)
+            QVERIFY(w.typeInto(c + 1, r + 1, rows[r][c]));
+        if (r < 2)
+            QVERIFY(runStep(w, QStringLiteral("add")));
+    }
+    QCOMPARE(w.frame->rowCount(), 3);
+    QVERIFY(w.messages.shown.isEmpty());
+
+    QVERIFY(runStep(w, QStringLiteral("delete 1")));
+    QCOMPARE(w.rows().at(0).left(2), QStringLiteral("1|"));
+    QCOMPARE(w.frame->bankCode(1), QStringLiteral("049205000"));
+    QCOMPARE(w.frame->bankCode(2), QStringLiteral("044525225"));
+    // The Sberbank row, now row 2, takes its account in the bank's format and checks its key.
+    QVERIFY(w.typeInto(2, 2, QStringLiteral("40817810838160925982")));
+    QCOMPARE(w.frame->cell(2, 2), QStringLiteral("408-17-810-8-38160925982"));
+    QCOMPARE(w.messages.texts(),
+             QStringList{QStringLiteral("Проверьте правильность ввода номера счета!!!")});
+
+    QVERIFY(runStep(w, QStringLiteral("delete 1")));
+    QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
+    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), TAltTable::kAccountMask);
+    // Emptying the only row forgets its bank too: its next account number is free text.
+    QVERIFY(runStep(w, QStringLiteral("delete 1")));
+    QCOMPARE(w.rows(), QStringList{QStringLiteral("1|||||")});
+    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
+}
+
+void TestAltTable::completerFillsTheBank()
+{
+    TableWindow w{TableKind::Accounts};
+    QVERIFY(w.typeInto(1, 1, QStringLiteral("сбер")));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCompleter* completer = w.frame->findChild<QCompleter*>();
+    QVERIFY(completer);
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionModel()->rowCount(), 1);
+    QCOMPARE(w.frame->cell(1, 1), QStringLiteral("сбер"));
+
+    // Digits of a code find the banks whose code holds them.
+    editor->selectAll();
+    typeText(editor, QStringLiteral("9205"));
+    QTRY_COMPARE(completer->completionModel()->rowCount(), 1);
+    QCOMPARE(completer->completionModel()->index(0, 0).data().toString().left(9),
+             QStringLiteral("049205000"));
+
+    completer->popup()->setCurrentIndex(completer->completionModel()->index(0, 0));
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(w.frame->cell(1, 1), w.banks.lookUp(QStringLiteral("049205000")));
+    QCOMPARE(w.frame->bankCode(1), QStringLiteral("049205000"));
+
+    QVERIFY(w.typeInto(2, 1, QStringLiteral("40702810700000001234")));
+    QCOMPARE(w.frame->cell(2, 1), QStringLiteral("407-02-810-7-00000001234"));
+    QVERIFY(w.messages.shown.isEmpty());
+}
+
+void TestAltTable::pastedBlockKeepsWhatTheColumnAllows()
+{
+    TableWindow w{TableKind::Accounts};
+    QVERIFY(w.typeInto(5, 1, QString()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Остаток: 12 345,67 руб.\r\n(на 01.01)"));
+    w.press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.frame->cell(5, 1), QStringLiteral("12345,67.01.01"));
+
+    // Free text takes neither brackets nor characters outside code page 1251, and stays on one
+    // line.
+    QVERIFY(w.typeInto(4, 1, QStringLiteral("Вклад [до] 中")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("востребования\r\nрубли"));
+    w.press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.frame->cell(4, 1), QStringLiteral("Вклад до востребования рубли"));
+}
+
+void TestAltTable::editorSurvivesAModalMessage()
+{
+    // The window's messages are modal boxes; the editor that raised one stays open under it and
+    // keeps what was typed.
+    struct BoxMessages : MessageSink {
+        QStringList texts;
+        MessageAnswer show(const Message& message) override
+        {
+            texts.append(message.text);
+            QMessageBox box(QMessageBox::Critical, message.caption, message.text);
+            QTimer::singleShot(0, &box, &QMessageBox::accept);
+            box.exec();
+            return MessageAnswer::Ok;
+        }
+    } boxes;
+    BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
+    QWidget window;
+    auto* frame = new TAltTable(boxes, [] { return kToday; }, &window);
+    frame->configure(TableKind::Accounts, {-1, -1, -1, -1, -1, -1});
+    frame->setOwnerForm(&banks, nullptr);
+    (new QVBoxLayout(&window))->addWidget(frame);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    frame->grid()->setFocus();
+    frame->grid()->setCurrentCell(0, 1);
+    QTest::keyClick(frame->grid(), Qt::Key_F2);
+    typeText(QApplication::focusWidget(), QStringLiteral("044525225"));
+    frame->grid()->setCurrentCell(0, 2);
+    QTest::keyClick(frame->grid(), Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    typeText(editor, QStringLiteral("40817810838160925982"));
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Проверьте правильность ввода номера счета!!!")});
+    QVERIFY(editor && editor->isVisible());
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(frame->cell(2, 1), QStringLiteral("408-17-810-8-38160925982"));
+    // Correcting the key digit is a change like any other.
+    editor->setCursorPosition(11);
+    typeText(editor, QStringLiteral("9"));
+    QCOMPARE(frame->cell(2, 1), QStringLiteral("408-17-810-9-38160925982"));
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()
+{
+    TableWindow w{TableKind::Accounts};
+    const QStringList typed{QStringLiteral("044525225"), QStringLiteral("40817810938160925982"),
+                            QStringLiteral("01012000"), QStringLiteral("Вклад рубли"),
+                            QStringLiteral("1")};
+    for (int c = 0; c < typed.size(); ++c)
+        QVERIFY(w.typeInto(c + 1, 1, typed[c]));
+    QVERIFY(w.frame->addRow());
+
+    // What a file may hold and typing would refuse: an opening date out of range, an empty cell
+    // in an earlier row, an account number in no format.
+    const TableRow first{{QStringLiteral("Банк"), QStringLiteral("1234"),
+                          QStringLiteral("01.01.1900"), QStringLiteral("Вклад рубли"), QString()}};
+    const TableRow second{{QStringLiteral("044525225"), QStringLiteral("40817810838160925982"),
+                           QStringLiteral("31.12.2099"), QStringLiteral("Депозит"),
+                           QStringLiteral("1.000,5")}};
+    const TableRow typedRow = w.frame->table().rows.first();
+    w.frame->mergeRows({first, second});
+    // The first row read goes into the empty last row, the second after it.
+    QCOMPARE(w.frame->table().rows, (QList<TableRow>{typedRow, first, second}));
+    QCOMPARE(w.rows().at(2).section(u'|', 0, 0), QStringLiteral("3"));
+    // The typed row keeps its bank; the rows read have none, so their account numbers stay free
+    // text until a code is typed again.
+    QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
+    QCOMPARE(w.frame->bankCode(3), QString());
+    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 3), QString());
+    QVERIFY(w.messages.shown.isEmpty());
+
+    // Shown as a value: exactly its rows, numbered, none with a code.
+    TableSection section;
+    section.rows = {second, first};
+    w.frame->showTable(section);
+    QCOMPARE(w.frame->table(), section);
+    QCOMPARE(w.frame->bankCode(1), QString());
+    QCOMPARE(w.rows().last().section(u'|', 0, 0), QStringLiteral("2"));
+    QVERIFY(!w.frame->IsLastRowConsistent());
+    QVERIFY(w.frame->hasData());
+    w.frame->showTable(TableSection{QList<TableRow>{}});
+    QCOMPARE(w.rows(), QStringList{QStringLiteral("1|||||")});
+    QVERIFY(w.frame->IsLastRowConsistent());
+    QVERIFY(!w.frame->hasData());
+}
+
+void TestAltTable::configuration()
+{
+    TableWindow w{TableKind::Accounts};
+    w.frame->setWidths({-1, 300, 140, 0, 110, 130});
+    QCOMPARE(w.grid()->columnWidth(0), 24);
+    QCOMPARE(w.grid()->columnWidth(1), 300);
+    QCOMPARE(w.grid()->columnWidth(3), 118); // 0 keeps the width
+    QCOMPARE(w.frame->cell(0, 0), QStringLiteral("№"));
+    QCOMPARE(w.frame->cell(2, 0), QStringLiteral("Номер счета"));
+    QCOMPARE(w.frame->cell(0, 1), QStringLiteral("1"));
+    QCOMPARE(w.frame->cell(6, 1), QString());
+    QCOMPARE(w.frame->cell(1, 2), QString());
+    w.frame->setCell(1, 2, QStringLiteral("x")); // outside the grid: ignored
+    QCOMPARE(w.frame->rowCount(), 1);
+    QCOMPARE(w.frame->StringGrid1GetEditMask(3, 1), TAltTable::kDateMask);
+    QCOMPARE(w.frame->StringGrid1GetEditMask(5, 1), QString());
+    QVERIFY(!w.control<QWidget>("Panel1")->isVisible());
+    QCOMPARE(w.control<QPushButton>("BitBtn1")->accessibleName(), QStringLiteral("Добавить строку"));
+    // A cell's editor is named after its column.
+    QVERIFY(w.typeInto(4, 1, QString()));
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Вид и валюта счета"));
+
+    TableWindow shares{TableKind::Participation};
+    QVERIFY(shares.control<QWidget>("Panel1")->isVisible());
+    QCOMPARE(shares.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!shares.control<QLineEdit>("lePortion")->isEnabled());
+    QCOMPARE(shares.control<QLineEdit>("eName")->accessibleName(),
+             QStringLiteral("Наименование и организационно-правовая форма организации"));
+    // Double-click loads a row back into the panel and chooses its form.
+    shares.frame->mergeRows({TableRow{{QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
+                                       QStringLiteral("500"), QStringLiteral("12,5"),
+                                       QStringLiteral("Устав")}}});
+    QVERIFY(runStep(shares, QStringLiteral("dblclick 1")));
+    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
+    QCOMPARE(shares.control<QComboBox>("ComboBox1")->currentIndex(), 1);
+    QCOMPARE(shares.control<QLineEdit>("lePortion")->text(), QStringLiteral("12,5"));
+    QVERIFY(shares.control<QLineEdit>("lePortion")->isEnabled());
+    QVERIFY(!shares.control<QLineEdit>("lePrice")->isEnabled());
+    QCOMPARE(shares.control<QLineEdit>("leCapital")->text(), QStringLiteral("500"));
+    QCOMPARE(shares.control<QLineEdit>("leUchastie")->text(), QStringLiteral("Устав"));
+    QCOMPARE(shares.frame->rowCount(), 1);
+}
+
+QTEST_MAIN(TestAltTable)
+#include "tst_alttable.moc"
