@@ -14,30 +14,6 @@ void appendField(QString& out, const QString& text)
     out += u']';
 }
 
-QString tableTag(Section section)
-{
-    switch (section) {
-    case Section::Accounts:
-        return QStringLiteral("3");
-    case Section::Participation:
-        return QStringLiteral("4.1");
-    case Section::Securities:
-        return QStringLiteral("4.2");
-    case Section::RealEstateInUse:
-        return QStringLiteral("5.1");
-    case Section::Obligations:
-        return QStringLiteral("5.2");
-    default:
-        Q_UNREACHABLE();
-    }
-    return {};
-}
-
-TableKind tableKindOf(Section section)
-{
-    return TableKind(int(section) - int(Section::Accounts) + 1);
-}
-
 template <typename Section_, typename WriteRow>
 QString writePropertyBody(const Section_& property, const QString& tagPrefix, WriteRow writeRow)
 {
@@ -190,7 +166,7 @@ QString writeSectionBody(Section section, const Declaration& d)
     QString out;
     switch (section) {
     case Section::Income:
-        out = QStringLiteral("{1}{");
+        out = u'{' + sectionFacts(section).recordTag + QStringLiteral("}{");
         for (const QString& amount : d.income.amounts)
             appendField(out, amount);
         for (const OtherIncomeRow& row : d.income.otherIncomes) {
@@ -202,14 +178,14 @@ QString writeSectionBody(Section section, const Declaration& d)
         out += u'}';
         return out;
     case Section::RealEstate:
-        return writePropertyBody(d.realEstate, QStringLiteral("21"), [](QString& o, const RealEstateRow& r) {
+        return writePropertyBody(d.realEstate, sectionFacts(section).recordTag, [](QString& o, const RealEstateRow& r) {
             appendField(o, r.name);
             appendField(o, r.ownership);
             appendField(o, r.address);
             appendField(o, r.area);
         });
     case Section::Vehicles:
-        return writePropertyBody(d.vehicles, QStringLiteral("22"), [](QString& o, const VehicleRow& r) {
+        return writePropertyBody(d.vehicles, sectionFacts(section).recordTag, [](QString& o, const VehicleRow& r) {
             appendField(o, r.make);
             appendField(o, r.ownership);
             appendField(o, r.registration);
@@ -221,8 +197,8 @@ QString writeSectionBody(Section section, const Declaration& d)
     case Section::Obligations:
         break;
     }
-    out = u'{' + tableTag(section) + QStringLiteral("}{");
-    for (const TableRow& row : d.table(tableKindOf(section)).filledRows())
+    out = u'{' + sectionFacts(section).recordTag + QStringLiteral("}{");
+    for (const TableRow& row : d.table(section).filledRows())
         for (const QString& cell : row.cells)
             appendField(out, cell);
     out += u'}';
@@ -309,10 +285,9 @@ ReadOutcome readDeclaration(const QStringList& lines, Declaration& declaration, 
                      [](const QStringList& f, qsizetype i) {
                          return VehicleRow{f[i], f[i + 1], f[i + 2]};
                      });
-    for (int t = 1; t <= Declaration::kTableCount; ++t) {
-        const Section section = Section(int(Section::Accounts) + t - 1);
-        readTableBody(parts[int(section)].body, declaration.table(TableKind(t)));
-    }
+    for (Section section : kAllSections)
+        if (sectionFacts(section).isTable())
+            readTableBody(parts[int(section)].body, declaration.table(section));
     return ReadOutcome::Filled;
 }
 
