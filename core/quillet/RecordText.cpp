@@ -36,36 +36,37 @@ QString writePropertyBody(const Section_& property, const QString& tagPrefix, Wr
     return out;
 }
 
-// Cuts the text up to and including its first "]}"; false when there is none.
-bool takeBlock(QString& rest, QString& block)
+// Moves the text up to and including the first "]}" of `rest` into `block`; false when there is
+// none. Only views move: a body of a hundred thousand blocks is read in one pass over it.
+bool takeBlock(QStringView& rest, QStringView& block)
 {
     const qsizetype end = rest.indexOf(kBlockEnd);
     if (end < 0)
         return false;
-    block = rest.left(end + kBlockEnd.size());
-    rest = rest.mid(end + kBlockEnd.size());
+    block = rest.first(end + kBlockEnd.size());
+    rest = rest.sliced(end + kBlockEnd.size());
     return true;
 }
 
 template <typename Section_, typename MakeRow>
-void readPropertyBody(const QString& body, int fieldsPerRow, Section_& property, MakeRow makeRow)
+void readPropertyBody(QStringView body, int fieldsPerRow, Section_& property, MakeRow makeRow)
 {
-    QString rest = body;
-    QString block;
+    QStringView rest = body;
+    QStringView block;
     for (int blockIndex = 1; !rest.isEmpty() && takeBlock(rest, block); ++blockIndex) {
         // The position of the block decides the kind, not the tag written in it; blocks past the
         // last kind go to the last kind.
-        const int kind = qMin(blockIndex, Section_::kKindCount);
+        const auto kind = typename Section_::Kind(qMin(blockIndex, Section_::kKindCount));
         const QStringList fields = splitFields(block);
         for (qsizetype i = 0; i + fieldsPerRow <= fields.size(); i += fieldsPerRow)
             property.addObject(kind, makeRow(fields, i));
     }
 }
 
-void readTableBody(const QString& body, TableSection& table)
+void readTableBody(QStringView body, TableSection& table)
 {
-    QString rest = body;
-    QString block;
+    QStringView rest = body;
+    QStringView block;
     if (!takeBlock(rest, block))
         return;
     const QStringList fields = splitFields(block);
@@ -230,18 +231,18 @@ QStringList splitFields(QStringView block)
     if (bodyStart >= bodyEnd)
         return fields;
 
-    QString field;
-    bool open = false;
-    for (QChar c : block.sliced(bodyStart, bodyEnd - bodyStart)) {
+    // A field is the text between a "[" and the next "]" with no "[" in between: there is no
+    // escape, so each is copied once, straight from the block.
+    const QStringView body = block.sliced(bodyStart, bodyEnd - bodyStart);
+    qsizetype fieldStart = -1; // past the "[" of the open field; -1 when none is open
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
         if (c == u'[') {
-            field.clear();
-            open = true;
+            fieldStart = i + 1;
         } else if (c == u']') {
-            if (open)
-                fields.append(field);
-            open = false;
-        } else if (open) {
-            field.append(c);
+            if (fieldStart >= 0)
+                fields.append(body.sliced(fieldStart, i - fieldStart).toString());
+            fieldStart = -1;
         }
     }
     return fields;
