@@ -12,13 +12,15 @@ namespace quillet {
 
 namespace {
 
-// Calls `take` with the first `fieldCount` fields of every non-empty line (fewer when the line has
-// fewer). Fields past those are never split off nor decoded, so that a line of a hundred million
-// ";" costs no more than the fields that are kept.
+// Calls `take` with the first `fieldCount` fields of every line that has at least `minimum`
+// fields (with fewer when the line has fewer than `fieldCount`). Fields past those are never split
+// off nor decoded, so that a line of a hundred million ";" costs no more than the fields kept,
+// and a line too short to keep costs no decoding at all.
 template <typename Take>
-void forEachLine(const QByteArray& text, int fieldCount, Take take)
+void forEachLine(const QByteArray& text, int minimum, int fieldCount, Take take)
 {
     const QByteArrayView all(text);
+    Cp1251Decoder decoder;
     QStringList fields;
     qsizetype start = 0;
     while (start < all.size()) {
@@ -33,15 +35,19 @@ void forEachLine(const QByteArray& text, int fieldCount, Take take)
             continue;
         // Where the kept fields end: at the ";" after the last of them, or at the line end.
         qsizetype keptEnd = 0;
-        for (int f = 0; f < fieldCount; ++f) {
+        int found = 0;
+        while (found < fieldCount) {
+            ++found;
             const qsizetype separator = line.indexOf(';', keptEnd);
-            if (separator < 0 || f + 1 == fieldCount) {
+            if (separator < 0 || found == fieldCount) {
                 keptEnd = separator < 0 ? line.size() : separator;
                 break;
             }
             keptEnd = separator + 1;
         }
-        const QString kept = fromCp1251(line.first(keptEnd).toByteArray());
+        if (found < minimum)
+            continue;
+        const QString kept = decoder.decode(line.first(keptEnd));
         fields.clear();
         for (QStringView field : QStringView(kept).split(u';'))
             fields.append(field.toString());
@@ -67,9 +73,7 @@ BankDirectory BankDirectory::fromText(const QByteArray& cp1251Text)
 {
     BankDirectory directory;
     // Code, name, postal code, region, kind of settlement, settlement, street: the rest is not kept.
-    forEachLine(cp1251Text, 7, [&](const QStringList& f) {
-        if (f.size() < 6)
-            return;
+    forEachLine(cp1251Text, 6, 7, [&](const QStringList& f) {
         QString address = f[3] + QStringLiteral(", ") + f[4] + QStringLiteral(". ") + f[5];
         if (f.size() > 6)
             address += QStringLiteral(", ") + f[6];
@@ -89,9 +93,7 @@ QString BankDirectory::lookUp(const QString& code) const
 CurrencyClassifier CurrencyClassifier::fromText(const QByteArray& cp1251Text)
 {
     CurrencyClassifier classifier;
-    forEachLine(cp1251Text, 3, [&](const QStringList& f) {
-        if (f.size() < 3)
-            return;
+    forEachLine(cp1251Text, 3, 3, [&](const QStringList& f) {
         bool ok = false;
         const int code = f[1].toInt(&ok, 10);
         classifier.m_entries.append({f[0], ok ? code : 0, f[2]});

@@ -15,8 +15,9 @@ inline constexpr qint64 kMegabyte = 1024 * 1024;
 inline constexpr qint64 kDeclarationFileLimit = 16 * kMegabyte;
 // A private key blob is 596 bytes.
 inline constexpr qint64 kKeyFileLimit = 1 * kMegabyte;
-// The shipped bank directory is under 0.5 MB (3 900 banks); the whole country's fits in a few.
-inline constexpr qint64 kBankDirectoryLimit = 8 * kMegabyte;
+// The shipped bank directory is under 0.5 MB (3 900 banks). Within 4 MB a hostile file of the
+// shortest bank lines still holds 350 000 banks (70 MB in memory); more is not a directory.
+inline constexpr qint64 kBankDirectoryLimit = 4 * kMegabyte;
 // The shipped currency classifier is 4 KB (170 currencies).
 inline constexpr qint64 kCurrencyClassifierLimit = 1 * kMegabyte;
 // "settings.ini" holds one key.
