@@ -14,8 +14,9 @@ int main(int argc, char* argv[])
     quillet::app::MessageBoxSink messages;
     const quillet::app::FormEnvironment environment = quillet::app::desktopEnvironment(messages);
     // A save killed half-way leaves its temporary file beside the declarations; clear them away
-    // before the saved declarations are offered.
+    // before the saved declarations are offered. A file-size limit fails a save, not the program.
     quillet::removeStaleSaveFiles(environment.workingDirectory);
+    quillet::failWritesPastTheSizeLimit();
     quillet::app::TForm1 window(environment);
     window.show();
     // Offered once the window is on screen, so that the question and the file dialog stand over it.

@@ -207,6 +207,8 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
 
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
+    // A file-size limit fails the write in question with a message instead of ending the command.
+    failWritesPastTheSizeLimit();
     if (arguments.isEmpty()) {
         err << kUsage;
         return 2;

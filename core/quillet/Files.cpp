@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,11 @@ QString fileErrorText(int errorNumber)
         break;
     }
     return QStringLiteral("системная ошибка %1").arg(errorNumber);
+}
+
+void failWritesPastTheSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int removeStaleSaveFiles(const QString& directory)

@@ -49,6 +49,11 @@ ReadResult readBoundedStream(QIODevice& device, qint64 limit);
 // number: "нет места на диске", "нет доступа", ...
 QString fileErrorText(int errorNumber);
 
+// A write past the file-size limit of the process (ulimit -f) ends the process by default, and
+// with it everything typed since the last save. Called at start, it turns such a write into an
+// error of that write alone (EFBIG), which the save or print then reports.
+void failWritesPastTheSizeLimit();
+
 // A save writes "<name>.qlt.XXXXXX" beside its file and renames it when it is complete; one
 // killed half-way leaves its temporary file behind. Removes such files of ours from `directory`
 // that no save can still be writing (older than a minute); returns how many were removed.

@@ -49,7 +49,9 @@ public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        // What the program does at start; without it the write would end this test process.
+        m_oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+        failWritesPastTheSizeLimit();
         rlimit limit = m_saved;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
