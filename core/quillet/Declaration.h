@@ -102,13 +102,13 @@ struct VehicleRow {
     bool operator==(const VehicleRow&) const = default;
 };
 
-// A property section keeps one list per kind; the kind is the list a row belongs to, not a field.
-// Like the frame it mirrors, every kind list starts with one empty row.
 // The kinds a property row can be filed under.
 template <typename Row> struct PropertyKindOf;
 template <> struct PropertyKindOf<RealEstateRow> { using type = RealEstateKind; };
 template <> struct PropertyKindOf<VehicleRow> { using type = VehicleKind; };
 
+// A property section keeps one list per kind; the kind is the list a row belongs to, not a field.
+// Like the frame it mirrors, every kind list starts with one empty row.
 template <typename Row, int KindCount>
 struct PropertySection {
     using Kind = typename PropertyKindOf<Row>::type;
@@ -133,9 +133,6 @@ struct PropertySection {
     }
     // Forwards to the typed form; kept for callers that still count kinds from 1.
     void addObject(int kind, const Row& row) { addObject(Kind(kind), row); }
-
-    QList<Row>& objects(Kind kind) { return kinds.at(int(kind) - 1); }
-    const QList<Row>& objects(Kind kind) const { return kinds.at(int(kind) - 1); }
 
     bool operator==(const PropertySection&) const = default;
 
