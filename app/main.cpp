@@ -1,6 +1,7 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
+#include "quillet/Files.h"
 #include "quillet/app/Startup.h"
 #include "quillet/app/Translations.h"
 
@@ -34,7 +35,12 @@ int main(int argc, char* argv[])
         messages.error(*failure);
         return 1;
     }
-    quillet::app::TForm1 window(quillet::app::desktopEnvironment(messages));
+    const quillet::app::FormEnvironment environment = quillet::app::desktopEnvironment(messages);
+    // A save killed half-way leaves its temporary file beside the declarations; clear them away
+    // before the saved declarations are offered. A file-size limit fails a save, not the program.
+    quillet::removeStaleSaveFiles(environment.workingDirectory);
+    quillet::failWritesPastTheSizeLimit();
+    quillet::app::TForm1 window(environment);
     window.show();
     // Offered once the window is on screen, so that the question and the file dialog stand over it.
     QTimer::singleShot(0, &window, &quillet::app::TForm1::offerSavedDeclaration);
