@@ -1,5 +1,6 @@
 #include "quillet/entry/IncomePageWidget.h"
 
+#include "quillet/Sections.h"
 #include "quillet/TextRules.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/PageControls.h"
@@ -102,7 +103,7 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
 
 QString IncomePageWidget::caption() const
 {
-    return QStringLiteral("1. Сведения о доходах");
+    return sectionFacts(Section::Income).caption;
 }
 
 void IncomePageWidget::showDeclaration(const Declaration& declaration)

@@ -1,5 +1,6 @@
 #include "quillet/entry/PropertyPage.h"
 
+#include "quillet/Sections.h"
 #include "quillet/entry/Houses.h"
 
 #include <QVBoxLayout>
@@ -25,8 +26,7 @@ PropertyPage::PropertyPage(Section section, MessageSink& messages, QWidget* pare
 
 QString PropertyPage::caption() const
 {
-    return m_section == Section::RealEstate ? QStringLiteral("2.1. Недвижимое имущество")
-                                            : QStringLiteral("2.2. Транспортные средства");
+    return sectionFacts(m_section).caption;
 }
 
 void PropertyPage::showDeclaration(const Declaration& declaration)

@@ -1,5 +1,6 @@
 #include "quillet/entry/TablePage.h"
 
+#include "quillet/Sections.h"
 #include "quillet/entry/AltTable.h"
 
 #include <QTableWidget>
@@ -46,19 +47,7 @@ void TablePage::setDirectories(const BankDirectory* banks, const CurrencyClassif
 
 QString TablePage::caption() const
 {
-    switch (m_kind) {
-    case TableKind::Accounts:
-        return QStringLiteral("3. Сведения о денежных средствах");
-    case TableKind::Participation:
-        return QStringLiteral("4.1. Акции и иное участие в коммерческих организациях");
-    case TableKind::Securities:
-        return QStringLiteral("4.2. Иные ценные бумаги");
-    case TableKind::RealEstateInUse:
-        return QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании");
-    case TableKind::Obligations:
-        return QStringLiteral("5.2. Прочие обязательства");
-    }
-    return {};
+    return sectionFacts(sectionOf(m_kind)).caption;
 }
 
 void TablePage::showDeclaration(const Declaration& declaration)
