@@ -1,5 +1,7 @@
 #include "StatementReader.h"
 
+#include "SampleDeclarations.h"
+
 #include "quillet/Cp1251.h"
 #include "quillet/print/ImageTarget.h"
 #include "quillet/print/Pages.h"
@@ -14,21 +16,26 @@
 
 namespace quillet::testing {
 
+print::PrintEnvironment testEnvironment()
+{
+    return {testSystem(), QDateTime(QDate(2010, 4, 30), QTime(10, 20, 30))};
+}
+
 PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch, MessageSink* messages)
 {
     RecordingMessages ignored;
     PrintedStatement printed;
-    print::PrintContext context(declaration, messages ? *messages : ignored);
-    context.system = SystemInfo{QStringLiteral("Linux,6.1.0"), QString()};
-    context.stampTime = QDateTime(QDate(2010, 4, 30), QTime(10, 20, 30));
     print::ImageTarget images(dotsPerInch > 0 ? dotsPerInch : 72);
-    print::PageSurface measuring;
-    print::PageSurface printer(dotsPerInch > 0 ? &images : nullptr, &printed.items);
-    printed.placements = print::printStatement(context, measuring, printer);
+    const print::StatementDrawing drawing = print::drawStatement(
+        declaration, testEnvironment(), messages ? *messages : ignored, dotsPerInch > 0 ? &images : nullptr,
+        &printed.items);
+    printed.error = drawing.error;
+    printed.placements = drawing.placements;
+    printed.symbols = drawing.symbols;
     if (dotsPerInch > 0)
         printed.pages = images.pages();
-    for (const auto& missing : context.missingBarcodes)
-        printed.missingBarcodes.append(print::sectionNumber(missing.section));
+    for (const QString& missing : drawing.sectionsWithoutBarcode)
+        printed.missingBarcodes.append(missing.section(u':', 0, 0));
     return printed;
 }
 

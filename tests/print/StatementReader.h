@@ -5,6 +5,7 @@
 #include "quillet/print/PageSurface.h"
 #include "quillet/print/Pages.h"
 #include "quillet/print/PrintContext.h"
+#include "quillet/print/Statement.h"
 
 #include <QImage>
 #include <QList>
@@ -20,7 +21,12 @@ struct PrintedStatement {
     std::vector<print::DrawnItem> items; // what was drawn, page by page
     QStringList missingBarcodes;        // section numbers printed without a symbol
     QList<print::SectionPlacement> placements;
+    QList<print::DrawnSymbol> symbols;
+    QString error;                      // why nothing was drawn
 };
+
+// The machine and the moment every test statement is stamped with.
+print::PrintEnvironment testEnvironment();
 
 // Prints the declaration through the page printers; with dotsPerInch > 0 the pages are also
 // rendered into images.

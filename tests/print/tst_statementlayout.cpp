@@ -56,10 +56,23 @@ struct PdfRun {
     PrintRequest request;
     PrintResult result;
 
-    explicit PdfRun(const Declaration& declaration)
+    // `earlier`: what "out.pdf" holds before the run, when not empty.
+    explicit PdfRun(const Declaration& declaration, const QByteArray& earlier = {})
     {
         request.pdfPath = dir.filePath(u"out.pdf"_s);
+        request.environment = testEnvironment();
+        if (!earlier.isEmpty()) {
+            QFile file(request.pdfPath);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(earlier);
+        }
         result = runPrint(declaration, request, messages);
+    }
+
+    QByteArray written() const
+    {
+        QFile file(request.pdfPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -215,14 +228,20 @@ void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()
 {
     Declaration d = complete();
     d.table(TableKind::Participation).rows = {TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
-    const PdfRun run(d);
+    // Found before anything is drawn, and returned.
+    const PrintedStatement drawn = printStatement(d);
+    QVERIFY(drawn.error.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
+    QVERIFY(drawn.items.empty());
+
+    const PdfRun run(d, "an earlier statement");
     const PrintResult& result = run.result;
     const RecordingMessages& messages = run.messages;
     QCOMPARE(result.status, PrintResult::Status::Failed);
+    QCOMPARE(result.error, drawn.error);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown.first().text.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
+    QCOMPARE(messages.shown.first().text, drawn.error);
     QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
-    QVERIFY(!QFile::exists(run.request.pdfPath)); // no half statement is left to hand in
+    QCOMPARE(run.written(), "an earlier statement"); // no half statement replaces it
 }
 
 void TestStatementLayout::checksStopTheRunBeforeAnythingIsWritten()

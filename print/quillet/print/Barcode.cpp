@@ -35,6 +35,12 @@ int DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Secti
     const Pdf417Surface target{&surface, &fillOnSurface};
     const int result = printPDF4172(reinterpret_cast<const unsigned char*>(sealed.text.data()),
                                     int(sealed.text.size()), &target, kBarcodeLeft, y);
+    if (result < 0 && &surface == context.printer) {
+        const int rows = -result / pdf417::kRowTwips;
+        context.symbols.append({section, 0, 1, surface.pageCount() - 1, kBarcodeLeft, y,
+                                kBarcodeLeft + pdf417::kTargetWidthTwips, y + pdf417::pageHeight(rows),
+                                QByteArray(sealed.text.data(), qsizetype(sealed.text.size()))});
+    }
     if (result > 0) {
         context.noteMissingBarcode(
             section, QStringLiteral("зашифрованные данные раздела (%1 знаков) не помещаются в штрих-код "

@@ -45,46 +45,51 @@ void PrintContext::noteMissingBarcode(Section section, const QString& reason)
 }
 
 int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                int top, int right, int bottom, int alignment, int weight, bool singleLine,
-                bool shrinkToFit, bool grey)
+                int top, int right, const TextBoxOptions& options)
 {
-    Q_UNUSED(bottom); // text is never clipped at the box's bottom: nothing typed is lost
     const int givenRight = right;
     if (right <= 0)
         right = kDefaultRight;
 
-    FontSpec font = pointFont(size, weight, face);
+    FontSpec font = pointFont(size, options.weight, face);
     Extent extent = surface.measure(font, text);
-    if (shrinkToFit) {
-        while (right - left < extent.width && size > 1) {
+    if (options.fitLines > 0) {
+        const int width = right - left;
+        const auto fits = [&] {
+            if (options.fitLines == 1 || options.singleLine || options.alignment == Alignment::Right)
+                return extent.width <= width;
+            return surface.wrapLines(font, text, width).size() <= options.fitLines;
+        };
+        while (!fits() && size > 1) {
             --size;
-            font = pointFont(size, weight, face);
+            font = pointFont(size, options.weight, face);
             extent = surface.measure(font, text);
         }
     }
 
-    if (alignment == 2) {
+    if (options.alignment == Alignment::Right) {
         const int edge = givenRight > 0 ? givenRight : kDefaultRight;
-        surface.drawTextLine(font, edge - extent.width - kRightGap, top, text, grey);
+        surface.drawTextLine(font, edge - extent.width - kRightGap, top, text, options.grey);
         return -extent.height;
     }
-    if (singleLine) {
-        surface.drawTextLine(font, left, top, text, grey);
+    if (options.singleLine) {
+        surface.drawTextLine(font, left, top, text, options.grey);
         return -extent.height;
     }
-    return surface.drawWrapped(font, left, top, right, toAlignment(alignment), text, grey);
+    return surface.drawWrapped(font, left, top, right, options.alignment, text, options.grey);
 }
 
 int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
                     int top, bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0, 0, 0, 0, false, shrinkToFit, false);
+    return DrawTextBox(surface, face, size, text, left, top, 0, {.fitLines = shrinkToFit ? 1 : 0});
 }
 
 int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
                  int top, bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0, 0, 0, 0, true, shrinkToFit, false);
+    return DrawTextBox(surface, face, size, text, left, top, 0,
+                       {.singleLine = true, .fitLines = shrinkToFit ? 1 : 0});
 }
 
 QStringList splitCellLines(const QString& text)
@@ -104,7 +109,7 @@ QStringList splitCellLines(const QString& text)
 }
 
 int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                      int top, int right, int bottom, int alignment, int weight, bool doubleSpacing)
+                      int top, int right, Alignment alignment, int weight, bool doubleSpacing)
 {
     const Extent whole = surface.measure(text);
     const QStringList lines = splitCellLines(text);
@@ -117,8 +122,8 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
     int used = 0;
     int currentLeft = left;
     for (const QString& line : lines) {
-        int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right, bottom, alignment,
-                            weight, false, true, false);
+        int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right,
+                            {.alignment = alignment, .weight = weight, .fitLines = 1});
         if (h == 0)
             h = whole.height;
         if (doubleSpacing) {
@@ -254,9 +259,9 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
     } else {
         name = DeclarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, 567, -15750, kFooterRight, 0, 2, 0, false, true, false);
-    DrawTextBox(surface, kTimes, 9, PrintStamp(context.stampTime), 567, -15900, kFooterRight, 0, 2, 0,
-                false, true, true);
+    DrawTextBox(surface, kTimes, 9, name, 567, -15750, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
+    DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, -15900, kFooterRight,
+                {.alignment = Alignment::Right, .fitLines = 1, .grey = true});
 }
 
 int pageBreak(PrintContext& context, PageSurface& surface)

@@ -13,19 +13,40 @@ namespace quillet::print {
 // A fresh page continues here.
 inline constexpr int kPageTop = -567;
 
+// The machine and the moment of a print run: the system fields sealed into every section line
+// and the time stamped in every page footer. The print run takes the current ones; tests fix them.
+struct PrintEnvironment {
+    SystemInfo system;
+    QDateTime stampTime;
+
+    static PrintEnvironment current() { return {currentSystemInfo(), QDateTime::currentDateTime()}; }
+};
+
+// A symbol as it was drawn: where, and the text it carries.
+struct DrawnSymbol {
+    Section section;
+    int segment = 0;  // 0-based place in the section's run of symbols
+    int segments = 1; // how many symbols the section takes
+    int page = 0;     // 0-based
+    int left = 0, top = 0, right = 0, bottom = 0; // in twips, as the page surface places it
+    QByteArray text;  // the Base64 text the symbol carries
+};
+
+class PageSurface;
+
 // What every page printer of one print run reads and reports to: the declaration being printed,
-// the system fields of its record text, the time stamped on every page, and the messages.
+// its environment, and the messages.
 struct PrintContext {
-    PrintContext(const Declaration& declaration_, MessageSink& messages_)
+    PrintContext(const Declaration& declaration_, const PrintEnvironment& environment_, MessageSink& messages_)
         : declaration(declaration_)
+        , environment(environment_)
         , messages(messages_)
     {
     }
 
     const Declaration& declaration;
+    const PrintEnvironment environment;
     MessageSink& messages;
-    SystemInfo system = currentSystemInfo();
-    QDateTime stampTime = QDateTime::currentDateTime();
 
     // Sections printed without their barcode, with the reason; reported once at the end of a run.
     struct MissingBarcode {
@@ -34,6 +55,11 @@ struct PrintContext {
     };
     QList<MissingBarcode> missingBarcodes;
     bool encryptionFailureShown = false;
+
+    // The surface that puts the pages on paper; symbols drawn on it are kept in `symbols`, those
+    // of the measuring pass are not.
+    const PageSurface* printer = nullptr;
+    QList<DrawnSymbol> symbols;
 
     void noteMissingBarcode(Section section, const QString& reason);
 };

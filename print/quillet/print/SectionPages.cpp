@@ -1,5 +1,6 @@
 #include "quillet/Amounts.h"
 #include "quillet/RecordText.h"
+#include "quillet/Securities.h"
 #include "quillet/print/Barcode.h"
 #include "quillet/print/Drawing.h"
 #include "quillet/print/Pages.h"
@@ -14,7 +15,7 @@ namespace {
 // Section headings: 12 points, bold, centred from x 800, made smaller until they fit one line.
 int heading(PageSurface& s, const QString& text, int y)
 {
-    return DrawTextBox(s, kTimes, 12, text, 800, y, 0, 0, 1, 700, false, true, false);
+    return DrawTextBox(s, kTimes, 12, text, 800, y, 0, {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
 }
 
 void separator(PageSurface& s, int y)
@@ -30,7 +31,7 @@ void footnote(PageSurface& s, const QString& text, int y)
 // A footnote line too wide for the usual box: drawn up to x 13000 and made smaller to fit.
 void wideFootnote(PageSurface& s, const QString& text, int y)
 {
-    DrawTextBox(s, kTimes, 9, text, 1600, y, 13000, 0, 0, 0, false, true, false);
+    DrawTextBox(s, kTimes, 9, text, 1600, y, 13000, {.fitLines = 1});
 }
 
 QString money(const PrintContext& context, const QString& amount)
@@ -45,7 +46,7 @@ QString none(const PrintContext& context)
 
 QString barcodeLine(const PrintContext& context, Section section)
 {
-    return writeSectionLine(section, context.declaration, context.system);
+    return writeSectionLine(section, context.declaration, context.environment.system);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,7 +276,7 @@ QList<QStringList> propertyRows(const PrintContext& context, const PropertySecti
 // ---------------------------------------------------------------------------------------------
 // Sections 3 to 5.2
 
-QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section section)
+QList<QStringList> tableRows(PrintContext& context, TableKind kind)
 {
     const TableSection& table = context.declaration.table(kind);
     QList<QStringList> rows;
@@ -291,14 +292,8 @@ QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section sect
             rows.append({number, c[0], c[3], c[2], c[1], money(context, c[4])});
             break;
         case TableKind::Participation: {
-            const ShareResult share = ShareText(c[2], c[3]);
-            if (!share.error.isNull() && share.text.isEmpty())
-                throw PrintError{QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, "
-                                                "долю участия вычислить нельзя. Исправьте строку; справка не напечатана.")
-                                     .arg(sectionNumber(section))
-                                     .arg(i + 1)
-                                     .arg(share.error)};
-            rows.append({number, c[0], c[1], money(context, c[2]), share.text, c[4]});
+            // A share that cannot be computed stops the statement before anything is drawn.
+            rows.append({number, c[0], c[1], money(context, c[2]), ShareText(c[2], c[3]).text, c[4]});
             break;
         }
         case TableKind::Securities:
@@ -315,10 +310,10 @@ QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section sect
     return rows;
 }
 
-int drawMoneyTable(PrintContext& context, PageSurface& s, TableKind kind, Section section, int top,
+int drawMoneyTable(PrintContext& context, PageSurface& s, TableKind kind, int top,
                    const QStringList& captions, const QList<int>& widths, const CentredColumns& centred)
 {
-    return DrawTable(context, s, top, 1000, captions, widths, tableRows(context, kind, section), centred);
+    return DrawTable(context, s, top, 1000, captions, widths, tableRows(context, kind), centred);
 }
 
 QString signatureCaption(int code, int* x, int* placement)
@@ -383,11 +378,12 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
     if (placement == 2)
         DrawWrappedText(s, kTimes, 8, caption, x, lineY, false);
     else
-        DrawTextBox(s, kTimes, 8, caption, x, lineY, 0, 0, placement == 0 ? 1 : 0, 0, false, true, false);
+        DrawTextBox(s, kTimes, 8, caption, x, lineY, 0,
+                    {.alignment = placement == 0 ? Alignment::Centre : Alignment::Left, .fitLines = 1});
     const int y2 = y1 - 3 * h;
     DrawLine(s, 1600, y2 - 4 * h, 11000, y2 - 4 * h);
-    DrawTextBox(s, kTimes, 8, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), 1600, y2 - 4 * h, 0, 0, 1,
-                0, false, true, false);
+    DrawTextBox(s, kTimes, 8, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), 1600, y2 - 4 * h, 0,
+                {.alignment = Alignment::Centre, .fitLines = 1});
     return y2 - 6 * h;
 }
 
@@ -487,7 +483,7 @@ int printAccountsPage(PrintContext& context, PageSurface& s, int y, bool overflo
     const int code = FormCode(context.declaration.title);
     const int h = heading(s, QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"), y);
     heading(s, QStringLiteral("и иных кредитных организациях"), y - h);
-    y = drawMoneyTable(context, s, TableKind::Accounts, Section::Accounts, y - 2 * h,
+    y = drawMoneyTable(context, s, TableKind::Accounts, y - 2 * h,
                        {QStringLiteral("№ п/п"), QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
                         QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
                         QStringLiteral("Номер счета"), QStringLiteral("Остаток на счете<2> (руб.)")},
@@ -512,7 +508,7 @@ int printParticipationPage(PrintContext& context, PageSurface& s, int y, bool ov
 {
     const int h = heading(s, QStringLiteral("Раздел 4. Сведения о ценных бумагах"), y);
     heading(s, QStringLiteral("4.1. Акции и иное участие в коммерческих организациях"), y - h);
-    y = drawMoneyTable(context, s, TableKind::Participation, Section::Participation, y - 2 * h,
+    y = drawMoneyTable(context, s, TableKind::Participation, y - 2 * h,
                        {QStringLiteral("№ п/п"), QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
                         QStringLiteral("Место нахождения организации (адрес)"), QStringLiteral("Уставный капитал <2> (руб.)"),
                         QStringLiteral("Доля участия <3>"), QStringLiteral("Основание участия <4>")},
@@ -534,7 +530,7 @@ int printParticipationPage(PrintContext& context, PageSurface& s, int y, bool ov
 int printSecuritiesPage(PrintContext& context, PageSurface& s, int y, bool overflow)
 {
     const int h = heading(s, QStringLiteral("4.2. Иные ценные бумаги"), y);
-    y = drawMoneyTable(context, s, TableKind::Securities, Section::Securities, y - h,
+    y = drawMoneyTable(context, s, TableKind::Securities, y - h,
                        {QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
                         QStringLiteral("Лицо, выпустившее ценную бумагу"), QStringLiteral("Номинальная величина обязательства (руб.)"),
                         QStringLiteral("Общее количество"), QStringLiteral("Общая стоимость <2> (руб.)")},
@@ -562,7 +558,7 @@ int printRealEstateInUsePage(PrintContext& context, PageSurface& s, int y, bool 
 {
     const int h = heading(s, QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"), y);
     heading(s, QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>"), y - h);
-    y = drawMoneyTable(context, s, TableKind::RealEstateInUse, Section::RealEstateInUse, y - 2 * h,
+    y = drawMoneyTable(context, s, TableKind::RealEstateInUse, y - 2 * h,
                        {QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"), QStringLiteral("Вид и сроки пользования <3>"),
                         QStringLiteral("Основание пользования <4>"), QStringLiteral("Место нахождения (адрес)"),
                         QStringLiteral("Площадь (кв. м)")},
@@ -583,7 +579,7 @@ int printRealEstateInUsePage(PrintContext& context, PageSurface& s, int y, bool 
 int printObligationsPage(PrintContext& context, PageSurface& s, int y, bool overflow)
 {
     const int h = heading(s, QStringLiteral("5.2. Прочие обязательства <1>"), y);
-    y = drawMoneyTable(context, s, TableKind::Obligations, Section::Obligations, y - h,
+    y = drawMoneyTable(context, s, TableKind::Obligations, y - h,
                        {QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"), QStringLiteral("Кредитор (должник) <3>"),
                         QStringLiteral("Основание возникновения <4>"), QStringLiteral("Сумма обязательства <5> (руб.)"),
                         QStringLiteral("Условия обязательства <6>")},
