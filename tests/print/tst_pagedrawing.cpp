@@ -47,7 +47,7 @@ private Q_SLOTS:
     void multiLineText();
     void headerRowMovesShortCaptions();
     void tableBreaksBeforeARowThatWouldNotFit();
-    void tableBreaksAfterARowEndingTooLow();
+    void tableMovesARowThatWouldReachTheFooter();
     void footer_data();
     void footer();
     void splitToWidth();
@@ -188,21 +188,29 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
     }
 }
 
-void TestPageDrawing::tableBreaksAfterARowEndingTooLow()
+void TestPageDrawing::tableMovesARowThatWouldReachTheFooter()
 {
     Declaration declaration = fullDeclaration();
     RecordingMessages messages;
     PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    // A table that starts low: its one tall row ends below -16000 though its estimate fitted.
+    // A table that starts low: its one tall row fits the estimate but would run into the footer.
     const QString tall = QString(u"очень длинный текст в ячейке "_s).repeated(20);
     const int below = DrawTable(context, surface, -14000, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 2000},
                                 {{u"1"_s, u"Вид"_s, tall}}, {2, -1, -1});
-    QCOMPARE(below, -567);
     QCOMPARE(pageEnds(items), 1);
-    // No footer on the page the row ended.
-    QVERIFY(!findText(items, u"1.06 E"_s));
+    // The first page got its footer; the row went whole to the next page.
+    const DrawnItem* footer = findText(items, u"1.06 E"_s);
+    QVERIFY(footer);
+    QCOMPARE(footer->page, 0);
+    for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Text && i.text.startsWith(u"очень"_s))
+            QCOMPARE(i.page, 1);
+        if (i.kind == DrawnItem::Kind::Rect)
+            QVERIFY(i.y2 >= kContentBottom);
+    }
+    QVERIFY(below < kPageTop && below > kContentBottom);
 }
 
 void TestPageDrawing::footer_data()
@@ -239,12 +247,16 @@ void TestPageDrawing::footer()
     const DrawnItem* stamp = findText(items, u"05.12.2026 19:24:37"_s);
     QVERIFY(stamp);
     QVERIFY(stamp->grey);
-    QCOMPARE(stamp->y1, -15900);
+    QCOMPARE(stamp->y1, kStampTop);
     QCOMPARE(stamp->x2, 11000 - 20);
 
     // About a relative: the relative's name, and the birth date only when entered.
     declaration.title.aboutRelative = true;
     declaration.title.relativeBirthDate = kBlankDate;
+    items.clear();
+    DrawPageFooter(context, surface); // drawn once a page
+    QVERIFY(items.empty());
+    surface.endPage();
     items.clear();
     DrawPageFooter(context, surface);
     QVERIFY(findText(items, u"Иванова Мария Петровна"_s));
@@ -366,7 +378,8 @@ void TestPageDrawing::barcodeGeometry()
     PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line), -1314);
+    context.printer = &surface;
+    QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line).b, -1314);
     int left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MAX;
     for (const DrawnItem& i : items) {
         QCOMPARE(i.kind, DrawnItem::Kind::Fill);
@@ -381,15 +394,40 @@ void TestPageDrawing::barcodeGeometry()
     QVERIFY(right <= 3500 + 3639 && right > 3500 + 3639 - 20); // the stop pattern ends in a bar
     QVERIFY(context.missingBarcodes.isEmpty());
 
-    // Too long for a symbol: nothing drawn, a small positive result, and the section noted.
+    QCOMPARE(context.symbols.size(), 1);
+    QCOMPARE(context.symbols.first().segments, 1);
+
+    // Too long for a symbol: several symbols, one under the other, each a whole number of
+    // encrypted blocks in Base64 of its own; joined in order they are the sealed section.
     items.clear();
+    context.symbols.clear();
     QString longer = line;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 300; ++i)
         longer += QString::number(random.generate(), 36);
-    const int tooLong = DrawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
-    QCOMPARE(tooLong, 1); // round(0.53 x status 1)
-    QVERIFY(items.empty());
-    QCOMPARE(context.missingBarcodes.size(), 1);
+    const BarcodeRun split = DrawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
+    QVERIFY(split.moved);
+    QVERIFY(context.missingBarcodes.isEmpty());
+    const QList<DrawnSymbol>& symbols = context.symbols;
+    QVERIFY(symbols.size() >= 3);
+    QByteArray joined;
+    for (qsizetype i = 0; i < symbols.size(); ++i) {
+        const DrawnSymbol& symbol = symbols[i];
+        QCOMPARE(symbol.segment, int(i));
+        QCOMPARE(symbol.segments, int(symbols.size()));
+        QVERIFY(symbol.text.size() <= 1024);
+        const pack::Base64Result bytes = pack::base64Decode(std::string_view(symbol.text.constData(), size_t(symbol.text.size())));
+        QVERIFY(!bytes.bad);
+        QCOMPARE(bytes.bytes.size() % pack::kBlockSize, size_t(0));
+        QVERIFY(bytes.bytes.size() <= (i + 1 == symbols.size() ? 5 : 6) * pack::kBlockSize);
+        joined.append(bytes.bytes.data(), qsizetype(bytes.bytes.size()));
+        if (i > 0) {
+            QVERIFY(symbol.top < symbols[i - 1].bottom || symbol.page > symbols[i - 1].page);
+        }
+    }
+    const std::string text = pack::base64Encode(std::string_view(joined.constData(), size_t(joined.size())));
+    QCOMPARE(unsealWithDevelopmentKey(QString::fromLatin1(text.data(), qsizetype(text.size()))), longer);
+    // The sequence ends where the last symbol does.
+    QCOMPARE(split.bottom, symbols.last().bottom);
 }
 
 QTEST_MAIN(TestPageDrawing)

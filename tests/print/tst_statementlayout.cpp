@@ -90,7 +90,7 @@ private Q_SLOTS:
     void breakThresholds();
     void largeGroupPrintsInNinePoints();
     void emptySectionPrintsTheNoneWord();
-    void sectionTooLongForABarcodeIsReported();
+    void sectionTooLongForOneSymbolTakesSeveral();
     void participationThatCannotBeComputedStopsTheRun();
     void checksStopTheRunBeforeAnythingIsWritten();
     void withoutAPrinterTheStatementGoesToAPdf();
@@ -117,7 +117,10 @@ void TestStatementLayout::sectionsBreakWhereTheyWouldNotFit()
             QCOMPARE(p.newPage, p.extent + previousEnd < breakThreshold(p.section));
             QCOMPARE(p.startY, p.newPage ? kPageTop : previousEnd);
         }
-        QCOMPARE(p.overflow, p.extent + p.startY < kOverflowLimit);
+        // A section that does not fit from where it starts is known to overflow (so is one whose
+        // tables break pages even when measured alone).
+        if (p.extent + p.startY < kOverflowLimit)
+            QVERIFY(p.overflow);
         previousEnd = p.endY;
     }
     // Every page ends with a footer; the document ends with its last page ended.
@@ -200,7 +203,7 @@ void TestStatementLayout::emptySectionPrintsTheNoneWord()
     QVERIFY(!findText(relative.items, u"не имею"_s));
 }
 
-void TestStatementLayout::sectionTooLongForABarcodeIsReported()
+void TestStatementLayout::sectionTooLongForOneSymbolTakesSeveral()
 {
     Declaration d = complete();
     // Text that does not compress: the sealed section no longer fits one symbol.
@@ -212,16 +215,17 @@ void TestStatementLayout::sectionTooLongForABarcodeIsReported()
             words += QString::number(random.generate(), 36) + u' ';
         d.table(TableKind::Obligations).rows.append(TableRow{{words, words, words, u"100"_s, words}});
     }
+    const PrintedStatement printed = printStatement(d);
+    QVERIFY(printed.missingBarcodes.isEmpty());
+    int obligationSymbols = 0;
+    for (const DrawnSymbol& symbol : printed.symbols)
+        obligationSymbols += symbol.section == Section::Obligations;
+    QVERIFY(obligationSymbols > 1);
+
     const PdfRun run(d);
-    const PrintResult& result = run.result;
-    const RecordingMessages& messages = run.messages;
-    QCOMPARE(result.status, PrintResult::Status::Printed);
-    QCOMPARE(result.sectionsWithoutBarcode.size(), 1);
-    QVERIFY(result.sectionsWithoutBarcode.first().startsWith(u"5.2: "_s));
-    // Told once, although the section was drawn twice (measured and printed).
-    QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown.first().text.contains(u"раздел 5.2"_s));
-    QCOMPARE(messages.shown.first().caption, u"Внимание"_s);
+    QCOMPARE(run.result.status, PrintResult::Status::Printed);
+    QVERIFY(run.result.sectionsWithoutBarcode.isEmpty());
+    QVERIFY(run.messages.shown.isEmpty());
 }
 
 void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()

@@ -196,6 +196,27 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
     return -tallest;
 }
 
+namespace {
+
+// The height of a row as DrawTableRow would draw it, drawing nothing.
+int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<int>& widths, const CentredColumns& centred)
+{
+    PageSurface measuring;
+    measuring.selectFont(surface.currentFont());
+    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, 70, -10, false, centred);
+}
+
+// Lines [from, to) of every cell of a row, as a row of its own.
+QStringList rowPiece(const QList<QStringList>& lines, int from, int to)
+{
+    QStringList piece;
+    for (const QStringList& cell : lines)
+        piece.append(cell.mid(from, to - from).join(u';'));
+    return piece;
+}
+
+} // namespace
+
 int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
               const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
 {
@@ -205,22 +226,64 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
 
     int used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
     used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
+    const auto newPage = [&] {
+        DrawPageFooter(context, surface);
+        surface.endPage();
+        top = kPageTop;
+        used = 0;
+    };
     for (const QStringList& row : rows) {
         const int lines = CountCellLines(row.value(1));
-        if (used - kCellLineEstimate * lines < kTableUsedLimit) {
-            DrawPageFooter(context, surface);
-            top = kPageTop;
-            used = 0;
-            surface.endPage();
+        if (used - kCellLineEstimate * lines < kTableUsedLimit)
+            newPage();
+        const int height = rowHeight(surface, row, widths, centred);
+        if (top + used - height < kContentBottom) {
+            // The row does not fit above the footer. A row that fits a fresh page moves there;
+            // a taller one is split between the lines of its cells, never inside a line, and
+            // continues on as many pages as it needs.
+            if (height <= kPageTop - kContentBottom) {
+                if (used != 0)
+                    newPage();
+            } else {
+                QList<QStringList> cellLines;
+                int lineCount = 1;
+                for (const QString& cell : row) {
+                    cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
+                    lineCount = qMax(lineCount, int(cellLines.last().size()));
+                }
+                int from = 0;
+                while (from < lineCount) {
+                    const int room = top + used - kContentBottom;
+                    // The most lines that fit in the room: heights grow with the lines taken.
+                    int lo = from, hi = lineCount;
+                    while (lo < hi) {
+                        const int mid = (lo + hi + 1) / 2;
+                        if (rowHeight(surface, rowPiece(cellLines, from, mid), widths, centred) <= room)
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    if (lo == from) {
+                        if (used != 0) {
+                            newPage();
+                            continue;
+                        }
+                        lo = from + 1; // one line taller than a page: drawn as it is
+                    }
+                    used += DrawTableRow(surface, left, top + used, rowPiece(cellLines, from, lo), widths, 0, 70,
+                                         -10, false, centred);
+                    from = lo;
+                    if (from < lineCount)
+                        newPage();
+                }
+                continue;
+            }
         }
         used += DrawTableRow(surface, left, top + used, row, widths, 0, 70, -10, false, centred);
-        if (top + used < kTableBottomLimit) {
-            top = kPageTop;
-            used = 0;
-            surface.endPage();
-        }
     }
-    return top + used;
+    // The text of a row starts 10 twips below its top border and so ends 10 twips below its
+    // bottom border: what follows the table starts below that text.
+    return top + used - 10;
 }
 
 QString DeclarantCaption(const TitlePage& title)
@@ -245,8 +308,11 @@ int CountCellLines(const QString& text)
 
 void DrawPageFooter(PrintContext& context, PageSurface& surface)
 {
+    if (context.footerPages.value(&surface, -1) == surface.currentPage())
+        return;
+    context.footerPages.insert(&surface, surface.currentPage());
     const TitlePage& title = context.declaration.title;
-    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, -15750, false);
+    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, kFooterTop, false);
 
     QString name;
     if (title.aboutRelative) {
@@ -259,8 +325,8 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
     } else {
         name = DeclarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, 567, -15750, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
-    DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, -15900, kFooterRight,
+    DrawTextBox(surface, kTimes, 9, name, 567, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
+    DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
                 {.alignment = Alignment::Right, .fitLines = 1, .grey = true});
 }
 

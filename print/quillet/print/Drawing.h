@@ -11,11 +11,18 @@ namespace quillet::print {
 
 // Page geometry, in twips.
 inline constexpr int kDefaultRight = 11150;
+// The printable area: A4 a quarter of an inch inside the paper's edges.
+inline constexpr int kPrintableRight = 11185;
+inline constexpr int kPrintableBottom = -16117;
+// What a page holds above its footer: nothing of a section is drawn below this y.
+inline constexpr int kContentBottom = -15700;
+// The footer: the version and the name on one line, the print stamp under it.
+inline constexpr int kFooterTop = -15750;
+inline constexpr int kStampTop = -15930;
 inline constexpr int kDefaultBottom = -16800;
 inline constexpr int kRightGap = 20;
 inline constexpr int kCellLineEstimate = 202;
 inline constexpr int kTableUsedLimit = -15500;
-inline constexpr int kTableBottomLimit = -16000;
 inline constexpr int kFooterRight = 11000;
 inline constexpr int kShrinkWidth = 8460;
 

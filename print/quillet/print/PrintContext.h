@@ -5,6 +5,7 @@
 #include "quillet/SystemInfo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,7 @@ struct DrawnSymbol {
     Section section;
     int segment = 0;  // 0-based place in the section's run of symbols
     int segments = 1; // how many symbols the section takes
+    int fileId = 0;   // shared by the symbols of a section that takes several
     int page = 0;     // 0-based
     int left = 0, top = 0, right = 0, bottom = 0; // in twips, as the page surface places it
     QByteArray text;  // the Base64 text the symbol carries
@@ -60,6 +62,10 @@ struct PrintContext {
     // of the measuring pass are not.
     const PageSurface* printer = nullptr;
     QList<DrawnSymbol> symbols;
+
+    // The page of each surface that last received its footer, so that sections sharing a page
+    // draw it once.
+    QHash<const PageSurface*, int> footerPages;
 
     void noteMissingBarcode(Section section, const QString& reason);
 };

@@ -2,6 +2,7 @@
 
 #include "quillet/print/PageSurface.h"
 #include "quillet/print/Statement.h"
+#include "quillet/print/SymbolCheck.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -84,6 +85,10 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
         PdfTarget target(&buffer);
         drawing = drawStatement(declaration, environment, messages, &target);
     }
+    if (!drawing.ok())
+        return drawing;
+    // Nothing leaves the program with a symbol that does not read back.
+    drawing.error = checkSymbolsReadBack(drawing.symbols);
     if (!drawing.ok())
         return drawing;
 

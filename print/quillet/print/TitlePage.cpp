@@ -40,6 +40,13 @@ public:
     {
         DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, {.weight = weight, .fitLines = 1});
     }
+    // A name in 14-point bold on its line: larger than the line, so raised to end where the line
+    // does and stay clear of the caption under the rule.
+    void name(int line, int x, int rightEdge, const QString& text)
+    {
+        const FontSpec font = pointFont(14, 700);
+        DrawTextBox(m_s, kTimes, 14, text, x, at(line) + font.cellHeight + m_step, rightEdge, {.weight = 700, .fitLines = 1});
+    }
     void centred(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
         DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
@@ -173,7 +180,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(22, 1600, 9, civil
             ? QStringLiteral("документов для замещения должности федеральной государственной службы (на отчетную дату).")
             : QStringLiteral("гражданином документов для замещения государственной должности Российской Федерации (на отчетную дату)."));
-        p.left(12, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(12, 1600, 11150, relativeCaption(t));
         p.centred(14, 1600, 11905, 12, t.relativeWorkPlace);
         return 25;
     }
@@ -192,7 +199,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(18, 1600, 9, QStringLiteral("<2> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е число месяца, предшествующего месяцу подачи гражданином документов для замещения должности члена Правительства Российской Федерации (на отчетную дату)."));
         p.wrapped(20, 1600, 12, QStringLiteral("ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, о вкладах"));
         p.wrapped(21, 1600, 12, QStringLiteral("в банках, об обязательствах имущественного характера:"));
-        p.left(11, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(11, 1600, 11150, relativeCaption(t));
         p.centred(13, 1600, 11905, 12, t.relativeWorkPlace);
         return 24;
     case 6:
@@ -214,7 +221,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(19, 1600, 9, civil
             ? QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей федерального государственного служащего, который представляет сведения.")
             : QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей лица, замещающего государственную должность Российской Федерации, которое представляет сведения."));
-        p.left(11, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(11, 1600, 11150, relativeCaption(t));
         p.left(13, 1600, 11150, 12, t.relativeWorkPlace);
         return 21;
     }
@@ -234,7 +241,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(18, 1600, 12, kSeparator);
         p.wrapped(19, 1600, 9, QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей члена Правительства"));
         p.wrapped(20, 1600, 9, QStringLiteral("Российской Федерации, который представляет сведения."));
-        p.left(11, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(11, 1600, 11150, relativeCaption(t));
         p.left(13, 1600, 11150, 12, t.relativeWorkPlace);
         return 21;
     }
@@ -274,7 +281,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     p.left(0, 1600, 11905, 12, QStringLiteral("Я,"));
     p.rule(1, 1700, 10804);
     p.centred(1, 567, 11905, 10, kNameCaption);
-    p.left(0, 2000, 11905, 14, DeclarantCaption(t), 700);
+    p.name(0, 2000, 10804, DeclarantCaption(t));
     p.rule(3, 1600, 10804);
     p.rule(4, 1600, 10804);
     switch (code) {
