@@ -233,15 +233,17 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
         used = 0;
     };
     for (const QStringList& row : rows) {
-        const int lines = CountCellLines(row.value(1));
-        if (used - kCellLineEstimate * lines < kTableUsedLimit)
-            newPage();
         const int height = rowHeight(surface, row, widths, centred);
+        const bool fitsAPage = height <= kPageTop - kContentBottom;
+        // The estimate moves a row that a page can hold; a taller one starts where it is.
+        const int lines = CountCellLines(row.value(1));
+        if (fitsAPage && used - kCellLineEstimate * lines < kTableUsedLimit)
+            newPage();
         if (top + used - height < kContentBottom) {
             // The row does not fit above the footer. A row that fits a fresh page moves there;
             // a taller one is split between the lines of its cells, never inside a line, and
             // continues on as many pages as it needs.
-            if (height <= kPageTop - kContentBottom) {
+            if (fitsAPage) {
                 if (used != 0)
                     newPage();
             } else {
