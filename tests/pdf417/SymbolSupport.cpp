@@ -60,6 +60,9 @@ Decoded decode(const Image& image)
     const ZXing::ByteArray& bytes = result.bytes();
     decoded.bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     decoded.ecLevel = QString::fromStdString(result.ecLevel());
+    decoded.segment = result.sequenceIndex();
+    decoded.segments = result.sequenceSize();
+    decoded.fileId = QString::fromStdString(result.sequenceId());
     return decoded;
 }
 
