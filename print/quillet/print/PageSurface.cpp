@@ -158,8 +158,9 @@ QPainter* PageSurface::beginDrawing()
             m_painter = m_target->startPage(index);
             if (m_painter) {
                 const double pixelsPerTwip = m_painter->device()->logicalDpiX() / kTwipsPerInch;
-                m_painter->resetTransform();
-                m_painter->scale(pixelsPerTwip, pixelsPerTwip);
+                // Only the world transform: a target's viewport (the printable area's offset on an
+                // image) stays as the target set it.
+                m_painter->setWorldTransform(QTransform::fromScale(pixelsPerTwip, pixelsPerTwip));
             }
         }
     }
