@@ -52,7 +52,14 @@ Declaration largeDeclaration(int code)
 QStringList typedValues(const Declaration& d)
 {
     const bool self = !d.title.aboutRelative;
-    QStringList values;
+    const TitlePage& t = d.title;
+    QStringList values{t.surname, t.firstName, t.patronymic, t.workPlace, t.region, t.address};
+    // A member of the Government addresses the tax service, not a named department.
+    if (t.positionType != PositionType::GovernmentMember)
+        values.append(t.recipient);
+    if (t.aboutRelative)
+        values << t.relativeSurname << t.relativeFirstName << t.relativePatronymic << t.relativeWorkPlace;
+    values.removeAll(QString());
     for (const OtherIncomeRow& row : d.income.otherIncomes) {
         values.append(row.kind);
         if (!row.amount.isEmpty())

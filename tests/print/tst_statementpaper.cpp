@@ -68,6 +68,28 @@ void TestStatementPaper::everyPageHolds_data()
     }
     for (int code : {5, 10})
         QTest::addRow("large declaration, form code %d", code) << largeDeclaration(code);
+    // Every free text as long as the window lets it be typed.
+    for (int code : {2, 7}) {
+        Declaration d = fullDeclaration();
+        setFormCode(d.title, code);
+        TitlePage& t = d.title;
+        t.surname = u"Римская-Корсакова-Салтыкова-Щедрина"_s;
+        t.relativeSurname = t.surname;
+        t.workPlace = u"Федеральное государственное бюджетное учреждение науки Институт проблем управления "
+                      u"имени В. А. Трапезникова Российской академии наук, главный научный сотрудник "
+                      u"лаборатории адаптивных и робастных систем"_s;
+        t.relativeWorkPlace = t.workPlace;
+        t.recipient = u"Управление государственной службы и кадров Федеральной службы по надзору в сфере "
+                      u"защиты прав потребителей и благополучия человека"_s;
+        t.address = u"Краснопресненская набережная, дом 12, корпус 3, строение 1, квартира 456, "
+                    u"подъезд 7, этаж 12"_s;
+        d.income.otherIncomes.append({QString(u"Доход от продажи имущества, находившегося в собственности более трех лет, "
+                                              u"включая земельный участок и жилой дом "_s).repeated(3),
+                                      u"1500000"_s});
+        d.table(TableKind::Obligations).rows.first().cells[1] =
+            QString(u"Открытое акционерное общество Сбербанк России, г. Москва, ул. Вавилова, д. 19 "_s).repeated(4);
+        QTest::addRow("long texts, form code %d", code) << d;
+    }
 }
 
 void TestStatementPaper::everyPageHolds()

@@ -47,9 +47,15 @@ void PrintContext::noteMissingBarcode(Section section, const QString& reason)
 int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
                 int top, int right, const TextBoxOptions& options)
 {
-    const int givenRight = right;
     if (right <= 0)
         right = kDefaultRight;
+    // Nothing is drawn past the printable area: a box reaching beyond it is narrowed, a centred
+    // one on both sides so that its centre stays where the layout put it.
+    if (right > kPrintableRight) {
+        if (options.alignment == Alignment::Centre)
+            left += right - kPrintableRight;
+        right = kPrintableRight;
+    }
 
     FontSpec font = pointFont(size, options.weight, face);
     Extent extent = surface.measure(font, text);
@@ -68,8 +74,7 @@ int DrawTextBox(PageSurface& surface, const QString& face, int size, const QStri
     }
 
     if (options.alignment == Alignment::Right) {
-        const int edge = givenRight > 0 ? givenRight : kDefaultRight;
-        surface.drawTextLine(font, edge - extent.width - kRightGap, top, text, options.grey);
+        surface.drawTextLine(font, right - extent.width - kRightGap, top, text, options.grey);
         return -extent.height;
     }
     if (options.singleLine) {
