@@ -3,6 +3,7 @@
 #include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Files.h"
 #include "quillet/Messages.h"
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
@@ -12,7 +13,7 @@
 
 #include <QDir>
 
-#include <QFile>
+#include <optional>
 
 namespace quillet::cli {
 
@@ -134,13 +135,18 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-// The whole of standard input without its last line end.
-QByteArray readInput(QIODevice& in)
+// The whole of standard input without its last line end, refused (with the reason told) once it
+// passes `limit` bytes: standard input can be an endless /dev/zero.
+std::optional<QByteArray> readInput(QIODevice& in, qint64 limit, const char* command, QTextStream& err)
 {
-    QByteArray bytes = in.readAll();
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    return bytes;
+    ReadResult read = readBoundedStream(in, limit);
+    if (!read.ok()) {
+        err << command << ": стандартный ввод не прочитан: " << read.error << '\n';
+        return std::nullopt;
+    }
+    while (read.bytes.endsWith('\n') || read.bytes.endsWith('\r'))
+        read.bytes.chop(1);
+    return read.bytes;
 }
 
 int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
@@ -149,7 +155,10 @@ int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& 
         err << "seal: takes no arguments\n\n" << kUsage;
         return 2;
     }
-    const QString line = QString::fromUtf8(readInput(in));
+    const std::optional<QByteArray> input = readInput(in, kSectionLineLimit, "seal", err);
+    if (!input)
+        return 1;
+    const QString line = QString::fromUtf8(*input);
     if (!fitsCp1251(line)) {
         err << "seal: the line holds characters that code page 1251 cannot carry\n";
         return 1;
@@ -174,15 +183,18 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
         err << "unseal: expected --key FILE\n\n" << kUsage;
         return 2;
     }
-    QFile keyFile(args[1]);
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        err << "unseal: cannot read the key " << args[1] << ": " << keyFile.errorString() << '\n';
+    const ReadResult key = readBoundedFile(args[1], kKeyFileLimit);
+    if (!key.ok()) {
+        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << key.error << '\n';
         return 1;
     }
-    const QByteArray key = keyFile.readAll();
-    const QByteArray text = readInput(in).trimmed();
+    // The scanned text is bounded before any decryption is tried.
+    const std::optional<QByteArray> input = readInput(in, kScannedTextLimit, "unseal", err);
+    if (!input)
+        return 1;
+    const QByteArray text = input->trimmed();
     const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), text.size()),
-                                                std::string_view(key.constData(), key.size()));
+                                                std::string_view(key.bytes.constData(), key.bytes.size()));
     if (!line.ok()) {
         err << "unseal: the text does not unseal: " << QString::fromStdString(line.error) << '\n';
         return 1;
@@ -195,6 +207,8 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
 
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
+    // A file-size limit fails the write in question with a message instead of ending the command.
+    failWritesPastTheSizeLimit();
     if (arguments.isEmpty()) {
         err << kUsage;
         return 2;

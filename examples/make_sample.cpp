@@ -34,22 +34,22 @@ static Declaration sampleDeclaration()
         {QStringLiteral("Продажа автомобиля"), QStringLiteral("250000")},
     };
 
-    d.realEstate.addObject(int(RealEstateKind::Land),
+    d.realEstate.addObject(RealEstateKind::Land,
                            {QStringLiteral("Земельный участок под садоводство"), QStringLiteral("индивидуальная"),
                             QStringLiteral("Московская область, Чеховский район, д. Новоселки, участок 17"),
                             QStringLiteral("600")});
-    d.realEstate.addObject(int(RealEstateKind::Flat),
+    d.realEstate.addObject(RealEstateKind::Flat,
                            {QStringLiteral("Квартира"), QStringLiteral("общая долевая, 1/2"),
                             QStringLiteral("Московская область, г. Подольск, ул. Кирова, д. 12, кв. 45"),
                             QStringLiteral("54,3")});
-    d.realEstate.addObject(int(RealEstateKind::Garage),
+    d.realEstate.addObject(RealEstateKind::Garage,
                            {QStringLiteral("Гараж"), QStringLiteral("индивидуальная"),
                             QStringLiteral("г. Подольск, ГСК \"Заря\", бокс 112"), QStringLiteral("18")});
 
-    d.vehicles.addObject(int(VehicleKind::Car),
+    d.vehicles.addObject(VehicleKind::Car,
                          {QStringLiteral("Toyota Corolla"), QStringLiteral("индивидуальная"),
                           QStringLiteral("МОТОТРЭР ГИБДД ГУВД по Московской области")});
-    d.vehicles.addObject(int(VehicleKind::Trailer),
+    d.vehicles.addObject(VehicleKind::Trailer,
                          {QStringLiteral("МЗСА 817711"), QStringLiteral("индивидуальная"),
                           QStringLiteral("РЭП ГИБДД г. Подольска")});
 

@@ -36,18 +36,11 @@ bool AreTablesConsistent(const Declaration& declaration)
 
 QString partialTablesQuestion(const Declaration& declaration)
 {
-    static const std::array<QString, Declaration::kTableCount> lines{
-        QStringLiteral("\r\n    - \"Раздел 3. Сведения о денежных средствах\";"),
-        QStringLiteral("\r\n    - \"Раздел 4.1. Акции и иное участие в коммерческих организациях\";"),
-        QStringLiteral("\r\n    - \"Раздел 4.2. Иные ценные бумаги\";"),
-        QStringLiteral("\r\n    - \"Раздел 5.1. Объекты недвижимого имущества, находящиеся в пользовании\";"),
-        QStringLiteral("\r\n    - \"Раздел 5.2. Прочие обязательства\";"),
-    };
     QString text = QStringLiteral("У вас частично заполнены следующие разделы: ");
     bool any = false;
     for (int i = 0; i < Declaration::kTableCount; ++i) {
         if (!IsLastRowConsistent(declaration.tables[i])) {
-            text += lines[i];
+            text += tableSectionFacts(i).checkLine;
             any = true;
         }
     }

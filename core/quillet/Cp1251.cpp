@@ -1,6 +1,5 @@
 #include "quillet/Cp1251.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace quillet {
@@ -21,6 +20,12 @@ QString fromCp1251(const QByteArray& bytes)
     QStringDecoder decoder(kCodePage);
     Q_ASSERT(decoder.isValid());
     return decoder.decode(bytes);
+}
+
+Cp1251Decoder::Cp1251Decoder()
+    : m_decoder(kCodePage)
+{
+    Q_ASSERT(m_decoder.isValid());
 }
 
 bool fitsCp1251(const QString& text)

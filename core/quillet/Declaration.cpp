@@ -147,30 +147,7 @@ QList<TableRow> TableSection::filledRows() const
 
 const TableColumns& tableColumns(TableKind kind)
 {
-    static const std::array<TableColumns, Declaration::kTableCount> columns{{
-        {{QStringLiteral("БИК или наименование и адрес кредитной организации"),
-          QStringLiteral("Номер счета"), QStringLiteral("Дата открытия"),
-          QStringLiteral("Вид и валюта счета"), QStringLiteral("Остаток на счете")},
-         {QString(), QStringLiteral("000-00-000-0-00000000000"), QStringLiteral("00.00.0000"),
-          QString(), QStringLiteral("d")}},
-        {{QStringLiteral("Наим. и организационно-правовая форма орг-ции"),
-          QStringLiteral("Адрес организации"), QStringLiteral("Уставной капитал"),
-          QStringLiteral("Доля участия, %"), QStringLiteral("Основание участия")},
-         {QString(), QString(), QStringLiteral("d"), QStringLiteral("d"), QString()}},
-        {{QStringLiteral("Вид ценной бумаги"), QStringLiteral("Лицо, выпустившее ценную бумагу"),
-          QStringLiteral("Номинальная величина обязательства"), QStringLiteral("Количество"),
-          QStringLiteral("Общая стоимость")},
-         {QString(), QString(), QStringLiteral("d"), QStringLiteral("d"), QStringLiteral("d")}},
-        {{QStringLiteral("Вид имущества"), QStringLiteral("Вид и сроки пользования"),
-          QStringLiteral("Основание пользования"), QStringLiteral("Место нахождения"),
-          QStringLiteral("Площадь (кв.м)")},
-         {QString(), QString(), QString(), QString(), QStringLiteral("d")}},
-        {{QStringLiteral("Содержание обязательства"), QStringLiteral("Кредитор(должник)"),
-          QStringLiteral("Основание возникновения"), QStringLiteral("Сумма обязательства"),
-          QStringLiteral("Условия обязательства")},
-         {QString(), QString(), QString(), QStringLiteral("d"), QString()}},
-    }};
-    return columns.at(int(kind) - 1);
+    return *sectionFacts(sectionOf(kind)).columns;
 }
 
 } // namespace quillet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/Sections.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -102,8 +104,14 @@ struct VehicleRow {
 
 // A property section keeps one list per kind; the kind is the list a row belongs to, not a field.
 // Like the frame it mirrors, every kind list starts with one empty row.
+// The kinds a property row can be filed under.
+template <typename Row> struct PropertyKindOf;
+template <> struct PropertyKindOf<RealEstateRow> { using type = RealEstateKind; };
+template <> struct PropertyKindOf<VehicleRow> { using type = VehicleKind; };
+
 template <typename Row, int KindCount>
 struct PropertySection {
+    using Kind = typename PropertyKindOf<Row>::type;
     static constexpr int kKindCount = KindCount;
     std::array<QList<Row>, KindCount> kinds;
 
@@ -113,16 +121,21 @@ struct PropertySection {
             list.append(Row{});
     }
 
-    // Adds an object of kind 1..KindCount the way the frame does: a list holding only its empty
-    // starting row takes the object into that row, any other list gets a new row.
-    void addObject(int kind, const Row& row)
+    // Adds an object the way the frame does: a list holding only its empty starting row takes
+    // the object into that row, any other list gets a new row.
+    void addObject(Kind kind, const Row& row)
     {
-        QList<Row>& list = kinds.at(kind - 1);
+        QList<Row>& list = kinds.at(int(kind) - 1);
         if (list.size() == 1 && firstField(list.first()).isEmpty())
             list.first() = row;
         else
             list.append(row);
     }
+    // Forwards to the typed form; kept for callers that still count kinds from 1.
+    void addObject(int kind, const Row& row) { addObject(Kind(kind), row); }
+
+    QList<Row>& objects(Kind kind) { return kinds.at(int(kind) - 1); }
+    const QList<Row>& objects(Kind kind) const { return kinds.at(int(kind) - 1); }
 
     bool operator==(const PropertySection&) const = default;
 
@@ -138,7 +151,7 @@ QString vehicleKindName(int kind);    // "Автомобиль легковой"
 
 // A row of one of the five table sections: five text columns (the row number is not data).
 struct TableRow {
-    static constexpr int kColumnCount = 5;
+    static constexpr int kColumnCount = kTableColumnCount;
     std::array<QString, kColumnCount> cells;
 
     bool isBlank() const; // all five cells empty
@@ -157,8 +170,13 @@ using RealEstateInUseRow = TableRow;
 using ObligationRow = TableRow;
 
 // Table sections by number: 1 accounts (3), 2 participation (4.1), 3 securities (4.2),
-// 4 real estate in use (5.1), 5 other obligations (5.2).
+// 4 real estate in use (5.1), 5 other obligations (5.2). The section itself names a table as
+// well; this numbering is kept for callers that still use it.
 enum class TableKind { Accounts = 1, Participation, Securities, RealEstateInUse, Obligations };
+inline Section sectionOf(TableKind kind)
+{
+    return Section(int(Section::Accounts) + int(kind) - 1);
+}
 
 struct TableSection {
     // As the grid holds them; a fresh table has one empty row.
@@ -169,15 +187,12 @@ struct TableSection {
     bool operator==(const TableSection&) const = default;
 };
 
-struct TableColumns {
-    std::array<QString, TableRow::kColumnCount> captions;
-    std::array<QString, TableRow::kColumnCount> masks; // "", an edit mask, or "d" for a number
-};
+// Forwards to the section facts (`*sectionFacts(section).columns`).
 const TableColumns& tableColumns(TableKind kind);
 
 // One statement: the title page and its eight sections, as the window's controls hold them.
 struct Declaration {
-    static constexpr int kTableCount = 5;
+    static constexpr int kTableCount = quillet::kTableCount;
 
     TitlePage title;
     IncomeSection income;
@@ -185,26 +200,17 @@ struct Declaration {
     VehicleSection vehicles;
     std::array<TableSection, kTableCount> tables;
 
-    TableSection& table(TableKind kind) { return tables.at(int(kind) - 1); }
-    const TableSection& table(TableKind kind) const { return tables.at(int(kind) - 1); }
+    // The table of one of the five table sections (3 to 5.2).
+    TableSection& table(Section section) { return tables.at(sectionFacts(section).tableSlot); }
+    const TableSection& table(Section section) const
+    {
+        return tables.at(sectionFacts(section).tableSlot);
+    }
+    // Forward to the section forms.
+    TableSection& table(TableKind kind) { return table(sectionOf(kind)); }
+    const TableSection& table(TableKind kind) const { return table(sectionOf(kind)); }
 
     bool operator==(const Declaration&) const = default;
 };
-
-// The eight sections in the order of the form; each is one line of record text.
-enum class Section {
-    Income = 0,      // 1
-    RealEstate,      // 2.1
-    Vehicles,        // 2.2
-    Accounts,        // 3
-    Participation,   // 4.1
-    Securities,      // 4.2
-    RealEstateInUse, // 5.1
-    Obligations,     // 5.2
-};
-inline constexpr int kSectionCount = 8;
-inline constexpr std::array<Section, kSectionCount> kAllSections{
-    Section::Income, Section::RealEstate, Section::Vehicles, Section::Accounts,
-    Section::Participation, Section::Securities, Section::RealEstateInUse, Section::Obligations};
 
 } // namespace quillet

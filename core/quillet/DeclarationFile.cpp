@@ -2,8 +2,7 @@
 
 #include "quillet/Cp1251.h"
 #include "quillet/FileWriting.h"
-
-#include <QFile>
+#include "quillet/Files.h"
 
 namespace quillet {
 
@@ -103,13 +102,10 @@ QStringList decodeDeclarationFile(const QByteArray& content)
 
 FileResult readDeclarationFile(const QString& path, QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString())};
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {false, QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString())};
-    lines = decodeDeclarationFile(content);
+    const ReadResult read = readBoundedFile(path, kDeclarationFileLimit);
+    if (!read.ok())
+        return {false, QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error)};
+    lines = decodeDeclarationFile(read.bytes);
     return {};
 }
 

@@ -45,6 +45,7 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
 
 // The first eight lines of a declaration file, decoded; a missing line reads as empty.
 QStringList decodeDeclarationFile(const QByteArray& content);
+// Reads a regular file of at most kDeclarationFileLimit bytes (see Files.h).
 [[nodiscard]] FileResult readDeclarationFile(const QString& path, QStringList& lines);
 
 // Reads the file and fills the declaration from it. A file that cannot be read is reported

@@ -3,46 +3,68 @@
 #include "quillet/Cp1251.h"
 #include "quillet/ResourceExtractor.h"
 
+#include "quillet/Files.h"
+
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 namespace quillet {
 
 namespace {
 
-// Calls `take` with the fields of every non-empty line.
+// Calls `take` with the first `fieldCount` fields of every line that has at least `minimum`
+// fields (with fewer when the line has fewer than `fieldCount`). Fields past those are never split
+// off nor decoded, so that a line of a hundred million ";" costs no more than the fields kept,
+// and a line too short to keep costs no decoding at all.
 template <typename Take>
-void forEachLine(const QByteArray& text, Take take)
+void forEachLine(const QByteArray& text, int minimum, int fieldCount, Take take)
 {
-    const QString decoded = fromCp1251(text);
+    const QByteArrayView all(text);
+    Cp1251Decoder decoder;
+    QStringList fields;
     qsizetype start = 0;
-    while (start < decoded.size()) {
-        qsizetype end = decoded.indexOf(u'\n', start);
+    while (start < all.size()) {
+        qsizetype end = all.indexOf('\n', start);
         if (end < 0)
-            end = decoded.size();
-        QStringView line = QStringView(decoded).sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.isEmpty()) {
-            QStringList fields;
-            for (QStringView field : line.split(u';'))
-                fields.append(field.toString());
-            take(fields);
-        }
+            end = all.size();
+        QByteArrayView line = all.sliced(start, end - start);
         start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        // Where the kept fields end: at the ";" after the last of them, or at the line end.
+        qsizetype keptEnd = 0;
+        int found = 0;
+        while (found < fieldCount) {
+            ++found;
+            const qsizetype separator = line.indexOf(';', keptEnd);
+            if (separator < 0 || found == fieldCount) {
+                keptEnd = separator < 0 ? line.size() : separator;
+                break;
+            }
+            keptEnd = separator + 1;
+        }
+        if (found < minimum)
+            continue;
+        const QString kept = decoder.decode(line.first(keptEnd));
+        fields.clear();
+        for (QStringView field : QStringView(kept).split(u';'))
+            fields.append(field.toString());
+        take(fields);
     }
 }
 
 QByteArray readDirectoryFile(const QString& directory, const QString& fileName,
-                             const QString& resourceName, MessageSink& messages)
+                             const QString& resourceName, qint64 limit, MessageSink& messages)
 {
     const QString path = QDir(directory).filePath(fileName);
-    if (!QFile::exists(path) && ResourceExtractor(path, resourceName, messages) != 0)
+    if (!QFileInfo::exists(path) && ResourceExtractor(path, resourceName, messages) != 0)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    const ReadResult read = readBoundedFile(path, limit);
+    if (!read.ok())
+        messages.error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error));
+    return read.bytes;
 }
 
 } // namespace
@@ -50,9 +72,8 @@ QByteArray readDirectoryFile(const QString& directory, const QString& fileName,
 BankDirectory BankDirectory::fromText(const QByteArray& cp1251Text)
 {
     BankDirectory directory;
-    forEachLine(cp1251Text, [&](const QStringList& f) {
-        if (f.size() < 6)
-            return;
+    // Code, name, postal code, region, kind of settlement, settlement, street: the rest is not kept.
+    forEachLine(cp1251Text, 6, 7, [&](const QStringList& f) {
         QString address = f[3] + QStringLiteral(", ") + f[4] + QStringLiteral(". ") + f[5];
         if (f.size() > 6)
             address += QStringLiteral(", ") + f[6];
@@ -72,9 +93,7 @@ QString BankDirectory::lookUp(const QString& code) const
 CurrencyClassifier CurrencyClassifier::fromText(const QByteArray& cp1251Text)
 {
     CurrencyClassifier classifier;
-    forEachLine(cp1251Text, [&](const QStringList& f) {
-        if (f.size() < 3)
-            return;
+    forEachLine(cp1251Text, 3, 3, [&](const QStringList& f) {
         bool ok = false;
         const int code = f[1].toInt(&ok, 10);
         classifier.m_entries.append({f[0], ok ? code : 0, f[2]});
@@ -93,13 +112,15 @@ QString CurrencyClassifier::lookUp(int numericCode) const
 CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages)
 {
     return CurrencyClassifier::fromText(
-        readDirectoryFile(directory, kCurrencyClassifierFile, kCurrencyClassifierResource, messages));
+        readDirectoryFile(directory, kCurrencyClassifierFile, kCurrencyClassifierResource,
+                          kCurrencyClassifierLimit, messages));
 }
 
 BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages)
 {
     return BankDirectory::fromText(
-        readDirectoryFile(directory, kBankDirectoryFile, kBankDirectoryResource, messages));
+        readDirectoryFile(directory, kBankDirectoryFile, kBankDirectoryResource, kBankDirectoryLimit,
+                          messages));
 }
 
 } // namespace quillet

@@ -22,7 +22,8 @@ struct BankEntry {
 class BankDirectory {
 public:
     // Reads the directory text. Empty lines and lines too short to name a bank are skipped; a
-    // field past the ninth is ignored.
+    // field past the seventh (the street) is never split off. Memory grows with the banks kept,
+    // not with the text read.
     static BankDirectory fromText(const QByteArray& cp1251Text);
 
     // "name, address" of the first bank whose code equals `code` exactly, or an empty text.
@@ -62,8 +63,9 @@ inline const QString kBankDirectoryFile = QStringLiteral("bik.csv");
 inline const QString kCurrencyClassifierFile = QStringLiteral("okv.csv");
 
 // Start-up loading: the file in `directory` is used as it is when it exists; otherwise it is
-// written out from the program's resources first. A file that cannot be provided or read gives
-// an empty list; start-up goes on.
+// written out from the program's resources first. Only a regular file within its limit is read
+// (kBankDirectoryLimit, kCurrencyClassifierLimit); one that cannot be provided or read gives an
+// empty list and a message saying why; start-up goes on.
 CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages);
 BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages);
 

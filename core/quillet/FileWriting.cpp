@@ -1,28 +1,107 @@
 #include "quillet/FileWriting.h"
 
-#include <QSaveFile>
+#include "quillet/Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillet {
 
-std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+// Creates "<target>.XXXXXX" beside the target, new and empty, with the permissions a new file
+// gets; -1 with errno set when it cannot.
+int createTemporary(const QByteArray& target, QByteArray& name)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return WriteFailure{WriteStage::Open, file.errorString()};
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + '.';
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool writeAllBytes(int fd, const QByteArray& bytes)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            const QString reason = file.error() == QFileDevice::NoError
-                ? QStringLiteral("запись прервана (нет места на диске?)")
-                : file.errorString();
-            file.cancelWriting();
-            return WriteFailure{WriteStage::Write, reason};
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) { // no progress and no reason: a full device
+            errno = ENOSPC;
+            return false;
         }
         written += n;
     }
-    if (!file.commit())
-        return WriteFailure{WriteStage::Commit, file.errorString()};
+    return true;
+}
+
+// Makes the rename itself survive a power cut. Not every file system can flush a folder; the file
+// is already in place then, so a failure here is not a failed save.
+void syncDirectory(const QByteArray& directory)
+{
+    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    // A link is followed, so that the file it points at is replaced and the link stays.
+    QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        info = QFileInfo(info.canonicalFilePath());
+    if (info.isDir())
+        return WriteFailure{WriteStage::Open, fileErrorText(EISDIR)};
+    if (info.exists() && !info.isFile())
+        return WriteFailure{WriteStage::Open, QStringLiteral("это не обычный файл")};
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray directory = QFile::encodeName(info.absolutePath());
+
+    QByteArray temporary;
+    const int fd = createTemporary(target, temporary);
+    if (fd < 0)
+        return WriteFailure{WriteStage::Open, fileErrorText(errno)};
+    const auto fail = [&](WriteStage stage, int error, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return WriteFailure{stage, fileErrorText(error)};
+    };
+
+    // A replaced file keeps its permissions.
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    if (!writeAllBytes(fd, bytes))
+        return fail(WriteStage::Write, errno, true);
+    // The bytes reach the disk before the name moves over to them: otherwise a power cut can leave
+    // the new name on an empty file, and the old declaration gone.
+    if (::fsync(fd) != 0)
+        return fail(WriteStage::Write, errno, true);
+    if (::close(fd) != 0)
+        return fail(WriteStage::Write, errno, false);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(WriteStage::Commit, errno, false);
+    syncDirectory(directory);
     return std::nullopt;
 }
 

@@ -14,30 +14,6 @@ void appendField(QString& out, const QString& text)
     out += u']';
 }
 
-QString tableTag(Section section)
-{
-    switch (section) {
-    case Section::Accounts:
-        return QStringLiteral("3");
-    case Section::Participation:
-        return QStringLiteral("4.1");
-    case Section::Securities:
-        return QStringLiteral("4.2");
-    case Section::RealEstateInUse:
-        return QStringLiteral("5.1");
-    case Section::Obligations:
-        return QStringLiteral("5.2");
-    default:
-        Q_UNREACHABLE();
-    }
-    return {};
-}
-
-TableKind tableKindOf(Section section)
-{
-    return TableKind(int(section) - int(Section::Accounts) + 1);
-}
-
 template <typename Section_, typename WriteRow>
 QString writePropertyBody(const Section_& property, const QString& tagPrefix, WriteRow writeRow)
 {
@@ -60,36 +36,37 @@ QString writePropertyBody(const Section_& property, const QString& tagPrefix, Wr
     return out;
 }
 
-// Cuts the text up to and including its first "]}"; false when there is none.
-bool takeBlock(QString& rest, QString& block)
+// Moves the text up to and including the first "]}" of `rest` into `block`; false when there is
+// none. Only views move: a body of a hundred thousand blocks is read in one pass over it.
+bool takeBlock(QStringView& rest, QStringView& block)
 {
     const qsizetype end = rest.indexOf(kBlockEnd);
     if (end < 0)
         return false;
-    block = rest.left(end + kBlockEnd.size());
-    rest = rest.mid(end + kBlockEnd.size());
+    block = rest.first(end + kBlockEnd.size());
+    rest = rest.sliced(end + kBlockEnd.size());
     return true;
 }
 
 template <typename Section_, typename MakeRow>
-void readPropertyBody(const QString& body, int fieldsPerRow, Section_& property, MakeRow makeRow)
+void readPropertyBody(QStringView body, int fieldsPerRow, Section_& property, MakeRow makeRow)
 {
-    QString rest = body;
-    QString block;
+    QStringView rest = body;
+    QStringView block;
     for (int blockIndex = 1; !rest.isEmpty() && takeBlock(rest, block); ++blockIndex) {
         // The position of the block decides the kind, not the tag written in it; blocks past the
         // last kind go to the last kind.
-        const int kind = qMin(blockIndex, Section_::kKindCount);
+        const auto kind = typename Section_::Kind(qMin(blockIndex, Section_::kKindCount));
         const QStringList fields = splitFields(block);
         for (qsizetype i = 0; i + fieldsPerRow <= fields.size(); i += fieldsPerRow)
             property.addObject(kind, makeRow(fields, i));
     }
 }
 
-void readTableBody(const QString& body, TableSection& table)
+void readTableBody(QStringView body, TableSection& table)
 {
-    QString rest = body;
-    QString block;
+    QStringView rest = body;
+    QStringView block;
     if (!takeBlock(rest, block))
         return;
     const QStringList fields = splitFields(block);
@@ -190,7 +167,7 @@ QString writeSectionBody(Section section, const Declaration& d)
     QString out;
     switch (section) {
     case Section::Income:
-        out = QStringLiteral("{1}{");
+        out = u'{' + sectionFacts(section).recordTag + QStringLiteral("}{");
         for (const QString& amount : d.income.amounts)
             appendField(out, amount);
         for (const OtherIncomeRow& row : d.income.otherIncomes) {
@@ -202,14 +179,14 @@ QString writeSectionBody(Section section, const Declaration& d)
         out += u'}';
         return out;
     case Section::RealEstate:
-        return writePropertyBody(d.realEstate, QStringLiteral("21"), [](QString& o, const RealEstateRow& r) {
+        return writePropertyBody(d.realEstate, sectionFacts(section).recordTag, [](QString& o, const RealEstateRow& r) {
             appendField(o, r.name);
             appendField(o, r.ownership);
             appendField(o, r.address);
             appendField(o, r.area);
         });
     case Section::Vehicles:
-        return writePropertyBody(d.vehicles, QStringLiteral("22"), [](QString& o, const VehicleRow& r) {
+        return writePropertyBody(d.vehicles, sectionFacts(section).recordTag, [](QString& o, const VehicleRow& r) {
             appendField(o, r.make);
             appendField(o, r.ownership);
             appendField(o, r.registration);
@@ -221,8 +198,8 @@ QString writeSectionBody(Section section, const Declaration& d)
     case Section::Obligations:
         break;
     }
-    out = u'{' + tableTag(section) + QStringLiteral("}{");
-    for (const TableRow& row : d.table(tableKindOf(section)).filledRows())
+    out = u'{' + sectionFacts(section).recordTag + QStringLiteral("}{");
+    for (const TableRow& row : d.table(section).filledRows())
         for (const QString& cell : row.cells)
             appendField(out, cell);
     out += u'}';
@@ -254,18 +231,18 @@ QStringList splitFields(QStringView block)
     if (bodyStart >= bodyEnd)
         return fields;
 
-    QString field;
-    bool open = false;
-    for (QChar c : block.sliced(bodyStart, bodyEnd - bodyStart)) {
+    // A field is the text between a "[" and the next "]" with no "[" in between: there is no
+    // escape, so each is copied once, straight from the block.
+    const QStringView body = block.sliced(bodyStart, bodyEnd - bodyStart);
+    qsizetype fieldStart = -1; // past the "[" of the open field; -1 when none is open
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
         if (c == u'[') {
-            field.clear();
-            open = true;
+            fieldStart = i + 1;
         } else if (c == u']') {
-            if (open)
-                fields.append(field);
-            open = false;
-        } else if (open) {
-            field.append(c);
+            if (fieldStart >= 0)
+                fields.append(body.sliced(fieldStart, i - fieldStart).toString());
+            fieldStart = -1;
         }
     }
     return fields;
@@ -309,10 +286,9 @@ ReadOutcome readDeclaration(const QStringList& lines, Declaration& declaration, 
                      [](const QStringList& f, qsizetype i) {
                          return VehicleRow{f[i], f[i + 1], f[i + 2]};
                      });
-    for (int t = 1; t <= Declaration::kTableCount; ++t) {
-        const Section section = Section(int(Section::Accounts) + t - 1);
-        readTableBody(parts[int(section)].body, declaration.table(TableKind(t)));
-    }
+    for (Section section : kAllSections)
+        if (sectionFacts(section).isTable())
+            readTableBody(parts[int(section)].body, declaration.table(section));
     return ReadOutcome::Filled;
 }
 

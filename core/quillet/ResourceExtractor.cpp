@@ -31,13 +31,13 @@ int ResourceExtractor(const QString& fileName, const QString& resourceName, Mess
     }
     if (!resource.open(QIODevice::ReadOnly)) {
         messages.error(QStringLiteral("Не смогли загрузить ресурс: ") + resourceName
-                       + QStringLiteral(" код ошибки:") + resource.errorString());
+                       + QStringLiteral(" код ошибки:") + QStringLiteral("ресурс не открылся"));
         return -1;
     }
     const QByteArray bytes = resource.readAll();
     if (bytes.isEmpty()) {
         messages.error(QStringLiteral("Размер ресурса ") + resourceName
-                       + QStringLiteral(" равен нулю,  код ошибки:") + resource.errorString());
+                       + QStringLiteral(" равен нулю,  код ошибки:") + QStringLiteral("ресурс пуст"));
         return -1;
     }
 

@@ -1,8 +1,11 @@
 #include "Commands.h"
 
+#include "../core/HostileFiles.h"
+
 #include "quillet/Checks.h"
 #include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Files.h"
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
 
@@ -15,6 +18,7 @@
 #include <QTest>
 
 using namespace quillet;
+using quillet::testing::Hostile;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,18 +29,23 @@ struct Run {
     QString err;
 };
 
-Run runCli(const QStringList& args, const QByteArray& input = {})
+Run runCli(const QStringList& args, QIODevice& in)
 {
     Run run;
-    QByteArray inputBytes = input;
-    QBuffer in(&inputBytes);
-    in.open(QIODevice::ReadOnly);
     QTextStream out(&run.out);
     QTextStream err(&run.err);
     run.status = cli::run(args, in, out, err);
     out.flush();
     err.flush();
     return run;
+}
+
+Run runCli(const QStringList& args, const QByteArray& input = {})
+{
+    QByteArray inputBytes = input;
+    QBuffer in(&inputBytes);
+    in.open(QIODevice::ReadOnly);
+    return runCli(args, in);
 }
 
 const QString kSample = QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt");
@@ -61,6 +70,10 @@ private Q_SLOTS:
     void unsealsAnIndependentlySealedLine();
     void unsealRefuses_data();
     void unsealRefuses();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
+    void endlessInputIsRefused_data();
+    void endlessInputIsRefused();
     void print_data();
     void print();
     void printPastAFileSizeLimit();
@@ -95,7 +108,7 @@ void TestCli::showRefuses_data()
     const qsizetype lastLine = edited.lastIndexOf("7B504552534F4E7D"); // "{PERSON}" of line 8
     edited.replace(lastLine + 20, 2, "C0");
     QTest::newRow("person blocks differ") << edited << kIntegrityMessage;
-    QTest::newRow("missing file") << QByteArray() << u"Не удалось открыть файл"_s;
+    QTest::newRow("missing file") << QByteArray() << u"нет такого файла или папки"_s;
     QTest::newRow("not a declaration") << "hello"_ba << u"нет данных справки"_s;
 }
 
@@ -168,6 +181,72 @@ void TestCli::unsealRefuses()
     QCOMPARE(run.status, status);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.startsWith(u"unseal: "_s));
+}
+
+void TestCli::hostileFilesAreRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("command"); // "show" or "unseal"
+    for (const QString& command : {u"show"_s, u"unseal"_s}) {
+        const qint64 limit = command == u"show"_s ? kDeclarationFileLimit : kKeyFileLimit;
+        for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
+            QTest::addRow("%s %s", qPrintable(command),
+                          qPrintable(testing::hostileReason(kind, limit)))
+                << int(kind) << testing::hostileReason(kind, limit) << command;
+    }
+}
+
+void TestCli::hostileFilesAreRefused()
+{
+    // A declaration file or a key that is a pipe, /dev/zero, a folder or too large: refused at
+    // once with the reason, nothing read without bound.
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x"_s);
+    const bool show = command == u"show"_s;
+    QVERIFY(testing::makeHostile(Hostile(kind), path, show ? kDeclarationFileLimit : kKeyFileLimit));
+    const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
+    const Run run = show ? runCli({u"show"_s, path}) : runCli({u"unseal"_s, u"--key"_s, path}, sealed);
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(path) && run.err.contains(reason), qPrintable(run.err));
+}
+
+void TestCli::endlessInputIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input"); // a file to read as standard input, or "" for a scanned text one byte too long
+    QTest::addColumn<QString>("reason");
+    const QString scanned = testing::hostileReason(Hostile::Oversized, kScannedTextLimit);
+    QTest::newRow("unseal /dev/zero") << u"unseal"_s << u"/dev/zero"_s << scanned;
+    QTest::newRow("unseal a text past the limit") << u"unseal"_s << QString() << scanned;
+    QTest::newRow("seal /dev/zero") << u"seal"_s << u"/dev/zero"_s
+                                    << testing::hostileReason(Hostile::Oversized, kSectionLineLimit);
+}
+
+void TestCli::endlessInputIsRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    QFETCH(QString, reason);
+    QStringList args{command};
+    if (command == u"unseal"_s)
+        args << u"--key"_s << kDevKey;
+    Run run;
+    if (input.isEmpty()) {
+        // Base64 all through, so that only its length is wrong with it.
+        run = runCli(args, QByteArray(kScannedTextLimit + 1, 'A'));
+    } else {
+        QFile in(input);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        run = runCli(args, in);
+    }
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
 }
 
 void TestCli::print_data()

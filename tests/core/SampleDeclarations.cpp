@@ -46,15 +46,15 @@ Declaration fullDeclaration()
                              {QStringLiteral("Подарок"), QString()}, // amount cleared after adding
                              {QStringLiteral("Аренда"), QStringLiteral("2500,25")}};
 
-    d.realEstate.addObject(3, {QStringLiteral("Квартира"), QStringLiteral("индивидуальная"),
+    d.realEstate.addObject(RealEstateKind::Flat, {QStringLiteral("Квартира"), QStringLiteral("индивидуальная"),
                                QStringLiteral("г. Москва"), QStringLiteral("54.3")});
-    d.realEstate.addObject(3, {QStringLiteral("Квартира 2"), QStringLiteral("долевая, 1/3"),
+    d.realEstate.addObject(RealEstateKind::Flat, {QStringLiteral("Квартира 2"), QStringLiteral("долевая, 1/3"),
                                QStringLiteral("г. Тверь"), QStringLiteral("40")});
-    d.realEstate.addObject(6, {QStringLiteral("Сарай"), QStringLiteral("индивидуальная"),
+    d.realEstate.addObject(RealEstateKind::Other, {QStringLiteral("Сарай"), QStringLiteral("индивидуальная"),
                                QStringLiteral("д. Горки"), QStringLiteral("12,5")});
-    d.vehicles.addObject(1, {QStringLiteral("ВАЗ 2107"), QStringLiteral("индивидуальная"),
+    d.vehicles.addObject(VehicleKind::Car, {QStringLiteral("ВАЗ 2107"), QStringLiteral("индивидуальная"),
                              QStringLiteral("ГИБДД г. Москвы")});
-    d.vehicles.addObject(8, {QStringLiteral("Снегоход Буран"), QStringLiteral("индивидуальная"),
+    d.vehicles.addObject(VehicleKind::Other, {QStringLiteral("Снегоход Буран"), QStringLiteral("индивидуальная"),
                              QStringLiteral("Гостехнадзор")});
 
     d.table(TableKind::Accounts).rows = {

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void reportingYear_data();
     void reportingYear();
     void freshDeclarationMirrorsFreshControls();
+    void sectionFactsAgree();
 };
 
 void TestDeclaration::formCode_data()
@@ -125,6 +126,30 @@ void TestDeclaration::freshDeclarationMirrorsFreshControls()
         QVERIFY(table.filledRows().isEmpty());
     }
     QVERIFY(d.income.otherIncomes.isEmpty());
+}
+
+void TestDeclaration::sectionFactsAgree()
+{
+    // Every section finds its own facts; the five tables take the five slots in form order, and a
+    // table reached through its section is the one the older table numbering reaches.
+    Declaration d;
+    int slot = 0;
+    for (Section section : kAllSections) {
+        const SectionFacts& facts = sectionFacts(section);
+        QCOMPARE(facts.section, section);
+        QVERIFY2(facts.caption.startsWith(facts.number + u". "_s), qPrintable(facts.caption));
+        QCOMPARE(facts.columns != nullptr, facts.isTable());
+        QCOMPARE(!facts.checkLine.isEmpty(), facts.isTable());
+        if (!facts.isTable())
+            continue;
+        QCOMPARE(facts.tableSlot, slot);
+        QCOMPARE(&tableSectionFacts(slot), &facts);
+        QCOMPARE(&d.table(section), &d.tables[slot]);
+        QCOMPARE(&d.table(TableKind(slot + 1)), &d.tables[slot]);
+        QCOMPARE(&tableColumns(TableKind(slot + 1)), facts.columns);
+        ++slot;
+    }
+    QCOMPARE(slot, kTableCount);
 }
 
 QTEST_GUILESS_MAIN(TestDeclaration)

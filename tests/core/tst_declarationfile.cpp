@@ -1,7 +1,9 @@
+#include "HostileFiles.h"
 #include "SampleDeclarations.h"
 
 #include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Files.h"
 #include "quillet/Settings.h"
 
 #include <QDir>
@@ -9,7 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace quillet;
@@ -39,7 +49,9 @@ public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        // What the program does at start; without it the write would end this test process.
+        m_oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+        failWritesPastTheSizeLimit();
         rlimit limit = m_saved;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -53,6 +65,47 @@ public:
 private:
     rlimit m_saved{};
     void (*m_oldHandler)(int) = nullptr;
+};
+
+// A tmpfs of 64 KB mounted on a folder while it lives, and filled up on request: a full disk.
+class TinyDisk {
+public:
+    explicit TinyDisk(const QString& parent)
+        : m_path(parent + u"/disk"_s)
+    {
+        QDir().mkdir(m_path);
+        if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=64k") == 0)
+            m_mounted = true;
+        else
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~TinyDisk()
+    {
+        if (m_mounted)
+            ::umount(QFile::encodeName(m_path).constData());
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+
+    // Writes a filler file until the disk refuses another byte.
+    bool fill()
+    {
+        QFile filler(m_path + u"/filler"_s);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        return true;
+    }
+
+private:
+    QString m_path;
+    QString m_error;
+    bool m_mounted = false;
 };
 
 } // namespace
@@ -70,7 +123,13 @@ private Q_SLOTS:
     void lowerCaseDigitsLoadTheSame();
     void shortFileGivesIntegrityMessage();
     void missingFileChangesNothing();
+    void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void saveReplacesInPlace();
+    void staleSaveFilesAreRemoved();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
+    void fileAtTheLimitIsRead();
     void settings_data();
     void settings();
     void settingsAreWritten();
@@ -220,24 +279,148 @@ void TestDeclarationFile::missingFileChangesNothing()
     QVERIFY(!saved.error.isEmpty());
 }
 
+void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file size limit") << u"limit"_s << u"файл превысил допустимый размер"_s;
+    QTest::newRow("full disk") << u"full"_s << u"нет места на диске"_s;
+    QTest::newRow("folder under the name") << u"folder"_s << u"это папка, а не файл"_s;
+    QTest::newRow("missing folder") << u"missing"_s << u"нет такого файла или папки"_s;
+}
+
 void TestDeclarationFile::failedSaveKeepsTheOldFile()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"quillet.qlt"_s);
+    QString where = dir.path();
+    std::unique_ptr<TinyDisk> disk;
+    if (fault == u"full"_s) {
+        disk = std::make_unique<TinyDisk>(dir.path());
+        if (!disk->mounted())
+            QSKIP(qPrintable(u"a small tmpfs cannot be mounted here (%1); the file size limit row "
+                             "covers a write that fails half-way"_s.arg(disk->error())));
+        where = disk->path();
+    }
+    const QString path = fault == u"missing"_s ? where + u"/нет/такой/папки.qlt"_s : where + u"/quillet.qlt"_s;
     const QByteArray old = declarationFileContent(Declaration{}, testSystem());
-    QVERIFY(writeAll(path, old));
+    if (fault == u"folder"_s)
+        QVERIFY(QDir().mkdir(path));
+    else if (fault != u"missing"_s)
+        QVERIFY(writeAll(path, old));
     const QByteArray bigger = declarationFileContent(fullDeclaration(), testSystem());
     QVERIFY(bigger.size() > old.size() + 100);
+    if (disk)
+        QVERIFY(disk->fill());
 
     FileResult saved;
     {
-        FileSizeLimit limit(old.size() + 100); // the new content fails part-way through
+        std::optional<FileSizeLimit> limit;
+        if (fault == u"limit"_s)
+            limit.emplace(old.size() + 100); // the new content fails part-way through
         saved = saveDeclarationFile(path, fullDeclaration(), testSystem());
     }
     QVERIFY(!saved);
-    QVERIFY(!saved.error.isEmpty());
-    QCOMPARE(readAll(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"quillet.qlt"_s});
+    // Said in the program's words, with the file's name; no system text in English.
+    QVERIFY2(saved.error.contains(reason), qPrintable(saved.error));
+    QVERIFY2(saved.error.contains(QFileInfo(path).fileName()), qPrintable(saved.error));
+    const QString words = QString(saved.error).remove(path);
+    QVERIFY2(!words.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(words));
+    if (fault == u"limit"_s || fault == u"full"_s)
+        QCOMPARE(readAll(path), old);
+    // No temporary file is left behind.
+    const QStringList left = QDir(where).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY2(left.filter(u".qlt."_s).isEmpty(), qPrintable(left.join(u", "_s)));
+}
+
+void TestDeclarationFile::saveReplacesInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"quillet.qlt"_s);
+    QVERIFY(writeAll(path, "old"_ba));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFile::permissions(path);
+    // A declaration reached through a link is replaced where it lies; the link stays a link.
+    const QString link = dir.filePath(u"link.qlt"_s);
+    QVERIFY(QFile::link(path, link));
+    QVERIFY(saveDeclarationFile(link, fullDeclaration(), testSystem()));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(path), declarationFileContent(fullDeclaration(), testSystem()));
+    QCOMPARE(QFile::permissions(path), permissions);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TestDeclarationFile::staleSaveFilesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-300);
+    const auto make = [&](const QString& name, bool stale) {
+        QVERIFY(writeAll(dir.filePath(name), "7B"_ba));
+        if (stale) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    };
+    make(u"2010_04_30_Иванов_Иван_Иванович.qlt.a1B2c3"_s, true); // left by a killed save
+    make(u"quillet.qlt.ZZZZZZ"_s, true);
+    make(u"quillet.qlt.x9y8z7"_s, false); // a save may be writing it right now
+    make(u"quillet.qlt"_s, true);          // declarations themselves
+    make(u"report.pdf.a1B2c3"_s, true);    // not ours
+    make(u"quillet.qlt.a1B2c"_s, true);    // not our pattern
+    make(u"quillet.qlt.a1B2c3.bak"_s, true);
+    QVERIFY(QDir(dir.path()).mkdir(u"folder.qlt.a1B2c3"_s));
+
+    QCOMPARE(removeStaleSaveFiles(dir.path()), 2);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{u"folder.qlt.a1B2c3"_s, u"quillet.qlt"_s, u"quillet.qlt.a1B2c"_s,
+                                u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.x9y8z7"_s,
+                                u"report.pdf.a1B2c3"_s}));
+}
+
+void TestDeclarationFile::hostileFilesAreRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    addHostileRows(kDeclarationFileLimit);
+}
+
+void TestDeclarationFile::hostileFilesAreRefused()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x.qlt"_s);
+    QVERIFY(makeHostile(Hostile(kind), path, kDeclarationFileLimit));
+    Declaration d = fullDeclaration();
+    RecordingMessages messages;
+    const LoadResult result = loadDeclarationFile(path, d, messages);
+    QVERIFY(!result.file);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text, u"Не удалось прочитать файл \"%1\": %2"_s.arg(path, reason));
+    QCOMPARE(d, fullDeclaration());
+
+    // The same for "settings.ini": nothing is read from it, and nothing written over it.
+    QTemporaryDir settingsDir;
+    QVERIFY(makeHostile(Hostile(kind), settingsPath(settingsDir.path()), kSettingsFileLimit));
+    QVERIFY(!readAutosaveDisabled(settingsDir.path()));
+    QVERIFY(!writeAutosaveDisabled(settingsDir.path(), true));
+    QVERIFY(!QFileInfo(settingsPath(settingsDir.path())).isFile() || Hostile(kind) == Hostile::Oversized);
+}
+
+void TestDeclarationFile::fileAtTheLimitIsRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x.qlt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kDeclarationFileLimit));
+    file.close();
+    QStringList lines;
+    const FileResult read = readDeclarationFile(path, lines);
+    QVERIFY2(read, qPrintable(read.error));
+    QCOMPARE(lines.size(), kSectionCount);
 }
 
 void TestDeclarationFile::settings_data()

@@ -1,5 +1,8 @@
+#include "HostileFiles.h"
+
 #include "quillet/Cp1251.h"
 #include "quillet/Directories.h"
+#include "quillet/Files.h"
 #include "quillet/ResourceExtractor.h"
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QTest>
 
 using namespace quillet;
+using namespace quillet::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +39,8 @@ private Q_SLOTS:
     void malformedLines();
     void loadingExtractsOnlyWhenMissing();
     void unreadableFileLeavesAnEmptyList();
+    void hostileFilesLeaveAnEmptyList_data();
+    void hostileFilesLeaveAnEmptyList();
     void extractorFailures();
 };
 
@@ -70,6 +76,11 @@ void TestDirectories::malformedLines_data()
     QTest::newRow("empty region kept") << u"1;A;0;;Г;Байконур;ул.1;9;3"_s << QStringList{u"1|A|, Г. Байконур, ул.1"_s};
     QTest::newRow("lone LF and no last line end") << u"1;A;0;R;K;S;St\n2;B;0;R;K;S;St"_s
                                                   << QStringList{u"1|A|R, K. S, St"_s, u"2|B|R, K. S, St"_s};
+    // Only the fields kept are split off: a tail of a million separators is passed over.
+    QTest::newRow("endless separators after the street")
+        << u"1;A;0;R;K;S;St"_s + QString(1'000'000, u';') + u"\n2;B;0;R;K;S;St"_s
+        << QStringList{u"1|A|R, K. S, St"_s, u"2|B|R, K. S, St"_s};
+    QTest::newRow("nothing but separators") << QString(1'000'000, u';') << QStringList{u"||, . , "_s};
     QTest::newRow("control characters") << u"\u0000я;\u0001\n;;;;;;"_s << QStringList{u"||, . , "_s};
 }
 
@@ -83,8 +94,10 @@ void TestDirectories::malformedLines()
         got.append(e.code + u'|' + e.name + u'|' + e.address);
     QCOMPARE(got, banks);
 
-    const CurrencyClassifier currencies = CurrencyClassifier::fromText("ABC;x1;Name\nDEF;012\n;;\n"_ba);
-    QCOMPARE(currencies.entries(), (QList<CurrencyEntry>{{u"ABC"_s, 0, u"Name"_s}, {QString(), 0, QString()}}));
+    const CurrencyClassifier currencies =
+        CurrencyClassifier::fromText("ABC;x1;Name\nDEF;012\n;;\n"_ba + toCp1251(u"USD;840;Доллар;;;;"_s));
+    QCOMPARE(currencies.entries(), (QList<CurrencyEntry>{{u"ABC"_s, 0, u"Name"_s}, {QString(), 0, QString()},
+                                                        {u"USD"_s, 840, u"Доллар"_s}}));
 }
 
 void TestDirectories::loadingExtractsOnlyWhenMissing()
@@ -111,6 +124,9 @@ void TestDirectories::unreadableFileLeavesAnEmptyList()
     QVERIFY(QDir(dir.path()).mkdir(u"bik.csv"_s)); // exists, but cannot be read as a file
     RecordingMessages messages;
     QVERIFY(loadBankDirectory(dir.path(), messages).isEmpty());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.endsWith(u"bik.csv\": это папка, а не файл"_s));
+    messages.shown.clear();
 
     // A working directory that does not exist: the extraction fails with its message.
     const BankDirectory none = loadBankDirectory(dir.filePath(u"missing"_s), messages);
@@ -119,6 +135,33 @@ void TestDirectories::unreadableFileLeavesAnEmptyList()
     QVERIFY(messages.shown[0].text.startsWith(u"Не смогли создать файл "_s));
     QVERIFY(messages.shown[0].text.contains(u", обратитесь к системному администратору,  код ошибки:"_s));
     QCOMPARE(messages.shown[0].caption, u"Ошибка"_s);
+}
+
+void TestDirectories::hostileFilesLeaveAnEmptyList_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    addHostileRows(kBankDirectoryLimit);
+}
+
+void TestDirectories::hostileFilesLeaveAnEmptyList()
+{
+    // Start-up goes on with empty lists and a message; it neither waits for a pipe nor reads a
+    // link to /dev/zero without end.
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(makeHostile(Hostile(kind), dir.filePath(kBankDirectoryFile), kBankDirectoryLimit));
+    QVERIFY(makeHostile(Hostile(kind), dir.filePath(kCurrencyClassifierFile), kCurrencyClassifierLimit));
+    RecordingMessages messages;
+    QVERIFY(loadBankDirectory(dir.path(), messages).isEmpty());
+    QVERIFY(loadCurrencyClassifier(dir.path(), messages).isEmpty());
+    QCOMPARE(messages.shown.size(), 2);
+    QVERIFY2(messages.shown[0].text.endsWith(reason), qPrintable(messages.shown[0].text));
+    QVERIFY2(messages.shown[1].text.endsWith(Hostile(kind) == Hostile::Oversized
+                                                 ? hostileReason(Hostile::Oversized, kCurrencyClassifierLimit)
+                                                 : reason),
+             qPrintable(messages.shown[1].text));
 }
 
 void TestDirectories::extractorFailures()

@@ -71,8 +71,8 @@ void TestRecordText::writesExactText()
     d.title.relativeSurname = u"Петров"_s;
     d.income.amounts[0] = u"100"_s;
     d.income.otherIncomes = {{u"Пенсия"_s, u"5"_s}, {QString(), u"7"_s}};
-    d.realEstate.addObject(2, {u"Дом"_s, u"инд."_s, u"адрес"_s, u"120"_s});
-    d.vehicles.addObject(8, {u"Катер Амур"_s, u"инд."_s, u"ГИМС"_s});
+    d.realEstate.addObject(RealEstateKind::House, {u"Дом"_s, u"инд."_s, u"адрес"_s, u"120"_s});
+    d.vehicles.addObject(VehicleKind::Other, {u"Катер Амур"_s, u"инд."_s, u"ГИМС"_s});
     d.table(TableKind::Obligations).rows = {{{u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1"_s, u"2"_s}},
                                             {{QString(), u"пропущено"_s, u""_s, u""_s, u""_s}}};
 
@@ -121,7 +121,7 @@ void TestRecordText::keepsEveryRowAsItStands()
     // cleared, table rows after one with an emptied cell or an out-of-range date, property
     // objects with an empty field) are all read back.
     Declaration written = fullDeclaration();
-    written.realEstate.addObject(1, {u"Участок"_s, QString(), u"где-то"_s, QString()});
+    written.realEstate.addObject(RealEstateKind::Land, {u"Участок"_s, QString(), u"где-то"_s, QString()});
     RecordingMessages messages;
     Declaration read;
     QCOMPARE(readDeclaration(linesOf(written), read, messages), ReadOutcome::Filled);
@@ -136,7 +136,7 @@ void TestRecordText::addsToWhatIsThere()
     there.title.surname = u"Старый"_s;
     there.income.amounts[1] = u"999"_s;
     there.income.otherIncomes = {{u"Было"_s, u"1"_s}};
-    there.realEstate.addObject(3, {u"Было"_s, u"a"_s, u"b"_s, u"1"_s});
+    there.realEstate.addObject(RealEstateKind::Flat, {u"Было"_s, u"a"_s, u"b"_s, u"1"_s});
     there.table(TableKind::Securities).rows = {{{u"r1"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
                                                {{u"last"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}}};
     const Declaration incoming = fullDeclaration();

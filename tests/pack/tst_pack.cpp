@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <random>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void gunzipRefuses();
     void unsealFails_data();
     void unsealFails();
+    void longestLineFitsTheTextLimit();
 };
 
 void TestPack::unsealsTextsSealedByOtherTools_data()
@@ -281,6 +283,7 @@ void TestPack::unusablePublicKeyFallsBackToPlainLayer_data()
     QTest::newRow("cut short") << devPublicKey().left(100);
     QTest::newRow("not a key blob") << QByteArray(148, 'x');
     QTest::newRow("2048-bit key") << fixture("pack/rsa2048-public.key");
+    QTest::newRow("one byte after the key") << devPublicKey() + '\0';
 }
 
 void TestPack::unusablePublicKeyFallsBackToPlainLayer()
@@ -461,6 +464,13 @@ void TestPack::unsealFails_data()
     QTest::newRow("no key") << sealed << QByteArray() << QByteArray("private key");
     QTest::newRow("key blob cut short") << sealed << key.left(300) << QByteArray("private key");
     QTest::newRow("public key blob") << sealed << devPublicKey() << QByteArray("private key");
+    // Whatever follows the key in its file is refused, however the key itself reads.
+    QTest::newRow("one byte after the key") << sealed << key + '\0' << QByteArray("holds more than the key");
+    QTest::newRow("a megabyte after the key") << sealed << key + QByteArray(1 << 20, 'x')
+                                              << QByteArray("holds more than the key");
+    // No section line the reader accepts needs a longer text; refused before any decryption.
+    QTest::newRow("text past the longest sealed line")
+        << sealed + QByteArray(qsizetype(kMaxSealedTextSize), 'A') << key << QByteArray("longer than any sealed");
     QTest::newRow("empty text") << QByteArray() << key << QByteArray("decompression error");
     QTest::newRow("text cut inside the last block") << sealed.left(sealed.size() - 20) << key
                                                     << QByteArray("decompression error");
@@ -479,6 +489,23 @@ void TestPack::unsealFails()
     const BytesResult result = unseal(sv(text), sv(key));
     QVERIFY(!result.ok());
     QVERIFY2(QByteArray::fromStdString(result.error).contains(reason), result.error.c_str());
+}
+
+void TestPack::longestLineFitsTheTextLimit()
+{
+    // The limit on sealed texts must not refuse a line the reader accepts, even one that does not
+    // compress at all.
+    QByteArray line(qsizetype(kMaxLineSize), Qt::Uninitialized);
+    QRandomGenerator generator(15);
+    for (char& c : line)
+        c = char(0x20 + generator.bounded(0xE0));
+    const SealResult sealed = seal(sv(line), sv(devPublicKey()));
+    QVERIFY(sealed.encrypted);
+    QVERIFY2(sealed.text.size() <= kMaxSealedTextSize,
+             qPrintable(QStringLiteral("%1 > %2").arg(sealed.text.size()).arg(kMaxSealedTextSize)));
+    const BytesResult back = unseal(sealed.text, sv(devPrivateKey()));
+    QVERIFY2(back.ok(), back.error.c_str());
+    QCOMPARE(qb(back.bytes), line);
 }
 
 QTEST_GUILESS_MAIN(TestPack)

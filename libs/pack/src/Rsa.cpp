@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace quillet::pack::rsa {
 
@@ -22,7 +23,7 @@ using BlobReader = EVP_PKEY* (*)(const unsigned char**, long);
 
 Key readBlob(std::string_view blob, BlobReader read)
 {
-    if (blob.size() > LONG_MAX)
+    if (declaredBlobSize(blob) != blob.size() || blob.size() > LONG_MAX)
         return nullptr;
     const auto* p = reinterpret_cast<const unsigned char*>(blob.data());
     Key key(read(&p, static_cast<long>(blob.size())));
@@ -44,6 +45,30 @@ Ctx contextFor(EVP_PKEY* key, int (*init)(EVP_PKEY_CTX*))
 }
 
 }  // namespace
+
+std::optional<std::size_t> declaredBlobSize(std::string_view blob)
+{
+    // BLOBHEADER: type, version, two reserved bytes, the algorithm; RSAPUBKEY: the magic, the bit
+    // length and the public exponent. Then the modulus (bit length / 8 bytes) and, in a private
+    // key, two primes, two exponents and the coefficient (bit length / 16 bytes each) and the
+    // private exponent (bit length / 8 bytes).
+    constexpr std::size_t kHeaderSize = 20;
+    constexpr unsigned char kPublicKeyBlob = 6;
+    constexpr unsigned char kPrivateKeyBlob = 7;
+    if (blob.size() < kHeaderSize)
+        return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(blob[i]); };
+    const std::uint32_t bits = std::uint32_t(byte(12)) | std::uint32_t(byte(13)) << 8
+        | std::uint32_t(byte(14)) << 16 | std::uint32_t(byte(15)) << 24;
+    if (bits == 0 || bits % 16 != 0 || bits > 16384)
+        return std::nullopt;
+    const std::size_t modulus = bits / 8;
+    if (byte(0) == kPublicKeyBlob)
+        return kHeaderSize + modulus;
+    if (byte(0) == kPrivateKeyBlob)
+        return kHeaderSize + 2 * modulus + 5 * (modulus / 2);
+    return std::nullopt;
+}
 
 Key readPublicBlob(std::string_view blob)
 {

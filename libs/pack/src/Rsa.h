@@ -3,7 +3,9 @@
 
 #include <openssl/evp.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,13 @@ struct PkeyDeleter {
 };
 using Key = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
 
+// The size a PUBLICKEYBLOB or PRIVATEKEYBLOB of an RSA key declares through its header, read from
+// its first 20 bytes; nothing when they do not make such a header.
+std::optional<std::size_t> declaredBlobSize(std::string_view blob);
+
 // Reads a PUBLICKEYBLOB (or PRIVATEKEYBLOB) of a 1024-bit RSA key; null when the blob is not
-// one. Keys of another size are refused: the format has room for 128-byte blocks only.
+// one. Keys of another size are refused: the format has room for 128-byte blocks only. The blob
+// must be exactly as long as its header says: bytes after the key are refused, not skipped.
 Key readPublicBlob(std::string_view blob);
 Key readPrivateBlob(std::string_view blob);
 

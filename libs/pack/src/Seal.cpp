@@ -63,9 +63,16 @@ try {
 
 BytesResult unseal(std::string_view text, std::string_view privateKeyBlob) noexcept
 try {
+    // Refused before any decryption: no line the reader accepts can come from a longer text.
+    if (text.size() > kMaxSealedTextSize)
+        return {{}, "the text is longer than any sealed section line"};
     const rsa::Key key = rsa::readPrivateBlob(privateKeyBlob);
-    if (!key)
+    if (!key) {
+        const std::optional<std::size_t> declared = rsa::declaredBlobSize(privateKeyBlob);
+        if (declared && privateKeyBlob.size() > *declared)
+            return {{}, "the private key file holds more than the key"};
         return {{}, "the private key cannot be read"};
+    }
     // A text marked bad still goes on: the bytes before the bad character may be enough, and
     // if they are not, decompression says so.
     const Base64Result decoded = base64Decode(text);

@@ -33,6 +33,11 @@ inline constexpr std::size_t kBlockSize = 128;  // one encrypted block (1024-bit
 // The longest line that reading back accepts. A section line is a few kilobytes at most; the
 // limit keeps a crafted barcode (a "zip bomb") from making us allocate without bound.
 inline constexpr std::size_t kMaxLineSize = 64 * 1024;
+// The longest sealed text that can carry a line of kMaxLineSize bytes: the line stored without
+// compression (deflate adds at most 5 bytes per 16 KB, gzip 18 bytes around it), cut into
+// 117-byte chunks of 128 encrypted bytes each, in Base64. Longer texts are refused unread.
+inline constexpr std::size_t kMaxSealedTextSize =
+    (((kMaxLineSize + kMaxLineSize / 1024 + 64 + kChunkSize - 1) / kChunkSize) * kBlockSize + 2) / 3 * 4;
 
 struct [[nodiscard]] SealResult {
     std::string text;        // the Base64 text for the barcode; empty only if `error` is set
@@ -91,9 +96,11 @@ QUILLET_PACK_API Bytes rsaDecrypt(std::string_view data, std::string_view privat
 // refused. Every failure is a decompression error with its reason.
 QUILLET_PACK_API BytesResult gunzip(std::string_view data) noexcept;
 
-// The three unseal steps in order, with the private key blob. A Base64 text marked bad is still
+// The three unseal steps in order, with the private key blob. A text longer than
+// kMaxSealedTextSize is refused before anything else. A Base64 text marked bad is still
 // decrypted and decompressed (the mark alone does not fail it); the error is that of the first
-// step that fails, or "the private key cannot be read".
+// step that fails, "the private key cannot be read", or "the private key file holds more than the
+// key" for a blob longer than its header declares (whatever follows the key is refused).
 QUILLET_PACK_API BytesResult unseal(std::string_view text, std::string_view privateKeyBlob) noexcept;
 
 }  // namespace quillet::pack

@@ -1,0 +1,167 @@
+#include "quillet/Files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+
+namespace {
+
+// Reads from `fd` until the end or until more than `limit` bytes came; false on a read error.
+bool readUpTo(int fd, qint64 limit, QByteArray& bytes, int& error)
+{
+    static constexpr qint64 kStep = 64 * 1024;
+    for (;;) {
+        const qint64 room = qMin(kStep, limit + 1 - bytes.size());
+        if (room <= 0)
+            return true;
+        const qsizetype start = bytes.size();
+        bytes.resize(start + room);
+        const ssize_t n = ::read(fd, bytes.data() + start, size_t(room));
+        if (n < 0) {
+            bytes.resize(start);
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        bytes.resize(start + n);
+        if (n == 0)
+            return true;
+    }
+}
+
+} // namespace
+
+QString tooLargeText(qint64 limit)
+{
+    return QStringLiteral("файл больше %1 МБ").arg(limit / kMegabyte);
+}
+
+ReadResult readBoundedFile(const QString& path, qint64 limit)
+{
+    // Opened without blocking, so that a pipe with no writer does not hold us up; what it is
+    // gets decided on the opened file, so that it cannot change between the look and the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {{}, fileErrorText(errno)};
+    ReadResult result;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = fileErrorText(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        result.error = fileErrorText(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.error = QStringLiteral("это не обычный файл");
+    } else if (info.st_size > limit) {
+        result.error = tooLargeText(limit);
+    } else {
+        result.bytes.reserve(qsizetype(info.st_size));
+        int error = 0;
+        if (!readUpTo(fd, limit, result.bytes, error))
+            result.error = fileErrorText(error);
+        else if (result.bytes.size() > limit) // it grew while we read it
+            result.error = tooLargeText(limit);
+    }
+    ::close(fd);
+    if (!result.ok())
+        result.bytes.clear();
+    return result;
+}
+
+ReadResult readBoundedStream(QIODevice& device, qint64 limit)
+{
+    ReadResult result;
+    // A pipe may hand over its bytes in pieces: read on until the end, never asking for more
+    // than one byte past the limit.
+    for (;;) {
+        const QByteArray more = device.read(limit + 1 - result.bytes.size());
+        if (more.isEmpty()) {
+            if (device.waitForReadyRead(-1))
+                continue;
+            break;
+        }
+        result.bytes += more;
+        if (result.bytes.size() > limit) {
+            result.bytes.clear();
+            result.error = tooLargeText(limit);
+            break;
+        }
+    }
+    return result;
+}
+
+QString fileErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT:
+        return QStringLiteral("нет такого файла или папки");
+    case EISDIR:
+        return QStringLiteral("это папка, а не файл");
+    case ENOTDIR:
+        return QStringLiteral("в пути есть файл на месте папки");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет доступа");
+    case EROFS:
+        return QStringLiteral("диск защищён от записи");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("нет места на диске");
+    case EFBIG:
+        return QStringLiteral("файл превысил допустимый размер");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя файла");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case EIO:
+        return QStringLiteral("ошибка чтения или записи на диске");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят");
+    case ELOOP:
+        return QStringLiteral("ссылки на файл ведут по кругу");
+    case EXDEV:
+        return QStringLiteral("файл на другом диске");
+    case EINVAL:
+        return QStringLiteral("недопустимое имя файла");
+    default:
+        break;
+    }
+    return QStringLiteral("системная ошибка %1").arg(errorNumber);
+}
+
+void failWritesPastTheSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int removeStaleSaveFiles(const QString& directory)
+{
+    // The pattern of the temporary files our saves write: the declaration file's name and a
+    // dot with six letters or digits.
+    static const QRegularExpression ours(QStringLiteral("^.+\\.qlt\\.[A-Za-z0-9]{6}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    int removed = 0;
+    const QFileInfoList entries = QDir(directory).entryInfoList(
+        {QStringLiteral("*.qlt.??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!ours.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace quillet

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace quillet {
+
+// Every file the program reads comes from a user, an office or a scanner, and any of them can be
+// a folder, a pipe that never ends, a link to /dev/zero or simply huge. Each kind of file has a
+// limit that fits what it can hold; a file over it is refused before it is read, and the message
+// says the limit ("файл больше 16 МБ").
+inline constexpr qint64 kMegabyte = 1024 * 1024;
+// A statement with thousands of objects is well under 1 MB of hexadecimal text.
+inline constexpr qint64 kDeclarationFileLimit = 16 * kMegabyte;
+// A private key blob is 596 bytes.
+inline constexpr qint64 kKeyFileLimit = 1 * kMegabyte;
+// The shipped bank directory is under 0.5 MB (3 900 banks). Within 4 MB a hostile file of the
+// shortest bank lines still holds 350 000 banks (70 MB in memory); more is not a directory.
+inline constexpr qint64 kBankDirectoryLimit = 4 * kMegabyte;
+// The shipped currency classifier is 4 KB (170 currencies).
+inline constexpr qint64 kCurrencyClassifierLimit = 1 * kMegabyte;
+// "settings.ini" holds one key.
+inline constexpr qint64 kSettingsFileLimit = 1 * kMegabyte;
+// The text scanned from one statement: a few kilobytes per barcode, a dozen barcodes.
+inline constexpr qint64 kScannedTextLimit = 1 * kMegabyte;
+// A section line given to be sealed; it has to fit into one barcode in the end.
+inline constexpr qint64 kSectionLineLimit = 16 * kMegabyte;
+
+struct ReadResult {
+    QByteArray bytes;
+    QString error; // why nothing was read, for the user ("файл больше 16 МБ"); empty on success
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// "файл больше 16 МБ"
+QString tooLargeText(qint64 limit);
+
+// Reads the whole of a regular file of at most `limit` bytes. A folder, a pipe, a device (also
+// through a link), a file over the limit or one that grows past it while being read is refused
+// without waiting and without reading more than `limit` + 1 bytes.
+ReadResult readBoundedFile(const QString& path, qint64 limit);
+
+// Reads a stream (standard input) to its end, refusing it once it passes `limit` bytes.
+ReadResult readBoundedStream(QIODevice& device, qint64 limit);
+
+// The reason of a failed file operation in the program's own words, from the system's error
+// number: "нет места на диске", "нет доступа", ...
+QString fileErrorText(int errorNumber);
+
+// A write past the file-size limit of the process (ulimit -f) ends the process by default, and
+// with it everything typed since the last save. Called at start, it turns such a write into an
+// error of that write alone (EFBIG), which the save or print then reports.
+void failWritesPastTheSizeLimit();
+
+// A save writes "<name>.qlt.XXXXXX" beside its file and renames it when it is complete; one
+// killed half-way leaves its temporary file behind. Removes such files of ours from `directory`
+// that no save can still be writing (older than a minute); returns how many were removed.
+int removeStaleSaveFiles(const QString& directory);
+
+} // namespace quillet
