@@ -7,8 +7,6 @@
 
 #include <memory>
 
-#include <csignal>
-
 int main(int argc, char** argv)
 {
     // Printing lays out text with the program's fonts, which needs a GUI application object;
@@ -19,9 +17,6 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> application =
         printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
-    // Past a file-size limit a write must fail and be reported, as on a full disk, rather than
-    // end the process halfway through a file.
-    std::signal(SIGXFSZ, SIG_IGN);
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

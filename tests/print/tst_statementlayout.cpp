@@ -161,7 +161,7 @@ void TestStatementLayout::breakThresholds_data()
     QTest::newRow("1") << int(Section::Income) << -16000;
     for (Section section : {Section::RealEstate, Section::Vehicles, Section::Accounts, Section::Participation,
                             Section::Securities, Section::RealEstateInUse})
-        QTest::addRow("%s", qPrintable(sectionNumber(section))) << int(section) << -15500;
+        QTest::addRow("%s", qPrintable(sectionFacts(section).number)) << int(section) << -15500;
     // The last section also carries the closing block; it moves to a new page sooner.
     QTest::newRow("5.2") << int(Section::Obligations) << -12000;
 }

@@ -28,14 +28,6 @@ bool isCentredColumn(const CentredColumns& centred, int column)
 
 } // namespace
 
-QString sectionNumber(Section section)
-{
-    static const QStringList numbers{QStringLiteral("1"), QStringLiteral("2.1"), QStringLiteral("2.2"),
-                                     QStringLiteral("3"), QStringLiteral("4.1"), QStringLiteral("4.2"),
-                                     QStringLiteral("5.1"), QStringLiteral("5.2")};
-    return numbers.value(int(section));
-}
-
 void PrintContext::noteMissingBarcode(Section section, const QString& reason)
 {
     for (const MissingBarcode& missing : missingBarcodes)

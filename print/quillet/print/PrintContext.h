@@ -2,6 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/Sections.h"
 #include "quillet/SystemInfo.h"
 
 #include <QDateTime>
@@ -70,7 +71,5 @@ struct PrintContext {
     void noteMissingBarcode(Section section, const QString& reason);
 };
 
-// The printed name of a section ("1", "2.1", ... "5.2").
-QString sectionNumber(Section section);
 
 } // namespace quillet::print

@@ -1,5 +1,7 @@
 #include "quillet/print/PrintRun.h"
 
+#include "quillet/FileWriting.h"
+
 #include "quillet/print/PageSurface.h"
 #include "quillet/print/Statement.h"
 #include "quillet/print/SymbolCheck.h"
@@ -10,13 +12,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace quillet::print {
@@ -92,25 +91,8 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
     if (!drawing.ok())
         return drawing;
 
-    // Qt reports a failed write as an unknown error; the system's own reason says more ("File too
-    // large", "No space left on device").
-    const auto failure = [](const QFileDevice& f) {
-        const int code = errno;
-        return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : f.errorString();
-    };
-    QSaveFile file(path);
-    QString reason;
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else if (file.write(document) != document.size() || !file.flush()) {
-        reason = failure(file);
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        reason = failure(file);
-    }
-    if (!reason.isNull())
-        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.").arg(path, reason);
+    if (const std::optional<WriteFailure> failure = writeWholeFile(path, document))
+        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.").arg(path, failure->reason);
     return drawing;
 }
 

@@ -11,7 +11,7 @@ StatementDrawing drawStatement(const Declaration& declaration, const PrintEnviro
     if (const std::optional<UncomputableShare> bad = findUncomputableShare(declaration)) {
         drawing.error = QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, долю участия "
                                        "вычислить нельзя. Исправьте строку; справка не напечатана.")
-                            .arg(sectionNumber(Section::Participation))
+                            .arg(sectionFacts(Section::Participation).number)
                             .arg(bad->row)
                             .arg(bad->value);
         return drawing;
@@ -24,7 +24,7 @@ StatementDrawing drawStatement(const Declaration& declaration, const PrintEnviro
     drawing.placements = printStatement(context, measuring, printer);
     drawing.pages = printer.pageCount();
     for (const PrintContext::MissingBarcode& missing : context.missingBarcodes)
-        drawing.sectionsWithoutBarcode.append(sectionNumber(missing.section) + QStringLiteral(": ") + missing.reason);
+        drawing.sectionsWithoutBarcode.append(sectionFacts(missing.section).number + QStringLiteral(": ") + missing.reason);
     drawing.symbols = context.symbols;
     return drawing;
 }

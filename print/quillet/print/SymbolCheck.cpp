@@ -85,7 +85,7 @@ QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, int dotsPerInch)
         const ReadSymbol read = readBackSymbol(symbol, dotsPerInch);
         const bool sequenceRight = symbol.segments == 1 || (read.segment == symbol.segment && read.segments == symbol.segments);
         if (read.text != symbol.text || !sequenceRight) {
-            QString which = sectionNumber(symbol.section);
+            QString which = sectionFacts(symbol.section).number;
             if (symbol.segments > 1)
                 which += QStringLiteral(" (штрих-код %1 из %2)").arg(symbol.segment + 1).arg(symbol.segments);
             return QStringLiteral("Штрих-код раздела %1 не читается так, как записан. Справка не напечатана; "
