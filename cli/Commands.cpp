@@ -9,6 +9,8 @@
 
 #include "pack/Pack.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/ScanMessages.h"
+#include "quillet/scan/Unseal.h"
 
 #include <QDir>
 
@@ -174,20 +176,17 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
         err << "unseal: expected --key FILE\n\n" << kUsage;
         return 2;
     }
-    QFile keyFile(args[1]);
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        err << "unseal: cannot read the key " << args[1] << ": " << keyFile.errorString() << '\n';
+    const scan::PrivateKey key = scan::readPrivateKey(args[1]);
+    if (!key.ok()) {
+        err << "unseal: " << key.error << '\n';
         return 1;
     }
-    const QByteArray key = keyFile.readAll();
-    const QByteArray text = readInput(in).trimmed();
-    const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), text.size()),
-                                                std::string_view(key.constData(), key.size()));
-    if (!line.ok()) {
-        err << "unseal: the text does not unseal: " << QString::fromStdString(line.error) << '\n';
+    const scan::UnsealedLine line = scan::unsealLine(readInput(in), key);
+    if (line.fault != scan::SymbolFault::None) {
+        err << "unseal: " << symbolFaultText(line.fault, key) << '\n';
         return 1;
     }
-    out << fromCp1251(QByteArray(line.bytes.data(), qsizetype(line.bytes.size()))) << '\n';
+    out << fromCp1251(line.line) << '\n';
     return 0;
 }
 

@@ -4,13 +4,8 @@
 #include "quillet/print/ImageTarget.h"
 #include "quillet/print/Pages.h"
 
-#include "pack/Pack.h"
-
-#include <QFile>
-
-#include <ZXing/ReadBarcode.h>
-
-#include <algorithm>
+#include "quillet/scan/SymbolFinder.h"
+#include "quillet/scan/Unseal.h"
 
 namespace quillet::testing {
 
@@ -35,29 +30,9 @@ PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch,
 QStringList readSymbols(const QList<QImage>& pages)
 {
     QStringList texts;
-    for (const QImage& page : pages) {
-        const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::PDF417);
-        hints.setTryHarder(true);
-        hints.setTryRotate(false);
-        hints.setMaxNumberOfSymbols(8);
-        const ZXing::Results results = ZXing::ReadBarcodes(
-            ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                             int(grey.bytesPerLine())),
-            hints);
-        std::vector<std::pair<int, QString>> found;
-        for (const ZXing::Result& result : results) {
-            if (!result.isValid())
-                continue;
-            const ZXing::ByteArray& bytes = result.bytes();
-            found.emplace_back(result.position().topLeft().y,
-                               QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-        }
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& f : found)
-            texts.append(f.second);
-    }
+    for (const QImage& page : pages)
+        for (const scan::FoundSymbol& symbol : scan::findSymbols(page).symbols)
+            texts.append(QString::fromLatin1(symbol.bytes));
     return texts;
 }
 
@@ -71,16 +46,13 @@ const print::DrawnItem* findText(const std::vector<print::DrawnItem>& items, con
 
 QString unsealWithDevelopmentKey(const QString& symbolText)
 {
-    QFile keyFile(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
-    if (!keyFile.open(QIODevice::ReadOnly))
+    const scan::PrivateKey key = scan::readPrivateKey(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
+    if (!key.ok())
         return QStringLiteral("<no development key>");
-    const QByteArray key = keyFile.readAll();
-    const QByteArray text = symbolText.toLatin1();
-    const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), size_t(text.size())),
-                                                std::string_view(key.constData(), size_t(key.size())));
-    if (!line.ok())
-        return QStringLiteral("<does not unseal: ") + QString::fromStdString(line.error) + u'>';
-    return fromCp1251(QByteArray(line.bytes.data(), qsizetype(line.bytes.size())));
+    const scan::UnsealedLine line = scan::unsealLine(symbolText.toLatin1(), key);
+    if (line.fault != scan::SymbolFault::None)
+        return QStringLiteral("<does not unseal>");
+    return fromCp1251(line.line);
 }
 
 } // namespace quillet::testing
