@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QPdfDocument>
 
 #include <cmath>
@@ -32,6 +33,19 @@ QString reducedNote(const QString& path, int page, const QSize& from, const QSiz
         .arg(to.width())
         .arg(to.height())
         .arg(maxPixels / 1'000'000);
+}
+
+// Transparent parts of a page (a PDF page is rendered on a transparent background) are paper.
+QImage onWhite(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage white(image.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QPainter painter(&white);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return white;
 }
 
 bool isPdf(const QString& path)
@@ -65,7 +79,7 @@ PagesResult readPdf(const QString& path, const std::function<void(int, const QIm
             continue;
         QPdfDocumentRenderOptions options;
         options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Grayscale);
-        const QImage image = document.render(i, size, options);
+        const QImage image = onWhite(document.render(i, size, options));
         if (image.isNull())
             continue;
         ++result.pages;
@@ -98,7 +112,7 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
                 reader.setScaledSize(QSize());
             }
         }
-        const QImage image = reader.read();
+        const QImage image = onWhite(reader.read());
         if (image.isNull()) {
             if (page == 1)
                 result.error = QStringLiteral("Не удалось прочитать изображение \"%1\": %2.").arg(path, reader.errorString());
