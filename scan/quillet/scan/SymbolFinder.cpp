@@ -198,7 +198,9 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
         StartColumn* joined = nullptr;
         for (StartColumn& column : columns) {
             const StartHit& last = column.hits.back();
-            if (hit.y - last.y <= 4 * rowStep && hit.y > last.y && std::abs(hit.x - last.x) <= 3 * hit.module + 2) {
+            // Rows where the pattern does not read (a speck, a pixel step of the skew) leave gaps.
+            const int gap = std::max(4 * rowStep, int(16 * hit.module));
+            if (hit.y - last.y <= gap && hit.y > last.y && std::abs(hit.x - last.x) <= 3 * hit.module + 2) {
                 joined = &column;
                 break;
             }
@@ -256,7 +258,7 @@ QImage straightened(const QImage& grey, const QRect& area, double degrees, doubl
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setTransform(forward);
-        painter.drawImage(area.topLeft(), grey, area);
+        painter.drawImage(area.topLeft(), grey.copy(area));
     }
     toPage = forward.inverted();
     return canvas.convertToFormat(QImage::Format_Grayscale8);
@@ -321,7 +323,7 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
                     break;
                 if (attempt.scale > 1 && module >= 4)
                     continue;
-                const double degrees = (attempt.deskew ? -column.skewDegrees() : 0) + attempt.extraDegrees;
+                const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees;
                 QTransform toPage;
                 const QImage view = straightened(grey, area, degrees, attempt.scale, toPage);
                 ++result.retries;
