@@ -93,8 +93,9 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
 {
     PagesResult result;
     QImageReader reader(path);
-    // Qt's own allocation limit is lower than a 600 dpi colour scan; ours is set by maxPixels.
-    reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 4 / (1024 * 1024) + 1, 1024)));
+    // Formats that cannot decode to a smaller size (PNG, BMP) are decoded whole and scaled
+    // afterwards: up to four times the page limit, in 32-bit pixels, is allowed for that.
+    reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 16 / (1024 * 1024) + 1, 2047)));
     if (!reader.canRead()) {
         result.error = QStringLiteral("Файл \"%1\" не является изображением или файлом PDF, "
                                       "которые можно прочитать.")
@@ -114,7 +115,13 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
         }
         const QImage image = onWhite(reader.read());
         if (image.isNull()) {
-            if (page == 1)
+            if (page == 1 && qint64(size.width()) * size.height() > 4 * limits.maxPixels)
+                result.error = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
+                                   .arg(path)
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(4 * limits.maxPixels / 1'000'000);
+            else if (page == 1)
                 result.error = QStringLiteral("Не удалось прочитать изображение \"%1\": %2.").arg(path, reader.errorString());
             break;
         }
