@@ -46,6 +46,7 @@ class TestScan : public QObject {
 private Q_SLOTS:
     void sectionInSeveralSymbols_data();
     void sectionInSeveralSymbols();
+    void scanCutAtABlockBoundaryStopsWaitingForItsRest();
     void unusableKeyFileIsNamed_data();
     void unusableKeyFileIsNamed();
     void largeImagesAreReadWithinThePixelLimit_data();
@@ -99,6 +100,20 @@ void TestScan::sectionInSeveralSymbols()
         QVERIFY(collector.statements().empty());
         QCOMPARE(collector.waitingPieces(), int(order.size()));
     }
+}
+
+void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
+{
+    const QString line = sectionLines(fullDeclaration())[int(Section::Accounts)];
+    const QByteArray whole = sealLine(line);
+    const QByteArray blocks = QByteArray::fromBase64(whole);
+    QVERIFY(blocks.size() > 256);
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
+    // Two whole blocks: a good beginning, as the first symbol of a longer section would be.
+    QCOMPARE(collector.add(blocks.left(256).toBase64()).verdict, ScanVerdict::Partial);
+    QCOMPARE(collector.waitingPieces(), 1);
+    QCOMPARE(collector.add(whole).verdict, ScanVerdict::Taken);
+    QCOMPARE(collector.waitingPieces(), 0);
 }
 
 void TestScan::unusableKeyFileIsNamed_data()

@@ -189,12 +189,23 @@ std::optional<QByteArray> StatementCollector::completeLoose()
     return std::nullopt;
 }
 
+// A beginning that waits for its rest but whose whole section came in one symbol after all (a
+// scan cut short at a block boundary reads as the first piece of a longer section) waits no more.
+void StatementCollector::dropBeginningsOf(const QString& line)
+{
+    m_heads.removeIf([&](const QByteArray& head) {
+        const QString beginning = fromCp1251(checkStream(head).text);
+        return !beginning.isEmpty() && line.startsWith(beginning);
+    });
+}
+
 ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& sequence)
 {
     const QByteArray scanned = text.trimmed().toByteArray();
     ScanOutcome outcome;
     if (!scanned.isEmpty() && m_seenTexts.contains(scanned)) {
         outcome.verdict = ScanVerdict::Duplicate;
+        outcome.section = m_seenTexts.value(scanned);
         return outcome;
     }
     const OpenedSymbol opened = openSymbol(scanned, m_key);
@@ -223,8 +234,9 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
         const bool allIn = count != m_sequenceCounts.end() ? int(parts.size()) == count->second
                                                            : checkStream(joined).state == StreamState::Complete;
         if (!allIn) {
-            m_seenTexts.append(scanned);
-            return partial(parts.begin()->first == 0 ? QByteArrayView(parts.begin()->second) : QByteArrayView());
+            outcome = partial(parts.begin()->first == 0 ? QByteArrayView(parts.begin()->second) : QByteArrayView());
+            m_seenTexts.insert(scanned, outcome.section);
+            return outcome;
         }
         const StreamCheck check = checkStream(joined);
         m_sequences.erase(sequence.id);
@@ -246,8 +258,9 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
             m_heads.append(opened.plain);
             line = completeLoose();
             if (!line) {
-                m_seenTexts.append(scanned);
-                return partial(opened.plain);
+                outcome = partial(opened.plain);
+                m_seenTexts.insert(scanned, outcome.section);
+                return outcome;
             }
         }
     } else {
@@ -255,14 +268,16 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
         m_loose.append(opened.plain);
         line = completeLoose();
         if (!line) {
-            m_seenTexts.append(scanned);
+            m_seenTexts.insert(scanned, std::nullopt);
             return partial({});
         }
     }
 
     outcome = takeLine(*line);
-    if (outcome.accepted())
-        m_seenTexts.append(scanned);
+    if (outcome.accepted()) {
+        m_seenTexts.insert(scanned, outcome.section);
+        dropBeginningsOf(fromCp1251(*line));
+    }
     return outcome;
 }
 

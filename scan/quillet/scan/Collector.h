@@ -5,6 +5,7 @@
 #include "quillet/scan/Unseal.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -92,11 +93,12 @@ private:
     ScanOutcome takeLine(const QByteArray& lineBytes);
     std::optional<QByteArray> completeLoose();
     ScanOutcome partial(QByteArrayView beginning) const;
+    void dropBeginningsOf(const QString& line);
 
     PrivateKey m_key;
     Declarants m_declarants;
     std::vector<CollectedStatement> m_statements;
-    QList<QByteArray> m_seenTexts;             // symbols already taken, as scanned
+    QHash<QByteArray, std::optional<Section>> m_seenTexts; // symbols already taken, as scanned
     std::map<QByteArray, std::map<int, QByteArray>> m_sequences; // Macro PDF417 file id -> pieces
     std::map<QByteArray, int> m_sequenceCounts;
     QList<QByteArray> m_heads;                 // beginnings of sections waiting for their rest
