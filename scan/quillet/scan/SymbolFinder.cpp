@@ -159,7 +159,8 @@ bool matchesStart(const int* runs, double& module)
 std::vector<StartColumn> findStartColumns(const QImage& grey)
 {
     const int threshold = inkThreshold(grey);
-    const int rowStep = std::max(2, grey.height() / 1500);
+    // A row of a symbol is at least five pixels high even at 200 dpi: every few rows suffice.
+    const int rowStep = std::max(2, grey.height() / 700);
     std::vector<StartHit> hits;
     std::vector<int> runs;
     std::vector<int> runStart;
