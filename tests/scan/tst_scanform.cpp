@@ -140,7 +140,7 @@ void TestScanForm::scansAreAnsweredAtOnce_data()
         << u"1"_s << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("another declarant keeps the sections read")
         << QStringList{u"1"_s, u"other:2.1"_s, u"2.1"_s}
-        << QStringList{taken[0], u"раздел 2.1 из справки другого лица, а не Иванов Иван Иванович"_s, taken[1]} << u"2.2"_s
+        << QStringList{taken[0], u"раздел 2.1 из справки другого лица; считывается справка: Иванов Иван Иванович"_s, taken[1]} << u"2.2"_s
         << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
 }
 

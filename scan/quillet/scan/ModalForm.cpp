@@ -196,7 +196,9 @@ void TPDF417ScanForm::report(const QString& text, bool good)
 {
     Label3->setText(text);
     Label3->setToolTip(text);
-    Label3->setStyleSheet(good ? QStringLiteral("color: #006000;") : QStringLiteral("color: #b00000;"));
+    QPalette palette = Label3->palette();
+    palette.setColor(QPalette::WindowText, good ? QColor(0x00, 0x60, 0x00) : QColor(0xb0, 0x00, 0x00));
+    Label3->setPalette(palette);
     if (!good)
         QApplication::beep();
 }

@@ -44,7 +44,8 @@ QString outcomeText(const ScanOutcome& outcome, const StatementCollector& collec
     case ScanVerdict::WrongKey: return symbolFaultText(SymbolFault::WrongKey, collector.key());
     case ScanVerdict::OtherDeclarant: {
         const QString first = collector.statements().empty() ? QString() : collector.statements().front().declarantName();
-        return QStringLiteral("Штрих-код не принят: раздел %1 из справки другого лица, а не %2.").arg(number, first);
+        return QStringLiteral("Штрих-код не принят: раздел %1 из справки другого лица; считывается справка: %2.")
+            .arg(number, first);
     }
     case ScanVerdict::Conflict:
         return QStringLiteral("Штрих-код не принят: раздел %1 уже считан с другим содержанием.").arg(number);
