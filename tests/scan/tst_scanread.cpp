@@ -62,12 +62,15 @@ private Q_SLOTS:
     void readsScannedStatement_data();
     void readsScannedStatement();
     void stackOfThreeStatementsGivesThreeFiles();
+    void readReportsWhatIsWrong_data();
+    void readReportsWhatIsWrong();
 
 private:
     QTemporaryDir m_dir;
     Declaration m_declaration;
     QString m_pdf;
     QByteArray m_expected;
+    QList<QImage> m_pages; // the printed statement scanned at 300 dpi
 };
 
 void TestScanRead::initTestCase()
@@ -78,6 +81,8 @@ void TestScanRead::initTestCase()
     m_pdf = m_dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(m_declaration, m_pdf));
     m_expected = declarationFileContent(m_declaration, currentSystemInfo());
+    m_pages = scanPdf(m_pdf, {300, 0, 0, 1});
+    QVERIFY(m_pages.size() > 3);
 }
 
 void TestScanRead::readsScannedStatement_data()
@@ -163,6 +168,54 @@ void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
     for (const QString& file : files)
         read.insert(fileContent(QDir(folder).filePath(file)));
     QCOMPARE(read, expected);
+}
+
+void TestScanRead::readReportsWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("input"); // "pages:N" the first N scanned pages, "blank", "text", "-" nothing
+    QTest::addColumn<QString>("key");   // "" the development key, else a file name in the folder
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("no key file") << u"pages:1"_s << u"private.key"_s << u"Не найден файл закрытого ключа"_s << false;
+    QTest::newRow("a page without symbols") << u"blank"_s << QString() << u"Штрих-коды справки не найдены."_s << false;
+    QTest::newRow("not an image") << u"text"_s << QString() << u"не является изображением"_s << false;
+    QTest::newRow("some pages missing") << u"pages:3"_s << QString() << u"; нет разделов 2.2, 3, 4.1"_s << true;
+}
+
+void TestScanRead::readReportsWhatIsWrong()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, key);
+    QFETCH(QString, said);
+    QFETCH(bool, written);
+
+    QTemporaryDir dir;
+    QStringList files;
+    if (input.startsWith(u"pages:"_s)) {
+        for (int i = 0; i < input.section(u':', 1).toInt(); ++i) {
+            files.append(dir.filePath(u"page%1.png"_s.arg(i + 1)));
+            QVERIFY(m_pages[i].save(files.last()));
+        }
+    } else if (input == u"blank"_s) {
+        files.append(dir.filePath(u"blank.png"_s));
+        QImage blank(2480, 3508, QImage::Format_Grayscale8);
+        blank.fill(255);
+        QVERIFY(blank.save(files.last()));
+    } else {
+        files.append(dir.filePath(u"notes.txt"_s));
+        QFile text(files.last());
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a scan\n");
+    }
+    const QString out = dir.filePath(u"read.qlt"_s);
+    const CliRun run = runCli(QStringList{u"read"_s, u"--key"_s, key.isEmpty() ? kKey : dir.filePath(key), u"-o"_s, out} + files);
+    QCOMPARE(run.status, 1);
+    const QString all = run.out + run.err;
+    QVERIFY2(all.contains(said), qPrintable(all));
+    if (key == u"private.key"_s)
+        QVERIFY(run.err.contains(dir.filePath(key)));
+    QCOMPARE(QFile::exists(out), written);
 }
 
 QTEST_MAIN(TestScanRead)
