@@ -7,13 +7,10 @@
 #include "quillet/print/ImageTarget.h"
 #include "quillet/print/Pages.h"
 
+#include "quillet/scan/SymbolFinder.h"
+#include "quillet/scan/Unseal.h"
+
 #include "pack/Pack.h"
-
-#include <QFile>
-
-#include <ZXing/ReadBarcode.h>
-
-#include <algorithm>
 
 namespace quillet::testing {
 
@@ -117,39 +114,19 @@ PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch,
 
 namespace {
 
-struct FoundSymbol {
+struct ReadSymbol {
     QString text;
     int segment = -1;
     int segments = -1;
 };
 
-QList<FoundSymbol> findSymbols(const QList<QImage>& pages)
+// Every symbol the scan library finds on the pages, top to bottom page by page.
+QList<ReadSymbol> symbolsOn(const QList<QImage>& pages)
 {
-    QList<FoundSymbol> symbols;
-    for (const QImage& page : pages) {
-        const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::PDF417);
-        hints.setTryHarder(true);
-        hints.setTryRotate(false);
-        hints.setMaxNumberOfSymbols(16);
-        const ZXing::Results results = ZXing::ReadBarcodes(
-            ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                             int(grey.bytesPerLine())),
-            hints);
-        std::vector<std::pair<int, FoundSymbol>> found;
-        for (const ZXing::Result& result : results) {
-            if (!result.isValid())
-                continue;
-            const ZXing::ByteArray& bytes = result.bytes();
-            found.emplace_back(result.position().topLeft().y,
-                               FoundSymbol{QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
-                                           result.sequenceIndex(), result.sequenceSize()});
-        }
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& f : found)
-            symbols.append(f.second);
-    }
+    QList<ReadSymbol> symbols;
+    for (const QImage& page : pages)
+        for (const scan::FoundSymbol& symbol : scan::findSymbols(page).symbols)
+            symbols.append({QString::fromLatin1(symbol.bytes), symbol.sequenceIndex, symbol.sequenceCount});
     return symbols;
 }
 
@@ -158,7 +135,7 @@ QList<FoundSymbol> findSymbols(const QList<QImage>& pages)
 QStringList readSymbols(const QList<QImage>& pages)
 {
     QStringList texts;
-    for (const FoundSymbol& symbol : findSymbols(pages))
+    for (const ReadSymbol& symbol : symbolsOn(pages))
         texts.append(symbol.text);
     return texts;
 }
@@ -168,8 +145,8 @@ QStringList readSections(const QList<QImage>& pages)
     QStringList sections;
     QByteArray joined;
     int expected = 0;
-    for (const FoundSymbol& symbol : findSymbols(pages)) {
-        if (symbol.segments < 1) {
+    for (const ReadSymbol& symbol : symbolsOn(pages)) {
+        if (symbol.segment < 0) {
             sections.append(symbol.text);
             continue;
         }
@@ -202,16 +179,13 @@ const print::DrawnItem* findText(const std::vector<print::DrawnItem>& items, con
 
 QString unsealWithDevelopmentKey(const QString& symbolText)
 {
-    QFile keyFile(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
-    if (!keyFile.open(QIODevice::ReadOnly))
+    const scan::PrivateKey key = scan::readPrivateKey(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
+    if (!key.ok())
         return QStringLiteral("<no development key>");
-    const QByteArray key = keyFile.readAll();
-    const QByteArray text = symbolText.toLatin1();
-    const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), size_t(text.size())),
-                                                std::string_view(key.constData(), size_t(key.size())));
-    if (!line.ok())
-        return QStringLiteral("<does not unseal: ") + QString::fromStdString(line.error) + u'>';
-    return fromCp1251(QByteArray(line.bytes.data(), qsizetype(line.bytes.size())));
+    const scan::UnsealedLine line = scan::unsealLine(symbolText.toLatin1(), key);
+    if (line.fault != scan::SymbolFault::None)
+        return QStringLiteral("<does not unseal>");
+    return fromCp1251(line.line);
 }
 
 } // namespace quillet::testing

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <ZXing/ReadBarcode.h>
+#include "quillet/scan/SymbolFinder.h"
 
 #include <memory>
 
@@ -61,21 +61,15 @@ ReadSymbol readBackSymbol(const DrawnSymbol& symbol, int dotsPerInch)
                    -kQuietTwips);
         surface.finish();
     }
-    const QImage& grey = image.image();
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    hints.setTryRotate(false);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                         int(grey.bytesPerLine())),
-        hints);
+    // The reader alone, without the retries a scanned page may need: a symbol fresh from the
+    // printer must read at once.
+    const std::vector<scan::FoundSymbol> found = scan::decodeWholePage(image.image());
     ReadSymbol read;
-    if (!result.isValid())
+    if (found.size() != 1)
         return read;
-    const ZXing::ByteArray& bytes = result.bytes();
-    read.text = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    read.segment = result.sequenceIndex();
-    read.segments = result.sequenceSize();
+    read.text = found.front().bytes;
+    read.segment = found.front().sequenceIndex;
+    read.segments = found.front().sequenceCount;
     return read;
 }
 

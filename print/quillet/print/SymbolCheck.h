@@ -12,7 +12,7 @@ inline constexpr int kCheckDotsPerInch = 300;
 
 // Proves every drawn symbol readable before the statement leaves the program: each is drawn
 // again through a page surface into an image at `dotsPerInch`, on white with a quiet zone, and
-// read back with zxing-cpp. Returns the message for the user naming the first section whose
+// read back with the reading library that reads scanned statements. Returns the message for the user naming the first section whose
 // symbol does not read back to its own text (or to its place in the section's sequence), or an
 // empty string when every symbol reads.
 QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, int dotsPerInch = kCheckDotsPerInch);
