@@ -61,13 +61,14 @@ private Q_SLOTS:
 void TestStatementPaper::everyPageHolds_data()
 {
     QTest::addColumn<Declaration>("declaration");
+    QTest::addColumn<bool>("oneSymbolEach"); // every section fits one symbol, printed as always
     for (int code = 1; code <= 12; ++code) {
         Declaration d = fullDeclaration();
         setFormCode(d.title, code);
-        QTest::addRow("form code %d", code) << d;
+        QTest::addRow("form code %d", code) << d << true;
     }
     for (int code : {5, 10})
-        QTest::addRow("large declaration, form code %d", code) << largeDeclaration(code);
+        QTest::addRow("large declaration, form code %d", code) << largeDeclaration(code) << false;
     // Every free text as long as the window lets it be typed.
     for (int code : {2, 7}) {
         Declaration d = fullDeclaration();
@@ -88,13 +89,14 @@ void TestStatementPaper::everyPageHolds_data()
                                       u"1500000"_s});
         d.table(TableKind::Obligations).rows.first().cells[1] =
             QString(u"Открытое акционерное общество Сбербанк России, г. Москва, ул. Вавилова, д. 19 "_s).repeated(4);
-        QTest::addRow("long texts, form code %d", code) << d;
+        QTest::addRow("long texts, form code %d", code) << d << true;
     }
 }
 
 void TestStatementPaper::everyPageHolds()
 {
     QFETCH(Declaration, declaration);
+    QFETCH(bool, oneSymbolEach);
     const PrintedStatement printed = printStatement(declaration);
     QVERIFY(printed.error.isEmpty());
 
@@ -142,9 +144,14 @@ void TestStatementPaper::everyPageHolds()
     // A barcode for every section.
     QVERIFY2(printed.missingBarcodes.isEmpty(), qPrintable(printed.missingBarcodes.join(u", "_s)));
     QSet<Section> withSymbol;
-    for (const DrawnSymbol& symbol : printed.symbols)
+    for (const DrawnSymbol& symbol : printed.symbols) {
         withSymbol.insert(symbol.section);
+        if (oneSymbolEach)
+            QCOMPARE(symbol.segments, 1); // no sequence: the symbol as it always was
+    }
     QCOMPARE(withSymbol.size(), qsizetype(kAllSections.size()));
+    if (!oneSymbolEach)
+        QVERIFY(printed.symbols.size() > qsizetype(kAllSections.size()));
 }
 
 QTEST_MAIN(TestStatementPaper)
