@@ -10,8 +10,14 @@
 
 #include "pack/Pack.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/ScanMessages.h"
+#include "quillet/scan/ScannedFiles.h"
+#include "quillet/scan/Unseal.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -36,6 +42,15 @@ const QString kUsage = QStringLiteral(
     "                  the printer NAME, or to the default printer (with no printer at all, to\n"
     "                  FILE.pdf in the working directory). The question about partly filled\n"
     "                  tables is answered Yes only with --yes.\n"
+    "  read [--key FILE] [-o OUT] FILE...\n"
+    "                  Read printed statements back from scanned images (PNG, JPEG, TIFF, BMP) and\n"
+    "                  PDF files: every PDF417 symbol on every page is found, unsealed with the\n"
+    "                  private key FILE (default: private.key in the working directory) and sorted\n"
+    "                  by declarant, pages in any order. Each declarant's statement is written as a\n"
+    "                  declaration file: OUT is that file for one declarant, a folder for several\n"
+    "                  (default: automatic names in the working directory). The sections found and\n"
+    "                  missing are reported; the exit status is 1 when a statement is incomplete, a\n"
+    "                  symbol does not read, or no symbol is found.\n"
     "  --help          Show this text.\n"
     "  --version       Show the program's version.\n"
     "\n"
@@ -184,24 +199,152 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
         err << "unseal: expected --key FILE\n\n" << kUsage;
         return 2;
     }
-    const ReadResult key = readBoundedFile(args[1], kKeyFileLimit);
+    // The key file is bounded before it is read: a link to /dev/zero or a huge file is refused.
+    const ReadResult keyFile = readBoundedFile(args[1], kKeyFileLimit);
+    if (!keyFile.ok()) {
+        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << keyFile.error << '\n';
+        return 1;
+    }
+    const scan::PrivateKey key = scan::readPrivateKey(args[1]);
     if (!key.ok()) {
-        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << key.error << '\n';
+        err << "unseal: " << key.error << '\n';
         return 1;
     }
     // The scanned text is bounded before any decryption is tried.
     const std::optional<QByteArray> input = readInput(in, kScannedTextLimit, "unseal", err);
     if (!input)
         return 1;
-    const QByteArray text = input->trimmed();
-    const pack::BytesResult line = pack::unseal(std::string_view(text.constData(), text.size()),
-                                                std::string_view(key.bytes.constData(), key.bytes.size()));
-    if (!line.ok()) {
-        err << "unseal: the text does not unseal: " << QString::fromStdString(line.error) << '\n';
+    const scan::UnsealedLine line = scan::unsealLine(*input, key);
+    if (line.fault != scan::SymbolFault::None) {
+        err << "unseal: " << symbolFaultText(line.fault, key) << '\n';
         return 1;
     }
-    out << fromCp1251(QByteArray(line.bytes.data(), qsizetype(line.bytes.size()))) << '\n';
+    out << fromCp1251(line.line) << '\n';
     return 0;
+}
+
+// Where each statement read goes: OUT itself for a single statement (or, when OUT is a folder,
+// its automatic name inside), else automatic names in OUT or the working directory, never two
+// statements to one file.
+QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements, const QString& out,
+                        const QList<Declaration>& declarations)
+{
+    const bool oneFile = statements.size() == 1 && !out.isEmpty() && !QFileInfo(out).isDir();
+    if (oneFile)
+        return {out};
+    const QDir folder(out.isEmpty() ? QDir::currentPath() : out);
+    QStringList paths;
+    for (const Declaration& declaration : declarations) {
+        const QString name = automaticFileName(declaration.title, QDate::currentDate());
+        QString path = folder.filePath(name);
+        for (int n = 2; paths.contains(path); ++n)
+            path = folder.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.qlt").arg(n));
+        paths.append(path);
+    }
+    return paths;
+}
+
+int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString keyPath;
+    QString output;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QStringLiteral("--key") || a == QStringLiteral("-o")) && i + 1 < args.size()) {
+            (a == QStringLiteral("--key") ? keyPath : output) = args[++i];
+        } else if (!a.startsWith(u'-') || a == QStringLiteral("-")) {
+            files.append(a);
+        } else {
+            err << "read: unexpected argument " << a << "\n\n" << kUsage;
+            return 2;
+        }
+    }
+    if (files.isEmpty()) {
+        err << "read: expected one or more scanned images or PDF files\n\n" << kUsage;
+        return 2;
+    }
+    const scan::PrivateKey key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
+    if (!key.ok()) {
+        err << "read: " << key.error << '\n';
+        return 1;
+    }
+
+    scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
+    bool failed = false;
+    int symbols = 0;
+    for (const QString& file : files) {
+        const scan::FileSymbols read = scan::readFileSymbols(file);
+        for (const QString& note : read.notes)
+            err << note << '\n';
+        if (!read.error.isEmpty()) {
+            err << read.error << '\n';
+            failed = true;
+            continue;
+        }
+        for (const scan::FileSymbol& found : read.symbols) {
+            ++symbols;
+            const scan::SequenceInfo sequence{found.symbol.sequenceIndex, found.symbol.sequenceCount,
+                                              found.symbol.sequenceId};
+            const scan::ScanOutcome outcome = collector.add(found.symbol.bytes, sequence);
+            if (!outcome.accepted()) {
+                err << QFileInfo(file).fileName() << ", страница " << found.page << ": "
+                    << scan::outcomeText(outcome, collector) << '\n';
+                failed = true;
+            }
+        }
+        if (read.unread > 0) {
+            err << QFileInfo(file).fileName() << ": не удалось прочитать штрих-кодов: " << read.unread << '\n';
+            failed = true;
+        }
+    }
+    if (collector.waitingPieces() > 0) {
+        err << "Не хватает штрих-кодов раздела, напечатанного несколькими штрих-кодами (считано частей: "
+            << collector.waitingPieces() << ").\n";
+        failed = true;
+    }
+    const std::vector<scan::CollectedStatement>& statements = collector.statements();
+    if (statements.empty()) {
+        err << (symbols == 0 ? "Штрих-коды справки не найдены.\n" : "Ни один штрих-код справки не прочитан.\n");
+        return 1;
+    }
+
+    // Each statement into an empty declaration, as the window fills an empty form; a missing
+    // section reads as an empty one.
+    QList<Declaration> declarations;
+    for (const scan::CollectedStatement& statement : statements) {
+        QStringList lines = statement.orderedLines();
+        for (QString& line : lines)
+            if (line.isEmpty())
+                line = statement.personBlock;
+        StreamMessages messages(err);
+        Declaration declaration;
+        mergeRecord(readRecord(lines, messages).content, declaration);
+        declarations.append(declaration);
+    }
+    if (statements.size() > 1 && !output.isEmpty() && !QDir().mkpath(output)) {
+        err << "read: cannot create the folder " << output << '\n';
+        return 1;
+    }
+    const QStringList paths = outputPaths(statements, output, declarations);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const scan::CollectedStatement& statement = statements[i];
+        out << statement.declarantName() << ": считаны разделы " << scan::sectionList(statement.found());
+        if (!statement.complete()) {
+            out << "; нет разделов " << scan::sectionList(statement.missing());
+            failed = true;
+        }
+        const FileResult saved = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
+        if (!saved) {
+            out << '\n';
+            err << "read: " << saved.error << '\n';
+            failed = true;
+            continue;
+        }
+        out << (statement.complete() ? " -> " : " -> неполная справка: ") << paths[qsizetype(i)] << '\n';
+    }
+    out.flush();
+    return failed ? 1 : 0;
 }
 
 } // namespace
@@ -233,6 +376,8 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
         return seal(rest, in, out, err);
     if (command == QStringLiteral("unseal"))
         return unseal(rest, in, out, err);
+    if (command == QStringLiteral("read"))
+        return readScans(rest, out, err);
     err << "Unknown command: " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv)
 {
-    // Printing lays out text with the program's fonts, which needs a GUI application object;
-    // the other commands need none. Nothing is ever shown: printing runs on the offscreen platform.
-    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    // Printing lays out text with the program's fonts and reading rasterises PDF pages, which
+    // need a GUI application object; the other commands need none. Nothing is ever shown: both
+    // run on the offscreen platform.
+    const bool printing = argc > 1 && (qstrcmp(argv[1], "print") == 0 || qstrcmp(argv[1], "read") == 0);
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =

@@ -9,6 +9,8 @@ QUILLET_PACKAGES=(
   zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
   libcups2-dev                    # sending the printed statement to a printer
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
+  qt6-pdf-dev                     # rasterises PDF files whose barcodes are read back
+  qt6-image-formats-plugins       # TIFF scans (Qt reads PNG, JPEG and BMP itself)
   libzint-dev libbenchmark-dev    # benchmarks
   fonts-liberation2               # Times New Roman metrics for the printed pages
   librsvg2-bin                    # renders the menu icon's sizes from its drawing

@@ -1,11 +1,16 @@
-// Printing a statement to PDF: the example declaration, and declarations with N other incomes
-// and N rows in every table, to see how the time grows with the rows.
+// Printing a statement to PDF: the example declaration beside a large one (100 other incomes, 99
+// flats, 300 obligations), whose time per page should be about the same; declarations with N
+// other incomes and N rows in every table, to see how the time grows with the rows; and what
+// reading every drawn symbol back costs on its own.
 //   QT_QPA_PLATFORM=offscreen build/bench/print/bench_print
 
 #include "SampleDeclarations.h"
+#include "StatementReader.h"
 
 #include "quillet/DeclarationFile.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/print/Statement.h"
+#include "quillet/print/SymbolCheck.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -38,6 +43,7 @@ void printToPdf(benchmark::State& state, const Declaration& declaration)
     RecordingMessages messages;
     print::PrintRequest request;
     request.pdfPath = dir.filePath(QStringLiteral("out.pdf"));
+    request.environment = testing::testEnvironment();
     int pages = 0;
     for (auto _ : state) {
         const print::PrintResult result = print::runPrint(declaration, request, messages);
@@ -46,20 +52,60 @@ void printToPdf(benchmark::State& state, const Declaration& declaration)
         pages = result.pages;
     }
     state.counters["pages"] = pages;
+    // Time per page: iterations x pages, inverted.
+    state.counters["per_page"] = benchmark::Counter(double(state.iterations()) * pages,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+Declaration example()
+{
+    Declaration d;
+    RecordingMessages messages;
+    (void)loadDeclarationFile(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"), d, messages);
+    return d;
 }
 
 void BM_PrintExample(benchmark::State& state)
 {
-    Declaration d;
-    RecordingMessages messages;
-    if (!loadDeclarationFile(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"), d, messages).filled()) {
+    const Declaration d = example();
+    if (d.title.surname.isEmpty()) {
         state.SkipWithError("cannot load the example");
         return;
     }
-    // The example leaves its last obligation row whole; answer the checks' question anyway.
     printToPdf(state, d);
 }
 BENCHMARK(BM_PrintExample)->Unit(benchmark::kMillisecond);
+
+void BM_PrintLargeDeclaration(benchmark::State& state)
+{
+    printToPdf(state, testing::largeDeclaration());
+}
+BENCHMARK(BM_PrintLargeDeclaration)->Unit(benchmark::kMillisecond);
+
+// The read-back check alone: every drawn symbol rasterised at 300 dots per inch and read.
+void checkSymbols(benchmark::State& state, const Declaration& declaration)
+{
+    RecordingMessages messages;
+    const print::StatementDrawing drawing =
+        print::drawStatement(declaration, testing::testEnvironment(), messages, nullptr);
+    for (auto _ : state) {
+        if (!print::checkSymbolsReadBack(drawing.symbols).isEmpty())
+            state.SkipWithError("a symbol does not read back");
+    }
+    state.counters["symbols"] = double(drawing.symbols.size());
+}
+
+void BM_CheckSymbolsExample(benchmark::State& state)
+{
+    checkSymbols(state, example());
+}
+BENCHMARK(BM_CheckSymbolsExample)->Unit(benchmark::kMillisecond);
+
+void BM_CheckSymbolsLargeDeclaration(benchmark::State& state)
+{
+    checkSymbols(state, testing::largeDeclaration());
+}
+BENCHMARK(BM_CheckSymbolsLargeDeclaration)->Unit(benchmark::kMillisecond);
 
 void BM_PrintRows(benchmark::State& state)
 {

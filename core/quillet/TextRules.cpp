@@ -64,6 +64,23 @@ QChar MapLatinKey(QChar typed)
     return pos >= 0 ? kCyrillicKeys.at(pos) : typed;
 }
 
+QString MapToLatinKeys(const QString& typed)
+{
+    QString latin = typed;
+    for (QChar& c : latin) {
+        if (c == u'.') {
+            c = u'/';
+            continue;
+        }
+        const bool upper = c.isUpper();
+        const qsizetype pos = kCyrillicKeys.indexOf(upper ? c.toLower() : c);
+        if (pos < 0 || !kLatinKeys.at(pos).isLetter())
+            continue;
+        c = upper ? kLatinKeys.at(pos).toUpper() : kLatinKeys.at(pos);
+    }
+    return latin;
+}
+
 std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed)
 {
     QChar key = withoutYo(MapLatinKey(typed));

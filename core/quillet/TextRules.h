@@ -12,6 +12,11 @@ namespace quillet {
 // else is returned unchanged.
 QChar MapLatinKey(QChar typed);
 
+// A scanner types what it reads as key presses through the active layout: under the Russian
+// layout its Latin letters arrive as the Cyrillic letters on the same keys, and "/" as ".". Maps
+// those back: the 26 letter keys in both cases, and "." to "/"; anything else stays.
+QString MapToLatinKeys(const QString& typed);
+
 inline constexpr QChar kBackspace = QChar(0x08);
 
 // The key filter of the name fields: maps the key, takes ё and Ё as е and Е, keeps only Cyrillic

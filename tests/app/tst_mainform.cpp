@@ -1724,7 +1724,8 @@ void TestMainForm::preview_data()
     shortWorkPlace.title.workPlace = u"ОА"_s; // the print run's checks would stop here
     QTest::newRow("filled, work place too short to print") << shortWorkPlace << QStringList() << "";
 
-    // Text that does not compress: the sealed section no longer fits one symbol.
+    // Text that does not compress: the sealed section no longer fits one symbol, and is drawn as
+    // several, so no section is listed.
     Declaration longObligations = quillet::testing::fullDeclaration();
     QRandomGenerator random(42);
     QList<TableRow>& rows = longObligations.table(TableKind::Obligations).rows;
@@ -1735,7 +1736,7 @@ void TestMainForm::preview_data()
             words += QString::number(random.generate(), 36) + u' ';
         rows.append(TableRow{{words, words, words, u"100"_s, words}});
     }
-    QTest::newRow("a section too long for its barcode") << longObligations << QStringList{u"5.2"_s} << "";
+    QTest::newRow("a section too long for one symbol") << longObligations << QStringList() << "";
 
     Declaration badShare = quillet::testing::fullDeclaration();
     badShare.table(TableKind::Participation).rows = {

@@ -10,7 +10,9 @@
 #include "quillet/SystemInfo.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void endlessInputIsRefused();
     void print_data();
     void print();
+    void printPastAFileSizeLimit();
     void usage();
 };
 
@@ -278,6 +281,11 @@ void TestCli::print()
         QVERIFY(saveDeclarationFile(file, d, currentSystemInfo()));
     }
     const QString pdf = dir.filePath(u"statement.pdf"_s);
+    {
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier statement");
+    }
     QStringList args{u"print"_s, file, u"-o"_s, pdf};
     if (yes)
         args.append(u"--yes"_s);
@@ -285,11 +293,38 @@ void TestCli::print()
     QCOMPARE(run.status, status);
     if (!message.isEmpty())
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-    QCOMPARE(QFile::exists(pdf), status == 0);
     if (status == 0) {
         QVERIFY(run.out.startsWith(u"Справка сохранена в файл: "_s + pdf));
         QCOMPARE(readAll(pdf).left(5), "%PDF-"_ba);
+    } else {
+        QCOMPARE(readAll(pdf), "an earlier statement"_ba);
     }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), change.isEmpty() ? 1 : 2); // no debris
+}
+
+void TestCli::printPastAFileSizeLimit()
+{
+    // The program itself, under a file-size limit that the statement exceeds: the run fails with
+    // a message and exit status 1, and the earlier file at the path is left as it was.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    {
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier statement");
+    }
+    QProcess bash;
+    bash.setWorkingDirectory(dir.path());
+    bash.start(u"bash"_s, {u"-c"_s, u"ulimit -f 16 && exec \"$0\" print \"$1\" -o \"$2\""_s,
+                           QStringLiteral(QUILLET_CLI), kSample, pdf});
+    QVERIFY(bash.waitForFinished(120000));
+    const QString err = QString::fromUtf8(bash.readAllStandardError());
+    QCOMPARE(bash.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(bash.exitCode(), 1);
+    QVERIFY2(err.contains(u"Не удалось записать файл"_s), qPrintable(err));
+    QVERIFY(bash.readAllStandardOutput().isEmpty());
+    QCOMPARE(readAll(pdf), "an earlier statement"_ba);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"statement.pdf"_s});
 }
 
 void TestCli::usage()

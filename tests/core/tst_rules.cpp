@@ -1,5 +1,6 @@
 #include "quillet/AccountKey.h"
 #include "quillet/Calendar.h"
+#include "quillet/Securities.h"
 #include "quillet/TextRules.h"
 
 #include <QTest>
@@ -33,6 +34,10 @@ private Q_SLOTS:
     void openingDates_data();
     void openingDates();
     void sharesAndTotals();
+    void shareText_data();
+    void shareText();
+    void section4Total();
+    void uncomputableShareIsFoundBeforePrinting();
     void accountKey_data();
     void accountKey();
 };
@@ -314,6 +319,62 @@ void TestRules::sharesAndTotals()
     QCOMPARE(securitiesTotal(u"1500"_s, u"1"_s), u"1500"_s);
     QCOMPARE(securitiesTotal(u"0,1"_s, u"3"_s), u"0,3"_s);
     QCOMPARE(securitiesTotal(QString(), u"3"_s), u"0"_s);
+}
+
+void TestRules::shareText_data()
+{
+    QTest::addColumn<QString>("capital");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("percentage") << u"10000"_s << u"25"_s << u"25%"_s << QString();
+    QTest::newRow("shares, whole percentage") << u"4000"_s << u"10*100"_s << u"25,%, 100 акц. по 10р."_s << QString();
+    QTest::newRow("shares, a third") << u"3000"_s << u"10*100"_s << u"33,3%, 100 акц. по 10р."_s << QString();
+    QTest::newRow("shares, small") << u"1000000"_s << u"2,5*20"_s << u"0,005%, 20 акц. по 2,5р."_s << QString();
+    QTest::newRow("nominal not a number") << u"4000"_s << u"1.5*100"_s << QString() << u"1.5"_s;
+    QTest::newRow("count not a number") << u"4000"_s << u"10*сто"_s << QString() << u"сто"_s;
+    QTest::newRow("capital not a number") << u"много"_s << u"10*100"_s << QString() << u"много"_s;
+    QTest::newRow("capital zero") << u"0"_s << u"10*100"_s << QString() << u"0"_s;
+}
+
+void TestRules::shareText()
+{
+    QFETCH(QString, capital);
+    QFETCH(QString, share);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    const ShareResult result = ShareText(capital, share);
+    QCOMPARE(result.text, text);
+    QCOMPARE(result.error, error);
+}
+
+void TestRules::section4Total()
+{
+    Declaration d;
+    d.table(TableKind::Participation).rows = {
+        {{u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s}},          // 2500
+        {{u"ОАО"_s, u"адрес"_s, u"4000"_s, u"10*100"_s, u"покупка"_s}},          // 1000
+        {{u"ЗАО"_s, u"адрес"_s, u"много"_s, u"50"_s, u"покупка"_s}}};           // 0
+    d.table(TableKind::Securities).rows = {
+        {{u"Вексель"_s, u"Банк"_s, u"2,5"_s, u"4"_s, u"10.5"_s}},                // 10,5
+        {{u"Облигация"_s, u"Минфин"_s, u"1000"_s, u"1"_s, u"1000"_s}}};
+    QCOMPARE(Section4Total(d), u"4510,50"_s);
+    QCOMPARE(Section4Total(Declaration{}), u"0,00"_s);
+}
+
+void TestRules::uncomputableShareIsFoundBeforePrinting()
+{
+    Declaration d;
+    d.table(TableKind::Participation).rows = {
+        {{u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s}},
+        {{QString(), u"адрес"_s, u"много"_s, u"10*100"_s, QString()}}, // not printed: no name
+        {{u"ОАО"_s, u"адрес"_s, u"много"_s, u"10*100"_s, u"покупка"_s}}};
+    const std::optional<UncomputableShare> found = findUncomputableShare(d);
+    QVERIFY(found);
+    QCOMPARE(found->row, 3);
+    QCOMPARE(found->value, u"много"_s);
+    d.table(TableKind::Participation).rows.removeLast();
+    QVERIFY(!findUncomputableShare(d));
 }
 
 void TestRules::accountKey_data()

@@ -2,7 +2,9 @@
 
 #include "PatternTable.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "quillet/scan/SymbolFinder.h"
+
+#include <QImage>
 
 #include <random>
 #include <unordered_map>
@@ -51,15 +53,17 @@ Image renderModules(const Symbol& symbol, int pixelsPerModule, int rowModules, i
 
 Decoded decode(const Image& image)
 {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        ZXing::ImageView(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum), hints);
+    const QImage view(image.pixels.data(), image.width, image.height, image.width, QImage::Format_Grayscale8);
+    const std::vector<scan::FoundSymbol> found = scan::decodeWholePage(view);
     Decoded decoded;
-    decoded.valid = result.isValid();
-    const ZXing::ByteArray& bytes = result.bytes();
-    decoded.bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    decoded.ecLevel = QString::fromStdString(result.ecLevel());
+    if (found.empty())
+        return decoded;
+    decoded.valid = true;
+    decoded.bytes = found.front().bytes;
+    decoded.ecLevel = found.front().errorCorrection;
+    decoded.segment = found.front().sequenceIndex;
+    decoded.segments = found.front().sequenceCount;
+    decoded.fileId = QString::fromLatin1(found.front().sequenceId);
     return decoded;
 }
 

@@ -40,6 +40,9 @@ struct Decoded {
     bool valid = false;
     QByteArray bytes;
     QString ecLevel;
+    int segment = -1;  // the place in a Macro PDF417 sequence; -1 outside one
+    int segments = -1;
+    QString fileId;
 };
 // Reads a PDF417 symbol from the image with zxing-cpp.
 Decoded decode(const Image& image);

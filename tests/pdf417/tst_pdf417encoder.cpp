@@ -138,6 +138,45 @@ private Q_SLOTS:
             QCOMPARE(moduleString(symbol.modules[0]), row0);
     }
 
+    // A segment of a Macro PDF417 sequence: the data, the pads, then the control block, and an
+    // independent reader takes the segment's place and file id from it.
+    void macroSegments_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("block");
+        QTest::newRow("first of three, six blocks") << 1024 << 0 << 3 << QList<int>{928, 111, 100, 417, 923, 1, 13};
+        QTest::newRow("last of three, five blocks") << 856 << 2 << 3 << QList<int>{928, 111, 102, 417, 923, 1, 13, 922};
+        QTest::newRow("middle of twelve") << 172 << 10 << 12 << QList<int>{928, 111, 110, 417, 923, 1, 112};
+        // Six blocks leave no room for the terminator of a last segment.
+        QTest::newRow("last of two, six blocks") << 1024 << 1 << 2 << QList<int>{};
+    }
+    void macroSegments()
+    {
+        QFETCH(int, length);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(QList<int>, block);
+        const QByteArray input = base64Text(length, unsigned(index + 7));
+        const Symbol symbol = encode(bytesOf(input), MacroSegment{index, count, 417});
+        if (block.isEmpty()) {
+            QCOMPARE(symbol.status, Status::NoRoomForErrorCorrection);
+            return;
+        }
+        QCOMPARE(symbol.status, Status::Ok);
+        const QList<int> codewords = asList(symbol.codewords);
+        const qsizetype dataEnd = codewords.size() - kErrorCorrectionCodewords;
+        QCOMPARE(codewords.mid(dataEnd - block.size(), block.size()), block);
+        QCOMPARE(codewords.first(), int(dataEnd));
+        const Decoded decoded = decode(renderModules(symbol));
+        QVERIFY(decoded.valid);
+        QCOMPARE(decoded.bytes, input);
+        QCOMPARE(decoded.segment, index);
+        QCOMPARE(decoded.segments, count);
+        QCOMPARE(decoded.fileId, QStringLiteral("417"));
+    }
+
     // The public "Hello world" example: byte compaction of "Hello " and the five single bytes
     // of "world", and the two error-correction codewords of its level-0 symbol.
     void helloWorld()

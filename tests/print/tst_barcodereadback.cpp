@@ -5,6 +5,7 @@
 #include "StatementReader.h"
 
 #include "quillet/RecordText.h"
+#include "quillet/print/SymbolCheck.h"
 
 #include <QTest>
 
@@ -17,24 +18,28 @@ class TestBarcodeReadBack : public QObject {
 private Q_SLOTS:
     void everySectionReadsBack_data();
     void everySectionReadsBack();
+    void printRunProvesEverySymbolReadable();
 };
 
 void TestBarcodeReadBack::everySectionReadsBack_data()
 {
-    QTest::addColumn<int>("code");
-    for (int code = 1; code <= 12; ++code)
-        QTest::addRow("form code %d", code) << code;
+    QTest::addColumn<Declaration>("declaration");
+    for (int code = 1; code <= 12; ++code) {
+        Declaration d = fullDeclaration();
+        setFormCode(d.title, code);
+        QTest::addRow("form code %d", code) << d;
+    }
+    // Sections 1, 2.1 and 5.2 each take several symbols here.
+    QTest::newRow("large declaration") << largeDeclaration();
 }
 
 void TestBarcodeReadBack::everySectionReadsBack()
 {
-    QFETCH(int, code);
-    Declaration declaration = fullDeclaration();
-    setFormCode(declaration.title, code);
+    QFETCH(Declaration, declaration);
 
     const PrintedStatement printed = printStatement(declaration, 300);
     QVERIFY(printed.missingBarcodes.isEmpty());
-    const QStringList symbols = readSymbols(printed.pages);
+    const QStringList symbols = readSections(printed.pages);
 
     QStringList expected;
     for (Section section : kAllSections)
@@ -48,6 +53,23 @@ void TestBarcodeReadBack::everySectionReadsBack()
         read.removeFirst();
     }
     QCOMPARE(read, expected);
+}
+
+void TestBarcodeReadBack::printRunProvesEverySymbolReadable()
+{
+    const PrintedStatement printed = printStatement(largeDeclaration());
+    QVERIFY(printed.symbols.size() > 8);
+    // At a printer's resolution each drawn symbol reads back to its own text and place.
+    QCOMPARE(print::checkSymbolsReadBack(printed.symbols), QString());
+    const print::DrawnSymbol& last = printed.symbols.last();
+    QCOMPARE(last.section, Section::Obligations);
+    const print::ReadSymbol read = print::readBackSymbol(last);
+    QCOMPARE(read.text, last.text);
+    QCOMPARE(read.segment, last.segment);
+    QCOMPARE(read.segments, last.segments);
+    // Too coarse to resolve a module: the check names the section and the symbol.
+    const QString refused = print::checkSymbolsReadBack(printed.symbols, 40);
+    QVERIFY2(refused.startsWith(u"Штрих-код раздела 1 (штрих-код 1 из "_s), qPrintable(refused));
 }
 
 QTEST_MAIN(TestBarcodeReadBack)

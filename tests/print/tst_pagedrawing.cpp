@@ -47,7 +47,7 @@ private Q_SLOTS:
     void multiLineText();
     void headerRowMovesShortCaptions();
     void tableBreaksBeforeARowThatWouldNotFit();
-    void tableBreaksAfterARowEndingTooLow();
+    void tableMovesARowThatWouldReachTheFooter();
     void footer_data();
     void footer();
     void splitToWidth();
@@ -57,9 +57,6 @@ private Q_SLOTS:
     void lineCount();
     void monthName_data();
     void monthName();
-    void shareText_data();
-    void shareText();
-    void section4Total();
     void smallHelpers();
     void barcodeGeometry();
 };
@@ -85,14 +82,16 @@ void TestPageDrawing::rightAlignedLineAndShrinking()
 {
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    const int h = DrawTextBox(surface, kTimes, 12, u"Утверждена Указом"_s, 567, -567, 10764, 0, 2, 0, false, true, false);
+    const int h = DrawTextBox(surface, kTimes, 12, u"Утверждена Указом"_s, 567, -567, 10764,
+                              {.alignment = Alignment::Right, .fitLines = 1});
     QCOMPARE(h, -240);
     QCOMPARE(items.back().x2, 10764 - 20);
     QCOMPARE(items.back().y1, -567);
 
     // Made smaller point by point until it fits on one line in the box.
     const QString heading = u"Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках и иных кредитных организациях Российской Федерации"_s;
-    const int wrapped = DrawTextBox(surface, kTimes, 12, heading, 800, -1000, 0, 0, 1, 700, false, true, false);
+    const int wrapped = DrawTextBox(surface, kTimes, 12, heading, 800, -1000, 0,
+                                    {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
     const DrawnItem& drawn = items.back();
     QVERIFY(drawn.font.cellHeight < 240);
     QCOMPARE(wrapped, drawn.font.cellHeight);
@@ -105,7 +104,7 @@ void TestPageDrawing::multiLineText()
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     // An empty line between two lines leaves the height of the whole text (in the base font).
-    const int below = DrawMultiLineText(surface, kTimes, 12, u"первая;;третья"_s, 1600, -1000, 10804, 0, 0, 0, false);
+    const int below = DrawMultiLineText(surface, kTimes, 12, u"первая;;третья"_s, 1600, -1000, 10804, Alignment::Left, 0, false);
     auto texts = textsOf(items);
     QCOMPARE(texts.size(), size_t(2));
     QCOMPARE(texts[0].y1, -1000);
@@ -115,7 +114,7 @@ void TestPageDrawing::multiLineText()
     // Two of three lines wider than 8460 twips: all three 4 points smaller.
     items.clear();
     const QString wide = QString(u"широкая строка "_s).repeated(12);
-    DrawMultiLineText(surface, kTimes, 12, wide + u";короткая;"_s + wide, 1600, -1000, 0, 0, 0, 0, false);
+    DrawMultiLineText(surface, kTimes, 12, wide + u";короткая;"_s + wide, 1600, -1000, 0, Alignment::Left, 0, false);
     texts = textsOf(items);
     QVERIFY(!texts.empty());
     for (const DrawnItem& t : texts)
@@ -124,7 +123,7 @@ void TestPageDrawing::multiLineText()
 
     // Double spacing: two lines down, the following lines at x 800.
     items.clear();
-    DrawMultiLineText(surface, kTimes, 12, u"Москва;область"_s, 4000, -2000, 10804, 0, 0, 0, true);
+    DrawMultiLineText(surface, kTimes, 12, u"Москва;область"_s, 4000, -2000, 10804, Alignment::Left, 0, true);
     QCOMPARE(findText(items, u"область"_s)->x1, 800);
     QCOMPARE(findText(items, u"область"_s)->y1, -2000 - 480);
 }
@@ -155,7 +154,7 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
 {
     Declaration declaration = fullDeclaration();
     RecordingMessages messages;
-    PrintContext context(declaration, messages);
+    PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
 
@@ -189,21 +188,29 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
     }
 }
 
-void TestPageDrawing::tableBreaksAfterARowEndingTooLow()
+void TestPageDrawing::tableMovesARowThatWouldReachTheFooter()
 {
     Declaration declaration = fullDeclaration();
     RecordingMessages messages;
-    PrintContext context(declaration, messages);
+    PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    // A table that starts low: its one tall row ends below -16000 though its estimate fitted.
+    // A table that starts low: its one tall row fits the estimate but would run into the footer.
     const QString tall = QString(u"очень длинный текст в ячейке "_s).repeated(20);
     const int below = DrawTable(context, surface, -14000, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 2000},
                                 {{u"1"_s, u"Вид"_s, tall}}, {2, -1, -1});
-    QCOMPARE(below, -567);
     QCOMPARE(pageEnds(items), 1);
-    // No footer on the page the row ended.
-    QVERIFY(!findText(items, u"1.06 E"_s));
+    // The first page got its footer; the row went whole to the next page.
+    const DrawnItem* footer = findText(items, u"1.06 E"_s);
+    QVERIFY(footer);
+    QCOMPARE(footer->page, 0);
+    for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Text && i.text.startsWith(u"очень"_s))
+            QCOMPARE(i.page, 1);
+        if (i.kind == DrawnItem::Kind::Rect)
+            QVERIFY(i.y2 >= kContentBottom);
+    }
+    QVERIFY(below < kPageTop && below > kContentBottom);
 }
 
 void TestPageDrawing::footer_data()
@@ -222,8 +229,7 @@ void TestPageDrawing::footer()
     declaration.title.aboutRelative = false;
     declaration.title.surname = surname;
     RecordingMessages messages;
-    PrintContext context(declaration, messages);
-    context.stampTime = QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37));
+    PrintContext context(declaration, {testSystem(), QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37))}, messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     DrawPageFooter(context, surface);
@@ -241,12 +247,16 @@ void TestPageDrawing::footer()
     const DrawnItem* stamp = findText(items, u"05.12.2026 19:24:37"_s);
     QVERIFY(stamp);
     QVERIFY(stamp->grey);
-    QCOMPARE(stamp->y1, -15900);
+    QCOMPARE(stamp->y1, kStampTop);
     QCOMPARE(stamp->x2, 11000 - 20);
 
     // About a relative: the relative's name, and the birth date only when entered.
     declaration.title.aboutRelative = true;
     declaration.title.relativeBirthDate = kBlankDate;
+    items.clear();
+    DrawPageFooter(context, surface); // drawn once a page
+    QVERIFY(items.empty());
+    surface.endPage();
     items.clear();
     DrawPageFooter(context, surface);
     QVERIFY(findText(items, u"Иванова Мария Петровна"_s));
@@ -327,47 +337,6 @@ void TestPageDrawing::monthName()
     QCOMPARE(MonthName(month), name);
 }
 
-void TestPageDrawing::shareText_data()
-{
-    QTest::addColumn<QString>("capital");
-    QTest::addColumn<QString>("share");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("percentage") << u"10000"_s << u"25"_s << u"25%"_s << QString();
-    QTest::newRow("shares, whole percentage") << u"4000"_s << u"10*100"_s << u"25,%, 100 акц. по 10р."_s << QString();
-    QTest::newRow("shares, a third") << u"3000"_s << u"10*100"_s << u"33,3%, 100 акц. по 10р."_s << QString();
-    QTest::newRow("shares, small") << u"1000000"_s << u"2,5*20"_s << u"0,005%, 20 акц. по 2,5р."_s << QString();
-    QTest::newRow("nominal not a number") << u"4000"_s << u"1.5*100"_s << QString() << u"1.5"_s;
-    QTest::newRow("count not a number") << u"4000"_s << u"10*сто"_s << QString() << u"сто"_s;
-    QTest::newRow("capital not a number") << u"много"_s << u"10*100"_s << QString() << u"много"_s;
-    QTest::newRow("capital zero") << u"0"_s << u"10*100"_s << QString() << u"0"_s;
-}
-
-void TestPageDrawing::shareText()
-{
-    QFETCH(QString, capital);
-    QFETCH(QString, share);
-    QFETCH(QString, text);
-    QFETCH(QString, error);
-    const ShareResult result = ShareText(capital, share);
-    QCOMPARE(result.text, text);
-    QCOMPARE(result.error, error);
-}
-
-void TestPageDrawing::section4Total()
-{
-    Declaration d;
-    d.table(TableKind::Participation).rows = {
-        {{u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s}},          // 2500
-        {{u"ОАО"_s, u"адрес"_s, u"4000"_s, u"10*100"_s, u"покупка"_s}},          // 1000
-        {{u"ЗАО"_s, u"адрес"_s, u"много"_s, u"50"_s, u"покупка"_s}}};           // 0
-    d.table(TableKind::Securities).rows = {
-        {{u"Вексель"_s, u"Банк"_s, u"2,5"_s, u"4"_s, u"10.5"_s}},                // 10,5
-        {{u"Облигация"_s, u"Минфин"_s, u"1000"_s, u"1"_s, u"1000"_s}}};
-    QCOMPARE(Section4Total(d), u"4510,50"_s);
-    QCOMPARE(Section4Total(Declaration{}), u"0,00"_s);
-}
-
 void TestPageDrawing::smallHelpers()
 {
     QCOMPARE(CountCellLines(QString()), 1);
@@ -406,10 +375,11 @@ void TestPageDrawing::barcodeGeometry()
     }
     Declaration declaration;
     RecordingMessages messages;
-    PrintContext context(declaration, messages);
+    PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line), -1314);
+    context.printer = &surface;
+    QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line).b, -1314);
     int left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MAX;
     for (const DrawnItem& i : items) {
         QCOMPARE(i.kind, DrawnItem::Kind::Fill);
@@ -424,15 +394,40 @@ void TestPageDrawing::barcodeGeometry()
     QVERIFY(right <= 3500 + 3639 && right > 3500 + 3639 - 20); // the stop pattern ends in a bar
     QVERIFY(context.missingBarcodes.isEmpty());
 
-    // Too long for a symbol: nothing drawn, a small positive result, and the section noted.
+    QCOMPARE(context.symbols.size(), 1);
+    QCOMPARE(context.symbols.first().segments, 1);
+
+    // Too long for a symbol: several symbols, one under the other, each a whole number of
+    // encrypted blocks in Base64 of its own; joined in order they are the sealed section.
     items.clear();
+    context.symbols.clear();
     QString longer = line;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 300; ++i)
         longer += QString::number(random.generate(), 36);
-    const int tooLong = DrawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
-    QCOMPARE(tooLong, 1); // round(0.53 x status 1)
-    QVERIFY(items.empty());
-    QCOMPARE(context.missingBarcodes.size(), 1);
+    const BarcodeRun split = DrawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
+    QVERIFY(split.moved);
+    QVERIFY(context.missingBarcodes.isEmpty());
+    const QList<DrawnSymbol>& symbols = context.symbols;
+    QVERIFY(symbols.size() >= 3);
+    QByteArray joined;
+    for (qsizetype i = 0; i < symbols.size(); ++i) {
+        const DrawnSymbol& symbol = symbols[i];
+        QCOMPARE(symbol.segment, int(i));
+        QCOMPARE(symbol.segments, int(symbols.size()));
+        QVERIFY(symbol.text.size() <= 1024);
+        const pack::Base64Result bytes = pack::base64Decode(std::string_view(symbol.text.constData(), size_t(symbol.text.size())));
+        QVERIFY(!bytes.bad);
+        QCOMPARE(bytes.bytes.size() % pack::kBlockSize, size_t(0));
+        QVERIFY(bytes.bytes.size() <= (i + 1 == symbols.size() ? 5 : 6) * pack::kBlockSize);
+        joined.append(bytes.bytes.data(), qsizetype(bytes.bytes.size()));
+        if (i > 0) {
+            QVERIFY(symbol.top < symbols[i - 1].bottom || symbol.page > symbols[i - 1].page);
+        }
+    }
+    const std::string text = pack::base64Encode(std::string_view(joined.constData(), size_t(joined.size())));
+    QCOMPARE(unsealWithDevelopmentKey(QString::fromLatin1(text.data(), qsizetype(text.size()))), longer);
+    // The sequence ends where the last symbol does.
+    QCOMPARE(split.bottom, symbols.last().bottom);
 }
 
 QTEST_MAIN(TestPageDrawing)

@@ -56,10 +56,23 @@ struct PdfRun {
     PrintRequest request;
     PrintResult result;
 
-    explicit PdfRun(const Declaration& declaration)
+    // `earlier`: what "out.pdf" holds before the run, when not empty.
+    explicit PdfRun(const Declaration& declaration, const QByteArray& earlier = {})
     {
         request.pdfPath = dir.filePath(u"out.pdf"_s);
+        request.environment = testEnvironment();
+        if (!earlier.isEmpty()) {
+            QFile file(request.pdfPath);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(earlier);
+        }
         result = runPrint(declaration, request, messages);
+    }
+
+    QByteArray written() const
+    {
+        QFile file(request.pdfPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -77,7 +90,7 @@ private Q_SLOTS:
     void breakThresholds();
     void largeGroupPrintsInNinePoints();
     void emptySectionPrintsTheNoneWord();
-    void sectionTooLongForABarcodeIsReported();
+    void sectionTooLongForOneSymbolTakesSeveral();
     void participationThatCannotBeComputedStopsTheRun();
     void checksStopTheRunBeforeAnythingIsWritten();
     void withoutAPrinterTheStatementGoesToAPdf();
@@ -104,7 +117,10 @@ void TestStatementLayout::sectionsBreakWhereTheyWouldNotFit()
             QCOMPARE(p.newPage, p.extent + previousEnd < breakThreshold(p.section));
             QCOMPARE(p.startY, p.newPage ? kPageTop : previousEnd);
         }
-        QCOMPARE(p.overflow, p.extent + p.startY < kOverflowLimit);
+        // A section that does not fit from where it starts is known to overflow (so is one whose
+        // tables break pages even when measured alone).
+        if (p.extent + p.startY < kOverflowLimit)
+            QVERIFY(p.overflow);
         previousEnd = p.endY;
     }
     // Every page ends with a footer; the document ends with its last page ended.
@@ -145,7 +161,7 @@ void TestStatementLayout::breakThresholds_data()
     QTest::newRow("1") << int(Section::Income) << -16000;
     for (Section section : {Section::RealEstate, Section::Vehicles, Section::Accounts, Section::Participation,
                             Section::Securities, Section::RealEstateInUse})
-        QTest::addRow("%s", qPrintable(sectionNumber(section))) << int(section) << -15500;
+        QTest::addRow("%s", qPrintable(sectionFacts(section).number)) << int(section) << -15500;
     // The last section also carries the closing block; it moves to a new page sooner.
     QTest::newRow("5.2") << int(Section::Obligations) << -12000;
 }
@@ -187,7 +203,7 @@ void TestStatementLayout::emptySectionPrintsTheNoneWord()
     QVERIFY(!findText(relative.items, u"не имею"_s));
 }
 
-void TestStatementLayout::sectionTooLongForABarcodeIsReported()
+void TestStatementLayout::sectionTooLongForOneSymbolTakesSeveral()
 {
     Declaration d = complete();
     // Text that does not compress: the sealed section no longer fits one symbol.
@@ -199,30 +215,37 @@ void TestStatementLayout::sectionTooLongForABarcodeIsReported()
             words += QString::number(random.generate(), 36) + u' ';
         d.table(TableKind::Obligations).rows.append(TableRow{{words, words, words, u"100"_s, words}});
     }
+    const PrintedStatement printed = printStatement(d);
+    QVERIFY(printed.missingBarcodes.isEmpty());
+    int obligationSymbols = 0;
+    for (const DrawnSymbol& symbol : printed.symbols)
+        obligationSymbols += symbol.section == Section::Obligations;
+    QVERIFY(obligationSymbols > 1);
+
     const PdfRun run(d);
-    const PrintResult& result = run.result;
-    const RecordingMessages& messages = run.messages;
-    QCOMPARE(result.status, PrintResult::Status::Printed);
-    QCOMPARE(result.sectionsWithoutBarcode.size(), 1);
-    QVERIFY(result.sectionsWithoutBarcode.first().startsWith(u"5.2: "_s));
-    // Told once, although the section was drawn twice (measured and printed).
-    QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown.first().text.contains(u"раздел 5.2"_s));
-    QCOMPARE(messages.shown.first().caption, u"Внимание"_s);
+    QCOMPARE(run.result.status, PrintResult::Status::Printed);
+    QVERIFY(run.result.sectionsWithoutBarcode.isEmpty());
+    QVERIFY(run.messages.shown.isEmpty());
 }
 
 void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()
 {
     Declaration d = complete();
     d.table(TableKind::Participation).rows = {TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
-    const PdfRun run(d);
+    // Found before anything is drawn, and returned.
+    const PrintedStatement drawn = printStatement(d);
+    QVERIFY(drawn.error.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
+    QVERIFY(drawn.items.empty());
+
+    const PdfRun run(d, "an earlier statement");
     const PrintResult& result = run.result;
     const RecordingMessages& messages = run.messages;
     QCOMPARE(result.status, PrintResult::Status::Failed);
+    QCOMPARE(result.error, drawn.error);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown.first().text.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
+    QCOMPARE(messages.shown.first().text, drawn.error);
     QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
-    QVERIFY(!QFile::exists(run.request.pdfPath)); // no half statement is left to hand in
+    QCOMPARE(run.written(), "an earlier statement"); // no half statement replaces it
 }
 
 void TestStatementLayout::checksStopTheRunBeforeAnythingIsWritten()

@@ -1,9 +1,7 @@
 #include "quillet/app/Preview.h"
 
 #include "quillet/print/ImageTarget.h"
-#include "quillet/print/PageSurface.h"
-#include "quillet/print/Pages.h"
-#include "quillet/print/PrintContext.h"
+#include "quillet/print/Statement.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -24,21 +22,16 @@ constexpr int kSheetSpacing = 12;
 
 std::optional<StatementPreview> previewStatement(const Declaration& declaration, MessageSink& messages)
 {
-    print::PrintContext context(declaration, messages);
     print::ImageTarget images(kPreviewDotsPerInch);
-    print::PageSurface measuring;
-    print::PageSurface printer(&images);
-    try {
-        print::printStatement(context, measuring, printer);
-    } catch (const print::PrintError& e) {
-        messages.error(e.message);
+    const print::StatementDrawing drawing =
+        print::drawStatement(declaration, print::PrintEnvironment::current(), messages, &images);
+    if (!drawing.ok()) {
+        messages.error(drawing.error);
         return std::nullopt;
     }
     StatementPreview preview;
     preview.pages = images.pages();
-    for (const print::PrintContext::MissingBarcode& missing : context.missingBarcodes)
-        preview.sectionsWithoutBarcode.append(print::sectionNumber(missing.section) + QStringLiteral(": ")
-                                              + missing.reason);
+    preview.sectionsWithoutBarcode = drawing.sectionsWithoutBarcode;
     return preview;
 }
 

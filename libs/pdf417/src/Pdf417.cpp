@@ -50,9 +50,42 @@ std::int64_t roundedQuotient(std::int64_t num, std::int64_t den)
     return (twice % (2 * den) < 0) ? q - 1 : q;
 }
 
-} // namespace
+// A number written in base 900 after a leading digit 1, as the macro control block carries its
+// numeric fields (the 1 keeps leading zeros).
+std::vector<int> macroNumber(std::int64_t value, int digits)
+{
+    std::int64_t n = 1;
+    for (int i = 0; i < digits; ++i)
+        n *= 10;
+    n += value;
+    std::vector<int> out;
+    while (n > 0) {
+        out.insert(out.begin(), static_cast<int>(n % 900));
+        n /= 900;
+    }
+    return out;
+}
 
-Symbol encode(std::span<const std::uint8_t> data)
+std::vector<int> macroControlBlock(const MacroSegment& segment)
+{
+    std::vector<int> block{928};
+    const std::vector<int> index = macroNumber(segment.index, 5);
+    // Two codewords always: 100000..199998 is at least 111 * 900.
+    block.insert(block.end(), index.begin(), index.end());
+    block.push_back(segment.fileId);
+    block.push_back(923);
+    block.push_back(1); // the segment count field
+    int digits = 1;
+    for (int c = segment.count; c >= 10; c /= 10)
+        ++digits;
+    const std::vector<int> count = macroNumber(segment.count, digits);
+    block.insert(block.end(), count.begin(), count.end());
+    if (segment.index == segment.count - 1)
+        block.push_back(922);
+    return block;
+}
+
+Symbol encodeWith(std::span<const std::uint8_t> data, const std::vector<int>& trailer)
 {
     if (data.size() > kMaxInputBytes)
         return refuse(Status::InputTooLong);
@@ -62,11 +95,13 @@ Symbol encode(std::span<const std::uint8_t> data)
     cw.reserve(930);
     cw.push_back(0); // the length descriptor, set once the padding is known
     detail::compactBytes(data, cw);
-    if (cw.size() + kErrorCorrectionCodewords > kMaxCodewordsWithErrorCorrection)
+    if (cw.size() + trailer.size() + kErrorCorrectionCodewords > kMaxCodewordsWithErrorCorrection)
         return refuse(Status::NoRoomForErrorCorrection);
 
-    while ((cw.size() + kErrorCorrectionCodewords) % kDataColumns != 0)
+    // The pads go between the data and the control block, which must end the data codewords.
+    while ((cw.size() + trailer.size() + kErrorCorrectionCodewords) % kDataColumns != 0)
         cw.push_back(detail::kPad);
+    cw.insert(cw.end(), trailer.begin(), trailer.end());
     // The length descriptor counts itself, the latch, the data and the pads.
     cw[0] = static_cast<int>(cw.size());
     const std::vector<int> ec = detail::errorCorrectionCodewords(cw, kErrorCorrectionLevel);
@@ -89,6 +124,18 @@ Symbol encode(std::span<const std::uint8_t> data)
         putElements(row, at, kStopWidths);
     }
     return symbol;
+}
+
+} // namespace
+
+Symbol encode(std::span<const std::uint8_t> data)
+{
+    return encodeWith(data, {});
+}
+
+Symbol encode(std::span<const std::uint8_t> data, const MacroSegment& segment)
+{
+    return encodeWith(data, macroControlBlock(segment));
 }
 
 int offscreenHeight(int rows)

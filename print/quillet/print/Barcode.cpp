@@ -1,26 +1,85 @@
 #include "quillet/print/Barcode.h"
 
 #include "quillet/Cp1251.h"
+#include "quillet/print/Drawing.h"
 #include "quillet/print/TextLayout.h"
 
 #include "pack/Pack.h"
 #include "pdf417/Pdf417.h"
-#include "pdf417/PrintPdf417.h"
+
+#include <QtGlobal>
 
 namespace quillet::print {
 
 namespace {
 
-void fillOnSurface(void* context, int left, int top, int width, int height)
+constexpr int kBlocksPerSymbol = 6;
+constexpr int kBlocksInLastSymbol = 5;
+
+} // namespace
+
+QList<SymbolText> splitSealedText(const QByteArray& sealed)
 {
-    static_cast<PageSurface*>(context)->fillRect(left, top, width, height);
+    if (sealed.size() <= qsizetype(pdf417::kMaxInputBytes))
+        return {SymbolText{sealed, 0, 1, 0}};
+
+    const pack::Base64Result decoded = pack::base64Decode(std::string_view(sealed.constData(), size_t(sealed.size())));
+    const std::string& bytes = decoded.bytes;
+    const int blocks = int((bytes.size() + pack::kBlockSize - 1) / pack::kBlockSize);
+    int groups = (blocks + kBlocksPerSymbol - 1) / kBlocksPerSymbol;
+    // Dealt out evenly the last group is the smallest; it must leave room for the terminator.
+    if (blocks % groups == 0 && blocks / groups > kBlocksInLastSymbol)
+        ++groups;
+    const int fileId = int(qChecksum(QByteArrayView(sealed)) % 900);
+
+    QList<SymbolText> symbols;
+    size_t at = 0;
+    for (int g = 0; g < groups; ++g) {
+        const int take = blocks / groups + (g < blocks % groups ? 1 : 0);
+        const std::string part = bytes.substr(at, size_t(take) * pack::kBlockSize);
+        at += part.size();
+        const std::string text = pack::base64Encode(part);
+        symbols.append({QByteArray(text.data(), qsizetype(text.size())), g, groups, fileId});
+    }
+    return symbols;
+}
+
+namespace {
+
+pdf417::Symbol encodeSymbol(const SymbolText& symbolText)
+{
+    const auto data = std::span(reinterpret_cast<const std::uint8_t*>(symbolText.text.constData()),
+                                size_t(symbolText.text.size()));
+    return symbolText.segments > 1
+        ? pdf417::encode(data, pdf417::MacroSegment{symbolText.segment, symbolText.segments, symbolText.fileId})
+        : pdf417::encode(data);
+}
+
+void drawEncoded(PageSurface& surface, const pdf417::Symbol& symbol, int x, int top)
+{
+    for (const pdf417::Rect& rect : pdf417::offscreenRectangles(symbol)) {
+        const pdf417::Rect page = pdf417::mapToPage(rect, pdf417::Placement{x, top});
+        if (page.width > 0 && page.height > 0)
+            surface.fillRect(page.left, page.top, page.width, page.height);
+    }
 }
 
 } // namespace
 
-int DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
-                       const QString& sectionLine)
+int DrawSymbol(PageSurface& surface, const SymbolText& symbolText, int x, int top)
 {
+    const pdf417::Symbol symbol = encodeSymbol(symbolText);
+    if (symbol.status != pdf417::Status::Ok)
+        return 0;
+    drawEncoded(surface, symbol, x, top);
+    return -pdf417::pageHeight(symbol.rows);
+}
+
+BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
+                              const QString& sectionLine, bool singleOnly)
+{
+    BarcodeRun run;
+    run.bottom = y;
     const QByteArray line = toCp1251(sectionLine);
     const pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
     if (!sealed.encrypted && !context.encryptionFailureShown) {
@@ -29,20 +88,38 @@ int DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Secti
     }
     if (sealed.text.empty()) {
         context.noteMissingBarcode(section, QString::fromStdString(sealed.error));
-        return 0;
+        return run;
     }
 
-    const Pdf417Surface target{&surface, &fillOnSurface};
-    const int result = printPDF4172(reinterpret_cast<const unsigned char*>(sealed.text.data()),
-                                    int(sealed.text.size()), &target, kBarcodeLeft, y);
-    if (result > 0) {
-        context.noteMissingBarcode(
-            section, QStringLiteral("зашифрованные данные раздела (%1 знаков) не помещаются в штрих-код "
-                                    "(не более %2 знаков)")
-                         .arg(sealed.text.size())
-                         .arg(pdf417::kMaxInputBytes));
+    const QList<SymbolText> symbols = splitSealedText(QByteArray(sealed.text.data(), qsizetype(sealed.text.size())));
+    if (singleOnly && symbols.size() > 1)
+        return run;
+    run.moved = symbols.size() > 1;
+    int top = y;
+    for (const SymbolText& symbolText : symbols) {
+        const pdf417::Symbol symbol = encodeSymbol(symbolText);
+        if (symbol.status != pdf417::Status::Ok) {
+            context.noteMissingBarcode(
+                section, QStringLiteral("зашифрованные данные раздела не помещаются в штрих-код (%1 знаков)")
+                             .arg(symbolText.text.size()));
+            return run;
+        }
+        if (symbolText.segment == 0)
+            run.b = roundHalfEven(0.53 * pdf417::offscreenHeight(symbol.rows));
+        const int height = -pdf417::pageHeight(symbol.rows);
+        if (top - height < kContentBottom && top != kPageTop) {
+            top = pageBreak(context, surface);
+            run.moved = true;
+        }
+        drawEncoded(surface, symbol, kBarcodeLeft, top);
+        if (&surface == context.printer)
+            context.symbols.append({section, symbolText.segment, symbolText.segments, symbolText.fileId,
+                                    surface.pageCount() - 1, kBarcodeLeft, top,
+                                    kBarcodeLeft + pdf417::kTargetWidthTwips, top - height, symbolText.text});
+        run.bottom = top - height;
+        top = run.bottom - kSymbolGap;
     }
-    return roundHalfEven(0.53 * result);
+    return run;
 }
 
 } // namespace quillet::print

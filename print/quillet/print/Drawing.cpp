@@ -28,14 +28,6 @@ bool isCentredColumn(const CentredColumns& centred, int column)
 
 } // namespace
 
-QString sectionNumber(Section section)
-{
-    static const QStringList numbers{QStringLiteral("1"), QStringLiteral("2.1"), QStringLiteral("2.2"),
-                                     QStringLiteral("3"), QStringLiteral("4.1"), QStringLiteral("4.2"),
-                                     QStringLiteral("5.1"), QStringLiteral("5.2")};
-    return numbers.value(int(section));
-}
-
 void PrintContext::noteMissingBarcode(Section section, const QString& reason)
 {
     for (const MissingBarcode& missing : missingBarcodes)
@@ -45,46 +37,56 @@ void PrintContext::noteMissingBarcode(Section section, const QString& reason)
 }
 
 int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                int top, int right, int bottom, int alignment, int weight, bool singleLine,
-                bool shrinkToFit, bool grey)
+                int top, int right, const TextBoxOptions& options)
 {
-    Q_UNUSED(bottom); // text is never clipped at the box's bottom: nothing typed is lost
-    const int givenRight = right;
     if (right <= 0)
         right = kDefaultRight;
+    // Nothing is drawn past the printable area: a box reaching beyond it is narrowed, a centred
+    // one on both sides so that its centre stays where the layout put it.
+    if (right > kPrintableRight) {
+        if (options.alignment == Alignment::Centre)
+            left += right - kPrintableRight;
+        right = kPrintableRight;
+    }
 
-    FontSpec font = pointFont(size, weight, face);
+    FontSpec font = pointFont(size, options.weight, face);
     Extent extent = surface.measure(font, text);
-    if (shrinkToFit) {
-        while (right - left < extent.width && size > 1) {
+    if (options.fitLines > 0) {
+        const int width = right - left;
+        const auto fits = [&] {
+            if (options.fitLines == 1 || options.singleLine || options.alignment == Alignment::Right)
+                return extent.width <= width;
+            return surface.wrapLines(font, text, width).size() <= options.fitLines;
+        };
+        while (!fits() && size > 1) {
             --size;
-            font = pointFont(size, weight, face);
+            font = pointFont(size, options.weight, face);
             extent = surface.measure(font, text);
         }
     }
 
-    if (alignment == 2) {
-        const int edge = givenRight > 0 ? givenRight : kDefaultRight;
-        surface.drawTextLine(font, edge - extent.width - kRightGap, top, text, grey);
+    if (options.alignment == Alignment::Right) {
+        surface.drawTextLine(font, right - extent.width - kRightGap, top, text, options.grey);
         return -extent.height;
     }
-    if (singleLine) {
-        surface.drawTextLine(font, left, top, text, grey);
+    if (options.singleLine) {
+        surface.drawTextLine(font, left, top, text, options.grey);
         return -extent.height;
     }
-    return surface.drawWrapped(font, left, top, right, toAlignment(alignment), text, grey);
+    return surface.drawWrapped(font, left, top, right, options.alignment, text, options.grey);
 }
 
 int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
                     int top, bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0, 0, 0, 0, false, shrinkToFit, false);
+    return DrawTextBox(surface, face, size, text, left, top, 0, {.fitLines = shrinkToFit ? 1 : 0});
 }
 
 int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
                  int top, bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0, 0, 0, 0, true, shrinkToFit, false);
+    return DrawTextBox(surface, face, size, text, left, top, 0,
+                       {.singleLine = true, .fitLines = shrinkToFit ? 1 : 0});
 }
 
 QStringList splitCellLines(const QString& text)
@@ -104,7 +106,7 @@ QStringList splitCellLines(const QString& text)
 }
 
 int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                      int top, int right, int bottom, int alignment, int weight, bool doubleSpacing)
+                      int top, int right, Alignment alignment, int weight, bool doubleSpacing)
 {
     const Extent whole = surface.measure(text);
     const QStringList lines = splitCellLines(text);
@@ -117,8 +119,8 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
     int used = 0;
     int currentLeft = left;
     for (const QString& line : lines) {
-        int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right, bottom, alignment,
-                            weight, false, true, false);
+        int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right,
+                            {.alignment = alignment, .weight = weight, .fitLines = 1});
         if (h == 0)
             h = whole.height;
         if (doubleSpacing) {
@@ -191,6 +193,27 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
     return -tallest;
 }
 
+namespace {
+
+// The height of a row as DrawTableRow would draw it, drawing nothing.
+int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<int>& widths, const CentredColumns& centred)
+{
+    PageSurface measuring;
+    measuring.selectFont(surface.currentFont());
+    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, 70, -10, false, centred);
+}
+
+// Lines [from, to) of every cell of a row, as a row of its own.
+QStringList rowPiece(const QList<QStringList>& lines, int from, int to)
+{
+    QStringList piece;
+    for (const QStringList& cell : lines)
+        piece.append(cell.mid(from, to - from).join(u';'));
+    return piece;
+}
+
+} // namespace
+
 int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
               const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
 {
@@ -200,22 +223,66 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
 
     int used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
     used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
+    const auto newPage = [&] {
+        DrawPageFooter(context, surface);
+        surface.endPage();
+        top = kPageTop;
+        used = 0;
+    };
     for (const QStringList& row : rows) {
+        const int height = rowHeight(surface, row, widths, centred);
+        const bool fitsAPage = height <= kPageTop - kContentBottom;
+        // The estimate moves a row that a page can hold; a taller one starts where it is.
         const int lines = CountCellLines(row.value(1));
-        if (used - kCellLineEstimate * lines < kTableUsedLimit) {
-            DrawPageFooter(context, surface);
-            top = kPageTop;
-            used = 0;
-            surface.endPage();
+        if (fitsAPage && used - kCellLineEstimate * lines < kTableUsedLimit)
+            newPage();
+        if (top + used - height < kContentBottom) {
+            // The row does not fit above the footer. A row that fits a fresh page moves there;
+            // a taller one is split between the lines of its cells, never inside a line, and
+            // continues on as many pages as it needs.
+            if (fitsAPage) {
+                if (used != 0)
+                    newPage();
+            } else {
+                QList<QStringList> cellLines;
+                int lineCount = 1;
+                for (const QString& cell : row) {
+                    cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
+                    lineCount = qMax(lineCount, int(cellLines.last().size()));
+                }
+                int from = 0;
+                while (from < lineCount) {
+                    const int room = top + used - kContentBottom;
+                    // The most lines that fit in the room: heights grow with the lines taken.
+                    int lo = from, hi = lineCount;
+                    while (lo < hi) {
+                        const int mid = (lo + hi + 1) / 2;
+                        if (rowHeight(surface, rowPiece(cellLines, from, mid), widths, centred) <= room)
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    if (lo == from) {
+                        if (used != 0) {
+                            newPage();
+                            continue;
+                        }
+                        lo = from + 1; // one line taller than a page: drawn as it is
+                    }
+                    used += DrawTableRow(surface, left, top + used, rowPiece(cellLines, from, lo), widths, 0, 70,
+                                         -10, false, centred);
+                    from = lo;
+                    if (from < lineCount)
+                        newPage();
+                }
+                continue;
+            }
         }
         used += DrawTableRow(surface, left, top + used, row, widths, 0, 70, -10, false, centred);
-        if (top + used < kTableBottomLimit) {
-            top = kPageTop;
-            used = 0;
-            surface.endPage();
-        }
     }
-    return top + used;
+    // The text of a row starts 10 twips below its top border and so ends 10 twips below its
+    // bottom border: what follows the table starts below that text.
+    return top + used - 10;
 }
 
 QString DeclarantCaption(const TitlePage& title)
@@ -240,8 +307,11 @@ int CountCellLines(const QString& text)
 
 void DrawPageFooter(PrintContext& context, PageSurface& surface)
 {
+    if (context.footerPages.value(&surface, -1) == surface.currentPage())
+        return;
+    context.footerPages.insert(&surface, surface.currentPage());
     const TitlePage& title = context.declaration.title;
-    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, -15750, false);
+    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, kFooterTop, false);
 
     QString name;
     if (title.aboutRelative) {
@@ -254,9 +324,9 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
     } else {
         name = DeclarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, 567, -15750, kFooterRight, 0, 2, 0, false, true, false);
-    DrawTextBox(surface, kTimes, 9, PrintStamp(context.stampTime), 567, -15900, kFooterRight, 0, 2, 0,
-                false, true, true);
+    DrawTextBox(surface, kTimes, 9, name, 567, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
+    DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
+                {.alignment = Alignment::Right, .fitLines = 1, .grey = true});
 }
 
 int pageBreak(PrintContext& context, PageSurface& surface)

@@ -11,11 +11,18 @@ namespace quillet::print {
 
 // Page geometry, in twips.
 inline constexpr int kDefaultRight = 11150;
+// The printable area: A4 a quarter of an inch inside the paper's edges.
+inline constexpr int kPrintableRight = 11185;
+inline constexpr int kPrintableBottom = -16117;
+// What a page holds above its footer: nothing of a section is drawn below this y.
+inline constexpr int kContentBottom = -15700;
+// The footer: the version and the name on one line, the print stamp under it.
+inline constexpr int kFooterTop = -15750;
+inline constexpr int kStampTop = -15930;
 inline constexpr int kDefaultBottom = -16800;
 inline constexpr int kRightGap = 20;
 inline constexpr int kCellLineEstimate = 202;
 inline constexpr int kTableUsedLimit = -15500;
-inline constexpr int kTableBottomLimit = -16000;
 inline constexpr int kFooterRight = 11000;
 inline constexpr int kShrinkWidth = 8460;
 
@@ -25,13 +32,23 @@ inline const QString kSeparator = QStringLiteral("------------------------------
 using CentredColumns = std::array<int, 3>; // zero-based column indexes, -1 for none
 inline constexpr CentredColumns kNoCentredColumns{-1, -1, -1};
 
-// A text in a box: `alignment` 0 left, 1 centred, 2 a right-aligned single line ending 20 twips
-// left of `right`. Wrapped text returns its height (positive); the single-line modes return the
-// negated height. With `shrinkToFit` the font is made smaller point by point (down to 1 point)
-// until the text fits the box's width on one line.
+// How a text sits in its box.
+struct TextBoxOptions {
+    // Left and Centre wrap within the box; Right is one line ending 20 twips left of the box's
+    // right edge.
+    Alignment alignment = Alignment::Left;
+    int weight = 0;          // 0 default, 700 bold
+    bool singleLine = false; // one line from `left`, never wrapped
+    // The font is made smaller point by point (down to 1 point) until the text takes no more than
+    // this many lines of the box (0: as many as it needs). A fixed line of the layout is 1.
+    int fitLines = 0;
+    bool grey = false;
+};
+
+// A text in a box from `left` to `right` (0: the default right edge). Wrapped text returns its
+// height (positive); the single-line modes return the negated height.
 int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                int top, int right, int bottom, int alignment, int weight, bool singleLine,
-                bool shrinkToFit, bool grey);
+                int top, int right, const TextBoxOptions& options);
 int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
                     int top, bool shrinkToFit);
 int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
@@ -40,7 +57,7 @@ int DrawTextLine(PageSurface& surface, const QString& face, int size, const QStr
 // following lines at x 800); every line wider than 8460 twips makes all of them 2 points smaller.
 // Returns the y below the last line.
 int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                      int top, int right, int bottom, int alignment, int weight, bool doubleSpacing);
+                      int top, int right, Alignment alignment, int weight, bool doubleSpacing);
 void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 
 // One table row in the surface's current font; returns its height, negative.

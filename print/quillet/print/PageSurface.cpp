@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
 
 namespace quillet::print {
 
@@ -77,6 +78,22 @@ QFont metricsFont(const FontSpec& wanted)
     return font;
 }
 
+namespace {
+
+// The metrics of a font spec, made once: a statement measures thousands of texts in a handful of
+// fonts. One cache per thread, as fonts are.
+const QFontMetricsF& metricsFor(const FontSpec& font)
+{
+    thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString key = font.face + u'/' + QString::number(font.cellHeight) + u'/' + QString::number(font.weight);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, std::make_shared<QFontMetricsF>(metricsFont(font), &metricsDevice()));
+    return **it;
+}
+
+} // namespace
+
 QString resolvedFamily(const QString& face)
 {
     return QFontInfo(metricsFont(FontSpec{face, 200, 0})).family();
@@ -99,7 +116,7 @@ FontSpec PageSurface::selectFont(const FontSpec& font)
 
 Extent PageSurface::measure(const FontSpec& font, const QString& text) const
 {
-    const QFontMetricsF metrics(metricsFont(font), &metricsDevice());
+    const QFontMetricsF& metrics = metricsFor(font);
     return {int(std::lround(metrics.horizontalAdvance(text))), font.cellHeight};
 }
 
@@ -108,7 +125,7 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
     QStringList lines;
     if (text.isEmpty())
         return lines;
-    const QFontMetricsF metrics(metricsFont(font), &metricsDevice());
+    const QFontMetricsF& metrics = metricsFor(font);
     auto fits = [&](const QString& s) { return std::lround(metrics.horizontalAdvance(s)) <= width; };
 
     QString line;
@@ -158,8 +175,9 @@ QPainter* PageSurface::beginDrawing()
             m_painter = m_target->startPage(index);
             if (m_painter) {
                 const double pixelsPerTwip = m_painter->device()->logicalDpiX() / kTwipsPerInch;
-                m_painter->resetTransform();
-                m_painter->scale(pixelsPerTwip, pixelsPerTwip);
+                // Only the world transform: a target's viewport (the printable area's offset on an
+                // image) stays as the target set it.
+                m_painter->setWorldTransform(QTransform::fromScale(pixelsPerTwip, pixelsPerTwip));
             }
         }
     }
@@ -193,7 +211,7 @@ void PageSurface::drawTextLine(const FontSpec& font, int x, int top, const QStri
     const Extent extent = measure(font, text);
     record({DrawnItem::Kind::Text, 0, x, top, x + extent.width, top - extent.height, text, font, grey});
     if (painter) {
-        const QFontMetricsF metrics(metricsFont(font), &metricsDevice());
+        const QFontMetricsF& metrics = metricsFor(font);
         painter->setFont(deviceFont(font));
         painter->setPen(grey ? QColor(192, 192, 192) : QColor(Qt::black));
         painter->drawText(QPointF(x, -top + metrics.ascent()), text);

@@ -103,6 +103,8 @@ public:
     void endPage();
     // Pages that received something.
     int pageCount() const { return m_pagesStarted; }
+    // The 0-based page that the next thing drawn goes on.
+    int currentPage() const { return m_pageOpen ? m_pagesStarted - 1 : m_pagesStarted; }
 
     // Ends the last page and tells the target the document is complete.
     void finish();

@@ -6,11 +6,6 @@
 
 namespace quillet::print {
 
-// Thrown by a page printer when a value it must compute with is not a number; ends the run.
-struct PrintError {
-    QString message; // for the user: the section, the row and the value
-};
-
 // The title page, from the top of the first page; returns the y below its last line.
 int printTitlePage(PrintContext& context, PageSurface& surface);
 

@@ -2,9 +2,11 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/Sections.h"
 #include "quillet/SystemInfo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -13,19 +15,41 @@ namespace quillet::print {
 // A fresh page continues here.
 inline constexpr int kPageTop = -567;
 
+// The machine and the moment of a print run: the system fields sealed into every section line
+// and the time stamped in every page footer. The print run takes the current ones; tests fix them.
+struct PrintEnvironment {
+    SystemInfo system;
+    QDateTime stampTime;
+
+    static PrintEnvironment current() { return {currentSystemInfo(), QDateTime::currentDateTime()}; }
+};
+
+// A symbol as it was drawn: where, and the text it carries.
+struct DrawnSymbol {
+    Section section;
+    int segment = 0;  // 0-based place in the section's run of symbols
+    int segments = 1; // how many symbols the section takes
+    int fileId = 0;   // shared by the symbols of a section that takes several
+    int page = 0;     // 0-based
+    int left = 0, top = 0, right = 0, bottom = 0; // in twips, as the page surface places it
+    QByteArray text;  // the Base64 text the symbol carries
+};
+
+class PageSurface;
+
 // What every page printer of one print run reads and reports to: the declaration being printed,
-// the system fields of its record text, the time stamped on every page, and the messages.
+// its environment, and the messages.
 struct PrintContext {
-    PrintContext(const Declaration& declaration_, MessageSink& messages_)
+    PrintContext(const Declaration& declaration_, const PrintEnvironment& environment_, MessageSink& messages_)
         : declaration(declaration_)
+        , environment(environment_)
         , messages(messages_)
     {
     }
 
     const Declaration& declaration;
+    const PrintEnvironment environment;
     MessageSink& messages;
-    SystemInfo system = currentSystemInfo();
-    QDateTime stampTime = QDateTime::currentDateTime();
 
     // Sections printed without their barcode, with the reason; reported once at the end of a run.
     struct MissingBarcode {
@@ -35,10 +59,17 @@ struct PrintContext {
     QList<MissingBarcode> missingBarcodes;
     bool encryptionFailureShown = false;
 
+    // The surface that puts the pages on paper; symbols drawn on it are kept in `symbols`, those
+    // of the measuring pass are not.
+    const PageSurface* printer = nullptr;
+    QList<DrawnSymbol> symbols;
+
+    // The page of each surface that last received its footer, so that sections sharing a page
+    // draw it once.
+    QHash<const PageSurface*, int> footerPages;
+
     void noteMissingBarcode(Section section, const QString& reason);
 };
 
-// The printed name of a section ("1", "2.1", ... "5.2").
-QString sectionNumber(Section section);
 
 } // namespace quillet::print

@@ -1,9 +1,12 @@
 #include "quillet/print/PrintRun.h"
 
-#include "quillet/print/Drawing.h"
-#include "quillet/print/Pages.h"
-#include "quillet/print/PageSurface.h"
+#include "quillet/FileWriting.h"
 
+#include "quillet/print/PageSurface.h"
+#include "quillet/print/Statement.h"
+#include "quillet/print/SymbolCheck.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +26,8 @@ namespace {
 // with the printable area a quarter of an inch inside the paper's edges, as on common printers.
 class PdfTarget : public PageTarget {
 public:
-    explicit PdfTarget(const QString& path)
-        : m_writer(path)
+    explicit PdfTarget(QIODevice* device)
+        : m_writer(device)
     {
         m_writer.setResolution(1440);
         m_writer.setPageSize(QPageSize(QPageSize::A4));
@@ -66,37 +69,39 @@ QString pdfNameFor(const QString& declarationFileName)
     return name + QStringLiteral(".pdf");
 }
 
-// Draws the whole statement into a PDF file; false (with the reason) when it cannot be written.
-bool writeStatement(PrintContext& context, const QString& path, int* pages, QString* error)
+// The statement drawn into a PDF file that appears whole or not at all: the document is made in
+// memory, written to a temporary file beside `path` with every write and the final flush to disk
+// checked, and only then renamed over whatever was at `path`. On any failure the earlier file is
+// left as it was and the error says why.
+StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvironment& environment,
+                                MessageSink& messages, const QString& path)
 {
+    QByteArray document;
+    StatementDrawing drawing;
     {
-        PdfTarget target(path);
-        PageSurface measuring;
-        PageSurface printer(&target);
-        try {
-            printStatement(context, measuring, printer);
-        } catch (const PrintError& e) {
-            target.finish();
-            QFile::remove(path);
-            *error = e.message;
-            return false;
-        }
-        *pages = printer.pageCount();
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        PdfTarget target(&buffer);
+        drawing = drawStatement(declaration, environment, messages, &target);
     }
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
-        *error = QStringLiteral("Не удалось записать файл \"%1\".").arg(path);
-        return false;
-    }
-    return true;
+    if (!drawing.ok())
+        return drawing;
+    // Nothing leaves the program with a symbol that does not read back.
+    drawing.error = checkSymbolsReadBack(drawing.symbols);
+    if (!drawing.ok())
+        return drawing;
+
+    if (const std::optional<WriteFailure> failure = writeWholeFile(path, document))
+        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.").arg(path, failure->reason);
+    return drawing;
 }
 
-QString missingBarcodesMessage(const PrintContext& context)
+QString missingBarcodesMessage(const QStringList& sections)
 {
     QString text = QStringLiteral("Внимание! Следующие разделы напечатаны без штрих-кода, и считать их "
                                   "со справки будет невозможно:");
-    for (const PrintContext::MissingBarcode& missing : context.missingBarcodes)
-        text += QStringLiteral("\r\n    - раздел ") + sectionNumber(missing.section) + QStringLiteral(": ")
-            + missing.reason + u';';
+    for (const QString& section : sections)
+        text += QStringLiteral("\r\n    - раздел ") + section + u';';
     return text + QStringLiteral("\r\nСократите сведения в этих разделах и напечатайте справку снова.");
 }
 
@@ -133,7 +138,6 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
         return result;
     }
 
-    PrintContext context(declaration, messages);
 
     QString printer;
     QString pdfPath = request.pdfPath;
@@ -150,13 +154,15 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
         }
     }
 
-    QString error;
-    if (!writeStatement(context, pdfPath, &result.pages, &error)) {
+    const PrintEnvironment environment = request.environment.value_or(PrintEnvironment::current());
+    const StatementDrawing drawing = writeStatement(declaration, environment, messages, pdfPath);
+    if (!drawing.ok()) {
         result.status = PrintResult::Status::Failed;
-        result.error = error;
-        messages.error(error);
+        result.error = drawing.error;
+        messages.error(drawing.error);
         return result;
     }
+    result.pages = drawing.pages;
 
     if (!printer.isEmpty()) {
         // The page is laid out on A4 already; the printer is asked for A4 portrait.
@@ -183,10 +189,9 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
             messages.notice(QStringLiteral("Принтер не найден. Справка сохранена в файл:\r\n") + pdfPath);
     }
 
-    if (!context.missingBarcodes.isEmpty()) {
-        for (const PrintContext::MissingBarcode& missing : context.missingBarcodes)
-            result.sectionsWithoutBarcode.append(sectionNumber(missing.section) + QStringLiteral(": ") + missing.reason);
-        messages.notice(missingBarcodesMessage(context));
+    if (!drawing.sectionsWithoutBarcode.isEmpty()) {
+        result.sectionsWithoutBarcode = drawing.sectionsWithoutBarcode;
+        messages.notice(missingBarcodesMessage(drawing.sectionsWithoutBarcode));
     }
     result.status = PrintResult::Status::Printed;
     return result;

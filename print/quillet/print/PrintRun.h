@@ -3,9 +3,12 @@
 #include "quillet/Checks.h"
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/print/PrintContext.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace quillet::print {
 
@@ -18,6 +21,8 @@ struct PrintRequest {
     // directory, named after `declarationFileName` with ".pdf" in place of ".qlt".
     QString workingDirectory;
     QString declarationFileName;
+    // The machine and the moment stamped on the statement; the current ones when not given.
+    std::optional<PrintEnvironment> environment;
 };
 
 struct PrintResult {

@@ -1,5 +1,6 @@
 #include "quillet/Amounts.h"
 #include "quillet/RecordText.h"
+#include "quillet/Securities.h"
 #include "quillet/print/Barcode.h"
 #include "quillet/print/Drawing.h"
 #include "quillet/print/Pages.h"
@@ -14,7 +15,7 @@ namespace {
 // Section headings: 12 points, bold, centred from x 800, made smaller until they fit one line.
 int heading(PageSurface& s, const QString& text, int y)
 {
-    return DrawTextBox(s, kTimes, 12, text, 800, y, 0, 0, 1, 700, false, true, false);
+    return DrawTextBox(s, kTimes, 12, text, 800, y, 0, {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
 }
 
 void separator(PageSurface& s, int y)
@@ -22,15 +23,19 @@ void separator(PageSurface& s, int y)
     DrawWrappedText(s, kTimes, 12, kSeparator, 1600, y, false);
 }
 
-void footnote(PageSurface& s, const QString& text, int y)
+// A footnote that the layout gives `steps` lines of h twips from y: it wraps within them, and is
+// made smaller point by point when it would need more, so it never runs into the next one.
+void footnote(PageSurface& s, const QString& text, int y, int h, int steps = 1)
 {
-    DrawWrappedText(s, kTimes, 9, text, 1600, y, false);
+    const int lines = qMax(1, steps * h / pointFont(9).cellHeight);
+    DrawTextBox(s, kTimes, 9, text, 1600, y, 0, {.fitLines = lines});
 }
 
-// A footnote line too wide for the usual box: drawn up to x 13000 and made smaller to fit.
+// A footnote line too wide for the usual box: drawn up to the edge of the printable area and made
+// smaller to fit.
 void wideFootnote(PageSurface& s, const QString& text, int y)
 {
-    DrawTextBox(s, kTimes, 9, text, 1600, y, 13000, 0, 0, 0, false, true, false);
+    DrawTextBox(s, kTimes, 9, text, 1600, y, kPrintableRight, {.fitLines = 1});
 }
 
 QString money(const PrintContext& context, const QString& amount)
@@ -45,7 +50,7 @@ QString none(const PrintContext& context)
 
 QString barcodeLine(const PrintContext& context, Section section)
 {
-    return writeSectionLine(section, context.declaration, context.system);
+    return writeSectionLine(section, context.declaration, context.environment.system);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,14 +191,14 @@ QString propertyFootnoteThird(int code, bool realEstate)
 
 void propertyFootnotes(PageSurface& s, int code, bool realEstate, int y, int h)
 {
-    footnote(s, QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной собственности указываются иные лица (Ф.И.О. или"), y - h);
+    footnote(s, QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной собственности указываются иные лица (Ф.И.О. или"), y - h, h);
     bool wide = false;
     const QString second = propertyFootnoteSecond(code, realEstate, &wide);
     if (wide)
         wideFootnote(s, second, y - 2 * h);
     else
-        footnote(s, second, y - 2 * h);
-    footnote(s, propertyFootnoteThird(code, realEstate), y - 3 * h);
+        footnote(s, second, y - 2 * h, h);
+    footnote(s, propertyFootnoteThird(code, realEstate), y - 3 * h, h);
 }
 
 int roundDiv(qsizetype length, int width)
@@ -275,7 +280,7 @@ QList<QStringList> propertyRows(const PrintContext& context, const PropertySecti
 // ---------------------------------------------------------------------------------------------
 // Sections 3 to 5.2
 
-QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section section)
+QList<QStringList> tableRows(PrintContext& context, TableKind kind)
 {
     const TableSection& table = context.declaration.table(kind);
     QList<QStringList> rows;
@@ -291,14 +296,8 @@ QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section sect
             rows.append({number, c[0], c[3], c[2], c[1], money(context, c[4])});
             break;
         case TableKind::Participation: {
-            const ShareResult share = ShareText(c[2], c[3]);
-            if (!share.error.isNull() && share.text.isEmpty())
-                throw PrintError{QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, "
-                                                "долю участия вычислить нельзя. Исправьте строку; справка не напечатана.")
-                                     .arg(sectionNumber(section))
-                                     .arg(i + 1)
-                                     .arg(share.error)};
-            rows.append({number, c[0], c[1], money(context, c[2]), share.text, c[4]});
+            // A share that cannot be computed stops the statement before anything is drawn.
+            rows.append({number, c[0], c[1], money(context, c[2]), ShareText(c[2], c[3]).text, c[4]});
             break;
         }
         case TableKind::Securities:
@@ -315,10 +314,10 @@ QList<QStringList> tableRows(PrintContext& context, TableKind kind, Section sect
     return rows;
 }
 
-int drawMoneyTable(PrintContext& context, PageSurface& s, TableKind kind, Section section, int top,
+int drawMoneyTable(PrintContext& context, PageSurface& s, TableKind kind, int top,
                    const QStringList& captions, const QList<int>& widths, const CentredColumns& centred)
 {
-    return DrawTable(context, s, top, 1000, captions, widths, tableRows(context, kind, section), centred);
+    return DrawTable(context, s, top, 1000, captions, widths, tableRows(context, kind), centred);
 }
 
 QString signatureCaption(int code, int* x, int* placement)
@@ -383,11 +382,12 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
     if (placement == 2)
         DrawWrappedText(s, kTimes, 8, caption, x, lineY, false);
     else
-        DrawTextBox(s, kTimes, 8, caption, x, lineY, 0, 0, placement == 0 ? 1 : 0, 0, false, true, false);
+        DrawTextBox(s, kTimes, 8, caption, x, lineY, 0,
+                    {.alignment = placement == 0 ? Alignment::Centre : Alignment::Left, .fitLines = 1});
     const int y2 = y1 - 3 * h;
     DrawLine(s, 1600, y2 - 4 * h, 11000, y2 - 4 * h);
-    DrawTextBox(s, kTimes, 8, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), 1600, y2 - 4 * h, 0, 0, 1,
-                0, false, true, false);
+    DrawTextBox(s, kTimes, 8, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), 1600, y2 - 4 * h, 0,
+                {.alignment = Alignment::Centre, .fitLines = 1});
     return y2 - 6 * h;
 }
 
@@ -404,17 +404,20 @@ int printIncomePage(PrintContext& context, PageSurface& s, int y, bool closing, 
         y = DrawTable(context, s, y - h, 1600,
                       {QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>")},
                       {400, 6804, 2000}, incomeRows(context), {2, -1, -1});
-        if (overflow)
+        if (overflow || y - (incomeFootnoteSteps(code) + 5) * h < kContentBottom)
             y = pageBreak(context, s);
         separator(s, y);
-        footnote(s, incomeFootnote(code, 1), y - h);
+        footnote(s, incomeFootnote(code, 1), y - h, h, incomeFootnote(code, 2).isEmpty() ? incomeFootnoteSteps(code) - 1 : 1);
         if (!incomeFootnote(code, 2).isEmpty())
-            footnote(s, incomeFootnote(code, 2), y - 2 * h);
+            footnote(s, incomeFootnote(code, 2), y - 2 * h, h);
         y -= incomeFootnoteSteps(code) * h;
-        footnote(s, QStringLiteral("<2> Доход, полученный в иностранной валюте, указывается в рублях по курсу Банка России на дату получения дохода."), y);
+        footnote(s, QStringLiteral("<2> Доход, полученный в иностранной валюте, указывается в рублях по курсу Банка России на дату получения дохода."), y, h, 4);
     }
-    const int b = DrawSectionBarcode(context, s, y - 5 * h, Section::Income, barcodeLine(context, Section::Income));
-    const int result = y - h + 6 * b;
+    // Closing the title page, a section that takes several symbols prints them only once, with
+    // the section itself.
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 5 * h, Section::Income, barcodeLine(context, Section::Income),
+                                            closing);
+    const int result = b.below(y - h + 6 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -442,14 +445,14 @@ int printRealEstatePage(PrintContext& context, PageSurface& s, int y, bool overf
                   {400, 3404, 1550, 2900, 1000}, rows, {2, 4, -1});
     s.selectFont(previous);
 
-    if (overflow && y < -11000)
+    if ((overflow && y < -11000) || y - 6 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
     propertyFootnotes(s, code, true, y, h);
-    footnote(s, QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное строительство, дачный, садовый, приусадебный, огородный и другие."), y - 4 * h);
+    footnote(s, QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное строительство, дачный, садовый, приусадебный, огородный и другие."), y - 4 * h, h, 2);
     y -= h;
-    const int b = DrawSectionBarcode(context, s, y - 5 * h, Section::RealEstate, barcodeLine(context, Section::RealEstate));
-    const int result = y - h + 9 * b;
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 5 * h, Section::RealEstate, barcodeLine(context, Section::RealEstate));
+    const int result = b.below(y - h + 9 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -471,13 +474,13 @@ int printVehiclesPage(PrintContext& context, PageSurface& s, int y, bool overflo
                   {QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
                    QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации")},
                   {400, 3971, 1550, 3467}, rows, {2, -1, -1});
-    if (overflow && y < -11000)
+    if ((overflow && y < -11000) || y - 5 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
     propertyFootnotes(s, code, false, y, h);
     y -= h;
-    const int b = DrawSectionBarcode(context, s, y - 4 * h, Section::Vehicles, barcodeLine(context, Section::Vehicles));
-    const int result = y - h + 6 * b;
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 4 * h, Section::Vehicles, barcodeLine(context, Section::Vehicles));
+    const int result = b.below(y - h + 6 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -487,23 +490,23 @@ int printAccountsPage(PrintContext& context, PageSurface& s, int y, bool overflo
     const int code = FormCode(context.declaration.title);
     const int h = heading(s, QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"), y);
     heading(s, QStringLiteral("и иных кредитных организациях"), y - h);
-    y = drawMoneyTable(context, s, TableKind::Accounts, Section::Accounts, y - 2 * h,
+    y = drawMoneyTable(context, s, TableKind::Accounts, y - 2 * h,
                        {QStringLiteral("№ п/п"), QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
                         QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
                         QStringLiteral("Номер счета"), QStringLiteral("Остаток на счете<2> (руб.)")},
                        {400, 3534, 1134, 1200, 2100, 1747}, {2, 3, 5});
-    if (overflow)
+    if (overflow || y - 5 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и другие) и валюта счета."), y - h);
+    footnote(s, QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и другие) и валюта счета."), y - h, h);
     const bool stateOfTheDate = code == 5 || code == 9 || code == 10 || code == 11;
     footnote(s, stateOfTheDate
                     ? QStringLiteral("<2> Остаток на счете указывается по состоянию на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату.")
                     : QStringLiteral("<2> Остаток на счете указывается на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату."),
-             y - 2 * h);
+             y - 2 * h, h, 3);
     y -= h;
-    const int b = DrawSectionBarcode(context, s, y - 4 * h, Section::Accounts, barcodeLine(context, Section::Accounts));
-    const int result = y - h + 6 * b;
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 4 * h, Section::Accounts, barcodeLine(context, Section::Accounts));
+    const int result = b.below(y - h + 6 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -512,21 +515,21 @@ int printParticipationPage(PrintContext& context, PageSurface& s, int y, bool ov
 {
     const int h = heading(s, QStringLiteral("Раздел 4. Сведения о ценных бумагах"), y);
     heading(s, QStringLiteral("4.1. Акции и иное участие в коммерческих организациях"), y - h);
-    y = drawMoneyTable(context, s, TableKind::Participation, Section::Participation, y - 2 * h,
+    y = drawMoneyTable(context, s, TableKind::Participation, y - 2 * h,
                        {QStringLiteral("№ п/п"), QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
                         QStringLiteral("Место нахождения организации (адрес)"), QStringLiteral("Уставный капитал <2> (руб.)"),
                         QStringLiteral("Доля участия <3>"), QStringLiteral("Основание участия <4>")},
                        {400, 2084, 2634, 1400, 1547, 1947}, {3, 4, 5});
-    if (overflow)
+    if (overflow || y - 10 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
-    footnote(s, QStringLiteral("<1>  Указываются полное или сокращенное официальное наименование организации и ее организационно-правовая форма (акционерное общество, общество с ограниченной ответственностью, товарищество, производственный кооператив и другие)."), y - h);
-    footnote(s, QStringLiteral("<2> Уставный капитал указывается согласно учредительным документам организации по состоянию на отчетную дату. Для уставных капиталов, выраженных в иностранной валюте, уставный капитал указывается в рублях по курсу Банка России на отчетную дату."), y - 3 * h);
-    footnote(s, QStringLiteral("<3> Доля участия выражается в процентах от уставного капитала. Для акционерных обществ указываются также номинальная стоимость"), y - 5 * h);
-    footnote(s, QStringLiteral("и количество акций."), y - 6 * h);
-    footnote(s, QStringLiteral("<4> Указываются основание приобретения доли участия (учредительный договор, приватизация, покупка, мена, дарение, наследование и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 7 * h);
-    const int b = DrawSectionBarcode(context, s, y - 10 * h, Section::Participation, barcodeLine(context, Section::Participation));
-    const int result = y - 5 * h + 7 * b;
+    footnote(s, QStringLiteral("<1>  Указываются полное или сокращенное официальное наименование организации и ее организационно-правовая форма (акционерное общество, общество с ограниченной ответственностью, товарищество, производственный кооператив и другие)."), y - h, h, 2);
+    footnote(s, QStringLiteral("<2> Уставный капитал указывается согласно учредительным документам организации по состоянию на отчетную дату. Для уставных капиталов, выраженных в иностранной валюте, уставный капитал указывается в рублях по курсу Банка России на отчетную дату."), y - 3 * h, h, 2);
+    footnote(s, QStringLiteral("<3> Доля участия выражается в процентах от уставного капитала. Для акционерных обществ указываются также номинальная стоимость"), y - 5 * h, h);
+    footnote(s, QStringLiteral("и количество акций."), y - 6 * h, h);
+    footnote(s, QStringLiteral("<4> Указываются основание приобретения доли участия (учредительный договор, приватизация, покупка, мена, дарение, наследование и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 7 * h, h, 3);
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 10 * h, Section::Participation, barcodeLine(context, Section::Participation));
+    const int result = b.below(y - 5 * h + 7 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -534,26 +537,28 @@ int printParticipationPage(PrintContext& context, PageSurface& s, int y, bool ov
 int printSecuritiesPage(PrintContext& context, PageSurface& s, int y, bool overflow)
 {
     const int h = heading(s, QStringLiteral("4.2. Иные ценные бумаги"), y);
-    y = drawMoneyTable(context, s, TableKind::Securities, Section::Securities, y - h,
+    y = drawMoneyTable(context, s, TableKind::Securities, y - h,
                        {QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
                         QStringLiteral("Лицо, выпустившее ценную бумагу"), QStringLiteral("Номинальная величина обязательства (руб.)"),
                         QStringLiteral("Общее количество"), QStringLiteral("Общая стоимость <2> (руб.)")},
                        {400, 2084, 2734, 1700, 1047, 2047}, {3, 4, 5});
-    if (overflow)
+    if (overflow || y - 10 * h < kContentBottom)
         y = pageBreak(context, s);
-    DrawWrappedText(s, kTimes, 12, QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость ценных бумаг,"), 1600, y - h, false);
-    DrawWrappedText(s, kTimes, 12, QStringLiteral("включая доли участия в коммерческих организациях: ")
-                        + money(context, Section4Total(context.declaration)) + QStringLiteral(" руб."),
-                    1600, y - 2 * h, false);
+    // Two fixed lines: each made smaller rather than wrapped into the other.
+    DrawTextBox(s, kTimes, 12, QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость ценных бумаг,"),
+                1600, y - h, 0, {.fitLines = 1});
+    DrawTextBox(s, kTimes, 12, QStringLiteral("включая доли участия в коммерческих организациях: ")
+                    + money(context, Section4Total(context.declaration)) + QStringLiteral(" руб."),
+                1600, y - 2 * h, 0, {.fitLines = 1});
     y -= 3 * h;
     separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), за исключением акций, указанных в подразделе \"Акции и"), y - h);
-    footnote(s, QStringLiteral("иное участие в коммерческих организациях\""), y - 2 * h);
-    footnote(s, QStringLiteral("<2> Указывается общая стоимость ценных бумаг данного вида исходя из стоимости их приобретения (а если ее нельзя определить -"), y - 3 * h);
-    footnote(s, QStringLiteral("исходя из рыночной стоимости или номинальной стоимости). Для обязательств, выраженных в иностранной валюте, стоимость"), y - 4 * h);
-    footnote(s, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), y - 5 * h);
-    const int b = DrawSectionBarcode(context, s, y - 7 * h, Section::Securities, barcodeLine(context, Section::Securities));
-    const int result = y - 4 * h + 7 * b;
+    footnote(s, QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), за исключением акций, указанных в подразделе \"Акции и"), y - h, h);
+    footnote(s, QStringLiteral("иное участие в коммерческих организациях\""), y - 2 * h, h);
+    footnote(s, QStringLiteral("<2> Указывается общая стоимость ценных бумаг данного вида исходя из стоимости их приобретения (а если ее нельзя определить -"), y - 3 * h, h);
+    footnote(s, QStringLiteral("исходя из рыночной стоимости или номинальной стоимости). Для обязательств, выраженных в иностранной валюте, стоимость"), y - 4 * h, h);
+    footnote(s, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), y - 5 * h, h, 2);
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 7 * h, Section::Securities, barcodeLine(context, Section::Securities));
+    const int result = b.below(y - 4 * h + 7 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -562,20 +567,20 @@ int printRealEstateInUsePage(PrintContext& context, PageSurface& s, int y, bool 
 {
     const int h = heading(s, QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"), y);
     heading(s, QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>"), y - h);
-    y = drawMoneyTable(context, s, TableKind::RealEstateInUse, Section::RealEstateInUse, y - 2 * h,
+    y = drawMoneyTable(context, s, TableKind::RealEstateInUse, y - 2 * h,
                        {QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"), QStringLiteral("Вид и сроки пользования <3>"),
                         QStringLiteral("Основание пользования <4>"), QStringLiteral("Место нахождения (адрес)"),
                         QStringLiteral("Площадь (кв. м)")},
                        {400, 1400, 1500, 2600, 3047, 1023}, kNoCentredColumns);
-    if (overflow)
+    if (overflow || y - 6 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются по состоянию на отчетную дату."), y - h);
-    footnote(s, QStringLiteral("<2> Указывается вид недвижимого имущества (земельный участок, жилой дом, дача и другие)."), y - 2 * h);
-    footnote(s, QStringLiteral("<3> Указываются вид пользования (аренда, безвозмездное пользование и другие) и сроки пользования."), y - 3 * h);
-    footnote(s, QStringLiteral("<4> Указываются основание пользования (договор, фактическое предоставление и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 4 * h);
-    const int b = DrawSectionBarcode(context, s, y - 6 * h, Section::RealEstateInUse, barcodeLine(context, Section::RealEstateInUse));
-    const int result = y - 4 * h + 7 * b;
+    footnote(s, QStringLiteral("<1> Указываются по состоянию на отчетную дату."), y - h, h);
+    footnote(s, QStringLiteral("<2> Указывается вид недвижимого имущества (земельный участок, жилой дом, дача и другие)."), y - 2 * h, h);
+    footnote(s, QStringLiteral("<3> Указываются вид пользования (аренда, безвозмездное пользование и другие) и сроки пользования."), y - 3 * h, h);
+    footnote(s, QStringLiteral("<4> Указываются основание пользования (договор, фактическое предоставление и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 4 * h, h, 2);
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 6 * h, Section::RealEstateInUse, barcodeLine(context, Section::RealEstateInUse));
+    const int result = b.below(y - 4 * h + 7 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -583,23 +588,26 @@ int printRealEstateInUsePage(PrintContext& context, PageSurface& s, int y, bool 
 int printObligationsPage(PrintContext& context, PageSurface& s, int y, bool overflow)
 {
     const int h = heading(s, QStringLiteral("5.2. Прочие обязательства <1>"), y);
-    y = drawMoneyTable(context, s, TableKind::Obligations, Section::Obligations, y - h,
+    y = drawMoneyTable(context, s, TableKind::Obligations, y - h,
                        {QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"), QStringLiteral("Кредитор (должник) <3>"),
                         QStringLiteral("Основание возникновения <4>"), QStringLiteral("Сумма обязательства <5> (руб.)"),
                         QStringLiteral("Условия обязательства <6>")},
                        {400, 1500, 2450, 2500, 1200, 2000}, kNoCentredColumns);
+    // The closing block stays whole, above the footer.
+    if (y - 11 * h < kContentBottom)
+        y = pageBreak(context, s);
     y = closingBlock(context, s, y, h);
-    if (overflow)
+    if (overflow || y - 12 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства финансового характера на сумму, превышающую 100-кратный размер минимальной оплаты труда, установленный на отчетную дату."), y - h);
-    footnote(s, QStringLiteral("<2> Указывается существо обязательства (заем, кредит и другие)."), y - 3 * h);
-    footnote(s, QStringLiteral("<3> Указывается вторая сторона обязательства: кредитор или должник, его фамилия, имя и отчество (наименование юридического лица), адрес."), y - 4 * h);
-    footnote(s, QStringLiteral("<4> Указываются основание возникновения обязательства (договор, передача денег или имущества и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 6 * h);
-    footnote(s, QStringLiteral("<5> Указывается сумма основного обязательства (без суммы процентов). Для обязательств, выраженных в иностранной валюте, сумма указывается в рублях по курсу Банка России на отчетную дату."), y - 8 * h);
-    footnote(s, QStringLiteral("<6> Указываются годовая процентная ставка обязательства, заложенное в обеспечение обязательства имущество, выданные в обеспечение обязательства гарантии и поручительства."), y - 10 * h);
-    const int b = DrawSectionBarcode(context, s, y - 12 * h, Section::Obligations, barcodeLine(context, Section::Obligations));
-    const int result = y + 6 * b;
+    footnote(s, QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства финансового характера на сумму, превышающую 100-кратный размер минимальной оплаты труда, установленный на отчетную дату."), y - h, h, 2);
+    footnote(s, QStringLiteral("<2> Указывается существо обязательства (заем, кредит и другие)."), y - 3 * h, h);
+    footnote(s, QStringLiteral("<3> Указывается вторая сторона обязательства: кредитор или должник, его фамилия, имя и отчество (наименование юридического лица), адрес."), y - 4 * h, h, 2);
+    footnote(s, QStringLiteral("<4> Указываются основание возникновения обязательства (договор, передача денег или имущества и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 6 * h, h, 2);
+    footnote(s, QStringLiteral("<5> Указывается сумма основного обязательства (без суммы процентов). Для обязательств, выраженных в иностранной валюте, сумма указывается в рублях по курсу Банка России на отчетную дату."), y - 8 * h, h, 2);
+    footnote(s, QStringLiteral("<6> Указываются годовая процентная ставка обязательства, заложенное в обеспечение обязательства имущество, выданные в обеспечение обязательства гарантии и поручительства."), y - 10 * h, h, 2);
+    const BarcodeRun b = DrawSectionBarcode(context, s, y - 12 * h, Section::Obligations, barcodeLine(context, Section::Obligations));
+    const int result = b.below(y + 6 * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
@@ -621,8 +629,16 @@ QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measu
     QList<SectionPlacement> placements;
     int y = printTitlePage(context, printer);
 
+    // A section whose measuring pass itself broke pages does not fit even on a fresh page.
+    const auto measure = [&measuring](auto&& print) {
+        measuring.endPage();
+        const int before = measuring.pageCount();
+        const int extent = print();
+        return std::pair{extent, measuring.pageCount() - before};
+    };
     SectionPlacement income{Section::Income};
-    income.extent = printIncomePage(context, measuring, 0, false, false);
+    const auto [incomeExtent, incomePages] = measure([&] { return printIncomePage(context, measuring, 0, false, false); });
+    income.extent = incomeExtent;
     if (income.extent + y < breakThreshold(Section::Income)) {
         // Section 1 does not fit below the title page: its barcode and the footer finish the
         // first page, and the section starts again on the second.
@@ -632,7 +648,7 @@ QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measu
         income.newPage = true;
     }
     income.startY = y;
-    income.overflow = income.extent + y < kOverflowLimit;
+    income.overflow = income.extent + y < kOverflowLimit || incomePages > 1;
     y = income.endY = printIncomePage(context, printer, y, false, income.overflow);
     placements.append(income);
 
@@ -648,14 +664,15 @@ QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measu
     }};
     for (const auto& [section, print] : sections) {
         SectionPlacement placement{section};
-        placement.extent = print(context, measuring, 0, false);
+        const auto [extent, pages] = measure([&] { return print(context, measuring, 0, false); });
+        placement.extent = extent;
         if (placement.extent + y < breakThreshold(section)) {
             printer.endPage();
             y = kPageTop;
             placement.newPage = true;
         }
         placement.startY = y;
-        placement.overflow = placement.extent + y < kOverflowLimit;
+        placement.overflow = placement.extent + y < kOverflowLimit || pages > 1;
         y = placement.endY = print(context, printer, y, placement.overflow);
         placements.append(placement);
     }

@@ -32,18 +32,4 @@ QString MonthName(const QString& month);
 // Rounds to the nearest integer, halves to even.
 int roundHalfEven(double value);
 
-// The share of participation as printed: "25%" for a percentage, or, for shares written as
-// nominal "*" count, the percentage of the capital they make, "%, ", the count, " акц. по ",
-// the nominal and "р." (nominal 10, count 100, capital 4000 give "25,%, 100 акц. по 10р.").
-struct ShareResult {
-    QString text;
-    QString error; // the value that is not a number, when the shares cannot be computed
-};
-ShareResult ShareText(const QString& capital, const QString& share);
-
-// The declared value of all securities: capital x share of every participation (or nominal x
-// count for shares) and the total value of every other security; what does not convert counts
-// as 0. Fixed point with two decimals and a decimal comma.
-QString Section4Total(const Declaration& declaration);
-
 } // namespace quillet::print

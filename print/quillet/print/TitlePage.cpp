@@ -30,19 +30,27 @@ public:
     // One line ending 20 twips left of `right`, made smaller to fit from `left`.
     void right(int line, int left, int rightEdge, int size, const QString& text)
     {
-        DrawTextBox(m_s, kTimes, size, text, left, at(line), rightEdge, 0, 2, 0, false, true, false);
+        DrawTextBox(m_s, kTimes, size, text, left, at(line), rightEdge, {.alignment = Alignment::Right, .fitLines = 1});
     }
     void single(int line, int x, int rightEdge, int size, const QString& text, bool shrink = true)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, 0, 0, 0, true, shrink, false);
+        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, {.singleLine = true, .fitLines = shrink ? 1 : 0});
     }
     void left(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, 0, 0, weight, false, true, false);
+        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, {.weight = weight, .fitLines = 1});
+    }
+    // A name in 14-point bold on its line: larger than the line, so raised to end where the line
+    // does and stay clear of the caption under the rule.
+    void name(int line, int x, int rightEdge, const QString& text)
+    {
+        const FontSpec font = pointFont(14, 700);
+        DrawTextBox(m_s, kTimes, 14, text, x, at(line) + font.cellHeight + m_step, rightEdge, {.weight = 700, .fitLines = 1});
     }
     void centred(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, 0, 1, weight, false, true, false);
+        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
+                    {.alignment = Alignment::Centre, .weight = weight, .fitLines = 1});
     }
     void wrapped(int line, int x, int size, const QString& text, bool shrink = false)
     {
@@ -52,10 +60,10 @@ public:
     {
         DrawTextLine(m_s, kTimes, size, text, x, at(line), false);
     }
-    int multi(int line, int x, int rightEdge, int size, const QString& text, int alignment, int weight,
+    int multi(int line, int x, int rightEdge, int size, const QString& text, Alignment alignment, int weight,
               bool doubleSpacing)
     {
-        return DrawMultiLineText(m_s, kTimes, size, text, x, at(line), rightEdge, 0, alignment, weight,
+        return DrawMultiLineText(m_s, kTimes, size, text, x, at(line), rightEdge, alignment, weight,
                                  doubleSpacing);
     }
     void rule(int line, int from, int to) { DrawLine(m_s, from, at(line), to, at(line)); }
@@ -172,7 +180,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(22, 1600, 9, civil
             ? QStringLiteral("документов для замещения должности федеральной государственной службы (на отчетную дату).")
             : QStringLiteral("гражданином документов для замещения государственной должности Российской Федерации (на отчетную дату)."));
-        p.left(12, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(12, 1600, 11150, relativeCaption(t));
         p.centred(14, 1600, 11905, 12, t.relativeWorkPlace);
         return 25;
     }
@@ -191,7 +199,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(18, 1600, 9, QStringLiteral("<2> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е число месяца, предшествующего месяцу подачи гражданином документов для замещения должности члена Правительства Российской Федерации (на отчетную дату)."));
         p.wrapped(20, 1600, 12, QStringLiteral("ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, о вкладах"));
         p.wrapped(21, 1600, 12, QStringLiteral("в банках, об обязательствах имущественного характера:"));
-        p.left(11, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(11, 1600, 11150, relativeCaption(t));
         p.centred(13, 1600, 11905, 12, t.relativeWorkPlace);
         return 24;
     case 6:
@@ -213,7 +221,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(19, 1600, 9, civil
             ? QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей федерального государственного служащего, который представляет сведения.")
             : QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей лица, замещающего государственную должность Российской Федерации, которое представляет сведения."));
-        p.left(11, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(11, 1600, 11150, relativeCaption(t));
         p.left(13, 1600, 11150, 12, t.relativeWorkPlace);
         return 21;
     }
@@ -233,7 +241,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.wrapped(18, 1600, 12, kSeparator);
         p.wrapped(19, 1600, 9, QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей члена Правительства"));
         p.wrapped(20, 1600, 9, QStringLiteral("Российской Федерации, который представляет сведения."));
-        p.left(11, 1600, 11150, 14, relativeCaption(t), 700);
+        p.name(11, 1600, 11150, relativeCaption(t));
         p.left(13, 1600, 11150, 12, t.relativeWorkPlace);
         return 21;
     }
@@ -248,7 +256,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
 
     // The first line gives the line step of the whole page.
     const int step = DrawTextBox(surface, kTimes, 12, QStringLiteral("Утверждена Указом"), 567, kPageTop,
-                                 10764, 0, 2, 0, false, true, false);
+                                 10764, {.alignment = Alignment::Right, .fitLines = 1});
     TitleLayout top(surface, kPageTop, step);
     top.right(1, 567, 10804, 12, QStringLiteral("Президента Российской Федерации"));
     top.right(2, 567, 10804, 12, t.positionType == PositionType::CivilServant
@@ -267,13 +275,13 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
 
     top.centred(6, 567, 11905, 12, QStringLiteral("СПРАВКА"), 700);
     top.centred(7, 567, 11905, 12, QStringLiteral("о доходах, об имуществе и обязательствах имущественного"), 700);
-    const int below = top.multi(8, 567, 11905, 12, continuation(code), 1, 700, false);
+    const int below = top.multi(8, 567, 11905, 12, continuation(code), Alignment::Centre, 700, false);
 
     TitleLayout p(surface, below + step, step);
     p.left(0, 1600, 11905, 12, QStringLiteral("Я,"));
     p.rule(1, 1700, 10804);
     p.centred(1, 567, 11905, 10, kNameCaption);
-    p.left(0, 2000, 11905, 14, DeclarantCaption(t), 700);
+    p.name(0, 2000, 10804, DeclarantCaption(t));
     p.rule(3, 1600, 10804);
     p.rule(4, 1600, 10804);
     switch (code) {
@@ -290,7 +298,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
         p.centred(4, 1600, 11905, 10, QStringLiteral("(замещаемая должность)"));
         break;
     }
-    p.multi(2, 1600, 10804, 12, SplitToWidth(surface, t.workPlace, 8500), 0, 0, false);
+    p.multi(2, 1600, 10804, 12, SplitToWidth(surface, t.workPlace, 8500), Alignment::Left, 0, false);
     p.left(5, 1600, 11905, 12, QStringLiteral("проживающий по адресу:"));
     p.centred(6, 1600, 11905, 10, QStringLiteral("(адрес места жительства)"));
     p.rule(6, 3800, 10804);
@@ -300,7 +308,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
         p.single(5, 4000, 10804, 12, SplitAt70(place, 1));
         p.single(7, 1600, 10804, 12, SplitAt70(place, 2));
     } else {
-        p.multi(5, 4000, 10804, 12, SplitToWidth(surface, t.region, 6500), 0, 0, true);
+        p.multi(5, 4000, 10804, 12, SplitToWidth(surface, t.region, 6500), Alignment::Left, 0, true);
     }
 
     const int lines = statementBlock(p, t, code);

@@ -49,9 +49,23 @@ struct Symbol {
     std::vector<ModuleRow> modules; // one ModuleRow per row, top row first
 };
 
+// One symbol of a Macro PDF417 sequence: data too long for one symbol spread over several, each
+// marked with its place so that a reader can join them in order.
+struct MacroSegment {
+    int index = 0;  // 0-based, at most 99998
+    int count = 1;  // symbols in the sequence
+    int fileId = 0; // the same in every symbol of the sequence, 0..899 (one codeword)
+};
+
 // Encodes the bytes as one symbol. Bad input is refused at once with the status and an empty
 // symbol. An empty input gives a valid symbol that carries no bytes.
 [[nodiscard]] Symbol encode(std::span<const std::uint8_t> data);
+
+// The same as one segment of a sequence: after the data and the pads comes the macro control
+// block: 928, the segment index (two codewords, base 900 of 100000 + index), the file id, the
+// optional segment count field (923, 1, then base 900 of the count written after a digit 1), and
+// on the last segment the terminator 922. The control block counts towards the symbol's size.
+[[nodiscard]] Symbol encode(std::span<const std::uint8_t> data, const MacroSegment& segment);
 
 // ---------------------------------------------------------------------------------------------
 // Drawing geometry, in twips. The symbol is laid out first in an off-screen area: a module is

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quillet/print/PrintContext.h"
+
+#include <QList>
+#include <QString>
+
+namespace quillet::print {
+
+// The resolution at which drawn symbols are read back: that of a common office printer.
+inline constexpr int kCheckDotsPerInch = 300;
+
+// Proves every drawn symbol readable before the statement leaves the program: each is drawn
+// again through a page surface into an image at `dotsPerInch`, on white with a quiet zone, and
+// read back with the reading library that reads scanned statements. Returns the message for the user naming the first section whose
+// symbol does not read back to its own text (or to its place in the section's sequence), or an
+// empty string when every symbol reads.
+QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, int dotsPerInch = kCheckDotsPerInch);
+
+// One symbol's text as read back from its image; empty when no symbol is found.
+struct ReadSymbol {
+    QByteArray text;
+    int segment = -1; // -1: not part of a sequence
+    int segments = -1;
+};
+ReadSymbol readBackSymbol(const DrawnSymbol& symbol, int dotsPerInch = kCheckDotsPerInch);
+
+} // namespace quillet::print

@@ -1,0 +1,284 @@
+#include "quillet/scan/Collector.h"
+
+#include "quillet/Cp1251.h"
+#include "quillet/RecordText.h"
+
+#include <functional>
+
+namespace quillet::scan {
+
+namespace {
+
+struct SectionTag {
+    Section section;
+    QStringView number;
+    QStringView tag; // how the section's body starts
+};
+
+// The body tags of the record text; sections 2.1 and 2.2 start with the tag of their first kind.
+constexpr std::array<SectionTag, kSectionCount> kTags{{
+    {Section::Income, u"1", u"{1}"},
+    {Section::RealEstate, u"2.1", u"{21"},
+    {Section::Vehicles, u"2.2", u"{22"},
+    {Section::Accounts, u"3", u"{3}"},
+    {Section::Participation, u"4.1", u"{4.1}"},
+    {Section::Securities, u"4.2", u"{4.2}"},
+    {Section::RealEstateInUse, u"5.1", u"{5.1}"},
+    {Section::Obligations, u"5.2", u"{5.2}"},
+}};
+
+// Trying orders of waiting pieces is bounded: a section is at most a few dozen pieces, and a
+// scanner's wrong pieces are refused long before this.
+constexpr int kMaxStreamChecks = 4096;
+
+} // namespace
+
+QString sectionNumber(Section section)
+{
+    return kTags[size_t(section)].number.toString();
+}
+
+std::optional<Section> sectionOfLine(const QString& line)
+{
+    const SeparatedLine parts = separateLine(line);
+    if (parts.personBlock.isEmpty() || splitFields(parts.personBlock).size() != kPersonFieldCount)
+        return std::nullopt;
+    for (const SectionTag& tag : kTags)
+        if (parts.body.startsWith(tag.tag))
+            return tag.section;
+    return std::nullopt;
+}
+
+bool CollectedStatement::complete() const
+{
+    return missing().isEmpty();
+}
+
+QList<Section> CollectedStatement::missing() const
+{
+    QList<Section> result;
+    for (Section section : kAllSections)
+        if (!has(section))
+            result.append(section);
+    return result;
+}
+
+QList<Section> CollectedStatement::found() const
+{
+    QList<Section> result;
+    for (Section section : kAllSections)
+        if (has(section))
+            result.append(section);
+    return result;
+}
+
+QStringList CollectedStatement::orderedLines() const
+{
+    return QStringList(lines.begin(), lines.end());
+}
+
+QString CollectedStatement::declarantName() const
+{
+    const QStringList fields = splitFields(personBlock);
+    if (fields.size() != kPersonFieldCount)
+        return QString();
+    return QStringList{fields[0], fields[1], fields[2]}.join(u' ').simplified();
+}
+
+SystemInfo CollectedStatement::system() const
+{
+    const QStringList fields = splitFields(personBlock);
+    if (fields.size() != kPersonFieldCount)
+        return {};
+    return SystemInfo{fields[16], fields[17]};
+}
+
+StatementCollector::StatementCollector(PrivateKey key, Declarants declarants)
+    : m_key(std::move(key))
+    , m_declarants(declarants)
+{
+}
+
+int StatementCollector::waitingPieces() const
+{
+    int pieces = int(m_heads.size() + m_loose.size());
+    for (const auto& [id, parts] : m_sequences)
+        pieces += int(parts.size());
+    return pieces;
+}
+
+ScanOutcome StatementCollector::takeLine(const QByteArray& lineBytes)
+{
+    ScanOutcome outcome;
+    const QString line = fromCp1251(lineBytes);
+    outcome.section = sectionOfLine(line);
+    if (!outcome.section) {
+        outcome.verdict = ScanVerdict::NotOurs;
+        return outcome;
+    }
+    const QString person = separateLine(line).personBlock;
+    auto statement = std::find_if(m_statements.begin(), m_statements.end(),
+                                  [&](const CollectedStatement& s) { return s.personBlock == person; });
+    if (statement == m_statements.end()) {
+        if (m_declarants == Declarants::One && !m_statements.empty()) {
+            outcome.verdict = ScanVerdict::OtherDeclarant;
+            return outcome;
+        }
+        m_statements.push_back(CollectedStatement{person, {}});
+        statement = m_statements.end() - 1;
+    }
+    outcome.statement = int(statement - m_statements.begin());
+    QString& slot = statement->lines[size_t(*outcome.section)];
+    if (slot.isEmpty()) {
+        slot = line;
+        outcome.verdict = ScanVerdict::Taken;
+    } else {
+        outcome.verdict = slot == line ? ScanVerdict::Duplicate : ScanVerdict::Conflict;
+    }
+    return outcome;
+}
+
+ScanOutcome StatementCollector::partial(QByteArrayView beginning) const
+{
+    ScanOutcome outcome;
+    outcome.verdict = ScanVerdict::Partial;
+    if (!beginning.isEmpty())
+        outcome.section = sectionOfLine(fromCp1251(checkStream(beginning).text));
+    return outcome;
+}
+
+std::optional<QByteArray> StatementCollector::completeLoose()
+{
+    int checks = 0;
+    std::vector<bool> used(size_t(m_loose.size()), false);
+    std::vector<int> chain;
+    QByteArray line;
+    // Depth first: extend the beginning with any unused piece that keeps the stream good.
+    std::function<bool(const QByteArray&)> extend = [&](const QByteArray& sofar) {
+        for (qsizetype i = 0; i < m_loose.size(); ++i) {
+            if (used[size_t(i)] || ++checks > kMaxStreamChecks)
+                continue;
+            const QByteArray next = sofar + m_loose[i];
+            const StreamCheck check = checkStream(next);
+            if (check.state == StreamState::Broken)
+                continue;
+            used[size_t(i)] = true;
+            chain.push_back(int(i));
+            if (check.state == StreamState::Complete) {
+                line = check.text;
+                return true;
+            }
+            if (extend(next))
+                return true;
+            used[size_t(i)] = false;
+            chain.pop_back();
+        }
+        return false;
+    };
+    for (qsizetype h = 0; h < m_heads.size(); ++h) {
+        chain.clear();
+        std::fill(used.begin(), used.end(), false);
+        if (!extend(m_heads[h]))
+            continue;
+        std::sort(chain.begin(), chain.end(), std::greater<>());
+        for (int i : chain)
+            m_loose.removeAt(i);
+        m_heads.removeAt(h);
+        return line;
+    }
+    return std::nullopt;
+}
+
+// A beginning that waits for its rest but whose whole section came in one symbol after all (a
+// scan cut short at a block boundary reads as the first piece of a longer section) waits no more.
+void StatementCollector::dropBeginningsOf(const QString& line)
+{
+    m_heads.removeIf([&](const QByteArray& head) {
+        const QString beginning = fromCp1251(checkStream(head).text);
+        return !beginning.isEmpty() && line.startsWith(beginning);
+    });
+}
+
+ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& sequence)
+{
+    const QByteArray scanned = text.trimmed().toByteArray();
+    ScanOutcome outcome;
+    if (!scanned.isEmpty() && m_seenTexts.contains(scanned)) {
+        outcome.verdict = ScanVerdict::Duplicate;
+        outcome.section = m_seenTexts.value(scanned);
+        return outcome;
+    }
+    const OpenedSymbol opened = openSymbol(scanned, m_key);
+    switch (opened.fault) {
+    case SymbolFault::Empty: outcome.verdict = ScanVerdict::Empty; return outcome;
+    case SymbolFault::NotOurs: outcome.verdict = ScanVerdict::NotOurs; return outcome;
+    case SymbolFault::WrongKey: outcome.verdict = ScanVerdict::WrongKey; return outcome;
+    case SymbolFault::None: break;
+    }
+
+    std::optional<QByteArray> line;
+    if (sequence.index >= 0 && sequence.count != 1) {
+        // A piece of a Macro PDF417 sequence: joined by segment number once all are in.
+        auto& parts = m_sequences[sequence.id];
+        parts[sequence.index] = opened.plain;
+        if (sequence.count > 0)
+            m_sequenceCounts[sequence.id] = sequence.count;
+        QByteArray joined;
+        int expected = 0;
+        for (const auto& [index, piece] : parts) {
+            if (index != expected++)
+                break;
+            joined += piece;
+        }
+        const auto count = m_sequenceCounts.find(sequence.id);
+        const bool allIn = count != m_sequenceCounts.end() ? int(parts.size()) == count->second
+                                                           : checkStream(joined).state == StreamState::Complete;
+        if (!allIn) {
+            outcome = partial(parts.begin()->first == 0 ? QByteArrayView(parts.begin()->second) : QByteArrayView());
+            m_seenTexts.insert(scanned, outcome.section);
+            return outcome;
+        }
+        const StreamCheck check = checkStream(joined);
+        m_sequences.erase(sequence.id);
+        m_sequenceCounts.erase(sequence.id);
+        if (check.state != StreamState::Complete) {
+            outcome.verdict = ScanVerdict::NotOurs;
+            return outcome;
+        }
+        line = check.text;
+    } else if (startsStream(opened.plain)) {
+        const StreamCheck check = checkStream(opened.plain);
+        if (check.state == StreamState::Broken) {
+            outcome.verdict = ScanVerdict::NotOurs;
+            return outcome;
+        }
+        if (check.state == StreamState::Complete) {
+            line = check.text;
+        } else {
+            m_heads.append(opened.plain);
+            line = completeLoose();
+            if (!line) {
+                outcome = partial(opened.plain);
+                m_seenTexts.insert(scanned, outcome.section);
+                return outcome;
+            }
+        }
+    } else {
+        // The continuation of a section whose beginning may still come.
+        m_loose.append(opened.plain);
+        line = completeLoose();
+        if (!line) {
+            m_seenTexts.insert(scanned, std::nullopt);
+            return partial({});
+        }
+    }
+
+    outcome = takeLine(*line);
+    if (outcome.accepted()) {
+        m_seenTexts.insert(scanned, outcome.section);
+        dropBeginningsOf(fromCp1251(*line));
+    }
+    return outcome;
+}
+
+} // namespace quillet::scan

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "quillet/Messages.h"
+#include "quillet/scan/Collector.h"
+#include "quillet/scan/Unseal.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace quillet::scan {
+
+// The scan field. A keyboard-wedge scanner types a symbol's text as key presses and ends it
+// with Enter; whatever layout is active, every key is taken as the Latin character on that key,
+// so a scan under the Russian layout gives the same text as under the Latin one.
+class ScanEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+Q_SIGNALS:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+};
+
+// "Сканирование штрих-кода": collects the symbols of one printed statement, each opened at Enter
+// and put in its section's place in any order, until all eight sections are in.
+class TPDF417ScanForm : public QDialog {
+    Q_OBJECT
+public:
+    TPDF417ScanForm(PrivateKey key, QWidget* parent = nullptr);
+    ~TPDF417ScanForm() override;
+
+    ScanEdit* Edit1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;     // the first section still missing
+    QLabel* Label3 = nullptr;     // what became of the last scan or file
+    QLabel* Label4 = nullptr;     // every section still missing
+    QPushButton* Button1 = nullptr; // "Отменить"
+    QPushButton* Button2 = nullptr; // "Заполнить полученными даннымии"
+    QPushButton* Button3 = nullptr; // "Считать из файла…"
+
+    // The eight section lines in the order 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2; empty until all
+    // eight are in.
+    QStringList sectionLines() const;
+    bool complete() const;
+
+    // Takes the text of Edit1 as one scanned symbol.
+    void Edit1Enter();
+    // Reads every symbol of the files, as if each had been scanned.
+    void readFiles(const QStringList& paths);
+    // Asks for files and reads them.
+    void Button3Click();
+
+    // The open-file dialog; tests put their own in its place.
+    std::function<QStringList(QWidget* parent)> chooseFiles;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void report(const QString& text, bool good);
+    void showProgress();
+
+    StatementCollector m_collector;
+    bool m_layoutSwitched = false;
+};
+
+// Button1Click of the main window: looks for "private.key" where the last print run worked (or in
+// the working directory), tells the user when it is missing or unusable, and otherwise runs the
+// dialog. Returns the eight section lines for the record text reader, or nothing when the key is
+// missing or the dialog was cancelled.
+std::optional<QStringList> runScanDialog(QWidget* parent, const QString& printDirectory, MessageSink& messages);
+
+} // namespace quillet::scan

@@ -1,0 +1,172 @@
+#include "quillet/scan/ScannedFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+
+#include <cmath>
+
+namespace quillet::scan {
+
+namespace {
+
+// The size that keeps `size` within `maxPixels`, same proportions.
+QSize limitedSize(const QSizeF& size, qint64 maxPixels)
+{
+    const double pixels = size.width() * size.height();
+    if (pixels <= double(maxPixels))
+        return size.toSize();
+    const double factor = std::sqrt(double(maxPixels) / pixels);
+    return QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
+}
+
+QString reducedNote(const QString& path, int page, const QSize& from, const QSize& to, qint64 maxPixels)
+{
+    return QStringLiteral("%1, страница %2: изображение %3×%4 точек уменьшено до %5×%6 "
+                          "(предел %7 млн точек на страницу).")
+        .arg(QFileInfo(path).fileName())
+        .arg(page)
+        .arg(from.width())
+        .arg(from.height())
+        .arg(to.width())
+        .arg(to.height())
+        .arg(maxPixels / 1'000'000);
+}
+
+// Transparent parts of a page (a PDF page is rendered on a transparent background) are paper.
+QImage onWhite(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage white(image.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QPainter painter(&white);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return white;
+}
+
+bool isPdf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+PagesResult readPdf(const QString& path, const std::function<void(int, const QImage&)>& visit,
+                    const PageLimits& limits)
+{
+    PagesResult result;
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None) {
+        result.error = QStringLiteral("Не удалось открыть файл PDF \"%1\".").arg(path);
+        return result;
+    }
+    const int pages = std::min(document.pageCount(), limits.maxPages);
+    if (document.pageCount() > limits.maxPages)
+        result.notes.append(QStringLiteral("%1: прочитаны первые %2 страниц из %3.")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(limits.maxPages)
+                                .arg(document.pageCount()));
+    for (int i = 0; i < pages; ++i) {
+        const QSizeF points = document.pagePointSize(i);
+        const QSizeF wanted = points * (limits.pdfDotsPerInch / 72.0);
+        const QSize size = limitedSize(wanted, limits.maxPixels);
+        if (size != wanted.toSize())
+            result.notes.append(reducedNote(path, i + 1, wanted.toSize(), size, limits.maxPixels));
+        if (size.isEmpty())
+            continue;
+        QPdfDocumentRenderOptions options;
+        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Grayscale);
+        const QImage image = onWhite(document.render(i, size, options));
+        if (image.isNull())
+            continue;
+        ++result.pages;
+        visit(i + 1, image);
+    }
+    return result;
+}
+
+PagesResult readImages(const QString& path, const std::function<void(int, const QImage&)>& visit,
+                       const PageLimits& limits)
+{
+    PagesResult result;
+    QImageReader reader(path);
+    // Formats that cannot decode to a smaller size (PNG, BMP) are decoded whole and scaled
+    // afterwards: up to four times the page limit, in 32-bit pixels, is allowed for that.
+    reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 16 / (1024 * 1024) + 1, 2047)));
+    if (!reader.canRead()) {
+        result.error = QStringLiteral("Файл \"%1\" не является изображением или файлом PDF, "
+                                      "которые можно прочитать.")
+                           .arg(path);
+        return result;
+    }
+    for (int page = 1; page <= limits.maxPages; ++page) {
+        const QSize size = reader.size();
+        if (size.isValid()) {
+            const QSize limited = limitedSize(QSizeF(size), limits.maxPixels);
+            if (limited != size) {
+                reader.setScaledSize(limited);
+                result.notes.append(reducedNote(path, page, size, limited, limits.maxPixels));
+            } else {
+                reader.setScaledSize(QSize());
+            }
+        }
+        const QImage image = onWhite(reader.read());
+        if (image.isNull()) {
+            if (page == 1 && qint64(size.width()) * size.height() > 4 * limits.maxPixels)
+                result.error = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
+                                   .arg(path)
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(4 * limits.maxPixels / 1'000'000);
+            else if (page == 1)
+                result.error = QStringLiteral("Не удалось прочитать изображение \"%1\": %2.").arg(path, reader.errorString());
+            break;
+        }
+        ++result.pages;
+        visit(page, image);
+        if (!reader.jumpToNextImage())
+            break;
+    }
+    return result;
+}
+
+} // namespace
+
+PagesResult readPages(const QString& path, const std::function<void(int, const QImage&)>& visit,
+                      const PageLimits& limits)
+{
+    if (!QFileInfo(path).isFile()) {
+        PagesResult result;
+        result.error = QStringLiteral("Файл \"%1\" не найден.").arg(path);
+        return result;
+    }
+    return isPdf(path) ? readPdf(path, visit, limits) : readImages(path, visit, limits);
+}
+
+FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options)
+{
+    FileSymbols result;
+    const PagesResult pages = readPages(
+        path,
+        [&](int page, const QImage& image) {
+            PageSymbols found = findSymbols(image, options);
+            result.unread += found.unread;
+            for (FoundSymbol& symbol : found.symbols)
+                result.symbols.push_back({page, std::move(symbol)});
+        },
+        limits);
+    result.error = pages.error;
+    result.notes = pages.notes;
+    result.pages = pages.pages;
+    return result;
+}
+
+QString scannedFileFilter()
+{
+    return QStringLiteral("Сканы и PDF (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp);;Все файлы (*)");
+}
+
+} // namespace quillet::scan

@@ -1,0 +1,343 @@
+#include "quillet/scan/SymbolFinder.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quillet::scan {
+
+namespace {
+
+QImage toGrey(const QImage& image)
+{
+    return image.format() == QImage::Format_Grayscale8 ? image
+                                                       : image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Reads every PDF417 symbol of a grey image; `toPage` maps the image's pixels to the page's.
+std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, const QTransform& toPage)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::PDF417);
+    hints.setTryHarder(true);
+    hints.setTryRotate(false);
+    hints.setBinarizer(binarizer);
+    const ZXing::Results results = ZXing::ReadBarcodes(
+        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                         int(grey.bytesPerLine())),
+        hints);
+    std::vector<FoundSymbol> found;
+    for (const ZXing::Result& result : results) {
+        if (!result.isValid())
+            continue;
+        FoundSymbol symbol;
+        const ZXing::ByteArray& bytes = result.bytes();
+        symbol.bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        QPolygon corners;
+        for (const ZXing::PointI& p : result.position())
+            corners << QPoint(p.x, p.y);
+        symbol.bounds = toPage.map(corners).boundingRect();
+        symbol.errorCorrection = QString::fromStdString(result.ecLevel());
+        if (result.isPartOfSequence()) {
+            symbol.sequenceIndex = result.sequenceIndex();
+            symbol.sequenceCount = result.sequenceSize();
+            symbol.sequenceId = QByteArray::fromStdString(result.sequenceId());
+        }
+        found.push_back(std::move(symbol));
+    }
+    return found;
+}
+
+// ---- Where symbols should be: their start pattern ----------------------------------------------
+
+// A place where the start pattern (bar 8, then 1 1 1 1 1 1 3 modules, bar first) was seen on a
+// row: x of its left edge, the row, the module width.
+struct StartHit {
+    double x;
+    int y;
+    double module;
+};
+
+// A column of start-pattern hits on consecutive sampled rows: the left edge of one symbol.
+struct StartColumn {
+    std::vector<StartHit> hits;
+    double module() const
+    {
+        double sum = 0;
+        for (const StartHit& h : hits)
+            sum += h.module;
+        return sum / double(hits.size());
+    }
+    // Skew of the symbol in degrees, from the slope of its left edge (x drifting as y grows).
+    double skewDegrees() const
+    {
+        const double n = double(hits.size());
+        double sy = 0, sx = 0, syy = 0, sxy = 0;
+        for (const StartHit& h : hits) {
+            sy += h.y;
+            sx += h.x;
+            syy += double(h.y) * h.y;
+            sxy += double(h.y) * h.x;
+        }
+        const double denominator = n * syy - sy * sy;
+        if (denominator <= 0)
+            return 0;
+        const double slope = (n * sxy - sy * sx) / denominator; // dx per dy
+        return std::atan(slope) * 180.0 / M_PI;
+    }
+    QRect area() const
+    {
+        double left = hits.front().x, right = left;
+        int top = hits.front().y, bottom = top;
+        for (const StartHit& h : hits) {
+            left = std::min(left, h.x);
+            right = std::max(right, h.x);
+            top = std::min(top, h.y);
+            bottom = std::max(bottom, h.y);
+        }
+        return QRect(QPoint(int(left), top), QPoint(int(right), bottom));
+    }
+};
+
+// The grey level between ink and paper: Otsu's threshold of the histogram.
+int inkThreshold(const QImage& grey)
+{
+    std::array<double, 256> histogram{};
+    for (int y = 0; y < grey.height(); y += 2) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); x += 2)
+            histogram[row[x]] += 1;
+    }
+    double total = 0, sum = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += histogram[i];
+        sum += i * histogram[i];
+    }
+    double weightBelow = 0, sumBelow = 0, best = -1;
+    int threshold = 128;
+    for (int t = 0; t < 256; ++t) {
+        weightBelow += histogram[t];
+        if (weightBelow == 0)
+            continue;
+        const double weightAbove = total - weightBelow;
+        if (weightAbove == 0)
+            break;
+        sumBelow += t * histogram[t];
+        const double meanBelow = sumBelow / weightBelow;
+        const double meanAbove = (sum - sumBelow) / weightAbove;
+        const double between = weightBelow * weightAbove * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+        if (between > best) {
+            best = between;
+            threshold = t;
+        }
+    }
+    return threshold;
+}
+
+bool matchesStart(const int* runs, double& module)
+{
+    static constexpr std::array<int, 8> kStart{8, 1, 1, 1, 1, 1, 1, 3};
+    int total = 0;
+    for (int i = 0; i < 8; ++i)
+        total += runs[i];
+    module = total / 17.0;
+    if (module < 1.0)
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        const double expected = kStart[size_t(i)] * module;
+        if (std::abs(runs[i] - expected) > std::max(1.0, 0.5 * module) + 0.15 * expected)
+            return false;
+    }
+    return true;
+}
+
+std::vector<StartColumn> findStartColumns(const QImage& grey)
+{
+    const int threshold = inkThreshold(grey);
+    // A row of a symbol is at least five pixels high even at 200 dpi: every few rows suffice.
+    const int rowStep = std::max(2, grey.height() / 700);
+    std::vector<StartHit> hits;
+    std::vector<int> runs;
+    std::vector<int> runStart;
+    for (int y = 0; y < grey.height(); y += rowStep) {
+        const uchar* row = grey.constScanLine(y);
+        runs.clear();
+        runStart.clear();
+        bool dark = false;
+        int length = 0;
+        for (int x = 0; x < grey.width(); ++x) {
+            const bool d = row[x] <= threshold;
+            if (d == dark) {
+                ++length;
+                continue;
+            }
+            runs.push_back(length);
+            runStart.push_back(x - length);
+            dark = d;
+            length = 1;
+        }
+        runs.push_back(length);
+        runStart.push_back(grey.width() - length);
+        // runs alternate light, dark, light, ... from the first one (light).
+        for (size_t i = 1; i + 8 <= runs.size(); i += 2) {
+            double module = 0;
+            // Light before the pattern: at least two modules of quiet zone.
+            if (runs[i - 1] < 2 * runs[i] / 8 || !matchesStart(&runs[i], module))
+                continue;
+            hits.push_back({double(runStart[i]), y, module});
+        }
+    }
+
+    // Hits on consecutive sampled rows at nearly the same x make one column.
+    std::vector<StartColumn> columns;
+    for (const StartHit& hit : hits) {
+        StartColumn* joined = nullptr;
+        for (StartColumn& column : columns) {
+            const StartHit& last = column.hits.back();
+            // Rows where the pattern does not read (a speck, a pixel step of the skew) leave gaps.
+            const int gap = std::max(4 * rowStep, int(16 * hit.module));
+            if (hit.y - last.y <= gap && hit.y > last.y && std::abs(hit.x - last.x) <= 3 * hit.module + 2) {
+                joined = &column;
+                break;
+            }
+        }
+        if (joined)
+            joined->hits.push_back(hit);
+        else
+            columns.push_back({{hit}});
+    }
+    // A symbol has at least three rows, each several pixels high: a few stray hits on text are
+    // no symbol.
+    std::erase_if(columns, [&](const StartColumn& column) {
+        return int(column.hits.size()) < 4 || column.area().height() < 12 * column.module();
+    });
+    return columns;
+}
+
+// The part of the page where the symbol that starts in `column` stands, with a margin.
+QRect symbolArea(const StartColumn& column, const QSize& page)
+{
+    const double m = column.module();
+    const QRect edge = column.area();
+    const int margin = int(std::ceil(std::abs(std::sin(column.skewDegrees() * M_PI / 180.0)) * 340 * m)) + int(12 * m);
+    return QRect(QPoint(int(edge.left() - 12 * m), edge.top() - margin),
+                 QPoint(int(edge.right() + 340 * m), edge.bottom() + margin))
+        .intersected(QRect(QPoint(0, 0), page));
+}
+
+bool covered(const StartColumn& column, const std::vector<FoundSymbol>& found)
+{
+    const QPoint centre = column.area().center();
+    for (const FoundSymbol& symbol : found) {
+        const QRect bounds = symbol.bounds.adjusted(-int(20 * column.module()), -8, 8, 8);
+        if (bounds.contains(centre))
+            return true;
+    }
+    return false;
+}
+
+// `area` of the page turned by `degrees` about its centre and scaled by `scale`, on white; and
+// the map from the new image's pixels back to the page's.
+QImage straightened(const QImage& grey, const QRect& area, double degrees, double scale, QTransform& toPage)
+{
+    QTransform forward;
+    forward.translate(-area.center().x(), -area.center().y());
+    QTransform turn;
+    turn.rotate(degrees);
+    turn.scale(scale, scale);
+    forward = forward * turn;
+    const QRectF target = forward.mapRect(QRectF(area));
+    forward = forward * QTransform::fromTranslate(-target.left(), -target.top());
+    QImage canvas(target.size().toSize(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(forward);
+        painter.drawImage(area.topLeft(), grey.copy(area));
+    }
+    toPage = forward.inverted();
+    return canvas.convertToFormat(QImage::Format_Grayscale8);
+}
+
+void addNew(std::vector<FoundSymbol>& all, std::vector<FoundSymbol>&& more, int& added)
+{
+    for (FoundSymbol& symbol : more) {
+        const bool known = std::any_of(all.begin(), all.end(),
+                                       [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
+        if (!known) {
+            all.push_back(std::move(symbol));
+            ++added;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<FoundSymbol> decodeWholePage(const QImage& greyPage)
+{
+    return decode(toGrey(greyPage), ZXing::Binarizer::LocalAverage, QTransform());
+}
+
+PageSymbols findSymbols(const QImage& page, const FindOptions& options)
+{
+    PageSymbols result;
+    const QImage grey = toGrey(page);
+    if (grey.isNull())
+        return result;
+    result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
+
+    std::vector<StartColumn> missed = findStartColumns(grey);
+    std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
+
+    // Each place left unread is read again on its own, in ways that mend what usually defeats the
+    // first reading of a scan: a small skew, modules too narrow for the binariser, uneven ink.
+    struct Attempt {
+        bool deskew;
+        double extraDegrees;
+        double scale;
+        ZXing::Binarizer binarizer;
+    };
+    static constexpr std::array<Attempt, 7> kAttempts{{
+        {true, 0, 1, ZXing::Binarizer::LocalAverage},
+        {true, 0, 2, ZXing::Binarizer::LocalAverage},
+        {false, 0, 1, ZXing::Binarizer::GlobalHistogram},
+        {true, 0, 2, ZXing::Binarizer::GlobalHistogram},
+        {true, 0.7, 2, ZXing::Binarizer::LocalAverage},
+        {true, -0.7, 2, ZXing::Binarizer::LocalAverage},
+        {true, 0, 1.5, ZXing::Binarizer::FixedThreshold},
+    }};
+    if (options.retry) {
+        for (const StartColumn& column : missed) {
+            if (covered(column, result.symbols))
+                continue;
+            const QRect area = symbolArea(column, grey.size());
+            // Modules under three pixels wide are enlarged; wide ones are not worth it.
+            const double module = column.module();
+            for (const Attempt& attempt : kAttempts) {
+                if (result.retries >= options.maxRetries || covered(column, result.symbols))
+                    break;
+                if (attempt.scale > 1 && module >= 4)
+                    continue;
+                const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees;
+                QTransform toPage;
+                const QImage view = straightened(grey, area, degrees, attempt.scale, toPage);
+                ++result.retries;
+                addNew(result.symbols, decode(view, attempt.binarizer, toPage), result.recovered);
+            }
+        }
+    }
+    result.unread = int(std::count_if(missed.begin(), missed.end(),
+                                      [&](const StartColumn& c) { return !covered(c, result.symbols); }));
+    std::sort(result.symbols.begin(), result.symbols.end(), [](const FoundSymbol& a, const FoundSymbol& b) {
+        return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top() : a.bounds.left() < b.bounds.left();
+    });
+    return result;
+}
+
+} // namespace quillet::scan

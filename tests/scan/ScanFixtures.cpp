@@ -1,0 +1,203 @@
+#include "ScanFixtures.h"
+
+#include "SampleDeclarations.h"
+
+#include "quillet/Cp1251.h"
+#include "quillet/RecordText.h"
+#include "quillet/print/PrintRun.h"
+
+#include "pack/Pack.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace quillet::testing {
+
+namespace {
+
+using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+PKey developmentPem()
+{
+    QFile file(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-key.pem"));
+    if (!file.open(QIODevice::ReadOnly))
+        return PKey(nullptr, EVP_PKEY_free);
+    const QByteArray pem = file.readAll();
+    BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    return PKey(key, EVP_PKEY_free);
+}
+
+PKey strangerKey()
+{
+    return PKey(EVP_RSA_gen(1024), EVP_PKEY_free);
+}
+
+// Each 117-byte chunk into one 128-byte block, PKCS #1 v1.5, stored least significant byte
+// first as the printing stores it.
+QByteArray encryptChunks(QByteArrayView plain, EVP_PKEY* key)
+{
+    QByteArray blocks;
+    for (qsizetype at = 0; at < plain.size(); at += qsizetype(pack::kChunkSize)) {
+        const QByteArrayView chunk = plain.sliced(at, std::min(plain.size() - at, qsizetype(pack::kChunkSize)));
+        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
+        EVP_PKEY_encrypt_init(context);
+        EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
+        QByteArray block(qsizetype(pack::kBlockSize), '\0');
+        size_t length = size_t(block.size());
+        EVP_PKEY_encrypt(context, reinterpret_cast<unsigned char*>(block.data()), &length,
+                         reinterpret_cast<const unsigned char*>(chunk.data()), size_t(chunk.size()));
+        EVP_PKEY_CTX_free(context);
+        std::reverse(block.begin(), block.end());
+        blocks += block;
+    }
+    return blocks;
+}
+
+QByteArray compressed(const QString& line)
+{
+    const QByteArray bytes = toCp1251(line);
+    const pack::BytesResult layer = pack::gzip(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return QByteArray(layer.bytes.data(), qsizetype(layer.bytes.size()));
+}
+
+QByteArray base64(const QByteArray& bytes)
+{
+    return QByteArray::fromStdString(pack::base64Encode(std::string_view(bytes.constData(), size_t(bytes.size()))));
+}
+
+} // namespace
+
+scan::PrivateKey developmentKey()
+{
+    return scan::readPrivateKey(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key"));
+}
+
+bool printsWithDevelopmentKey()
+{
+    QFile file(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-public.key"));
+    return file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray(pack::builtinPublicKey().data(), qsizetype(pack::builtinPublicKey().size()));
+}
+
+QByteArray sealLine(const QString& line)
+{
+    const QByteArray bytes = toCp1251(line);
+    const pack::SealResult sealed = pack::seal(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return QByteArray::fromStdString(sealed.text);
+}
+
+QByteArray sealLineForStranger(const QString& line)
+{
+    const PKey key = strangerKey();
+    return base64(encryptChunks(compressed(line), key.get()));
+}
+
+QList<QByteArray> sealLineInPieces(const QString& line, int pieces)
+{
+    const PKey key = developmentPem();
+    const QByteArray layer = compressed(line);
+    const qsizetype chunks = (layer.size() + qsizetype(pack::kChunkSize) - 1) / qsizetype(pack::kChunkSize);
+    const qsizetype perPiece = (chunks + pieces - 1) / pieces;
+    QList<QByteArray> texts;
+    for (qsizetype at = 0; at < layer.size(); at += perPiece * qsizetype(pack::kChunkSize))
+        texts.append(base64(encryptChunks(layer.mid(at, perPiece * qsizetype(pack::kChunkSize)), key.get())));
+    return texts;
+}
+
+QStringList sectionLines(const Declaration& declaration)
+{
+    QStringList lines;
+    for (Section section : kAllSections)
+        lines.append(writeSectionLine(section, declaration, currentSystemInfo()));
+    return lines;
+}
+
+bool printToPdf(const Declaration& declaration, const QString& path)
+{
+    RecordingMessages messages;
+    messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+    print::PrintRequest request;
+    request.pdfPath = path;
+    return print::runPrint(declaration, request, messages).status == print::PrintResult::Status::Printed;
+}
+
+QList<QImage> scanPdf(const QString& pdfPath, const ScanStyle& style)
+{
+    QList<QImage> pages;
+    QPdfDocument document;
+    if (document.load(pdfPath) != QPdfDocument::Error::None)
+        return pages;
+    std::mt19937 random(style.seed);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        // A scanner's sensor averages the light over each pixel: the page is drawn at three
+        // times the resolution, turned, then averaged down.
+        const QSize size = (document.pagePointSize(i) * (style.dotsPerInch / 72.0)).toSize();
+        const QSize fine = size * 3;
+        const QImage rendered = document.render(i, fine);
+        QImage page(fine, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(fine.width() / 2.0, fine.height() / 2.0);
+            painter.rotate(style.degrees);
+            painter.translate(-fine.width() / 2.0, -fine.height() / 2.0);
+            painter.drawImage(0, 0, rendered);
+        }
+        QImage grey = page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_Grayscale8);
+        if (style.noise > 0) {
+            std::uniform_int_distribution<int> level(-style.noise, style.noise);
+            std::uniform_int_distribution<int> speck(0, 999'999);
+            for (int y = 0; y < grey.height(); ++y) {
+                uchar* row = grey.scanLine(y);
+                for (int x = 0; x < grey.width(); ++x) {
+                    int v = row[x] + level(random);
+                    if (speck(random) < style.noise)
+                        v = v > 127 ? 0 : 255;
+                    row[x] = uchar(std::clamp(v, 0, 255));
+                }
+            }
+        }
+        pages.append(grey);
+    }
+    return pages;
+}
+
+bool writeImagePdf(const QList<QImage>& pages, int dotsPerInch, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(dotsPerInch);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawImage(QRect(QPoint(0, 0), pages[i].size()), pages[i]);
+    }
+    return painter.end();
+}
+
+Declaration declarantNamed(const QString& surname, int formCode)
+{
+    Declaration declaration = fullDeclaration();
+    setFormCode(declaration.title, formCode);
+    declaration.title.surname = surname;
+    return declaration;
+}
+
+} // namespace quillet::testing

@@ -1,0 +1,52 @@
+#pragma once
+
+// Symbols and scans for the reading tests: section lines sealed as the printing seals them (also
+// for another key, and as several symbols for one long section), statements printed to PDF, and
+// their pages "scanned": rasterised, turned a little and made noisy.
+
+#include "quillet/Declaration.h"
+#include "quillet/scan/Unseal.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace quillet::testing {
+
+// The development key pair; the program is built with its public half unless an office gives
+// its own (then the tests that read printed symbols skip).
+scan::PrivateKey developmentKey();
+bool printsWithDevelopmentKey();
+
+// A section line (UTF-16) sealed into one symbol's text with the built-in key.
+QByteArray sealLine(const QString& line);
+// The same with a key of its own that no reader holds.
+QByteArray sealLineForStranger(const QString& line);
+// A line sealed as a section too long for one symbol is printed: its compressed layer cut into
+// `pieces` parts of whole 117-byte chunks, each part's blocks encrypted and Base64-encoded on
+// their own, one text per symbol.
+QList<QByteArray> sealLineInPieces(const QString& line, int pieces);
+
+// The eight section lines of a declaration as the printing writes them on this machine.
+QStringList sectionLines(const Declaration& declaration);
+
+// Prints the declaration to a PDF file (answering Yes to the question about partly filled tables).
+bool printToPdf(const Declaration& declaration, const QString& path);
+
+struct ScanStyle {
+    int dotsPerInch = 300;
+    double degrees = 0;  // turned clockwise by this much
+    int noise = 0;       // grey levels of random noise added to each pixel, and as many specks per million
+    unsigned seed = 1;
+};
+// The pages of a PDF file as a scanner would give them, in grey.
+QList<QImage> scanPdf(const QString& pdfPath, const ScanStyle& style);
+// Pages into one PDF file of images, in the given order, as a scanner's "scan to PDF" makes.
+bool writeImagePdf(const QList<QImage>& pages, int dotsPerInch, const QString& path);
+
+// Declarations of other declarants: the full sample with another surname and form code.
+Declaration declarantNamed(const QString& surname, int formCode);
+
+} // namespace quillet::testing

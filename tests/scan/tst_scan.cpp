@@ -1,0 +1,202 @@
+// The reading library: a section printed as several symbols put back together, the office's key
+// file, the pixel limit on scanned files, and the retries on a page that zxing-cpp alone misses.
+
+#include "SampleDeclarations.h"
+#include "ScanFixtures.h"
+
+#include "quillet/RecordText.h"
+#include "quillet/scan/Collector.h"
+#include "quillet/scan/ScannedFiles.h"
+#include "quillet/scan/SymbolFinder.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+using namespace quillet;
+using namespace quillet::scan;
+using namespace quillet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Section 3 with so many accounts of random numbers that its compressed layer needs far more
+// than the six blocks one symbol carries.
+QString longAccountsLine()
+{
+    Declaration declaration = fullDeclaration();
+    std::mt19937 random(11);
+    TableSection& accounts = declaration.table(TableKind::Accounts);
+    accounts.rows.clear();
+    for (int i = 0; i < 40; ++i) {
+        QString number;
+        for (int d = 0; d < 20; ++d)
+            number += QChar(u'0' + char16_t(random() % 10));
+        accounts.rows.append(TableRow{{u"ОАО Банк "_s + QString::number(random() % 100000), number, u"01.02.2003"_s,
+                                        u"текущий, рубль"_s, QString::number(random() % 1000000)}});
+    }
+    return writeSectionLine(Section::Accounts, declaration, currentSystemInfo());
+}
+
+} // namespace
+
+class TestScan : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sectionInSeveralSymbols_data();
+    void sectionInSeveralSymbols();
+    void scanCutAtABlockBoundaryStopsWaitingForItsRest();
+    void unusableKeyFileIsNamed_data();
+    void unusableKeyFileIsNamed();
+    void largeImagesAreReadWithinThePixelLimit_data();
+    void largeImagesAreReadWithinThePixelLimit();
+    void retriesReadWhatZxingAloneMisses();
+};
+
+void TestScan::sectionInSeveralSymbols_data()
+{
+    QTest::addColumn<QList<int>>("order");   // pieces in the order they are scanned
+    QTest::addColumn<bool>("macro");         // with Macro PDF417 segment numbers, as read from images
+    QTest::addColumn<bool>("complete");
+
+    QTest::newRow("in order") << QList<int>{0, 1, 2} << false << true;
+    QTest::newRow("last piece first") << QList<int>{2, 0, 1} << false << true;
+    QTest::newRow("reversed") << QList<int>{2, 1, 0} << false << true;
+    QTest::newRow("segment numbers, shuffled") << QList<int>{1, 2, 0} << true << true;
+    QTest::newRow("a piece missing") << QList<int>{0, 2} << false << false;
+    QTest::newRow("segment numbers, a piece missing") << QList<int>{2, 0} << true << false;
+}
+
+void TestScan::sectionInSeveralSymbols()
+{
+    QFETCH(QList<int>, order);
+    QFETCH(bool, macro);
+    QFETCH(bool, complete);
+
+    const QString line = longAccountsLine();
+    const QList<QByteArray> pieces = sealLineInPieces(line, 3);
+    QCOMPARE(pieces.size(), 3);
+    for (const QByteArray& piece : pieces) {
+        QVERIFY(piece.size() <= 1024);                                     // at most six blocks
+        QCOMPARE(unsealLine(piece, developmentKey()).fault, SymbolFault::NotOurs); // no piece is a line alone
+    }
+
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const SequenceInfo sequence = macro ? SequenceInfo{order[i], 3, "17"} : SequenceInfo{};
+        const ScanOutcome outcome = collector.add(pieces[order[i]], sequence);
+        const bool last = complete && i == order.size() - 1;
+        QCOMPARE(outcome.verdict, last ? ScanVerdict::Taken : ScanVerdict::Partial);
+        if (last || order[i] == 0)
+            QCOMPARE(outcome.section, std::optional<Section>(Section::Accounts)); // its beginning names it
+    }
+    if (complete) {
+        QCOMPARE(collector.statements().size(), size_t(1));
+        QCOMPARE(collector.statements().front().lines[size_t(Section::Accounts)], line);
+        QCOMPARE(collector.waitingPieces(), 0);
+        QCOMPARE(collector.add(pieces[1]).verdict, ScanVerdict::Duplicate);
+    } else {
+        QVERIFY(collector.statements().empty());
+        QCOMPARE(collector.waitingPieces(), int(order.size()));
+    }
+}
+
+void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
+{
+    const QString line = sectionLines(fullDeclaration())[int(Section::Accounts)];
+    const QByteArray whole = sealLine(line);
+    const QByteArray blocks = QByteArray::fromBase64(whole);
+    QVERIFY(blocks.size() > 256);
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
+    // Two whole blocks: a good beginning, as the first symbol of a longer section would be.
+    QCOMPARE(collector.add(blocks.left(256).toBase64()).verdict, ScanVerdict::Partial);
+    QCOMPARE(collector.waitingPieces(), 1);
+    QCOMPARE(collector.add(whole).verdict, ScanVerdict::Taken);
+    QCOMPARE(collector.waitingPieces(), 0);
+}
+
+void TestScan::unusableKeyFileIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "-" for no file at all
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << "-"_ba << u"Не найден файл закрытого ключа"_s;
+    QTest::newRow("empty") << QByteArray() << u"не является закрытым ключом"_s;
+    QTest::newRow("a public key") << "\x06\x02\x00\x00\x00\xa4\x00\x00RSA1"_ba << u"не является закрытым ключом"_s;
+}
+
+void TestScan::unusableKeyFileIsNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = privateKeyPath(dir.path());
+    QCOMPARE(path, dir.filePath(u"private.key"_s));
+    if (content != "-") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const PrivateKey key = readPrivateKey(path);
+    QVERIFY(!key.ok());
+    QVERIFY2(key.error.contains(reason), qPrintable(key.error));
+    QVERIFY2(key.error.contains(path), qPrintable(key.error));
+    QVERIFY(key.blob.isEmpty());
+}
+
+void TestScan::largeImagesAreReadWithinThePixelLimit_data()
+{
+    QTest::addColumn<qint64>("maxPixels");
+    QTest::addColumn<QString>("told"); // in the note when reduced, in the error when refused
+    QTest::newRow("reduced to the limit") << qint64(4'000'000) << u"уменьшено до"_s;
+    QTest::newRow("refused beyond four times the limit") << qint64(1'000'000) << u"слишком велико"_s;
+}
+
+void TestScan::largeImagesAreReadWithinThePixelLimit()
+{
+    QFETCH(qint64, maxPixels);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"poster.png"_s);
+    QImage poster(4000, 3000, QImage::Format_Grayscale8);
+    poster.fill(255);
+    QVERIFY(poster.save(path));
+
+    PageLimits limits;
+    limits.maxPixels = maxPixels;
+    QList<QSize> visited;
+    const PagesResult read = readPages(path, [&](int, const QImage& page) { visited.append(page.size()); }, limits);
+    for (const QSize& size : visited)
+        QVERIFY(qint64(size.width()) * size.height() <= limits.maxPixels);
+    const QString said = (read.notes + QStringList{read.error}).join(u' ');
+    QVERIFY2(said.contains(told) && said.contains(u"4000×3000"_s), qPrintable(said));
+    QCOMPARE(visited.size(), read.error.isEmpty() ? 1 : 0);
+}
+
+void TestScan::retriesReadWhatZxingAloneMisses()
+{
+    if (!printsWithDevelopmentKey())
+        QSKIP("built with an office's own public key");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    QVERIFY(printToPdf(fullDeclaration(), pdf));
+    // Turned 2.5°, zxing-cpp alone reads almost none of the symbols of this statement.
+    const QList<QImage> pages = scanPdf(pdf, {200, 2.5, 20, 5});
+    int alone = 0;
+    int read = 0;
+    int unreadWithoutRetries = 0;
+    for (const QImage& page : pages) {
+        alone += int(decodeWholePage(page).size());
+        const PageSymbols withRetries = findSymbols(page);
+        QCOMPARE(withRetries.unread, 0);
+        read += int(withRetries.symbols.size());
+        unreadWithoutRetries += findSymbols(page, {.retry = false}).unread;
+    }
+    QVERIFY2(alone < read, qPrintable(u"zxing alone %1, with retries %2"_s.arg(alone).arg(read)));
+    QCOMPARE(read, int(pages.size())); // this statement has one symbol on every page
+    QCOMPARE(unreadWithoutRetries, read - alone); // the places left unread are exactly the ones missed
+}
+
+QTEST_MAIN(TestScan)
+#include "tst_scan.moc"

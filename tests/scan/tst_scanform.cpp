@@ -1,0 +1,261 @@
+// The scan dialog offscreen: symbols typed into Edit1 as a keyboard-wedge scanner types them,
+// under either keyboard layout, each answered at once; the key looked for where the print run
+// worked; the dialog's result.
+
+#include "SampleDeclarations.h"
+#include "ScanFixtures.h"
+
+#include "quillet/TextRules.h"
+#include "quillet/scan/ModalForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace quillet;
+using namespace quillet::scan;
+using namespace quillet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a scanner types under the Russian layout: the letter keys give Cyrillic letters (in the
+// same case), the "/" key gives ".".
+QString underRussianLayout(const QString& latin)
+{
+    QString typed;
+    for (QChar c : latin) {
+        if (c == u'/')
+            typed += u'.';
+        else if (c.isLetter())
+            typed += c.isUpper() ? MapLatinKey(c).toUpper() : MapLatinKey(c);
+        else
+            typed += c;
+    }
+    return typed;
+}
+
+const QStringList kNumbers{u"1"_s, u"2.1"_s, u"2.2"_s, u"3"_s, u"4.1"_s, u"4.2"_s, u"5.1"_s, u"5.2"_s};
+
+struct Symbols {
+    QStringList lines = sectionLines(fullDeclaration());
+    QList<QByteArray> sealed;
+    QByteArray otherDeclarant = sealLine(sectionLines(declarantNamed(u"Петров"_s, 3))[1]);
+    QByteArray stranger = sealLineForStranger(lines[0]);
+
+    Symbols()
+    {
+        for (const QString& line : lines)
+            sealed.append(sealLine(line));
+    }
+
+    // A step of a table row: a section number, or "ru:" and a number (typed under the Russian
+    // layout), "cut:" and a number (the symbol cut short inside a block), "other:2.1", "stranger:1",
+    // "junk" or "empty".
+    QString text(const QString& step) const
+    {
+        const QString number = step.section(u':', -1);
+        const QString symbol = QString::fromLatin1(sealed.value(kNumbers.indexOf(number)));
+        if (step.startsWith(u"ru:"_s))
+            return underRussianLayout(symbol);
+        if (step.startsWith(u"cut:"_s))
+            return symbol.left(symbol.size() / 2 + 7);
+        if (step.startsWith(u"other:"_s))
+            return QString::fromLatin1(otherDeclarant);
+        if (step.startsWith(u"stranger:"_s))
+            return QString::fromLatin1(stranger);
+        if (step == u"junk"_s)
+            return u"Привет, это не штрих-код"_s;
+        if (step == u"empty"_s)
+            return QString();
+        return symbol;
+    }
+};
+
+void typeScan(TPDF417ScanForm& form, const QString& text)
+{
+    // Key by key, each with the character it gives in the active layout.
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, form.Edit1, Qt::Key(c.toUpper().unicode()), QString(c),
+                            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestScanForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void scansAreAnsweredAtOnce_data();
+    void scansAreAnsweredAtOnce();
+    void formAsDesigned();
+    void dialogGivesTheLinesInFormOrder_data();
+    void dialogGivesTheLinesInFormOrder();
+    void unusableKeyOpensNoDialog();
+
+private:
+    std::unique_ptr<Symbols> m_symbols;
+};
+
+void TestScanForm::initTestCase()
+{
+    m_symbols = std::make_unique<Symbols>();
+}
+
+void TestScanForm::scansAreAnsweredAtOnce_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("answers"); // what Label3 says after each step
+    QTest::addColumn<QString>("label2");      // the first section still missing at the end
+    QTest::addColumn<QString>("missing");     // Label4 at the end
+
+    QStringList taken;
+    for (const QString& n : kNumbers)
+        taken.append(u"Считан раздел "_s + n + u'.');
+    QTest::newRow("eight in print order") << kNumbers << taken << u"5.2"_s << u"Все разделы считаны."_s;
+    QTest::newRow("any order")
+        << QStringList{u"5.2"_s, u"1"_s, u"3"_s, u"2.2"_s, u"4.2"_s, u"2.1"_s, u"5.1"_s, u"4.1"_s}
+        << QStringList{taken[7], taken[0], taken[3], taken[2], taken[5], taken[1], taken[6], taken[4]} << u"5.2"_s
+        << u"Все разделы считаны."_s;
+    QTest::newRow("under the Russian layout")
+        << QStringList{u"ru:1"_s, u"ru:2.1"_s} << QStringList{taken[0], taken[1]} << u"2.2"_s
+        << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("a section twice is taken once")
+        << QStringList{u"2.1"_s, u"ru:2.1"_s, u"2.1"_s}
+        << QStringList{taken[1], u"Раздел 2.1 уже считан"_s, u"Раздел 2.1 уже считан"_s} << u"1"_s
+        << u"Не считаны разделы: 1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("empty Enter") << QStringList{u"empty"_s} << QStringList{u"пустая строка"_s} << u"1"_s
+                                 << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("truncated, then whole")
+        << QStringList{u"cut:3"_s, u"3"_s} << QStringList{u"считан не полностью или повреждён"_s, taken[3]} << u"1"_s
+        << u"Не считаны разделы: 1, 2.1, 2.2, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("not a statement's symbol") << QStringList{u"junk"_s} << QStringList{u"это не штрих-код справки"_s}
+                                              << u"1"_s << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("sealed for another key")
+        << QStringList{u"stranger:1"_s} << QStringList{u"зашифрован другим ключом, а не ключом \"dev-private.key\""_s}
+        << u"1"_s << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("another declarant keeps the sections read")
+        << QStringList{u"1"_s, u"other:2.1"_s, u"2.1"_s}
+        << QStringList{taken[0], u"раздел 2.1 из справки другого лица; считывается справка: Иванов Иван Иванович"_s, taken[1]} << u"2.2"_s
+        << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+}
+
+void TestScanForm::scansAreAnsweredAtOnce()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, label2);
+    QFETCH(QString, missing);
+
+    TPDF417ScanForm form(developmentKey());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        typeScan(form, m_symbols->text(steps[i]));
+        QVERIFY2(form.Label3->text().contains(answers[i]), qPrintable(steps[i] + u": "_s + form.Label3->text()));
+        QVERIFY(form.Edit1->text().isEmpty());
+    }
+    QCOMPARE(form.Label2->text(), label2);
+    QCOMPARE(form.Label4->text(), missing);
+    const bool complete = missing == u"Все разделы считаны."_s;
+    QCOMPARE(form.Button2->isEnabled(), complete);
+    QCOMPARE(form.Edit1->isEnabled(), !complete);
+    QCOMPARE(form.complete(), complete);
+    QCOMPARE(form.sectionLines(), complete ? m_symbols->lines : QStringList());
+}
+
+void TestScanForm::formAsDesigned()
+{
+    TPDF417ScanForm form(developmentKey());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), u"Сканирование штрих-кода"_s);
+    QCOMPARE(form.size(), QSize(461, 163));
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(form.Label1->text(), u"Штрих-код с раздела №"_s);
+    QVERIFY(form.Label1->font().bold() && form.Label2->font().bold());
+    QCOMPARE(form.Label2->text(), u"1"_s);
+    QCOMPARE(form.Button1->text(), u"Отменить"_s);
+    QCOMPARE(form.Button2->text(), u"Заполнить полученными даннымии"_s);
+    QCOMPARE(form.Button3->text(), u"Считать из файла…"_s);
+    QCOMPARE(form.Edit1->geometry(), QRect(176, 21, 265, 21));
+    QCOMPARE(form.Label1->geometry(), QRect(8, 25, 142, 13));
+    QCOMPARE(form.Button1->size(), QSize(75, 25));
+    QCOMPARE(form.Button2->size(), QSize(201, 25));
+    QVERIFY(!form.Button2->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.Edit1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past the disabled Button2
+    QCOMPARE(QApplication::focusWidget(), form.Button3);
+    form.Edit1->setFocus();
+    // Enter belongs to the scan field: it never presses a button.
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QVERIFY(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+}
+
+void TestScanForm::dialogGivesTheLinesInFormOrder_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::newRow("filled with all eight") << true;
+    QTest::newRow("cancelled after three") << false;
+}
+
+void TestScanForm::dialogGivesTheLinesInFormOrder()
+{
+    QFETCH(bool, fill);
+    // The key lies where the print run worked, not in the working directory.
+    QTemporaryDir printDirectory;
+    QVERIFY(QFile::copy(developmentKey().path, printDirectory.filePath(u"private.key"_s)));
+
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* form = qobject_cast<TPDF417ScanForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        shown = true;
+        for (int i = fill ? 7 : 2; i >= 0; --i)
+            typeScan(*form, QString::fromLatin1(m_symbols->sealed[i]));
+        if (fill)
+            QTest::mouseClick(form->Button2, Qt::LeftButton);
+        else
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    RecordingMessages messages;
+    const std::optional<QStringList> lines = runScanDialog(nullptr, printDirectory.path(), messages);
+    QVERIFY(shown);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(lines.has_value(), fill);
+    if (fill)
+        QCOMPARE(*lines, m_symbols->lines);
+}
+
+void TestScanForm::unusableKeyOpensNoDialog()
+{
+    QTemporaryDir printDirectory;
+    // Should a dialog open all the same, it is closed so that the test ends.
+    bool opened = false;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    guard.start(50);
+    RecordingMessages messages;
+    QVERIFY(!runScanDialog(nullptr, printDirectory.path(), messages));
+    QVERIFY(!opened);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
+    QVERIFY2(messages.shown.first().text.contains(printDirectory.filePath(u"private.key"_s)),
+             qPrintable(messages.shown.first().text));
+}
+
+QTEST_MAIN(TestScanForm)
+#include "tst_scanform.moc"

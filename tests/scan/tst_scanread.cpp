@@ -1,0 +1,224 @@
+// The whole way back: a statement printed by the program to PDF, its pages scanned (rasterised,
+// turned a little, noisy, saved as images or as a PDF of images), read by `quillet-cli read` and
+// by the scan dialog's file command, gives the declaration file that was printed, byte for byte.
+
+#include "Commands.h"
+#include "SampleDeclarations.h"
+#include "ScanFixtures.h"
+
+#include "quillet/DeclarationFile.h"
+#include "quillet/RecordText.h"
+#include "quillet/scan/ModalForm.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <random>
+
+using namespace quillet;
+using namespace quillet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& arguments)
+{
+    CliRun run;
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = cli::run(arguments, in, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kKey = QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key");
+
+} // namespace
+
+class TestScanRead : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void readsScannedStatement_data();
+    void readsScannedStatement();
+    void stackOfThreeStatementsGivesThreeFiles();
+    void readReportsWhatIsWrong_data();
+    void readReportsWhatIsWrong();
+
+private:
+    QTemporaryDir m_dir;
+    Declaration m_declaration;
+    QString m_pdf;
+    QByteArray m_expected;
+    QList<QImage> m_pages; // the printed statement scanned at 300 dpi
+};
+
+void TestScanRead::initTestCase()
+{
+    if (!printsWithDevelopmentKey())
+        QSKIP("built with an office's own public key: printed symbols do not open with the development key");
+    m_declaration = fullDeclaration();
+    m_pdf = m_dir.filePath(u"statement.pdf"_s);
+    QVERIFY(printToPdf(m_declaration, m_pdf));
+    m_expected = declarationFileContent(m_declaration, currentSystemInfo());
+    m_pages = scanPdf(m_pdf, {300, 0, 0, 1});
+    QVERIFY(m_pages.size() > 3);
+}
+
+void TestScanRead::readsScannedStatement_data()
+{
+    QTest::addColumn<int>("dotsPerInch");
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<int>("noise");
+    QTest::addColumn<QString>("format"); // "" reads the printed PDF itself
+
+    QTest::newRow("printed PDF") << 0 << 0.0 << 0 << QString();
+    QTest::newRow("300 dpi, turned 1.2°, noisy, PNG") << 300 << 1.2 << 40 << u"png"_s;
+    QTest::newRow("300 dpi, turned -0.8°, noisy, JPEG") << 300 << -0.8 << 30 << u"jpg"_s;
+    QTest::newRow("200 dpi, turned 1°, noisy, PNG") << 200 << 1.0 << 30 << u"png"_s;
+    QTest::newRow("200 dpi, turned -1.5°, PDF of images") << 200 << -1.5 << 20 << u"pdf"_s;
+}
+
+void TestScanRead::readsScannedStatement()
+{
+    QFETCH(int, dotsPerInch);
+    QFETCH(double, degrees);
+    QFETCH(int, noise);
+    QFETCH(QString, format);
+
+    QTemporaryDir dir;
+    QStringList files;
+    if (format.isEmpty()) {
+        files = {m_pdf};
+    } else {
+        const QList<QImage> pages = scanPdf(m_pdf, {dotsPerInch, degrees, noise, 7});
+        QVERIFY(!pages.isEmpty());
+        if (format == u"pdf"_s) {
+            files = {dir.filePath(u"scan.pdf"_s)};
+            QVERIFY(writeImagePdf(pages, dotsPerInch, files.first()));
+        } else {
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                files.append(dir.filePath(u"page%1.%2"_s.arg(i + 1).arg(format)));
+                QVERIFY(pages[i].save(files.last(), nullptr, 85));
+            }
+        }
+    }
+
+    const QString out = dir.filePath(u"read.qlt"_s);
+    const CliRun run = runCli(QStringList{u"read"_s, u"--key"_s, kKey, u"-o"_s, out} + files);
+    QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
+    QVERIFY(run.out.contains(u"Иванов Иван Иванович: считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s));
+    QCOMPARE(fileContent(out), m_expected);
+
+    // The dialog's file command, into an empty form.
+    scan::TPDF417ScanForm form(developmentKey());
+    form.readFiles(files);
+    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+    QVERIFY(form.Button2->isEnabled());
+    Declaration read;
+    RecordingMessages messages;
+    const RecordRead record = readRecord(form.sectionLines(), messages);
+    QCOMPARE(record.outcome, ReadOutcome::Filled);
+    mergeRecord(record.content, read);
+    QCOMPARE(declarationFileContent(read, currentSystemInfo()), m_expected);
+}
+
+void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
+{
+    QTemporaryDir dir;
+    const QList<Declaration> declarations{declarantNamed(u"Петров"_s, 1), declarantNamed(u"Сидоров"_s, 4),
+                                          declarantNamed(u"Кузнецов"_s, 7)};
+    QList<QImage> stack;
+    QSet<QByteArray> expected;
+    for (qsizetype i = 0; i < declarations.size(); ++i) {
+        const QString pdf = dir.filePath(u"printed%1.pdf"_s.arg(i));
+        QVERIFY(printToPdf(declarations[i], pdf));
+        stack += scanPdf(pdf, {200, 0.6 * double(i) - 0.5, 15, unsigned(i + 1)});
+        expected.insert(declarationFileContent(declarations[i], currentSystemInfo()));
+    }
+    // Pages in any order, as a stack of paper is fed.
+    std::shuffle(stack.begin(), stack.end(), std::mt19937(3));
+    const QString scanned = dir.filePath(u"stack.pdf"_s);
+    QVERIFY(writeImagePdf(stack, 200, scanned));
+
+    const QString folder = dir.filePath(u"read"_s);
+    const CliRun run = runCli({u"read"_s, u"--key"_s, kKey, u"-o"_s, folder, scanned});
+    QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
+    const QStringList files = QDir(folder).entryList({u"*.qlt"_s}, QDir::Files);
+    QCOMPARE(files.size(), 3);
+    QSet<QByteArray> read;
+    for (const QString& file : files)
+        read.insert(fileContent(QDir(folder).filePath(file)));
+    QCOMPARE(read, expected);
+}
+
+void TestScanRead::readReportsWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("input"); // "pages:N" the first N scanned pages, "blank", "text", "-" nothing
+    QTest::addColumn<QString>("key");   // "" the development key, else a file name in the folder
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("no key file") << u"pages:1"_s << u"private.key"_s << u"Не найден файл закрытого ключа"_s << false;
+    QTest::newRow("a page without symbols") << u"blank"_s << QString() << u"Штрих-коды справки не найдены."_s << false;
+    QTest::newRow("not an image") << u"text"_s << QString() << u"не является изображением"_s << false;
+    QTest::newRow("some pages missing") << u"pages:3"_s << QString() << u"; нет разделов 2.2, 3, 4.1"_s << true;
+}
+
+void TestScanRead::readReportsWhatIsWrong()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, key);
+    QFETCH(QString, said);
+    QFETCH(bool, written);
+
+    QTemporaryDir dir;
+    QStringList files;
+    if (input.startsWith(u"pages:"_s)) {
+        for (int i = 0; i < input.section(u':', 1).toInt(); ++i) {
+            files.append(dir.filePath(u"page%1.png"_s.arg(i + 1)));
+            QVERIFY(m_pages[i].save(files.last()));
+        }
+    } else if (input == u"blank"_s) {
+        files.append(dir.filePath(u"blank.png"_s));
+        QImage blank(2480, 3508, QImage::Format_Grayscale8);
+        blank.fill(255);
+        QVERIFY(blank.save(files.last()));
+    } else {
+        files.append(dir.filePath(u"notes.txt"_s));
+        QFile text(files.last());
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a scan\n");
+    }
+    const QString out = dir.filePath(u"read.qlt"_s);
+    const CliRun run = runCli(QStringList{u"read"_s, u"--key"_s, key.isEmpty() ? kKey : dir.filePath(key), u"-o"_s, out} + files);
+    QCOMPARE(run.status, 1);
+    const QString all = run.out + run.err;
+    QVERIFY2(all.contains(said), qPrintable(all));
+    if (key == u"private.key"_s)
+        QVERIFY(run.err.contains(dir.filePath(key)));
+    QCOMPARE(QFile::exists(out), written);
+}
+
+QTEST_MAIN(TestScanRead)
+#include "tst_scanread.moc"
