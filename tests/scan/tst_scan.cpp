@@ -96,6 +96,10 @@ void TestScan::sectionInSeveralSymbols()
         QCOMPARE(collector.statements().front().lines[size_t(Section::Accounts)], line);
         QCOMPARE(collector.waitingPieces(), 0);
         QCOMPARE(collector.add(pieces[1]).verdict, ScanVerdict::Duplicate);
+        // A scanner that gathers a Macro PDF417 sequence itself types the pieces' texts joined.
+        StatementCollector joined(developmentKey(), StatementCollector::Declarants::One);
+        QCOMPARE(joined.add(QByteArray(pieces[0] + pieces[1] + pieces[2])).verdict, ScanVerdict::Taken);
+        QCOMPARE(joined.statements().front().lines[size_t(Section::Accounts)], line);
     } else {
         QVERIFY(collector.statements().empty());
         QCOMPARE(collector.waitingPieces(), int(order.size()));
