@@ -23,9 +23,11 @@ namespace {
 
 // Section 3 with so many accounts of random numbers that its compressed layer needs far more
 // than the six blocks one symbol carries.
-QString longAccountsLine()
+QString longAccountsLine(const QString& surname = QString())
 {
     Declaration declaration = fullDeclaration();
+    if (!surname.isEmpty())
+        declaration.title.surname = surname;
     std::mt19937 random(11);
     TableSection& accounts = declaration.table(TableKind::Accounts);
     accounts.rows.clear();
@@ -46,6 +48,7 @@ class TestScan : public QObject {
 private Q_SLOTS:
     void sectionInSeveralSymbols_data();
     void sectionInSeveralSymbols();
+    void piecesOfARefusedSectionMayBeScannedAgain();
     void scanCutAtABlockBoundaryStopsWaitingForItsRest();
     void unusableKeyFileIsNamed_data();
     void unusableKeyFileIsNamed();
@@ -104,6 +107,19 @@ void TestScan::sectionInSeveralSymbols()
         QVERIFY(collector.statements().empty());
         QCOMPARE(collector.waitingPieces(), int(order.size()));
     }
+}
+
+void TestScan::piecesOfARefusedSectionMayBeScannedAgain()
+{
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
+    QCOMPARE(collector.add(sealLine(sectionLines(fullDeclaration())[0])).verdict, ScanVerdict::Taken);
+    const QList<QByteArray> pieces = sealLineInPieces(longAccountsLine(u"Петров"_s), 3);
+    QCOMPARE(collector.add(pieces[0]).verdict, ScanVerdict::Partial);
+    QCOMPARE(collector.add(pieces[0]).verdict, ScanVerdict::Duplicate); // waiting already
+    QCOMPARE(collector.add(pieces[1]).verdict, ScanVerdict::Partial);
+    QCOMPARE(collector.add(pieces[2]).verdict, ScanVerdict::OtherDeclarant);
+    QCOMPARE(collector.waitingPieces(), 0);
+    QCOMPARE(collector.add(pieces[0]).verdict, ScanVerdict::Partial); // not taken, so not a duplicate
 }
 
 void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
