@@ -54,6 +54,7 @@ private Q_SLOTS:
     void unusableKeyFileIsNamed();
     void largeImagesAreReadWithinThePixelLimit_data();
     void largeImagesAreReadWithinThePixelLimit();
+    void retriesReadWhatZxingAloneMisses_data();
     void retriesReadWhatZxingAloneMisses();
 };
 
@@ -194,15 +195,23 @@ void TestScan::largeImagesAreReadWithinThePixelLimit()
     QCOMPARE(visited.size(), read.error.isEmpty() ? 1 : 0);
 }
 
+void TestScan::retriesReadWhatZxingAloneMisses_data()
+{
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("turned 2.5°") << 2.5;
+    QTest::newRow("upside down, turned 2.5°") << 182.5;
+}
+
 void TestScan::retriesReadWhatZxingAloneMisses()
 {
+    QFETCH(double, degrees);
     if (!printsWithDevelopmentKey())
         QSKIP("built with an office's own public key");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(fullDeclaration(), pdf));
-    // Turned 2.5°, zxing-cpp alone reads almost none of the symbols of this statement.
-    const QList<QImage> pages = scanPdf(pdf, {200, 2.5, 20, 5});
+    // Turned 2.5° at 200 dpi, zxing-cpp alone misses symbols of this statement.
+    const QList<QImage> pages = scanPdf(pdf, {200, degrees, 20, 5});
     int alone = 0;
     int read = 0;
     int unreadWithoutRetries = 0;

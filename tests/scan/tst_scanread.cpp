@@ -151,7 +151,8 @@ void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
     for (qsizetype i = 0; i < declarations.size(); ++i) {
         const QString pdf = dir.filePath(u"printed%1.pdf"_s.arg(i));
         QVERIFY(printToPdf(declarations[i], pdf));
-        stack += scanPdf(pdf, {200, 0.6 * double(i) - 0.5, 15, unsigned(i + 1)});
+        // The last statement was fed upside down.
+        stack += scanPdf(pdf, {200, 0.6 * double(i) - 0.5 + (i == 2 ? 180 : 0), 15, unsigned(i + 1)});
         expected.insert(declarationFileContent(declarations[i], currentSystemInfo()));
     }
     // Pages in any order, as a stack of paper is fed.
