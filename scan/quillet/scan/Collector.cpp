@@ -3,6 +3,7 @@
 #include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace quillet::scan {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace quillet::scan {
 
@@ -90,7 +91,7 @@ struct StartColumn {
         if (denominator <= 0)
             return 0;
         const double slope = (n * sxy - sy * sx) / denominator; // dx per dy
-        return std::atan(slope) * 180.0 / M_PI;
+        return std::atan(slope) * 180.0 / std::numbers::pi;
     }
     QRect area() const
     {
@@ -240,7 +241,7 @@ QRect symbolArea(const StartColumn& column, const QSize& page)
 {
     const double m = column.module();
     const QRect edge = column.area();
-    const int margin = int(std::ceil(std::abs(std::sin(column.skewDegrees() * M_PI / 180.0)) * 340 * m)) + int(12 * m);
+    const int margin = int(std::ceil(std::abs(std::sin(column.skewDegrees() * std::numbers::pi / 180.0)) * 340 * m)) + int(12 * m);
     return QRect(QPoint(int(edge.left() - 12 * m), edge.top() - margin),
                  QPoint(int(edge.right() + 340 * m), edge.bottom() + margin))
         .intersected(QRect(QPoint(0, 0), page));
