@@ -195,7 +195,7 @@ void TestScanRead::readReportsWhatIsWrong()
     QStringList files;
     if (input.startsWith(u"pages:"_s)) {
         for (int i = 0; i < input.section(u':', 1).toInt(); ++i) {
-            files.append(dir.filePath(u"page%1.png"_s.arg(i + 1)));
+            files.append(dir.filePath(u"page%1.tif"_s.arg(i + 1))); // TIFF, as many scanners write
             QVERIFY(m_pages[i].save(files.last()));
         }
     } else if (input == u"blank"_s) {
