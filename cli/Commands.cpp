@@ -253,7 +253,7 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString& a = args[i];
         if ((a == QStringLiteral("--key") || a == QStringLiteral("-o")) && i + 1 < args.size()) {
             (a == QStringLiteral("--key") ? keyPath : output) = args[++i];
-        } else if (!a.startsWith(u'-') || a == QStringLiteral("-")) {
+        } else if (!a.startsWith(u'-')) {
             files.append(a);
         } else {
             err << "read: unexpected argument " << a << "\n\n" << kUsage;

@@ -141,9 +141,10 @@ QList<QImage> scanPdf(const QString& pdfPath, const ScanStyle& style)
     std::mt19937 random(style.seed);
     for (int i = 0; i < document.pageCount(); ++i) {
         // A scanner's sensor averages the light over each pixel: the page is drawn at three
-        // times the resolution, turned, then averaged down.
+        // times the resolution (above 400 dpi it is fine enough as it is), turned, then averaged
+        // down.
         const QSize size = (document.pagePointSize(i) * (style.dotsPerInch / 72.0)).toSize();
-        const QSize fine = size * 3;
+        const QSize fine = size * (style.dotsPerInch > 400 ? 1 : 3);
         const QImage rendered = document.render(i, fine);
         QImage page(fine, QImage::Format_RGB32);
         page.fill(Qt::white);

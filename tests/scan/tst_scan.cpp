@@ -23,9 +23,11 @@ namespace {
 
 // Section 3 with so many accounts of random numbers that its compressed layer needs far more
 // than the six blocks one symbol carries.
-QString longAccountsLine()
+QString longAccountsLine(const QString& surname = QString())
 {
     Declaration declaration = fullDeclaration();
+    if (!surname.isEmpty())
+        declaration.title.surname = surname;
     std::mt19937 random(11);
     TableSection& accounts = declaration.table(TableKind::Accounts);
     accounts.rows.clear();
@@ -46,11 +48,13 @@ class TestScan : public QObject {
 private Q_SLOTS:
     void sectionInSeveralSymbols_data();
     void sectionInSeveralSymbols();
+    void piecesOfARefusedSectionMayBeScannedAgain();
     void scanCutAtABlockBoundaryStopsWaitingForItsRest();
     void unusableKeyFileIsNamed_data();
     void unusableKeyFileIsNamed();
     void largeImagesAreReadWithinThePixelLimit_data();
     void largeImagesAreReadWithinThePixelLimit();
+    void retriesReadWhatZxingAloneMisses_data();
     void retriesReadWhatZxingAloneMisses();
 };
 
@@ -96,10 +100,27 @@ void TestScan::sectionInSeveralSymbols()
         QCOMPARE(collector.statements().front().lines[size_t(Section::Accounts)], line);
         QCOMPARE(collector.waitingPieces(), 0);
         QCOMPARE(collector.add(pieces[1]).verdict, ScanVerdict::Duplicate);
+        // A scanner that gathers a Macro PDF417 sequence itself types the pieces' texts joined.
+        StatementCollector joined(developmentKey(), StatementCollector::Declarants::One);
+        QCOMPARE(joined.add(QByteArray(pieces[0] + pieces[1] + pieces[2])).verdict, ScanVerdict::Taken);
+        QCOMPARE(joined.statements().front().lines[size_t(Section::Accounts)], line);
     } else {
         QVERIFY(collector.statements().empty());
         QCOMPARE(collector.waitingPieces(), int(order.size()));
     }
+}
+
+void TestScan::piecesOfARefusedSectionMayBeScannedAgain()
+{
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
+    QCOMPARE(collector.add(sealLine(sectionLines(fullDeclaration())[0])).verdict, ScanVerdict::Taken);
+    const QList<QByteArray> pieces = sealLineInPieces(longAccountsLine(u"Петров"_s), 3);
+    QCOMPARE(collector.add(pieces[0]).verdict, ScanVerdict::Partial);
+    QCOMPARE(collector.add(pieces[0]).verdict, ScanVerdict::Duplicate); // waiting already
+    QCOMPARE(collector.add(pieces[1]).verdict, ScanVerdict::Partial);
+    QCOMPARE(collector.add(pieces[2]).verdict, ScanVerdict::OtherDeclarant);
+    QCOMPARE(collector.waitingPieces(), 0);
+    QCOMPARE(collector.add(pieces[0]).verdict, ScanVerdict::Partial); // not taken, so not a duplicate
 }
 
 void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
@@ -174,15 +195,23 @@ void TestScan::largeImagesAreReadWithinThePixelLimit()
     QCOMPARE(visited.size(), read.error.isEmpty() ? 1 : 0);
 }
 
+void TestScan::retriesReadWhatZxingAloneMisses_data()
+{
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("turned 2.5°") << 2.5;
+    QTest::newRow("upside down, turned 2.5°") << 182.5;
+}
+
 void TestScan::retriesReadWhatZxingAloneMisses()
 {
+    QFETCH(double, degrees);
     if (!printsWithDevelopmentKey())
         QSKIP("built with an office's own public key");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(fullDeclaration(), pdf));
-    // Turned 2.5°, zxing-cpp alone reads almost none of the symbols of this statement.
-    const QList<QImage> pages = scanPdf(pdf, {200, 2.5, 20, 5});
+    // Turned 2.5° at 200 dpi, zxing-cpp alone misses symbols of this statement.
+    const QList<QImage> pages = scanPdf(pdf, {200, degrees, 20, 5});
     int alone = 0;
     int read = 0;
     int unreadWithoutRetries = 0;

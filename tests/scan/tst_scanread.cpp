@@ -153,7 +153,8 @@ void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
     for (qsizetype i = 0; i < declarations.size(); ++i) {
         const QString pdf = dir.filePath(u"printed%1.pdf"_s.arg(i));
         QVERIFY(printToPdf(declarations[i], pdf));
-        stack += scanPdf(pdf, {200, 0.6 * double(i) - 0.5, 15, unsigned(i + 1)});
+        // The last statement was fed upside down.
+        stack += scanPdf(pdf, {200, 0.6 * double(i) - 0.5 + (i == 2 ? 180 : 0), 15, unsigned(i + 1)});
         expected.insert(declarationFileContent(declarations[i], currentSystemInfo()));
     }
     // Pages in any order, as a stack of paper is fed.
@@ -196,7 +197,7 @@ void TestScanRead::readReportsWhatIsWrong()
     QStringList files;
     if (input.startsWith(u"pages:"_s)) {
         for (int i = 0; i < input.section(u':', 1).toInt(); ++i) {
-            files.append(dir.filePath(u"page%1.png"_s.arg(i + 1)));
+            files.append(dir.filePath(u"page%1.tif"_s.arg(i + 1))); // TIFF, as many scanners write
             QVERIFY(m_pages[i].save(files.last()));
         }
     } else if (input == u"blank"_s) {

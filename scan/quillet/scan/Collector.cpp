@@ -2,30 +2,25 @@
 
 #include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
+#include "quillet/Sections.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace quillet::scan {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-struct SectionTag {
-    Section section;
-    QStringView number;
-    QStringView tag; // how the section's body starts
-};
-
-// The body tags of the record text; sections 2.1 and 2.2 start with the tag of their first kind.
-constexpr std::array<SectionTag, kSectionCount> kTags{{
-    {Section::Income, u"1", u"{1}"},
-    {Section::RealEstate, u"2.1", u"{21"},
-    {Section::Vehicles, u"2.2", u"{22"},
-    {Section::Accounts, u"3", u"{3}"},
-    {Section::Participation, u"4.1", u"{4.1}"},
-    {Section::Securities, u"4.2", u"{4.2}"},
-    {Section::RealEstateInUse, u"5.1", u"{5.1}"},
-    {Section::Obligations, u"5.2", u"{5.2}"},
-}};
+// How a section's body starts: "{3}{", or for the two property sections the tag of their first
+// kind, "{211}{" and "{221}{".
+QString bodyStart(Section section)
+{
+    const SectionFacts& facts = sectionFacts(section);
+    const bool property = section == Section::RealEstate || section == Section::Vehicles;
+    return u'{' + facts.recordTag + (property ? u"1}"_s : u"}"_s);
+}
 
 // Trying orders of waiting pieces is bounded: a section is at most a few dozen pieces, and a
 // scanner's wrong pieces are refused long before this.
@@ -35,7 +30,7 @@ constexpr int kMaxStreamChecks = 4096;
 
 QString sectionNumber(Section section)
 {
-    return kTags[size_t(section)].number.toString();
+    return sectionFacts(section).number;
 }
 
 std::optional<Section> sectionOfLine(const QString& line)
@@ -43,9 +38,9 @@ std::optional<Section> sectionOfLine(const QString& line)
     const SeparatedLine parts = separateLine(line);
     if (parts.personBlock.isEmpty() || splitFields(parts.personBlock).size() != kPersonFieldCount)
         return std::nullopt;
-    for (const SectionTag& tag : kTags)
-        if (parts.body.startsWith(tag.tag))
-            return tag.section;
+    for (Section section : kAllSections)
+        if (parts.body.startsWith(bodyStart(section)))
+            return section;
     return std::nullopt;
 }
 
@@ -147,7 +142,7 @@ ScanOutcome StatementCollector::partial(QByteArrayView beginning) const
     return outcome;
 }
 
-std::optional<QByteArray> StatementCollector::completeLoose()
+std::optional<StatementCollector::Assembled> StatementCollector::completeLoose()
 {
     int checks = 0;
     std::vector<bool> used(size_t(m_loose.size()), false);
@@ -158,7 +153,7 @@ std::optional<QByteArray> StatementCollector::completeLoose()
         for (qsizetype i = 0; i < m_loose.size(); ++i) {
             if (used[size_t(i)] || ++checks > kMaxStreamChecks)
                 continue;
-            const QByteArray next = sofar + m_loose[i];
+            const QByteArray next = sofar + m_loose[i].plain;
             const StreamCheck check = checkStream(next);
             if (check.state == StreamState::Broken)
                 continue;
@@ -178,13 +173,14 @@ std::optional<QByteArray> StatementCollector::completeLoose()
     for (qsizetype h = 0; h < m_heads.size(); ++h) {
         chain.clear();
         std::fill(used.begin(), used.end(), false);
-        if (!extend(m_heads[h]))
+        if (!extend(m_heads[h].plain))
             continue;
+        Assembled assembled{line, {m_heads[h].text}};
         std::sort(chain.begin(), chain.end(), std::greater<>());
         for (int i : chain)
-            m_loose.removeAt(i);
+            assembled.texts.append(m_loose.takeAt(i).text);
         m_heads.removeAt(h);
-        return line;
+        return assembled;
     }
     return std::nullopt;
 }
@@ -193,10 +189,29 @@ std::optional<QByteArray> StatementCollector::completeLoose()
 // scan cut short at a block boundary reads as the first piece of a longer section) waits no more.
 void StatementCollector::dropBeginningsOf(const QString& line)
 {
-    m_heads.removeIf([&](const QByteArray& head) {
-        const QString beginning = fromCp1251(checkStream(head).text);
-        return !beginning.isEmpty() && line.startsWith(beginning);
+    m_heads.removeIf([&](const Piece& head) {
+        const QString beginning = fromCp1251(checkStream(head.plain).text);
+        if (beginning.isEmpty() || !line.startsWith(beginning))
+            return false;
+        m_seenTexts.remove(head.text);
+        return true;
     });
+}
+
+// The line put together from its pieces goes where a line from one symbol goes; when it is
+// refused, its pieces may be scanned again.
+ScanOutcome StatementCollector::takeAssembled(const Assembled& assembled)
+{
+    const ScanOutcome outcome = takeLine(assembled.line);
+    for (const QByteArray& text : assembled.texts) {
+        if (outcome.accepted())
+            m_seenTexts.insert(text, outcome.section);
+        else
+            m_seenTexts.remove(text);
+    }
+    if (outcome.accepted())
+        dropBeginningsOf(fromCp1251(assembled.line));
+    return outcome;
 }
 
 ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& sequence)
@@ -215,69 +230,62 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
     case SymbolFault::WrongKey: outcome.verdict = ScanVerdict::WrongKey; return outcome;
     case SymbolFault::None: break;
     }
+    const Piece piece{opened.plain, scanned};
 
-    std::optional<QByteArray> line;
     if (sequence.index >= 0 && sequence.count != 1) {
         // A piece of a Macro PDF417 sequence: joined by segment number once all are in.
         auto& parts = m_sequences[sequence.id];
-        parts[sequence.index] = opened.plain;
+        parts[sequence.index] = piece;
         if (sequence.count > 0)
             m_sequenceCounts[sequence.id] = sequence.count;
+        Assembled assembled;
         QByteArray joined;
         int expected = 0;
-        for (const auto& [index, piece] : parts) {
+        for (const auto& [index, part] : parts) {
             if (index != expected++)
                 break;
-            joined += piece;
+            joined += part.plain;
         }
+        for (const auto& [index, part] : parts)
+            assembled.texts.append(part.text);
         const auto count = m_sequenceCounts.find(sequence.id);
+        const StreamCheck check = checkStream(joined);
         const bool allIn = count != m_sequenceCounts.end() ? int(parts.size()) == count->second
-                                                           : checkStream(joined).state == StreamState::Complete;
+                                                           : check.state == StreamState::Complete;
         if (!allIn) {
-            outcome = partial(parts.begin()->first == 0 ? QByteArrayView(parts.begin()->second) : QByteArrayView());
+            outcome = partial(parts.begin()->first == 0 ? QByteArrayView(parts.begin()->second.plain) : QByteArrayView());
             m_seenTexts.insert(scanned, outcome.section);
             return outcome;
         }
-        const StreamCheck check = checkStream(joined);
         m_sequences.erase(sequence.id);
         m_sequenceCounts.erase(sequence.id);
         if (check.state != StreamState::Complete) {
+            for (const QByteArray& t : assembled.texts)
+                m_seenTexts.remove(t);
             outcome.verdict = ScanVerdict::NotOurs;
             return outcome;
         }
-        line = check.text;
-    } else if (startsStream(opened.plain)) {
+        assembled.line = check.text;
+        return takeAssembled(assembled);
+    }
+
+    if (startsStream(opened.plain)) {
         const StreamCheck check = checkStream(opened.plain);
         if (check.state == StreamState::Broken) {
             outcome.verdict = ScanVerdict::NotOurs;
             return outcome;
         }
-        if (check.state == StreamState::Complete) {
-            line = check.text;
-        } else {
-            m_heads.append(opened.plain);
-            line = completeLoose();
-            if (!line) {
-                outcome = partial(opened.plain);
-                m_seenTexts.insert(scanned, outcome.section);
-                return outcome;
-            }
-        }
+        if (check.state == StreamState::Complete)
+            return takeAssembled({check.text, {scanned}});
+        m_heads.append(piece);
     } else {
         // The continuation of a section whose beginning may still come.
-        m_loose.append(opened.plain);
-        line = completeLoose();
-        if (!line) {
-            m_seenTexts.insert(scanned, std::nullopt);
-            return partial({});
-        }
+        m_loose.append(piece);
     }
-
-    outcome = takeLine(*line);
-    if (outcome.accepted()) {
-        m_seenTexts.insert(scanned, outcome.section);
-        dropBeginningsOf(fromCp1251(*line));
-    }
+    if (const std::optional<Assembled> assembled = completeLoose())
+        return takeAssembled(*assembled);
+    outcome = partial(startsStream(opened.plain) ? QByteArrayView(opened.plain) : QByteArrayView());
+    m_seenTexts.insert(scanned, outcome.section);
     return outcome;
 }
 

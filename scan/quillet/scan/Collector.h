@@ -91,7 +91,17 @@ public:
 
 private:
     ScanOutcome takeLine(const QByteArray& lineBytes);
-    std::optional<QByteArray> completeLoose();
+    // A piece of a section printed as several symbols: its opened bytes, and its text as scanned.
+    struct Piece {
+        QByteArray plain;
+        QByteArray text;
+    };
+    struct Assembled {
+        QByteArray line;
+        QList<QByteArray> texts; // the scanned texts of the pieces it was made of
+    };
+    std::optional<Assembled> completeLoose();
+    ScanOutcome takeAssembled(const Assembled& assembled);
     ScanOutcome partial(QByteArrayView beginning) const;
     void dropBeginningsOf(const QString& line);
 
@@ -99,10 +109,10 @@ private:
     Declarants m_declarants;
     std::vector<CollectedStatement> m_statements;
     QHash<QByteArray, std::optional<Section>> m_seenTexts; // symbols already taken, as scanned
-    std::map<QByteArray, std::map<int, QByteArray>> m_sequences; // Macro PDF417 file id -> pieces
+    std::map<QByteArray, std::map<int, Piece>> m_sequences; // Macro PDF417 file id -> pieces
     std::map<QByteArray, int> m_sequenceCounts;
-    QList<QByteArray> m_heads;                 // beginnings of sections waiting for their rest
-    QList<QByteArray> m_loose;                 // pieces that continue a section
+    QList<Piece> m_heads; // beginnings of sections waiting for their rest
+    QList<Piece> m_loose; // pieces that continue a section
 };
 
 } // namespace quillet::scan

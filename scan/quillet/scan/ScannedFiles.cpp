@@ -102,6 +102,9 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
                            .arg(path);
         return result;
     }
+    // A multi-page TIFF says how many pages it has (asked before reading, while the file is at
+    // its start); other formats hold one image.
+    const int images = std::max(1, reader.imageCount());
     for (int page = 1; page <= limits.maxPages; ++page) {
         const QSize size = reader.size();
         if (size.isValid()) {
@@ -127,7 +130,7 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
         }
         ++result.pages;
         visit(page, image);
-        if (!reader.jumpToNextImage())
+        if (page >= images || !reader.jumpToNextImage())
             break;
     }
     return result;

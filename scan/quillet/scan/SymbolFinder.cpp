@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace quillet::scan {
 
@@ -55,17 +56,19 @@ std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, 
 
 // ---- Where symbols should be: their start pattern ----------------------------------------------
 
-// A place where the start pattern (bar 8, then 1 1 1 1 1 1 3 modules, bar first) was seen on a
-// row: x of its left edge, the row, the module width.
+// A place where a symbol's left edge was seen on a row: the start pattern, or the stop pattern
+// of a symbol upside down. x of the edge, the row, the module width.
 struct StartHit {
     double x;
     int y;
     double module;
+    bool turned; // the symbol stands upside down
 };
 
 // A column of start-pattern hits on consecutive sampled rows: the left edge of one symbol.
 struct StartColumn {
     std::vector<StartHit> hits;
+    bool turned() const { return hits.front().turned; }
     double module() const
     {
         double sum = 0;
@@ -88,7 +91,7 @@ struct StartColumn {
         if (denominator <= 0)
             return 0;
         const double slope = (n * sxy - sy * sx) / denominator; // dx per dy
-        return std::atan(slope) * 180.0 / M_PI;
+        return std::atan(slope) * 180.0 / std::numbers::pi;
     }
     QRect area() const
     {
@@ -139,17 +142,24 @@ int inkThreshold(const QImage& grey)
     return threshold;
 }
 
-bool matchesStart(const int* runs, double& module)
+// The start pattern (bar 8, then 1 1 1 1 1 1 3, bar first) of an upright symbol, and what the
+// stop pattern (7 1 1 3 1 1 1 2 1) looks like from the left when the page lies upside down.
+constexpr std::array<int, 8> kStartPattern{8, 1, 1, 1, 1, 1, 1, 3};
+constexpr std::array<int, 9> kTurnedStopPattern{1, 2, 1, 1, 1, 3, 1, 1, 7};
+
+template <size_t N>
+bool matches(const int* runs, const std::array<int, N>& pattern, double& module)
 {
-    static constexpr std::array<int, 8> kStart{8, 1, 1, 1, 1, 1, 1, 3};
-    int total = 0;
-    for (int i = 0; i < 8; ++i)
+    int total = 0, modules = 0;
+    for (size_t i = 0; i < N; ++i) {
         total += runs[i];
-    module = total / 17.0;
+        modules += pattern[i];
+    }
+    module = double(total) / modules;
     if (module < 1.0)
         return false;
-    for (int i = 0; i < 8; ++i) {
-        const double expected = kStart[size_t(i)] * module;
+    for (size_t i = 0; i < N; ++i) {
+        const double expected = pattern[i] * module;
         if (std::abs(runs[i] - expected) > std::max(1.0, 0.5 * module) + 0.15 * expected)
             return false;
     }
@@ -184,12 +194,18 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
         runs.push_back(length);
         runStart.push_back(grey.width() - length);
         // runs alternate light, dark, light, ... from the first one (light).
-        for (size_t i = 1; i + 8 <= runs.size(); i += 2) {
+        for (size_t i = 1; i + kStartPattern.size() <= runs.size(); i += 2) {
             double module = 0;
-            // Light before the pattern: at least two modules of quiet zone.
-            if (runs[i - 1] < 2 * runs[i] / 8 || !matchesStart(&runs[i], module))
+            bool turned = false;
+            if (matches(&runs[i], kStartPattern, module))
+                turned = false;
+            else if (i + kTurnedStopPattern.size() <= runs.size() && matches(&runs[i], kTurnedStopPattern, module))
+                turned = true;
+            else
                 continue;
-            hits.push_back({double(runStart[i]), y, module});
+            // Light before the pattern: at least two modules of quiet zone.
+            if (runs[i - 1] >= 2 * module)
+                hits.push_back({double(runStart[i]), y, module, turned});
         }
     }
 
@@ -201,7 +217,8 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
             const StartHit& last = column.hits.back();
             // Rows where the pattern does not read (a speck, a pixel step of the skew) leave gaps.
             const int gap = std::max(4 * rowStep, int(16 * hit.module));
-            if (hit.y - last.y <= gap && hit.y > last.y && std::abs(hit.x - last.x) <= 3 * hit.module + 2) {
+            if (hit.turned == last.turned && hit.y - last.y <= gap && hit.y > last.y
+                && std::abs(hit.x - last.x) <= 3 * hit.module + 2) {
                 joined = &column;
                 break;
             }
@@ -224,7 +241,7 @@ QRect symbolArea(const StartColumn& column, const QSize& page)
 {
     const double m = column.module();
     const QRect edge = column.area();
-    const int margin = int(std::ceil(std::abs(std::sin(column.skewDegrees() * M_PI / 180.0)) * 340 * m)) + int(12 * m);
+    const int margin = int(std::ceil(std::abs(std::sin(column.skewDegrees() * std::numbers::pi / 180.0)) * 340 * m)) + int(12 * m);
     return QRect(QPoint(int(edge.left() - 12 * m), edge.top() - margin),
                  QPoint(int(edge.right() + 340 * m), edge.bottom() + margin))
         .intersected(QRect(QPoint(0, 0), page));
@@ -324,7 +341,8 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
                     break;
                 if (attempt.scale > 1 && module >= 4)
                     continue;
-                const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees;
+                const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees
+                                       + (column.turned() ? 180 : 0);
                 QTransform toPage;
                 const QImage view = straightened(grey, area, degrees, attempt.scale, toPage);
                 ++result.retries;
