@@ -416,7 +416,8 @@ void TestMainForm::startUp()
     QCOMPARE(f->find<QPushButton>(u"Button1"_s)->isVisible(), privateKey);
     for (const char* shown : {"cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10"})
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(shown))->isVisible(), shown);
-    for (const char* hidden : {"Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "ComboBox1"})
+    for (const char* hidden :
+         {"Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "dr22", "ComboBox1"})
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(hidden))->isHidden(), hidden);
     QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
     QVERIFY(f->edit(u"Edit7"_s)->isReadOnly());
