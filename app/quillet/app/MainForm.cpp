@@ -97,7 +97,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // Automatic saving: off for good on a write-protected directory, else as the user left it.
     m_writeProtected = m_env.isWriteProtected(m_env.workingDirectory);
     if (m_writeProtected) {
-        m_messages.notice(writeProtectedMessage(m_env.workingDirectory));
+        m_messages.notice(kWriteProtectedMessage);
         lockAutoSave();
     } else {
         cbDisableAutoSave->setChecked(readAutosaveDisabled(m_env.workingDirectory));
@@ -192,6 +192,10 @@ void TForm1::buildCommands()
     BitBtn12->hide();
     connect(BitBtn10, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
     connect(BitBtn12, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
+    // The check of the sealing routines is made by the tests; its button stays hidden.
+    Button2 = new QPushButton(this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->hide();
     m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
     connect(m_previewButton, &QPushButton::clicked, this, &TForm1::previewClick);

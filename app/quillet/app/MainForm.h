@@ -123,6 +123,7 @@ private:
     QPushButton* m_previewButton = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
+    QPushButton* Button2 = nullptr;
 
     QTabWidget* pcAll = nullptr;
     TabRows* m_tabRows = nullptr;

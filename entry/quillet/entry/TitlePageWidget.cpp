@@ -1,6 +1,7 @@
 #include "quillet/entry/TitlePageWidget.h"
 
 #include "quillet/TextRules.h"
+#include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
@@ -149,6 +150,12 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _f2 = makeLayoutEdit(m_messages, QStringLiteral("_f2"), Panel2);
     _i2 = makeLayoutEdit(m_messages, QStringLiteral("_i2"), Panel2);
     _o2 = makeLayoutEdit(m_messages, QStringLiteral("_o2"), Panel2);
+    // A plain date field for the relative, kept hidden: the masked dr2 takes the date, and dr22
+    // carries nothing.
+    dr22 = new TDateEdit(m_messages, Panel2);
+    dr22->setObjectName(QStringLiteral("dr22"));
+    dr22->setColorEmpty(Qt::white);
+    dr22->hide();
     dr2 = makeBirthDateField(QStringLiteral("dr2"), Qt::white, Panel2);
     addNameColumns(relative, {_f2, _i2, _o2, dr2}, Panel2);
     WorkPlace2 = new QLineEdit(Panel2);

@@ -16,6 +16,7 @@ class QRadioButton;
 
 namespace quillet::entry {
 
+class TDateEdit;
 class TLayoutEdit;
 class TMaskEdit;
 
@@ -72,6 +73,7 @@ private:
     TLayoutEdit* _f2 = nullptr;
     TLayoutEdit* _i2 = nullptr;
     TLayoutEdit* _o2 = nullptr;
+    TDateEdit* dr22 = nullptr;
     TMaskEdit* dr2 = nullptr;
     QLineEdit* WorkPlace2 = nullptr;
     QFrame* Panel3 = nullptr;
