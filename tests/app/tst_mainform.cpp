@@ -149,6 +149,9 @@ struct Fixture {
     QList<Declaration> printedDeclarations;
     QStringList filesWhenPrinting;
     QList<StatementPreview> previews;
+    // What the scan dialog gives back (nothing: the user cancelled), and where it looked for the key.
+    std::optional<QStringList> scannedLines;
+    QStringList scanKeyDirectories;
     std::unique_ptr<TForm1> window;
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
@@ -185,6 +188,11 @@ struct Fixture {
                     return printResult;
                 },
             .showPreview = [this](QWidget*, const StatementPreview& preview) { previews.append(preview); },
+            .scanStatement =
+                [this](QWidget*, const QString& keyDirectory, MessageSink&) {
+                    scanKeyDirectories.append(keyDirectory);
+                    return scannedLines;
+                },
         };
     }
 
@@ -349,6 +357,8 @@ private Q_SLOTS:
     void tableAndTitlePageWeights();
     void highlightAndNextButtons();
     void nextButtonSavesOnce();
+    void scannedStatementFillsTheWindow_data();
+    void scannedStatementFillsTheWindow();
     void editCompletedBeforeSaving_data();
     void editCompletedBeforeSaving();
     void automaticSave_data();
@@ -602,7 +612,8 @@ void TestMainForm::questionsAndDialogsInRussian()
     TForm1 window(FormEnvironment{boxes, recorded.workingDirectory, recorded.today,
                                   recorded.chooseDeclarationFile, recorded.choosePrinter,
                                   recorded.defaultPrinterName, recorded.isWriteProtected,
-                                  recorded.printStatement, recorded.showPreview});
+                                  recorded.printStatement, recorded.showPreview,
+                                  recorded.scanStatement});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -1504,6 +1515,50 @@ void TestMainForm::highlightAndNextButtons()
     QCOMPARE(f->pages()->currentIndex(), 1);
     f->find<QPushButton>(u"BitBtn9"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 2);
+}
+
+void TestMainForm::scannedStatementFillsTheWindow_data()
+{
+    QTest::addColumn<QString>("scan"); // what the dialog gives back
+    QTest::newRow("eight sections") << u"whole"_s;
+    QTest::newRow("cancelled") << u"cancelled"_s;
+    QTest::newRow("another declarant in one section") << u"two declarants"_s;
+}
+
+void TestMainForm::scannedStatementFillsTheWindow()
+{
+    // "Считать штрих-код" takes the eight section lines into the window as a declaration file
+    // is loaded; a cancelled dialog or lines of two declarants change nothing.
+    QFETCH(QString, scan);
+    const Declaration scanned = quillet::testing::fullDeclaration();
+    QStringList lines;
+    for (Section section : kAllSections)
+        lines.append(writeSectionLine(section, scanned, quillet::testing::testSystem()));
+    if (scan == u"two declarants"_s) {
+        Declaration other = scanned;
+        other.title.surname = u"Петров"_s;
+        lines[3] = writeSectionLine(Section::Accounts, other, quillet::testing::testSystem());
+    }
+    if (scan != u"cancelled"_s)
+        f->scannedLines = lines;
+    QFile key(f->path(u"private.key"_s));
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.close();
+    QVERIFY(f->open());
+    const Declaration before = f->window->declaration();
+    QPushButton* button = f->find<QPushButton>(u"Button1"_s);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f->scanKeyDirectories, QStringList{f->dir.path()});
+    if (scan == u"whole"_s) {
+        QVERIFY(f->messages.shown.isEmpty());
+        QCOMPARE(f->window->declaration(), scanned);
+    } else {
+        QCOMPARE(f->window->declaration(), before);
+        QCOMPARE(f->messages.shown.size(), scan == u"cancelled"_s ? 0 : 1);
+        if (scan != u"cancelled"_s)
+            QCOMPARE(f->messages.shown[0].text, kIntegrityMessage);
+    }
 }
 
 void TestMainForm::nextButtonSavesOnce()

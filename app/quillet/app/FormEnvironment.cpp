@@ -1,4 +1,5 @@
 #include "quillet/app/FormEnvironment.h"
+#include "quillet/scan/ModalForm.h"
 
 #include "quillet/app/WriteProtection.h"
 
@@ -52,6 +53,7 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         .isWriteProtected = isWriteProtected,
         .printStatement = print::runPrint,
         .showPreview = showPreview,
+        .scanStatement = scan::runScanDialog,
     };
 }
 

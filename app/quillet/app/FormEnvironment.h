@@ -38,6 +38,12 @@ struct FormEnvironment {
     // Shows the preview of the statement ("Просмотр") and returns at once; the window goes on
     // being used while the preview is open.
     std::function<void(QWidget* owner, const StatementPreview& preview)> showPreview;
+    // The scan dialog ("Считать штрих-код") with the office's key from `keyDirectory`: the eight
+    // section lines read from the barcodes, or nothing when the key is missing or the user
+    // cancelled. Without it the button reads nothing.
+    std::function<std::optional<QStringList>(QWidget* owner, const QString& keyDirectory,
+                                             MessageSink& messages)>
+        scanStatement;
 };
 
 // The desktop's: the process's working directory, the local date, the system's dialogs and

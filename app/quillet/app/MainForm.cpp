@@ -187,6 +187,7 @@ void TForm1::buildCommands()
     BitBtn10->setFont(printFont);
     Button1 = new QPushButton(QStringLiteral("Считать штрих-код"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     BitBtn12 = new QPushButton(QStringLiteral("Распечатать справку"), this);
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
     BitBtn12->hide();
@@ -309,10 +310,15 @@ bool TForm1::loadDeclaration(const QString& path)
     const LoadResult loaded = loadDeclarationFile(path, m_messages);
     if (!loaded.filled())
         return false;
-    for (entry::DeclarationPage* page : m_pages)
-        page->merge(loaded.content);
-    DateEdit1->setText(loaded.content.title.fillDate);
+    mergeRead(loaded.content);
     return true;
+}
+
+void TForm1::mergeRead(const RecordContent& content)
+{
+    for (entry::DeclarationPage* page : m_pages)
+        page->merge(content);
+    DateEdit1->setText(content.title.fillDate);
 }
 
 void TForm1::saveDeclaration(const QString& fileName)
@@ -435,6 +441,22 @@ void TForm1::previewClick()
     // filled in can be seen as it stands.
     if (const std::optional<StatementPreview> preview = previewStatement(declaration(), m_messages))
         m_env.showPreview(this, *preview);
+}
+
+void TForm1::Button1Click()
+{
+    if (!m_env.scanStatement)
+        return;
+    // The office's key lies where the statements are printed from: this window's folder.
+    const std::optional<QStringList> lines =
+        m_env.scanStatement(this, m_env.workingDirectory, m_messages);
+    if (!lines)
+        return;
+    // Taken in as a declaration file is: the person blocks must agree, the title page and the
+    // amounts are replaced and the rows added.
+    const RecordRead read = readRecord(*lines, m_messages);
+    if (read.outcome == ReadOutcome::Filled)
+        mergeRead(read.content);
 }
 
 void TForm1::Button3Click()

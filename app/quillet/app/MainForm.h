@@ -2,6 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Directories.h"
+#include "quillet/RecordText.h"
 #include "quillet/app/FormEnvironment.h"
 
 #include <QWidget>
@@ -85,7 +86,11 @@ private:
 
     // Handlers.
     void cbDisableAutoSaveClick(bool checked);
+    void Button1Click();
     void Button3Click();
+    // Takes a declaration read from record text into every page, as the record reader fills the
+    // window.
+    void mergeRead(const RecordContent& content);
     void Button4Click();
     void Button5Click();
     void BitBtn12Click();
