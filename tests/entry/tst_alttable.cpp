@@ -287,6 +287,10 @@ void TestAltTable::typing_data()
                        QStringLiteral("go 1,3")}
         << QStringList{QStringLiteral("1|Банк|40817810938160925982||Российский рубль|")}
         << QStringList{} << 3;
+    QTest::newRow("a one-word currency is not filled in, the account typed to the end")
+        << accounts
+        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817978938160925982")}
+        << QStringList{QStringLiteral("1|Банк|40817978938160925982|||")} << QStringList{} << 2;
     QTest::newRow("a kind of account in one word sends the cursor back")
         << accounts
         << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1")}

@@ -1,6 +1,7 @@
 #include "quillet/entry/AltTable.h"
 
 #include "quillet/AccountKey.h"
+#include "quillet/Calendar.h"
 #include "quillet/Checks.h"
 #include "quillet/Directories.h"
 #include "quillet/TextRules.h"
@@ -728,12 +729,14 @@ void TAltTable::StringGrid1SetEditText(int column, int row, const QString& text)
         }
     }
 
-    // The currency part of a free-typed account number names the currency of the account.
+    // The currency part of a free-typed account number names the currency of the account. A
+    // one-word name ("Евро") is not put there: the kind and currency need two words, and the
+    // column's rule below would stop the user in the middle of the account number.
     if (column == 2 && text.size() == 10 && m_currencies) {
         bool ok = false;
         const int code = text.mid(5, 3).toInt(&ok);
         const QString currency = m_currencies->lookUp(ok ? code : 0);
-        if (!currency.isEmpty() && cell(4, row).isEmpty())
+        if (!currency.isEmpty() && cell(4, row).isEmpty() && hasTwoWords(currency))
             setCell(4, row, currency);
     }
 
