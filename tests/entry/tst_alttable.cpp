@@ -309,6 +309,12 @@ void TestAltTable::typing_data()
         << accounts << accountRow(QStringLiteral("14032010")) + QStringList{QStringLiteral("add")}
         << QStringList{accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||")}
         << QStringList{} << 0;
+    QTest::newRow("an opening date that is no date stops the add quietly")
+        << accounts
+        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+                       QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100"),
+                       QStringLiteral("1,3=30022001"), QStringLiteral("add")}
+        << QStringList{accountRowText(QStringLiteral("30.02.2001"))} << QStringList{} << 3;
     QTest::newRow("opening date 31.12.1899 cleared, the cell kept")
         << accounts << QStringList{QStringLiteral("1,3=31121899"), QStringLiteral("tab")}
         << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;

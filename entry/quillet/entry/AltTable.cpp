@@ -626,10 +626,15 @@ bool TAltTable::addRow()
             return false;
         }
     }
-    // A date that cannot be read is out of the range as well: the user is told, not ignored.
-    if (hasDateRules() && !isOpeningDateInRange(cell(3, last), m_today())) {
-        m_messages.notice(kDateRangeMessage);
-        return false;
+    if (hasDateRules()) {
+        // A text that is no date at all stops the command quietly, as a row number that is not a
+        // number does; only a real date outside the range is told.
+        if (!readMaskedDate(cell(3, last)).isValid())
+            return false;
+        if (!isOpeningDateInRange(cell(3, last), m_today())) {
+            m_messages.notice(kDateRangeMessage);
+            return false;
+        }
     }
     bool ok = false;
     cell(0, last).toInt(&ok);
