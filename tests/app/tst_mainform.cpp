@@ -1331,8 +1331,8 @@ void TestMainForm::focusChain_data()
                               << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s};
     QTest::newRow("shares, with the entry panel")
         << 4 << false << 0
-        << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s, u"ComboBox1"_s, u"eName"_s,
-                       u"eAddress"_s, u"lePrice"_s, u"leCount"_s, u"leUchastie"_s, u"leCapital"_s};
+        << QStringList{u"StringGrid1"_s, u"ComboBox1"_s, u"eName"_s, u"eAddress"_s, u"lePrice"_s,
+                       u"leCount"_s, u"leUchastie"_s, u"leCapital"_s, u"BitBtn1"_s, u"Button1"_s};
 }
 
 void TestMainForm::focusChain()

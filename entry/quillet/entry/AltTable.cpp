@@ -358,6 +358,10 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     m_gridHeight = kGridHeight;
     StringGrid1->setFixedHeight(m_gridHeight);
 
+    // The entry panel comes before the buttons in the Tab order: a row composed in the panel is
+    // then added with the next Tab and Space.
+    buildPanel();
+
     BitBtn1 = new QPushButton(QStringLiteral("Добавить строку"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAccessibleName(BitBtn1->text());
@@ -366,8 +370,6 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(Button1->text());
     connect(Button1, &QPushButton::clicked, this, &TAltTable::Button1Click);
-
-    buildPanel();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
