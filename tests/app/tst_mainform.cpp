@@ -1364,12 +1364,14 @@ void TestMainForm::focusChain()
     auto walk = [&](bool forward) {
         QStringList stops;
         f->tabs()->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 100; ++i) {
+        // A grid is one stop: Tab goes through its cells first, then on.
+        for (int i = 0; i < 200; ++i) {
             QWidget* w = QApplication::focusWidget();
-            stops.append(name(w));
+            if (stops.isEmpty() || stops.last() != name(w))
+                stops.append(name(w));
             QTest::keyClick(w, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                             forward ? Qt::NoModifier : Qt::ShiftModifier);
-            if (QApplication::focusWidget() == f->tabs() || QApplication::focusWidget() == w)
+            if (QApplication::focusWidget() == f->tabs())
                 break;
         }
         stops.append(name(QApplication::focusWidget()));

@@ -199,6 +199,7 @@ private Q_SLOTS:
     void completerFillsTheBank();
     void pastedBlockKeepsWhatTheColumnAllows();
     void editorSurvivesAModalMessage();
+    void keyboardGoesThroughTheGrid();
     void loadedRowsMergeAsTheReaderAddsThem();
     void configuration();
 };
@@ -577,6 +578,31 @@ void TestAltTable::editorSurvivesAModalMessage()
     typeText(editor, QStringLiteral("9"));
     QCOMPARE(frame->cell(2, 1), QStringLiteral("408-17-810-9-38160925982"));
     QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestAltTable::keyboardGoesThroughTheGrid()
+{
+    // Tab comes into the first data cell, where typing starts at once, goes through the cells of
+    // the row and, past the last one, on to the next control; Shift+Tab leaves before the first.
+    TableWindow w{TableKind::Obligations};
+    w.grid()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.grid()->currentColumn(), 1);
+    for (char c : {'L', 'o', 'a', 'n'})
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QCOMPARE(w.frame->cell(1, 1), QStringLiteral("Loan"));
+    for (int column = 2; column <= 5; ++column) {
+        w.press(Qt::Key_Tab);
+        QCOMPARE(w.grid()->currentColumn(), column);
+    }
+    w.press(Qt::Key_Tab);
+    QVERIFY(!w.grid()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(QApplication::focusWidget() != w.grid());
+
+    w.grid()->setFocus(Qt::BacktabFocusReason);
+    w.grid()->setCurrentCell(0, 1);
+    w.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != w.grid());
+    QCOMPARE(w.frame->cell(1, 1), QStringLiteral("Loan"));
 }
 
 void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()

@@ -156,6 +156,42 @@ protected:
         return QTableWidget::edit(index, trigger, event);
     }
 
+    // The number column is never current, so the view finds no cell to start from by itself: a
+    // user who comes by keyboard starts in the first data cell, where a click would put him.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (!currentIndex().isValid() && rowCount() > 0 && event->reason() != Qt::MouseFocusReason)
+            setCurrentCell(0, 1);
+        QTableWidget::focusInEvent(event);
+    }
+
+    // Tab goes from cell to cell and, past the last one (or Shift+Tab before the first), on to
+    // the next control instead of round the grid again.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            if (action == MoveNext && current.row() == rowCount() - 1
+                && current.column() == columnCount() - 1)
+                return {};
+            if (action == MovePrevious && current.row() == 0 && current.column() == 1)
+                return {};
+        }
+        return QTableWidget::moveCursor(action, modifiers);
+    }
+
+    // The same from inside a cell's editor.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool onward = hint == QAbstractItemDelegate::EditNextItem
+            && !moveCursor(MoveNext, Qt::NoModifier).isValid();
+        const bool back = hint == QAbstractItemDelegate::EditPreviousItem
+            && !moveCursor(MovePrevious, Qt::NoModifier).isValid();
+        QTableWidget::closeEditor(editor, hint);
+        if (onward || back)
+            focusNextPrevChild(onward);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (m_frame->isPanelMode()) {
