@@ -598,6 +598,15 @@ void TestAltTable::keyboardGoesThroughTheGrid()
     QVERIFY(!w.grid()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(QApplication::focusWidget() != w.grid());
 
+    // The same with no editor open, as after a message: the cells, then on.
+    w.grid()->setFocus(Qt::MouseFocusReason);
+    w.grid()->setCurrentCell(0, 4);
+    w.press(Qt::Key_Tab);
+    QCOMPARE(w.grid()->currentColumn(), 5);
+    QCOMPARE(QApplication::focusWidget(), w.grid());
+    w.press(Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != w.grid());
+
     w.grid()->setFocus(Qt::BacktabFocusReason);
     w.grid()->setCurrentCell(0, 1);
     w.press(Qt::Key_Backtab, Qt::ShiftModifier);
