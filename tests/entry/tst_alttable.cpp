@@ -699,6 +699,11 @@ void TestAltTable::configuration()
     QCOMPARE(shares.control<QLineEdit>("leCapital")->text(), QStringLiteral("500"));
     QCOMPARE(shares.control<QLineEdit>("leUchastie")->text(), QStringLiteral("Устав"));
     QCOMPARE(shares.frame->rowCount(), 1);
+    // From the keyboard, Enter on the selected row does the same.
+    shares.control<QLineEdit>("eName")->clear();
+    shares.selectRow(1);
+    shares.press(Qt::Key_Return);
+    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
 }
 
 QTEST_MAIN(TestAltTable)

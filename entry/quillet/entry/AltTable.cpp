@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,17 @@ protected:
         QTableWidget::closeEditor(editor, hint);
         if (onward || back)
             focusNextPrevChild(onward);
+    }
+
+    // In the entry panel's grid, Enter loads the selected row back as a double-click does.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_frame->isPanelMode()
+            && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            m_frame->StringGrid1DblClick();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override
