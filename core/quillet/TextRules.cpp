@@ -275,8 +275,15 @@ bool isValidSharePercent(const QString& text)
 
 QString securitiesTotal(const QString& nominal, const QString& count)
 {
-    const double product = parseDecimalComma(nominal).value_or(0) * parseDecimalComma(count).value_or(0);
-    return formatDecimalComma(product);
+    // The numeric columns keep a point as typed; standing alone it is the decimal comma, as the
+    // printed total reads it, so that 2.5 securities of 4 are not worth 0.
+    auto read = [](QString text) {
+        const qsizetype point = text.indexOf(u'.');
+        if (point >= 0 && !text.contains(u','))
+            text[point] = u',';
+        return parseDecimalComma(text).value_or(0);
+    };
+    return formatDecimalComma(read(nominal) * read(count));
 }
 
 } // namespace quillet

@@ -80,8 +80,9 @@ bool isOpeningDateInRange(const QString& cellText, const QDate& today);
 // A share of participation in per cent: more than 0 and at most 100.
 bool isValidSharePercent(const QString& text);
 
-// The total value of securities: nominal value times number, each read with a decimal comma
-// (unreadable counts as 0), in the shortest form with a decimal comma.
+// The total value of securities: nominal value times number, each read with a decimal comma (a
+// point in a text without a comma stands for it; unreadable counts as 0), in the shortest form
+// with a decimal comma.
 QString securitiesTotal(const QString& nominal, const QString& count);
 
 } // namespace quillet

@@ -1337,8 +1337,8 @@ void TestMainForm::focusChain_data()
                               << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s};
     QTest::newRow("shares, with the entry panel")
         << 4 << false << 0
-        << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s, u"ComboBox1"_s, u"eName"_s,
-                       u"eAddress"_s, u"lePrice"_s, u"leCount"_s, u"leUchastie"_s, u"leCapital"_s};
+        << QStringList{u"StringGrid1"_s, u"ComboBox1"_s, u"eName"_s, u"eAddress"_s, u"lePrice"_s,
+                       u"leCount"_s, u"leUchastie"_s, u"leCapital"_s, u"BitBtn1"_s, u"Button1"_s};
 }
 
 void TestMainForm::focusChain()
@@ -1370,12 +1370,14 @@ void TestMainForm::focusChain()
     auto walk = [&](bool forward) {
         QStringList stops;
         f->tabs()->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 100; ++i) {
+        // A grid is one stop: Tab goes through its cells first, then on.
+        for (int i = 0; i < 200; ++i) {
             QWidget* w = QApplication::focusWidget();
-            stops.append(name(w));
+            if (stops.isEmpty() || stops.last() != name(w))
+                stops.append(name(w));
             QTest::keyClick(w, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                             forward ? Qt::NoModifier : Qt::ShiftModifier);
-            if (QApplication::focusWidget() == f->tabs() || QApplication::focusWidget() == w)
+            if (QApplication::focusWidget() == f->tabs())
                 break;
         }
         stops.append(name(QApplication::focusWidget()));

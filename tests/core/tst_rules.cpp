@@ -319,6 +319,8 @@ void TestRules::sharesAndTotals()
     QCOMPARE(securitiesTotal(u"1500"_s, u"1"_s), u"1500"_s);
     QCOMPARE(securitiesTotal(u"0,1"_s, u"3"_s), u"0,3"_s);
     QCOMPARE(securitiesTotal(QString(), u"3"_s), u"0"_s);
+    QCOMPARE(securitiesTotal(u"2.5"_s, u"4"_s), u"10"_s);
+    QCOMPARE(securitiesTotal(u"1.000,5"_s, u"2"_s), u"0"_s);
 }
 
 void TestRules::shareText_data()

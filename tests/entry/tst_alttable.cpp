@@ -199,6 +199,7 @@ private Q_SLOTS:
     void completerFillsTheBank();
     void pastedBlockKeepsWhatTheColumnAllows();
     void editorSurvivesAModalMessage();
+    void keyboardGoesThroughTheGrid();
     void loadedRowsMergeAsTheReaderAddsThem();
     void configuration();
 };
@@ -287,6 +288,10 @@ void TestAltTable::typing_data()
                        QStringLiteral("go 1,3")}
         << QStringList{QStringLiteral("1|Банк|40817810938160925982||Российский рубль|")}
         << QStringList{} << 3;
+    QTest::newRow("a one-word currency is not filled in, the account typed to the end")
+        << accounts
+        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817978938160925982")}
+        << QStringList{QStringLiteral("1|Банк|40817978938160925982|||")} << QStringList{} << 2;
     QTest::newRow("a kind of account in one word sends the cursor back")
         << accounts
         << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1")}
@@ -305,6 +310,12 @@ void TestAltTable::typing_data()
         << accounts << accountRow(QStringLiteral("14032010")) + QStringList{QStringLiteral("add")}
         << QStringList{accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||")}
         << QStringList{} << 0;
+    QTest::newRow("an opening date that is no date stops the add quietly")
+        << accounts
+        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+                       QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100"),
+                       QStringLiteral("1,3=30022001"), QStringLiteral("add")}
+        << QStringList{accountRowText(QStringLiteral("30.02.2001"))} << QStringList{} << 3;
     QTest::newRow("opening date 31.12.1899 cleared, the cell kept")
         << accounts << QStringList{QStringLiteral("1,3=31121899"), QStringLiteral("tab")}
         << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
@@ -569,6 +580,40 @@ void TestAltTable::editorSurvivesAModalMessage()
     QCOMPARE(boxes.texts.size(), 1);
 }
 
+void TestAltTable::keyboardGoesThroughTheGrid()
+{
+    // Tab comes into the first data cell, where typing starts at once, goes through the cells of
+    // the row and, past the last one, on to the next control; Shift+Tab leaves before the first.
+    TableWindow w{TableKind::Obligations};
+    w.grid()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w.grid()->currentColumn(), 1);
+    for (char c : {'L', 'o', 'a', 'n'})
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QCOMPARE(w.frame->cell(1, 1), QStringLiteral("Loan"));
+    for (int column = 2; column <= 5; ++column) {
+        w.press(Qt::Key_Tab);
+        QCOMPARE(w.grid()->currentColumn(), column);
+    }
+    w.press(Qt::Key_Tab);
+    QVERIFY(!w.grid()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(QApplication::focusWidget() != w.grid());
+
+    // The same with no editor open, as after a message: the cells, then on.
+    w.grid()->setFocus(Qt::MouseFocusReason);
+    w.grid()->setCurrentCell(0, 4);
+    w.press(Qt::Key_Tab);
+    QCOMPARE(w.grid()->currentColumn(), 5);
+    QCOMPARE(QApplication::focusWidget(), w.grid());
+    w.press(Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != w.grid());
+
+    w.grid()->setFocus(Qt::BacktabFocusReason);
+    w.grid()->setCurrentCell(0, 1);
+    w.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != w.grid());
+    QCOMPARE(w.frame->cell(1, 1), QStringLiteral("Loan"));
+}
+
 void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()
 {
     TableWindow w{TableKind::Accounts};
@@ -654,6 +699,11 @@ void TestAltTable::configuration()
     QCOMPARE(shares.control<QLineEdit>("leCapital")->text(), QStringLiteral("500"));
     QCOMPARE(shares.control<QLineEdit>("leUchastie")->text(), QStringLiteral("Устав"));
     QCOMPARE(shares.frame->rowCount(), 1);
+    // From the keyboard, Enter on the selected row does the same.
+    shares.control<QLineEdit>("eName")->clear();
+    shares.selectRow(1);
+    shares.press(Qt::Key_Return);
+    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
 }
 
 QTEST_MAIN(TestAltTable)

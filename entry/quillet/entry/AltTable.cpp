@@ -1,6 +1,7 @@
 #include "quillet/entry/AltTable.h"
 
 #include "quillet/AccountKey.h"
+#include "quillet/Calendar.h"
 #include "quillet/Checks.h"
 #include "quillet/Directories.h"
 #include "quillet/TextRules.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,53 @@ protected:
         if (index != currentIndex())
             return trigger == AllEditTriggers; // the program asked; nothing is wrong
         return QTableWidget::edit(index, trigger, event);
+    }
+
+    // The number column is never current, so the view finds no cell to start from by itself: a
+    // user who comes by keyboard starts in the first data cell, where a click would put him.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (!currentIndex().isValid() && rowCount() > 0 && event->reason() != Qt::MouseFocusReason)
+            setCurrentCell(0, 1);
+        QTableWidget::focusInEvent(event);
+    }
+
+    // Tab goes from cell to cell and, past the last one (or Shift+Tab before the first), on to
+    // the next control instead of round the grid again.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            if (action == MoveNext && current.row() == rowCount() - 1
+                && current.column() == columnCount() - 1)
+                return {};
+            if (action == MovePrevious && current.row() == 0 && current.column() == 1)
+                return {};
+        }
+        return QTableWidget::moveCursor(action, modifiers);
+    }
+
+    // The same from inside a cell's editor.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool onward = hint == QAbstractItemDelegate::EditNextItem
+            && !moveCursor(MoveNext, Qt::NoModifier).isValid();
+        const bool back = hint == QAbstractItemDelegate::EditPreviousItem
+            && !moveCursor(MovePrevious, Qt::NoModifier).isValid();
+        QTableWidget::closeEditor(editor, hint);
+        if (onward || back)
+            focusNextPrevChild(onward);
+    }
+
+    // In the entry panel's grid, Enter loads the selected row back as a double-click does.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_frame->isPanelMode()
+            && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            m_frame->StringGrid1DblClick();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override
@@ -357,6 +406,10 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     m_gridHeight = kGridHeight;
     StringGrid1->setFixedHeight(m_gridHeight);
 
+    // The entry panel comes before the buttons in the Tab order: a row composed in the panel is
+    // then added with the next Tab and Space.
+    buildPanel();
+
     BitBtn1 = new QPushButton(QStringLiteral("Добавить строку"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAccessibleName(BitBtn1->text());
@@ -365,8 +418,6 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(Button1->text());
     connect(Button1, &QPushButton::clicked, this, &TAltTable::Button1Click);
-
-    buildPanel();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -625,10 +676,15 @@ bool TAltTable::addRow()
             return false;
         }
     }
-    // A date that cannot be read is out of the range as well: the user is told, not ignored.
-    if (hasDateRules() && !isOpeningDateInRange(cell(3, last), m_today())) {
-        m_messages.notice(kDateRangeMessage);
-        return false;
+    if (hasDateRules()) {
+        // A text that is no date at all stops the command quietly, as a row number that is not a
+        // number does; only a real date outside the range is told.
+        if (!readMaskedDate(cell(3, last)).isValid())
+            return false;
+        if (!isOpeningDateInRange(cell(3, last), m_today())) {
+            m_messages.notice(kDateRangeMessage);
+            return false;
+        }
     }
     bool ok = false;
     cell(0, last).toInt(&ok);
@@ -728,12 +784,14 @@ void TAltTable::StringGrid1SetEditText(int column, int row, const QString& text)
         }
     }
 
-    // The currency part of a free-typed account number names the currency of the account.
+    // The currency part of a free-typed account number names the currency of the account. A
+    // one-word name ("Евро") is not put there: the kind and currency need two words, and the
+    // column's rule below would stop the user in the middle of the account number.
     if (column == 2 && text.size() == 10 && m_currencies) {
         bool ok = false;
         const int code = text.mid(5, 3).toInt(&ok);
         const QString currency = m_currencies->lookUp(ok ? code : 0);
-        if (!currency.isEmpty() && cell(4, row).isEmpty())
+        if (!currency.isEmpty() && cell(4, row).isEmpty() && hasTwoWords(currency))
             setCell(4, row, currency);
     }
 
