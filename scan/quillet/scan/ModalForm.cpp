@@ -230,6 +230,22 @@ void TPDF417ScanForm::showEvent(QShowEvent* event)
     }
 }
 
+void TPDF417ScanForm::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the dialog's default, so that a scan's Enter never presses one; Enter on a
+    // button the user has moved to (as to "Заполнить полученными даннымии" once all eight
+    // sections are in) presses that button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button != nullptr && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TPDF417ScanForm::done(int result)
 {
     if (m_layoutSwitched) {
