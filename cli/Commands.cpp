@@ -223,13 +223,20 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
     return 0;
 }
 
+// OUT names a folder when it is one already, or when it ends with a slash ("read/"), which the
+// user writes for a folder that is still to be made.
+bool namesFolder(const QString& out)
+{
+    return QFileInfo(out).isDir() || out.endsWith(u'/') || out.endsWith(QDir::separator());
+}
+
 // Where each statement read goes: OUT itself for a single statement (or, when OUT is a folder,
 // its automatic name inside), else automatic names in OUT or the working directory, never two
 // statements to one file.
 QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements, const QString& out,
                         const QList<Declaration>& declarations)
 {
-    const bool oneFile = statements.size() == 1 && !out.isEmpty() && !QFileInfo(out).isDir();
+    const bool oneFile = statements.size() == 1 && !out.isEmpty() && !namesFolder(out);
     if (oneFile)
         return {out};
     const QDir folder(out.isEmpty() ? QDir::currentPath() : out);
@@ -322,7 +329,7 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         mergeRecord(readRecord(lines, messages).content, declaration);
         declarations.append(declaration);
     }
-    if (statements.size() > 1 && !output.isEmpty() && !QDir().mkpath(output)) {
+    if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output)) && !QDir().mkpath(output)) {
         err << "read: cannot create the folder " << output << '\n';
         return 1;
     }
