@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void readReportsWhatIsWrong();
     void statementGoesWhereOutSays_data();
     void statementGoesWhereOutSays();
+    void fileReadAgainNamesTheSectionsAlreadyIn();
 
 private:
     QTemporaryDir m_dir;
@@ -262,6 +264,23 @@ void TestScanRead::statementGoesWhereOutSays()
     const QStringList files = folder.entryList({name == u"*"_s ? u"*.qlt"_s : name}, QDir::Files);
     QCOMPARE(files.size(), 1);
     QCOMPARE(QDir(dir.path()).entryList({u"*.qlt"_s}, QDir::Files).size(), written.contains(u'/') ? 0 : 1);
+}
+
+void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"page1.png"_s);
+    QVERIFY(m_pages.first().save(page));
+    scan::TPDF417ScanForm form(developmentKey());
+    form.readFiles({page});
+    const QRegularExpression taken(u"считаны разделы (\\d(?:\\.\\d)?(?:, \\d(?:\\.\\d)?)*)"_s);
+    const QString sections = taken.match(form.Label3->text()).captured(1);
+    QVERIFY2(!sections.isEmpty(), qPrintable(form.Label3->text()));
+
+    // The same page again: nothing new, and the report says why its symbols gave nothing.
+    form.readFiles({page});
+    QVERIFY2(form.Label3->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
+             qPrintable(form.Label3->text()));
 }
 
 QTEST_MAIN(TestScanRead)

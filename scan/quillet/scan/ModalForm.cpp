@@ -157,19 +157,26 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
             continue;
         }
         QList<Section> taken;
+        QList<Section> again; // already read before this file: its symbols are not lost, only not new
         QStringList refused;
         for (const FileSymbol& found : read.symbols) {
             const ScanOutcome outcome = m_collector.add(
                 found.symbol.bytes, {found.symbol.sequenceIndex, found.symbol.sequenceCount, found.symbol.sequenceId});
             if (outcome.verdict == ScanVerdict::Taken && outcome.section)
                 taken.append(*outcome.section);
+            else if (outcome.verdict == ScanVerdict::Duplicate && outcome.section && !again.contains(*outcome.section))
+                again.append(*outcome.section);
             else if (!outcome.accepted())
                 refused.append(QStringLiteral("стр. %1: %2").arg(found.page).arg(outcomeText(outcome, m_collector)));
         }
+        again.removeIf([&](Section section) { return taken.contains(section); });
         std::sort(taken.begin(), taken.end());
+        std::sort(again.begin(), again.end());
         QString line = QStringLiteral("%1: страниц %2, штрих-кодов %3").arg(name).arg(read.pages).arg(read.symbols.size());
         if (!taken.isEmpty())
             line += QStringLiteral("; считаны разделы ") + sectionList(taken);
+        if (!again.isEmpty())
+            line += QStringLiteral("; уже были считаны разделы ") + sectionList(again);
         lines.append(line + u'.');
         if (read.unread > 0) {
             lines.append(QStringLiteral("Не удалось прочитать штрих-кодов: %1.").arg(read.unread));
