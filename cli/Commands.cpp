@@ -47,10 +47,11 @@ const QString kUsage = QStringLiteral(
     "                  PDF files: every PDF417 symbol on every page is found, unsealed with the\n"
     "                  private key FILE (default: private.key in the working directory) and sorted\n"
     "                  by declarant, pages in any order. Each declarant's statement is written as a\n"
-    "                  declaration file: OUT is that file for one declarant, a folder for several\n"
-    "                  (default: automatic names in the working directory). The sections found and\n"
-    "                  missing are reported; the exit status is 1 when a statement is incomplete, a\n"
-    "                  symbol does not read, or no symbol is found.\n"
+    "                  declaration file: OUT is that file for one declarant, a folder (made when\n"
+    "                  missing) for several or when it ends in '/' (default: automatic names in the\n"
+    "                  working directory). The sections found and missing are reported; the exit\n"
+    "                  status is 1 when a statement is incomplete, a symbol does not read, or no\n"
+    "                  symbol is found.\n"
     "  --help          Show this text.\n"
     "  --version       Show the program's version.\n"
     "\n"
@@ -223,13 +224,20 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
     return 0;
 }
 
+// OUT names a folder when it is one already, or when it ends with a slash ("read/"), which the
+// user writes for a folder that is still to be made.
+bool namesFolder(const QString& out)
+{
+    return QFileInfo(out).isDir() || out.endsWith(u'/') || out.endsWith(QDir::separator());
+}
+
 // Where each statement read goes: OUT itself for a single statement (or, when OUT is a folder,
 // its automatic name inside), else automatic names in OUT or the working directory, never two
 // statements to one file.
 QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements, const QString& out,
                         const QList<Declaration>& declarations)
 {
-    const bool oneFile = statements.size() == 1 && !out.isEmpty() && !QFileInfo(out).isDir();
+    const bool oneFile = statements.size() == 1 && !out.isEmpty() && !namesFolder(out);
     if (oneFile)
         return {out};
     const QDir folder(out.isEmpty() ? QDir::currentPath() : out);
@@ -322,7 +330,7 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         mergeRecord(readRecord(lines, messages).content, declaration);
         declarations.append(declaration);
     }
-    if (statements.size() > 1 && !output.isEmpty() && !QDir().mkpath(output)) {
+    if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output)) && !QDir().mkpath(output)) {
         err << "read: cannot create the folder " << output << '\n';
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -203,13 +204,17 @@ void TestScanForm::formAsDesigned()
 void TestScanForm::dialogGivesTheLinesInFormOrder_data()
 {
     QTest::addColumn<bool>("fill");
-    QTest::newRow("filled with all eight") << true;
-    QTest::newRow("cancelled after three") << false;
+    QTest::addColumn<bool>("byEnter"); // Enter on the button that has the focus, not a click
+    QTest::newRow("filled with all eight") << true << false;
+    QTest::newRow("filled by Enter on the focused button") << true << true;
+    QTest::newRow("cancelled after three") << false << false;
+    QTest::newRow("cancelled by Enter on the focused button") << false << true;
 }
 
 void TestScanForm::dialogGivesTheLinesInFormOrder()
 {
     QFETCH(bool, fill);
+    QFETCH(bool, byEnter);
     // The key lies where the print run worked, not in the working directory.
     QTemporaryDir printDirectory;
     QVERIFY(QFile::copy(developmentKey().path, printDirectory.filePath(u"private.key"_s)));
@@ -219,12 +224,25 @@ void TestScanForm::dialogGivesTheLinesInFormOrder()
         auto* form = qobject_cast<TPDF417ScanForm*>(QApplication::activeModalWidget());
         QVERIFY(form);
         shown = true;
+        // However the steps go, the dialog is closed in the end, so that the test ends.
+        const auto close = qScopeGuard([form] {
+            if (form->isVisible())
+                form->reject();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(form));
         for (int i = fill ? 7 : 2; i >= 0; --i)
             typeScan(*form, QString::fromLatin1(m_symbols->sealed[i]));
-        if (fill)
-            QTest::mouseClick(form->Button2, Qt::LeftButton);
-        else
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QPushButton* button = fill ? form->Button2 : form->Button1;
+        if (!byEnter) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        // Once all eight are in, the focus is already on "Заполнить"; "Отменить" is tabbed to.
+        if (!fill)
+            QTest::keyClick(form->Edit1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(!form->isVisible());
     });
     RecordingMessages messages;
     const std::optional<QStringList> lines = runScanDialog(nullptr, printDirectory.path(), messages);

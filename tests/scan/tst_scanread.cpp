@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,9 @@ private Q_SLOTS:
     void stackOfThreeStatementsGivesThreeFiles();
     void readReportsWhatIsWrong_data();
     void readReportsWhatIsWrong();
+    void statementGoesWhereOutSays_data();
+    void statementGoesWhereOutSays();
+    void fileReadAgainNamesTheSectionsAlreadyIn();
 
 private:
     QTemporaryDir m_dir;
@@ -219,6 +223,64 @@ void TestScanRead::readReportsWhatIsWrong()
     if (key == u"private.key"_s)
         QVERIFY(run.err.contains(dir.filePath(key)));
     QCOMPARE(QFile::exists(out), written);
+}
+
+void TestScanRead::statementGoesWhereOutSays_data()
+{
+    QTest::addColumn<QString>("out");     // -o, in a fresh folder; "" leaves it out
+    QTest::addColumn<bool>("existing");   // the folder "read" is there beforehand
+    QTest::addColumn<QString>("written"); // where the file is, "read/*" an automatic name there
+
+    QTest::newRow("a file") << u"ivanov.qlt"_s << false << u"ivanov.qlt"_s;
+    QTest::newRow("an existing folder") << u"read"_s << true << u"read/*"_s;
+    QTest::newRow("a folder still to be made") << u"read/"_s << false << u"read/*"_s;
+    QTest::newRow("nothing: the working directory") << QString() << false << u"*"_s;
+}
+
+void TestScanRead::statementGoesWhereOutSays()
+{
+    QFETCH(QString, out);
+    QFETCH(bool, existing);
+    QFETCH(QString, written);
+
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"page1.png"_s);
+    QVERIFY(m_pages.first().save(page));
+    if (existing)
+        QVERIFY(QDir(dir.path()).mkdir(u"read"_s));
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QStringList arguments{u"read"_s, u"--key"_s, kKey};
+    if (!out.isEmpty())
+        arguments << u"-o"_s << out;
+    const CliRun run = runCli(arguments << page);
+    QDir::setCurrent(working);
+
+    // One page of the statement: read, written, and told incomplete.
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.contains(u"-> неполная справка: "_s), qPrintable(run.err + run.out));
+    const QDir folder(dir.filePath(written.section(u'/', 0, -2)));
+    const QString name = written.section(u'/', -1);
+    const QStringList files = folder.entryList({name == u"*"_s ? u"*.qlt"_s : name}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList({u"*.qlt"_s}, QDir::Files).size(), written.contains(u'/') ? 0 : 1);
+}
+
+void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"page1.png"_s);
+    QVERIFY(m_pages.first().save(page));
+    scan::TPDF417ScanForm form(developmentKey());
+    form.readFiles({page});
+    const QRegularExpression taken(u"считаны разделы (\\d(?:\\.\\d)?(?:, \\d(?:\\.\\d)?)*)"_s);
+    const QString sections = taken.match(form.Label3->text()).captured(1);
+    QVERIFY2(!sections.isEmpty(), qPrintable(form.Label3->text()));
+
+    // The same page again: nothing new, and the report says why its symbols gave nothing.
+    form.readFiles({page});
+    QVERIFY2(form.Label3->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
+             qPrintable(form.Label3->text()));
 }
 
 QTEST_MAIN(TestScanRead)

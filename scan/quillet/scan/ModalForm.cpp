@@ -157,19 +157,26 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
             continue;
         }
         QList<Section> taken;
+        QList<Section> again; // already read before this file: its symbols are not lost, only not new
         QStringList refused;
         for (const FileSymbol& found : read.symbols) {
             const ScanOutcome outcome = m_collector.add(
                 found.symbol.bytes, {found.symbol.sequenceIndex, found.symbol.sequenceCount, found.symbol.sequenceId});
             if (outcome.verdict == ScanVerdict::Taken && outcome.section)
                 taken.append(*outcome.section);
+            else if (outcome.verdict == ScanVerdict::Duplicate && outcome.section && !again.contains(*outcome.section))
+                again.append(*outcome.section);
             else if (!outcome.accepted())
                 refused.append(QStringLiteral("стр. %1: %2").arg(found.page).arg(outcomeText(outcome, m_collector)));
         }
+        again.removeIf([&](Section section) { return taken.contains(section); });
         std::sort(taken.begin(), taken.end());
+        std::sort(again.begin(), again.end());
         QString line = QStringLiteral("%1: страниц %2, штрих-кодов %3").arg(name).arg(read.pages).arg(read.symbols.size());
         if (!taken.isEmpty())
             line += QStringLiteral("; считаны разделы ") + sectionList(taken);
+        if (!again.isEmpty())
+            line += QStringLiteral("; уже были считаны разделы ") + sectionList(again);
         lines.append(line + u'.');
         if (read.unread > 0) {
             lines.append(QStringLiteral("Не удалось прочитать штрих-кодов: %1.").arg(read.unread));
@@ -228,6 +235,22 @@ void TPDF417ScanForm::showEvent(QShowEvent* event)
         entry::SwitchKeyboardLayout(kLatinLayout);
         m_layoutSwitched = true;
     }
+}
+
+void TPDF417ScanForm::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the dialog's default, so that a scan's Enter never presses one; Enter on a
+    // button the user has moved to (as to "Заполнить полученными даннымии" once all eight
+    // sections are in) presses that button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button != nullptr && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TPDF417ScanForm::done(int result)
