@@ -48,6 +48,8 @@ private Q_SLOTS:
     void headerRowMovesShortCaptions();
     void tableBreaksBeforeARowThatWouldNotFit();
     void tableMovesARowThatWouldReachTheFooter();
+    void tableContinuesARowTallerThanAPage_data();
+    void tableContinuesARowTallerThanAPage();
     void footer_data();
     void footer();
     void splitToWidth();
@@ -211,6 +213,53 @@ void TestPageDrawing::tableMovesARowThatWouldReachTheFooter()
             QVERIFY(i.y2 >= kContentBottom);
     }
     QVERIFY(below < kPageTop && below > kContentBottom);
+}
+
+void TestPageDrawing::tableContinuesARowTallerThanAPage_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QStringList items;
+    for (int i = 1; i <= 120; ++i)
+        items.append(u"вид дохода %1"_s.arg(i));
+    QTest::newRow("many lines") << QStringList{u"7"_s, items.join(u';'), u"1,00"_s};
+    // One text wrapped in a narrow column: no line break of its own to split at.
+    QTest::newRow("one long text") << QStringList{u"1"_s, u"Заем"_s, items.join(u' ')};
+}
+
+void TestPageDrawing::tableContinuesARowTallerThanAPage()
+{
+    QFETCH(QStringList, row);
+    Declaration declaration = fullDeclaration();
+    RecordingMessages messages;
+    PrintContext context(declaration, testEnvironment(), messages);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    DrawTable(context, surface, -567, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 1200}, {row},
+              {2, -1, -1});
+
+    QVERIFY(pageEnds(items) >= 1);
+    // What each column shows, page after page.
+    QString columns[2];
+    for (const DrawnItem& i : items) {
+        if (i.kind != DrawnItem::Kind::Text || i.y1 <= kFooterTop)
+            continue;
+        QVERIFY2(i.y2 >= kFooterTop, qPrintable(u"into the footer: "_s + i.text));
+        const bool header = QStringList{u"Вид"_s, u"Сумма"_s, u"2"_s, u"3"_s}.contains(i.text);
+        if (i.x1 >= 2000 && !header)
+            columns[i.x1 < 8804 ? 0 : 1] += i.text + u' ';
+    }
+    // The row starts under the column numbers, not on a page of its own.
+    const DrawnItem* first = findText(items, row[0]);
+    QVERIFY(first);
+    QCOMPARE(first->page, 0);
+    // Every word is on paper, in order.
+    const auto collapsed = [](QString text) { return text.remove(u' ').remove(u';'); };
+    QCOMPARE(collapsed(columns[0]), collapsed(row[1]));
+    QCOMPARE(collapsed(columns[1]), collapsed(row[2]));
+    int footers = 0;
+    for (const DrawnItem& i : items)
+        footers += (i.kind == DrawnItem::Kind::Text && i.text == u"1.06 E"_s) ? 1 : 0;
+    QCOMPARE(footers, pageEnds(items));
 }
 
 void TestPageDrawing::footer_data()
