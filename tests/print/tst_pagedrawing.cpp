@@ -268,6 +268,8 @@ void TestPageDrawing::footer_data()
     QTest::addColumn<bool>("shrinks");
     QTest::newRow("short name") << u"Иванов"_s << false;
     QTest::newRow("very long name") << QString(u"Константинопольский-"_s).repeated(12) << true;
+    // Narrower than the footer line, but it would reach over the version at the left.
+    QTest::newRow("name reaching the version") << QString(u"Константинопольский-"_s).repeated(5) << true;
 }
 
 void TestPageDrawing::footer()
@@ -293,6 +295,7 @@ void TestPageDrawing::footer()
     QCOMPARE(drawnName->x2, 11000 - 20);
     QCOMPARE(drawnName->font.cellHeight < 180, shrinks);
     QVERIFY(drawnName->x2 - drawnName->x1 <= 10433);
+    QVERIFY(drawnName->x1 > version->x2); // never over the version
     const DrawnItem* stamp = findText(items, u"05.12.2026 19:24:37"_s);
     QVERIFY(stamp);
     QVERIFY(stamp->grey);

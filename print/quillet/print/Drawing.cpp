@@ -342,7 +342,11 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
         return;
     context.footerPages.insert(&surface, surface.currentPage());
     const TitlePage& title = context.declaration.title;
-    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, kFooterTop, false);
+    const QString version = QStringLiteral("1.06 E");
+    DrawWrappedText(surface, kTimes, 9, version, 800, kFooterTop, false);
+    // The name shares the version's line: a name too long for the room right of the version is
+    // made smaller rather than written over it.
+    const int nameLeft = qMax(567, 800 + surface.measure(pointFont(9), version).width + 100);
 
     QString name;
     if (title.aboutRelative) {
@@ -355,7 +359,7 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
     } else {
         name = DeclarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, 567, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
+    DrawTextBox(surface, kTimes, 9, name, nameLeft, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
     DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
                 {.alignment = Alignment::Right, .fitLines = 1, .grey = true});
 }
