@@ -480,6 +480,17 @@ void TestPageDrawing::barcodeGeometry()
     QCOMPARE(unsealWithDevelopmentKey(QString::fromLatin1(text.data(), qsizetype(text.size()))), longer);
     // The sequence ends where the last symbol does.
     QCOMPARE(split.bottom, symbols.last().bottom);
+
+    // Another section's sequence never takes a file id already printed, whatever its text: with
+    // one id left, it gets that one.
+    for (int id = 0; id < 900; ++id)
+        if (id != 123)
+            context.sequenceFileIds.insert(id);
+    context.symbols.clear();
+    DrawSectionBarcode(context, surface, -2000, Section::Participation, longer);
+    QVERIFY(context.symbols.size() > 1);
+    for (const DrawnSymbol& symbol : context.symbols)
+        QCOMPARE(symbol.fileId, 123);
 }
 
 QTEST_MAIN(TestPageDrawing)
