@@ -48,6 +48,8 @@ private Q_SLOTS:
     void headerRowMovesShortCaptions();
     void tableBreaksBeforeARowThatWouldNotFit();
     void tableMovesARowThatWouldReachTheFooter();
+    void tableContinuesARowTallerThanAPage_data();
+    void tableContinuesARowTallerThanAPage();
     void footer_data();
     void footer();
     void splitToWidth();
@@ -213,12 +215,61 @@ void TestPageDrawing::tableMovesARowThatWouldReachTheFooter()
     QVERIFY(below < kPageTop && below > kContentBottom);
 }
 
+void TestPageDrawing::tableContinuesARowTallerThanAPage_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QStringList items;
+    for (int i = 1; i <= 120; ++i)
+        items.append(u"вид дохода %1"_s.arg(i));
+    QTest::newRow("many lines") << QStringList{u"7"_s, items.join(u';'), u"1,00"_s};
+    // One text wrapped in a narrow column: no line break of its own to split at.
+    QTest::newRow("one long text") << QStringList{u"1"_s, u"Заем"_s, items.join(u' ')};
+}
+
+void TestPageDrawing::tableContinuesARowTallerThanAPage()
+{
+    QFETCH(QStringList, row);
+    Declaration declaration = fullDeclaration();
+    RecordingMessages messages;
+    PrintContext context(declaration, testEnvironment(), messages);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    DrawTable(context, surface, -567, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 1200}, {row},
+              {2, -1, -1});
+
+    QVERIFY(pageEnds(items) >= 1);
+    // What each column shows, page after page.
+    QString columns[2];
+    for (const DrawnItem& i : items) {
+        if (i.kind != DrawnItem::Kind::Text || i.y1 <= kFooterTop)
+            continue;
+        QVERIFY2(i.y2 >= kFooterTop, qPrintable(u"into the footer: "_s + i.text));
+        const bool header = QStringList{u"Вид"_s, u"Сумма"_s, u"2"_s, u"3"_s}.contains(i.text);
+        if (i.x1 >= 2000 && !header)
+            columns[i.x1 < 8804 ? 0 : 1] += i.text + u' ';
+    }
+    // The row starts under the column numbers, not on a page of its own.
+    const DrawnItem* first = findText(items, row[0]);
+    QVERIFY(first);
+    QCOMPARE(first->page, 0);
+    // Every word is on paper, in order.
+    const auto collapsed = [](QString text) { return text.remove(u' ').remove(u';'); };
+    QCOMPARE(collapsed(columns[0]), collapsed(row[1]));
+    QCOMPARE(collapsed(columns[1]), collapsed(row[2]));
+    int footers = 0;
+    for (const DrawnItem& i : items)
+        footers += (i.kind == DrawnItem::Kind::Text && i.text == u"1.06 E"_s) ? 1 : 0;
+    QCOMPARE(footers, pageEnds(items));
+}
+
 void TestPageDrawing::footer_data()
 {
     QTest::addColumn<QString>("surname");
     QTest::addColumn<bool>("shrinks");
     QTest::newRow("short name") << u"Иванов"_s << false;
     QTest::newRow("very long name") << QString(u"Константинопольский-"_s).repeated(12) << true;
+    // Narrower than the footer line, but it would reach over the version at the left.
+    QTest::newRow("name reaching the version") << QString(u"Константинопольский-"_s).repeated(5) << true;
 }
 
 void TestPageDrawing::footer()
@@ -244,6 +295,7 @@ void TestPageDrawing::footer()
     QCOMPARE(drawnName->x2, 11000 - 20);
     QCOMPARE(drawnName->font.cellHeight < 180, shrinks);
     QVERIFY(drawnName->x2 - drawnName->x1 <= 10433);
+    QVERIFY(drawnName->x1 > version->x2); // never over the version
     const DrawnItem* stamp = findText(items, u"05.12.2026 19:24:37"_s);
     QVERIFY(stamp);
     QVERIFY(stamp->grey);
@@ -428,6 +480,17 @@ void TestPageDrawing::barcodeGeometry()
     QCOMPARE(unsealWithDevelopmentKey(QString::fromLatin1(text.data(), qsizetype(text.size()))), longer);
     // The sequence ends where the last symbol does.
     QCOMPARE(split.bottom, symbols.last().bottom);
+
+    // Another section's sequence never takes a file id already printed, whatever its text: with
+    // one id left, it gets that one.
+    for (int id = 0; id < 900; ++id)
+        if (id != 123)
+            context.sequenceFileIds.insert(id);
+    context.symbols.clear();
+    DrawSectionBarcode(context, surface, -2000, Section::Participation, longer);
+    QVERIFY(context.symbols.size() > 1);
+    for (const DrawnSymbol& symbol : context.symbols)
+        QCOMPARE(symbol.fileId, 123);
 }
 
 QTEST_MAIN(TestPageDrawing)

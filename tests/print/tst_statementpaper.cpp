@@ -91,6 +91,16 @@ void TestStatementPaper::everyPageHolds_data()
             QString(u"Открытое акционерное общество Сбербанк России, г. Москва, ул. Вавилова, д. 19 "_s).repeated(4);
         QTest::addRow("long texts, form code %d", code) << d << true;
     }
+    // A cell whose one text, wrapped in its narrow column, is taller than a whole page.
+    {
+        Declaration d = fullDeclaration();
+        setFormCode(d.title, 5);
+        QString terms;
+        for (int i = 1; i <= 120; ++i)
+            terms += u"условие %1 договора займа "_s.arg(i);
+        d.table(TableKind::Obligations).rows.first().cells[4] = terms.trimmed();
+        QTest::addRow("a cell taller than a page") << d << true;
+    }
 }
 
 void TestStatementPaper::everyPageHolds()
@@ -132,10 +142,11 @@ void TestStatementPaper::everyPageHolds()
                  qPrintable(u"page %1 has no footer"_s.arg(page + 1)));
     }
 
-    // Every typed value is on paper.
+    // Every typed value is on paper. The footers are left out: a value continued on the next page
+    // reads on from where it stopped above the footer.
     QString paper;
     for (const DrawnItem& item : printed.items)
-        if (item.kind == DrawnItem::Kind::Text)
+        if (item.kind == DrawnItem::Kind::Text && item.y1 > -15750)
             paper += item.text + u' ';
     paper = collapsed(paper);
     for (const QString& value : typedValues(declaration))

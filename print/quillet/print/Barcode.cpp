@@ -91,9 +91,17 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
         return run;
     }
 
-    const QList<SymbolText> symbols = splitSealedText(QByteArray(sealed.text.data(), qsizetype(sealed.text.size())));
+    QList<SymbolText> symbols = splitSealedText(QByteArray(sealed.text.data(), qsizetype(sealed.text.size())));
     if (singleOnly && symbols.size() > 1)
         return run;
+    if (symbols.size() > 1 && &surface == context.printer) {
+        int fileId = symbols.first().fileId;
+        while (context.sequenceFileIds.contains(fileId) && context.sequenceFileIds.size() < 900)
+            fileId = (fileId + 1) % 900;
+        context.sequenceFileIds.insert(fileId);
+        for (SymbolText& symbolText : symbols)
+            symbolText.fileId = fileId;
+    }
     run.moved = symbols.size() > 1;
     int top = y;
     for (const SymbolText& symbolText : symbols) {

@@ -55,8 +55,9 @@ struct BarcodeRun {
 
 // Seals the section line and draws its symbols one under the other from (3500, y); a symbol that
 // would reach the page footer goes to the next page, after the footer. A section whose text could
-// not be sealed is noted in the context (the user is told once at the end of the run). With
-// `singleOnly` a section that needs several symbols draws none.
+// not be sealed is noted in the context (the user is told once at the end of the run). On the
+// printer, each section that takes several symbols gets a file id that no other section of the
+// statement has. With `singleOnly` a section that needs several symbols draws none.
 BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
                               const QString& sectionLine, bool singleOnly = false);
 

@@ -262,12 +262,43 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
                         else
                             hi = mid - 1;
                     }
+                    if (lo == from && rowHeight(surface, rowPiece(cellLines, from, from + 1), widths, centred)
+                                          > kPageTop - kContentBottom) {
+                        // One line of the cells is taller than a page on its own: a long text
+                        // wrapped in its narrow column. Its wrapped lines become lines of their
+                        // own (each cell padded with empty lines to the longest), so that it too
+                        // fills the rest of this page and continues on the next between two
+                        // printed lines.
+                        QList<QStringList> wrapped;
+                        int wrappedCount = 0;
+                        for (qsizetype c = 0; c < cellLines.size(); ++c) {
+                            const QString line = cellLines[c].value(from);
+                            const int width = c < widths.size() ? widths[c] - 70 : 0;
+                            wrapped.append(surface.wrapLines(surface.currentFont(), line, width));
+                            wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
+                        }
+                        if (wrappedCount > 1) {
+                            for (qsizetype c = 0; c < cellLines.size(); ++c) {
+                                QStringList& lines = cellLines[c];
+                                while (lines.size() <= from)
+                                    lines.append(QString());
+                                QStringList expanded = wrapped[c];
+                                while (expanded.size() < wrappedCount)
+                                    expanded.append(QString());
+                                lines.removeAt(from);
+                                for (qsizetype k = 0; k < expanded.size(); ++k)
+                                    lines.insert(from + k, expanded[k]);
+                            }
+                            lineCount += wrappedCount - 1;
+                            continue;
+                        }
+                    }
                     if (lo == from) {
                         if (used != 0) {
                             newPage();
                             continue;
                         }
-                        lo = from + 1; // one line taller than a page: drawn as it is
+                        lo = from + 1; // one wrapped line taller than a page: drawn as it is
                     }
                     used += DrawTableRow(surface, left, top + used, rowPiece(cellLines, from, lo), widths, 0, 70,
                                          -10, false, centred);
@@ -311,7 +342,11 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
         return;
     context.footerPages.insert(&surface, surface.currentPage());
     const TitlePage& title = context.declaration.title;
-    DrawWrappedText(surface, kTimes, 9, QStringLiteral("1.06 E"), 800, kFooterTop, false);
+    const QString version = QStringLiteral("1.06 E");
+    DrawWrappedText(surface, kTimes, 9, version, 800, kFooterTop, false);
+    // The name shares the version's line: a name too long for the room right of the version is
+    // made smaller rather than written over it.
+    const int nameLeft = qMax(567, 800 + surface.measure(pointFont(9), version).width + 100);
 
     QString name;
     if (title.aboutRelative) {
@@ -324,7 +359,7 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
     } else {
         name = DeclarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, 567, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
+    DrawTextBox(surface, kTimes, 9, name, nameLeft, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
     DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
                 {.alignment = Alignment::Right, .fitLines = 1, .grey = true});
 }

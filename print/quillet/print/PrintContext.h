@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace quillet::print {
@@ -63,6 +64,10 @@ struct PrintContext {
     // of the measuring pass are not.
     const PageSurface* printer = nullptr;
     QList<DrawnSymbol> symbols;
+    // The file ids of the symbol sequences printed so far: each section that takes several
+    // symbols gets one of its own, so that a reader holding pieces of two sequences at once (pages
+    // scanned out of order) never joins them into one.
+    QSet<int> sequenceFileIds;
 
     // The page of each surface that last received its footer, so that sections sharing a page
     // draw it once.
