@@ -47,35 +47,71 @@ QString tooLargeText(qint64 limit)
     return QStringLiteral("файл больше %1 МБ").arg(limit / kMegabyte);
 }
 
+namespace {
+
+// Opens `path` for reading if it is a regular file of at most `limit` bytes: the descriptor, or
+// -1 and the reason. Opened without blocking, so that a pipe with no writer does not hold us up;
+// what it is gets decided on the opened file, so that it cannot change between the look and the
+// read.
+int openRegularFile(const QString& path, qint64 limit, qint64& size, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = fileErrorText(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        error = fileErrorText(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = fileErrorText(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        error = QStringLiteral("это не обычный файл");
+    else if (info.st_size > limit)
+        error = tooLargeText(limit);
+    if (!error.isEmpty()) {
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
+} // namespace
+
 ReadResult readBoundedFile(const QString& path, qint64 limit)
 {
-    // Opened without blocking, so that a pipe with no writer does not hold us up; what it is
-    // gets decided on the opened file, so that it cannot change between the look and the read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {{}, fileErrorText(errno)};
     ReadResult result;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.error = fileErrorText(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        result.error = fileErrorText(EISDIR);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.error = QStringLiteral("это не обычный файл");
-    } else if (info.st_size > limit) {
+    qint64 size = 0;
+    const int fd = openRegularFile(path, limit, size, result.error);
+    if (fd < 0)
+        return result;
+    result.bytes.reserve(qsizetype(size));
+    int error = 0;
+    if (!readUpTo(fd, limit, result.bytes, error))
+        result.error = fileErrorText(error);
+    else if (result.bytes.size() > limit) // it grew while we read it
         result.error = tooLargeText(limit);
-    } else {
-        result.bytes.reserve(qsizetype(info.st_size));
-        int error = 0;
-        if (!readUpTo(fd, limit, result.bytes, error))
-            result.error = fileErrorText(error);
-        else if (result.bytes.size() > limit) // it grew while we read it
-            result.error = tooLargeText(limit);
-    }
     ::close(fd);
     if (!result.ok())
         result.bytes.clear();
     return result;
+}
+
+OpenedFile openBoundedFile(const QString& path, qint64 limit)
+{
+    OpenedFile opened;
+    qint64 size = 0;
+    const int fd = openRegularFile(path, limit, size, opened.error);
+    if (fd < 0)
+        return opened;
+    opened.file = std::make_unique<QFile>(path);
+    if (!opened.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        opened.file.reset();
+        opened.error = fileErrorText(EIO);
+    }
+    return opened;
 }
 
 ReadResult readBoundedStream(QIODevice& device, qint64 limit)
