@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,15 +188,32 @@ int removeStaleSaveFiles(const QString& directory)
     // The pattern of the temporary files our saves write: the declaration file's name and a
     // dot with six letters or digits.
     static const QRegularExpression ours(QStringLiteral("^.+\\.qlt\\.[A-Za-z0-9]{6}$"));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    // A save locks its temporary file from the moment it creates it until it closes it, so an
+    // unlocked one is left over from a killed save. The few seconds of grace cover the instant
+    // between creating and locking; a file system without locks falls back on the file's age.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime grace = now.addSecs(-5);
+    const QDateTime unlockable = now.addSecs(-60);
     int removed = 0;
     const QFileInfoList entries = QDir(directory).entryInfoList(
         {QStringLiteral("*.qlt.??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
-        if (!ours.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > before)
+        const QDateTime modified = entry.lastModified().toUTC();
+        if (!ours.match(entry.fileName()).hasMatch() || modified > grace)
             continue;
-        if (QFile::remove(entry.absoluteFilePath()))
+        const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        bool stale = false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale = true;
+        else if (errno != EWOULDBLOCK)
+            stale = modified < unlockable;
+        // Removed while still locked, so that no save can take the name in between.
+        if (stale && ::unlink(path.constData()) == 0)
             ++removed;
+        ::close(fd);
     }
     return removed;
 }

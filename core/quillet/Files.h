@@ -72,7 +72,8 @@ void failWritesPastTheSizeLimit();
 
 // A save writes "<name>.qlt.XXXXXX" beside its file and renames it when it is complete; one
 // killed half-way leaves its temporary file behind. Removes such files of ours from `directory`
-// that no save can still be writing (older than a minute); returns how many were removed.
+// that no save holds locked any more (a save locks its temporary file while it writes); returns
+// how many were removed.
 int removeStaleSaveFiles(const QString& directory);
 
 } // namespace quillet
