@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,35 +48,71 @@ QString tooLargeText(qint64 limit)
     return QStringLiteral("файл больше %1 МБ").arg(limit / kMegabyte);
 }
 
+namespace {
+
+// Opens `path` for reading if it is a regular file of at most `limit` bytes: the descriptor, or
+// -1 and the reason. Opened without blocking, so that a pipe with no writer does not hold us up;
+// what it is gets decided on the opened file, so that it cannot change between the look and the
+// read.
+int openRegularFile(const QString& path, qint64 limit, qint64& size, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = fileErrorText(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        error = fileErrorText(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = fileErrorText(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        error = QStringLiteral("это не обычный файл");
+    else if (info.st_size > limit)
+        error = tooLargeText(limit);
+    if (!error.isEmpty()) {
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
+} // namespace
+
 ReadResult readBoundedFile(const QString& path, qint64 limit)
 {
-    // Opened without blocking, so that a pipe with no writer does not hold us up; what it is
-    // gets decided on the opened file, so that it cannot change between the look and the read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {{}, fileErrorText(errno)};
     ReadResult result;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.error = fileErrorText(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        result.error = fileErrorText(EISDIR);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.error = QStringLiteral("это не обычный файл");
-    } else if (info.st_size > limit) {
+    qint64 size = 0;
+    const int fd = openRegularFile(path, limit, size, result.error);
+    if (fd < 0)
+        return result;
+    result.bytes.reserve(qsizetype(size));
+    int error = 0;
+    if (!readUpTo(fd, limit, result.bytes, error))
+        result.error = fileErrorText(error);
+    else if (result.bytes.size() > limit) // it grew while we read it
         result.error = tooLargeText(limit);
-    } else {
-        result.bytes.reserve(qsizetype(info.st_size));
-        int error = 0;
-        if (!readUpTo(fd, limit, result.bytes, error))
-            result.error = fileErrorText(error);
-        else if (result.bytes.size() > limit) // it grew while we read it
-            result.error = tooLargeText(limit);
-    }
     ::close(fd);
     if (!result.ok())
         result.bytes.clear();
     return result;
+}
+
+OpenedFile openBoundedFile(const QString& path, qint64 limit)
+{
+    OpenedFile opened;
+    qint64 size = 0;
+    const int fd = openRegularFile(path, limit, size, opened.error);
+    if (fd < 0)
+        return opened;
+    opened.file = std::make_unique<QFile>(path);
+    if (!opened.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        opened.file.reset();
+        opened.error = fileErrorText(EIO);
+    }
+    return opened;
 }
 
 ReadResult readBoundedStream(QIODevice& device, qint64 limit)
@@ -151,15 +188,32 @@ int removeStaleSaveFiles(const QString& directory)
     // The pattern of the temporary files our saves write: the declaration file's name and a
     // dot with six letters or digits.
     static const QRegularExpression ours(QStringLiteral("^.+\\.qlt\\.[A-Za-z0-9]{6}$"));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    // A save locks its temporary file from the moment it creates it until it closes it, so an
+    // unlocked one is left over from a killed save. The few seconds of grace cover the instant
+    // between creating and locking; a file system without locks falls back on the file's age.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime grace = now.addSecs(-5);
+    const QDateTime unlockable = now.addSecs(-60);
     int removed = 0;
     const QFileInfoList entries = QDir(directory).entryInfoList(
         {QStringLiteral("*.qlt.??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
-        if (!ours.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > before)
+        const QDateTime modified = entry.lastModified().toUTC();
+        if (!ours.match(entry.fileName()).hasMatch() || modified > grace)
             continue;
-        if (QFile::remove(entry.absoluteFilePath()))
+        const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        bool stale = false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale = true;
+        else if (errno != EWOULDBLOCK)
+            stale = modified < unlockable;
+        // Removed while still locked, so that no save can take the name in between.
+        if (stale && ::unlink(path.constData()) == 0)
             ++removed;
+        ::close(fd);
     }
     return removed;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
+
+#include <memory>
 
 namespace quillet {
 
@@ -26,6 +29,8 @@ inline constexpr qint64 kSettingsFileLimit = 1 * kMegabyte;
 inline constexpr qint64 kScannedTextLimit = 1 * kMegabyte;
 // A section line given to be sealed; it has to fit into one barcode in the end.
 inline constexpr qint64 kSectionLineLimit = 16 * kMegabyte;
+// A scanned statement: a dozen pages at 600 dpi, even as uncompressed TIFF, stay under 512 MB.
+inline constexpr qint64 kScannedFileLimit = 512 * kMegabyte;
 
 struct ReadResult {
     QByteArray bytes;
@@ -42,6 +47,17 @@ QString tooLargeText(qint64 limit);
 // without waiting and without reading more than `limit` + 1 bytes.
 ReadResult readBoundedFile(const QString& path, qint64 limit);
 
+// Opens a regular file of at most `limit` bytes for a reader that takes it a piece at a time (a
+// scanned image, a PDF file), with the same refusals as readBoundedFile; the file is null and the
+// error says why when it cannot be read.
+struct OpenedFile {
+    std::unique_ptr<QFile> file;
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+};
+OpenedFile openBoundedFile(const QString& path, qint64 limit);
+
 // Reads a stream (standard input) to its end, refusing it once it passes `limit` bytes.
 ReadResult readBoundedStream(QIODevice& device, qint64 limit);
 
@@ -56,7 +72,8 @@ void failWritesPastTheSizeLimit();
 
 // A save writes "<name>.qlt.XXXXXX" beside its file and renames it when it is complete; one
 // killed half-way leaves its temporary file behind. Removes such files of ours from `directory`
-// that no save can still be writing (older than a minute); returns how many were removed.
+// that no save holds locked any more (a save locks its temporary file while it writes); returns
+// how many were removed.
 int removeStaleSaveFiles(const QString& directory);
 
 } // namespace quillet

@@ -187,8 +187,8 @@ void TestCli::hostileFilesAreRefused_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("command"); // "show" or "unseal"
-    for (const QString& command : {u"show"_s, u"unseal"_s}) {
+    QTest::addColumn<QString>("command"); // "show", "unseal" or "read" (the key given to each)
+    for (const QString& command : {u"show"_s, u"unseal"_s, u"read"_s}) {
         const qint64 limit = command == u"show"_s ? kDeclarationFileLimit : kKeyFileLimit;
         for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
             QTest::addRow("%s %s", qPrintable(command),
@@ -209,7 +209,9 @@ void TestCli::hostileFilesAreRefused()
     const bool show = command == u"show"_s;
     QVERIFY(testing::makeHostile(Hostile(kind), path, show ? kDeclarationFileLimit : kKeyFileLimit));
     const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
-    const Run run = show ? runCli({u"show"_s, path}) : runCli({u"unseal"_s, u"--key"_s, path}, sealed);
+    const Run run = show                     ? runCli({u"show"_s, path})
+                    : command == u"unseal"_s ? runCli({u"unseal"_s, u"--key"_s, path}, sealed)
+                                             : runCli({u"read"_s, u"--key"_s, path, kSample});
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(path) && run.err.contains(reason), qPrintable(run.err));

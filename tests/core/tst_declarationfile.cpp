@@ -17,10 +17,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -354,29 +357,33 @@ void TestDeclarationFile::saveReplacesInPlace()
 void TestDeclarationFile::staleSaveFilesAreRemoved()
 {
     QTemporaryDir dir;
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-300);
-    const auto make = [&](const QString& name, bool stale) {
+    const int old = 300; // seconds
+    const auto make = [&](const QString& name, int age) {
         QVERIFY(writeAll(dir.filePath(name), "7B"_ba));
-        if (stale) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
     };
-    make(u"2010_04_30_Иванов_Иван_Иванович.qlt.a1B2c3"_s, true); // left by a killed save
-    make(u"quillet.qlt.ZZZZZZ"_s, true);
-    make(u"quillet.qlt.x9y8z7"_s, false); // a save may be writing it right now
-    make(u"quillet.qlt"_s, true);          // declarations themselves
-    make(u"report.pdf.a1B2c3"_s, true);    // not ours
-    make(u"quillet.qlt.a1B2c"_s, true);    // not our pattern
-    make(u"quillet.qlt.a1B2c3.bak"_s, true);
+    make(u"2010_04_30_Иванов_Иван_Иванович.qlt.a1B2c3"_s, old); // left by a killed save
+    make(u"quillet.qlt.ZZZZZZ"_s, old);
+    make(u"quillet.qlt.k1LLed"_s, 20); // killed just before the restart
+    make(u"quillet.qlt.x9y8z7"_s, 0);  // a save may have created it an instant ago
+    // A long save on a slow disk, still writing: it holds its file locked.
+    make(u"quillet.qlt.w41t1n"_s, old);
+    const int writing = ::open(QFile::encodeName(dir.filePath(u"quillet.qlt.w41t1n"_s)).constData(), O_RDONLY);
+    QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX) == 0);
+    make(u"quillet.qlt"_s, old);          // declarations themselves
+    make(u"report.pdf.a1B2c3"_s, old);    // not ours
+    make(u"quillet.qlt.a1B2c"_s, old);    // not our pattern
+    make(u"quillet.qlt.a1B2c3.bak"_s, old);
     QVERIFY(QDir(dir.path()).mkdir(u"folder.qlt.a1B2c3"_s));
 
-    QCOMPARE(removeStaleSaveFiles(dir.path()), 2);
+    QCOMPARE(removeStaleSaveFiles(dir.path()), 3);
+    ::close(writing);
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     left.sort();
     QCOMPARE(left, (QStringList{u"folder.qlt.a1B2c3"_s, u"quillet.qlt"_s, u"quillet.qlt.a1B2c"_s,
-                                u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.x9y8z7"_s,
+                                u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.w41t1n"_s, u"quillet.qlt.x9y8z7"_s,
                                 u"report.pdf.a1B2c3"_s}));
 }
 

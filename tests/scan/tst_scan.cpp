@@ -1,6 +1,7 @@
 // The reading library: a section printed as several symbols put back together, the office's key
 // file, the pixel limit on scanned files, and the retries on a page that zxing-cpp alone misses.
 
+#include "HostileFiles.h"
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
@@ -41,6 +42,29 @@ QString longAccountsLine(const QString& surname = QString())
     return writeSectionLine(Section::Accounts, declaration, currentSystemInfo());
 }
 
+// A PNG file that promises a grey page of `width` × `height` points and holds one row of them.
+QByteArray bigEndian(quint32 v)
+{
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray& typed) -> QByteArray {
+        quint32 crc = 0xffffffff;
+        for (char c : typed) {
+            crc ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+        }
+        return bigEndian(quint32(typed.size() - 4)) + typed + bigEndian(~crc);
+    };
+    return QByteArray::fromHex("89504e470d0a1a0a")
+         + chunk("IHDR" + bigEndian(width) + bigEndian(height) + QByteArray::fromHex("0800000000"))
+         + chunk("IDAT" + qCompress(QByteArray(1, '\0') + QByteArray(qsizetype(width), '\xff')).mid(4)) + chunk("IEND");
+}
+
 } // namespace
 
 class TestScan : public QObject {
@@ -52,6 +76,8 @@ private Q_SLOTS:
     void scanCutAtABlockBoundaryStopsWaitingForItsRest();
     void unusableKeyFileIsNamed_data();
     void unusableKeyFileIsNamed();
+    void hostileScannedFilesAreRefused_data();
+    void hostileScannedFilesAreRefused();
     void largeImagesAreReadWithinThePixelLimit_data();
     void largeImagesAreReadWithinThePixelLimit();
     void retriesReadWhatZxingAloneMisses_data();
@@ -139,12 +165,19 @@ void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
 
 void TestScan::unusableKeyFileIsNamed_data()
 {
-    QTest::addColumn<QByteArray>("content"); // "-" for no file at all
+    QTest::addColumn<QByteArray>("content"); // "-" for no file at all, "hostile:N" for a Hostile kind
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing") << "-"_ba << u"Не найден файл закрытого ключа"_s;
     QTest::newRow("empty") << QByteArray() << u"не является закрытым ключом"_s;
     QTest::newRow("a public key") << "\x06\x02\x00\x00\x00\xa4\x00\x00RSA1"_ba << u"не является закрытым ключом"_s;
+    QFile devKey(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key"));
+    QVERIFY(devKey.open(QIODevice::ReadOnly));
+    QTest::newRow("a key with a byte after it") << devKey.readAll() + 'x' << u"не является закрытым ключом"_s;
+    // The window reads the key from the folder it printed into; none of these may hold it up.
+    for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
+        QTest::addRow("%s", qPrintable(hostileReason(kind, kKeyFileLimit)))
+            << "hostile:" + QByteArray::number(int(kind)) << hostileReason(kind, kKeyFileLimit);
 }
 
 void TestScan::unusableKeyFileIsNamed()
@@ -154,7 +187,9 @@ void TestScan::unusableKeyFileIsNamed()
     QTemporaryDir dir;
     const QString path = privateKeyPath(dir.path());
     QCOMPARE(path, dir.filePath(u"private.key"_s));
-    if (content != "-") {
+    if (content.startsWith("hostile:")) {
+        QVERIFY(makeHostile(Hostile(content.mid(8).toInt()), path, kKeyFileLimit));
+    } else if (content != "-") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -164,6 +199,43 @@ void TestScan::unusableKeyFileIsNamed()
     QVERIFY2(key.error.contains(reason), qPrintable(key.error));
     QVERIFY2(key.error.contains(path), qPrintable(key.error));
     QVERIFY(key.blob.isEmpty());
+}
+
+void TestScan::hostileScannedFilesAreRefused_data()
+{
+    QTest::addColumn<int>("kind"); // a Hostile kind, or -1 for the content below
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    const char* names[] = {"endless", "fifo", "directory", "oversized"};
+    for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
+        QTest::newRow(names[int(kind)]) << int(kind) << QByteArray() << hostileReason(kind, kScannedFileLimit);
+    QTest::newRow("a page too large to decode") << -1 << pngHeaderOnly(60000, 60000) << u"слишком велико: 60000×60000"_s;
+    QTest::newRow("random bytes") << -1 << QByteArray(4096, '\x9c') << u"не является изображением или файлом PDF"_s;
+    QTest::newRow("a PDF cut short") << -1 << "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Ty"_ba
+                                     << u"Не удалось открыть файл PDF"_s;
+}
+
+void TestScan::hostileScannedFilesAreRefused()
+{
+    // Whatever the file given as a scan, it is refused at once with the reason, nothing waited on
+    // and no page decoded.
+    QFETCH(int, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"scan.pdf"_s);
+    if (kind >= 0) {
+        QVERIFY(makeHostile(Hostile(kind), path, kScannedFileLimit));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    int visited = 0;
+    const PagesResult read = readPages(path, [&](int, const QImage&) { ++visited; });
+    QVERIFY2(read.error.contains(reason) && read.error.contains(path), qPrintable(read.error));
+    QCOMPARE(visited, 0);
+    QCOMPARE(read.pages, 0);
 }
 
 void TestScan::largeImagesAreReadWithinThePixelLimit_data()

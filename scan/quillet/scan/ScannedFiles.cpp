@@ -1,5 +1,7 @@
 #include "quillet/scan/ScannedFiles.h"
 
+#include "quillet/Files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -48,18 +50,15 @@ QImage onWhite(const QImage& image)
     return white;
 }
 
-bool isPdf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
-}
-
-PagesResult readPdf(const QString& path, const std::function<void(int, const QImage&)>& visit,
+PagesResult readPdf(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
                     const PageLimits& limits)
 {
     PagesResult result;
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None) {
+    // A whole file at hand is loaded at once; a document still loading after that is one that
+    // cannot be read.
+    document.load(&file);
+    if (document.status() != QPdfDocument::Status::Ready) {
         result.error = QStringLiteral("Не удалось открыть файл PDF \"%1\".").arg(path);
         return result;
     }
@@ -88,11 +87,11 @@ PagesResult readPdf(const QString& path, const std::function<void(int, const QIm
     return result;
 }
 
-PagesResult readImages(const QString& path, const std::function<void(int, const QImage&)>& visit,
+PagesResult readImages(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
                        const PageLimits& limits)
 {
     PagesResult result;
-    QImageReader reader(path);
+    QImageReader reader(&file);
     // Formats that cannot decode to a smaller size (PNG, BMP) are decoded whole and scaled
     // afterwards: up to four times the page limit, in 32-bit pixels, is allowed for that.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 16 / (1024 * 1024) + 1, 2047)));
@@ -105,8 +104,24 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
     // A multi-page TIFF says how many pages it has (asked before reading, while the file is at
     // its start); other formats hold one image.
     const int images = std::max(1, reader.imageCount());
+    const bool decodesScaled = reader.format() == "jpeg";
     for (int page = 1; page <= limits.maxPages; ++page) {
         const QSize size = reader.size();
+        // A page that could only be decoded whole far beyond the limit is refused from its
+        // header, before any of it is decoded: a few bytes on disk can declare 60000×60000.
+        // JPEG alone decodes straight to a smaller size.
+        if (!decodesScaled && qint64(size.width()) * size.height() > 4 * limits.maxPixels) {
+            const QString tooLarge = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
+                                         .arg(path)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(4 * limits.maxPixels / 1'000'000);
+            if (page == 1)
+                result.error = tooLarge;
+            else
+                result.notes.append(QStringLiteral("%1, страница %2: %3").arg(QFileInfo(path).fileName()).arg(page).arg(tooLarge));
+            break;
+        }
         if (size.isValid()) {
             const QSize limited = limitedSize(QSizeF(size), limits.maxPixels);
             if (limited != size) {
@@ -118,14 +133,9 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
         }
         const QImage image = onWhite(reader.read());
         if (image.isNull()) {
-            if (page == 1 && qint64(size.width()) * size.height() > 4 * limits.maxPixels)
-                result.error = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
-                                   .arg(path)
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(4 * limits.maxPixels / 1'000'000);
-            else if (page == 1)
-                result.error = QStringLiteral("Не удалось прочитать изображение \"%1\": %2.").arg(path, reader.errorString());
+            // The reader's own reason is in English and says no more than this.
+            if (page == 1)
+                result.error = QStringLiteral("Не удалось прочитать изображение \"%1\": файл повреждён или неполон.").arg(path);
             break;
         }
         ++result.pages;
@@ -141,12 +151,16 @@ PagesResult readImages(const QString& path, const std::function<void(int, const 
 PagesResult readPages(const QString& path, const std::function<void(int, const QImage&)>& visit,
                       const PageLimits& limits)
 {
-    if (!QFileInfo(path).isFile()) {
+    // Scanned files come from anywhere: a folder, a pipe or a link to a device under a scan's
+    // name is refused before anything waits on it, and so is a file too large to be a scan.
+    const OpenedFile opened = openBoundedFile(path, limits.maxFileBytes);
+    if (!opened.ok()) {
         PagesResult result;
-        result.error = QStringLiteral("Файл \"%1\" не найден.").arg(path);
+        result.error = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error);
         return result;
     }
-    return isPdf(path) ? readPdf(path, visit, limits) : readImages(path, visit, limits);
+    QFile& file = *opened.file;
+    return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits) : readImages(path, file, visit, limits);
 }
 
 FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options)

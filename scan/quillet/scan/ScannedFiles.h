@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/Files.h"
 #include "quillet/scan/SymbolFinder.h"
 
 #include <QImage>
@@ -19,6 +20,8 @@ struct PageLimits {
     int pdfDotsPerInch = 300;
     // More pages than this in one file are not read.
     int maxPages = 500;
+    // A larger file is not read at all.
+    qint64 maxFileBytes = kScannedFileLimit;
 };
 
 struct PagesResult {

@@ -1,6 +1,7 @@
 #include "quillet/scan/Unseal.h"
 
 #include "pack/Pack.h"
+#include "quillet/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,30 +50,25 @@ PrivateKey readPrivateKey(const QString& path)
 {
     PrivateKey key;
     key.path = QFileInfo(path).absoluteFilePath();
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         key.error = QStringLiteral("Не найден файл закрытого ключа \"%1\". Штрих-коды можно считать, "
                                    "только когда файл \"%2\" лежит в папке %3.")
                         .arg(key.path, kPrivateKeyFile, QFileInfo(key.path).absolutePath());
         return key;
     }
-    // A key blob is a few hundred bytes; anything much larger is not a key and is not read whole.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024) {
-        key.error = QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.")
-                        .arg(key.path, file.isOpen() ? QStringLiteral("файл слишком велик") : file.errorString());
-        return key;
-    }
-    key.blob = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        key.error = QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.").arg(key.path, file.errorString());
-    } else if (!looksLikePrivateBlob(key.blob)) {
+    // The key lies in a folder the office fills; a pipe or a link to a device there must neither
+    // hold the reading up nor be read without end.
+    ReadResult read = readBoundedFile(path, kKeyFileLimit);
+    if (!read.ok()) {
+        key.error = QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.").arg(key.path, read.error);
+    } else if (!looksLikePrivateBlob(read.bytes)) {
         key.error = QStringLiteral("Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
                                    "в формате CryptoAPI, %2 байт).")
                         .arg(key.path)
                         .arg(kPrivateBlobSize);
+    } else {
+        key.blob = std::move(read.bytes);
     }
-    if (!key.error.isEmpty())
-        key.blob.clear();
     return key;
 }
 
