@@ -1,7 +1,8 @@
 // Printing a statement to PDF: the example declaration beside a large one (100 other incomes, 99
 // flats, 300 obligations), whose time per page should be about the same; declarations with N
 // other incomes and N rows in every table, to see how the time grows with the rows; and what
-// reading every drawn symbol back costs on its own.
+// reading every drawn symbol back costs on its own; and a section 2.1 with thousands of flats,
+// one table row whose cells run over many pages, whose time should grow linearly with the flats.
 //   QT_QPA_PLATFORM=offscreen build/bench/print/bench_print
 
 #include "SampleDeclarations.h"
@@ -55,6 +56,18 @@ void printToPdf(benchmark::State& state, const Declaration& declaration)
     // Time per page: iterations x pages, inverted.
     state.counters["per_page"] = benchmark::Counter(double(state.iterations()) * pages,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+Declaration withFlats(int n)
+{
+    Declaration d = withRows(1);
+    d.realEstate = RealEstateSection{};
+    for (int i = 0; i < n; ++i)
+        d.realEstate.addObject(RealEstateKind::Flat,
+                               {QStringLiteral("Квартира %1").arg(i), QStringLiteral("индивидуальная"),
+                                QStringLiteral("г. Москва, ул. Тверская, д. %1, кв. %2").arg(1 + i / 100).arg(1 + i % 100),
+                                QString::number(30 + i % 70)});
+    return d;
 }
 
 Declaration example()
@@ -112,6 +125,12 @@ void BM_PrintRows(benchmark::State& state)
     printToPdf(state, withRows(int(state.range(0))));
 }
 BENCHMARK(BM_PrintRows)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PrintFlats(benchmark::State& state)
+{
+    printToPdf(state, withFlats(int(state.range(0))));
+}
+BENCHMARK(BM_PrintFlats)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -222,6 +222,11 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage_data()
     for (int i = 1; i <= 120; ++i)
         items.append(u"вид дохода %1"_s.arg(i));
     QTest::newRow("many lines") << QStringList{u"7"_s, items.join(u';'), u"1,00"_s};
+    // Several pages of lines: each page is searched for the most lines it holds from a new start.
+    QStringList more = items;
+    for (int i = 121; i <= 400; ++i)
+        more.append(u"вид дохода %1"_s.arg(i));
+    QTest::newRow("lines for several pages") << QStringList{u"7"_s, more.join(u';'), u"1,00"_s};
     // One text wrapped in a narrow column: no line break of its own to split at.
     QTest::newRow("one long text") << QStringList{u"1"_s, u"Заем"_s, items.join(u' ')};
 }
@@ -256,6 +261,15 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage()
     const auto collapsed = [](QString text) { return text.remove(u' ').remove(u';'); };
     QCOMPARE(collapsed(columns[0]), collapsed(row[1]));
     QCOMPARE(collapsed(columns[1]), collapsed(row[2]));
+    // A page the row continues from holds as many of its one-line lines as fit above the footer.
+    const int pages = pageEnds(items);
+    std::vector<int> lowest(size_t(pages), 0);
+    for (const DrawnItem& i : items)
+        if (i.kind == DrawnItem::Kind::Rect && i.page < pages)
+            lowest[size_t(i.page)] = qMin(lowest[size_t(i.page)], i.y2);
+    for (int page = 0; page < pages; ++page)
+        QVERIFY2(lowest[size_t(page)] - surface.currentFont().cellHeight < kContentBottom,
+                 qPrintable(u"room left for another line on page %1"_s.arg(page + 1)));
     int footers = 0;
     for (const DrawnItem& i : items)
         footers += (i.kind == DrawnItem::Kind::Text && i.text == u"1.06 E"_s) ? 1 : 0;

@@ -91,16 +91,18 @@ int DrawTextLine(PageSurface& surface, const QString& face, int size, const QStr
 
 QStringList splitCellLines(const QString& text)
 {
+    // A ";" at the very end opens no further line. Walked by position, not by cutting the rest
+    // off again and again, so that a cell of thousands of lines costs its length and no more.
     QStringList lines;
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        const qsizetype semicolon = rest.indexOf(u';');
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype semicolon = text.indexOf(u';', from);
         if (semicolon < 0) {
-            lines.append(rest);
+            lines.append(text.mid(from));
             break;
         }
-        lines.append(rest.left(semicolon));
-        rest = rest.mid(semicolon + 1);
+        lines.append(text.mid(from, semicolon - from));
+        from = semicolon + 1;
     }
     return lines;
 }
@@ -158,11 +160,10 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
 
         int height = 0;
         if (text.contains(u';')) {
-            const int wholeHeight = surface.measure(text).height;
             for (const QString& line : splitCellLines(text)) {
                 int lineHeight = surface.drawWrapped(font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
                 if (lineHeight == 0)
-                    lineHeight = wholeHeight;
+                    lineHeight = font.cellHeight; // an empty line keeps its place
                 height += lineHeight;
             }
         } else if (text.isEmpty()) {
@@ -254,10 +255,23 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
                 while (from < lineCount) {
                     const int room = top + used - kContentBottom;
                     // The most lines that fit in the room: heights grow with the lines taken.
+                    // The search gallops out from `from` before it halves, so that each page
+                    // measures about the lines it holds, not every line still to come.
+                    const auto fits = [&](int to) {
+                        return rowHeight(surface, rowPiece(cellLines, from, to), widths, centred) <= room;
+                    };
                     int lo = from, hi = lineCount;
+                    for (int step = 1; lo < lineCount; step *= 2) {
+                        const int probe = int(qMin<qsizetype>(qsizetype(lo) + step, lineCount));
+                        if (!fits(probe)) {
+                            hi = probe - 1;
+                            break;
+                        }
+                        lo = probe;
+                    }
                     while (lo < hi) {
                         const int mid = (lo + hi + 1) / 2;
-                        if (rowHeight(surface, rowPiece(cellLines, from, mid), widths, centred) <= room)
+                        if (fits(mid))
                             lo = mid;
                         else
                             hi = mid - 1;
