@@ -505,6 +505,19 @@ void TestPageDrawing::barcodeGeometry()
     QVERIFY(context.symbols.size() > 1);
     for (const DrawnSymbol& symbol : context.symbols)
         QCOMPARE(symbol.fileId, 123);
+
+    // A section longer than the office's reader takes gets no symbols that every reader would
+    // refuse: it is named among the sections without a barcode, with the reason.
+    context.symbols.clear();
+    items.clear();
+    const QString tooLong = line + QString(qsizetype(pack::kMaxLineSize), u'x');
+    DrawSectionBarcode(context, surface, -2000, Section::RealEstate, tooLong);
+    QVERIFY(context.symbols.isEmpty());
+    QVERIFY(items.empty());
+    QCOMPARE(context.missingBarcodes.size(), 1);
+    QCOMPARE(context.missingBarcodes.first().section, Section::RealEstate);
+    QVERIFY2(context.missingBarcodes.first().reason.contains(u"длиннее, чем читает отдел кадров"_s),
+             qPrintable(context.missingBarcodes.first().reason));
 }
 
 QTEST_MAIN(TestPageDrawing)

@@ -81,6 +81,15 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
     BarcodeRun run;
     run.bottom = y;
     const QByteArray line = toCp1251(sectionLine);
+    // A barcode the office cannot read back is no barcode: the section is printed without one,
+    // and the run says so, rather than printing symbols that every reader refuses.
+    if (size_t(line.size()) > pack::kMaxLineSize) {
+        context.noteMissingBarcode(
+            section, QStringLiteral("данные раздела длиннее, чем читает отдел кадров (%1 байт, не больше %2)")
+                         .arg(line.size())
+                         .arg(pack::kMaxLineSize));
+        return run;
+    }
     const pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
     if (!sealed.encrypted && !context.encryptionFailureShown) {
         context.encryptionFailureShown = true;

@@ -30,9 +30,11 @@ using Bytes = std::string;
 
 inline constexpr std::size_t kChunkSize = 117;  // plaintext bytes per RSA block
 inline constexpr std::size_t kBlockSize = 128;  // one encrypted block (1024-bit modulus)
-// The longest line that reading back accepts. A section line is a few kilobytes at most; the
-// limit keeps a crafted barcode (a "zip bomb") from making us allocate without bound.
-inline constexpr std::size_t kMaxLineSize = 64 * 1024;
+// The longest line that reading back accepts. A section line is a few kilobytes as a rule, but a
+// declaration file may hold thousands of objects of one kind, and a printed section is read back
+// however long it is (some 9,000 objects fit); the limit keeps a crafted barcode (a "zip bomb")
+// from making us allocate without bound.
+inline constexpr std::size_t kMaxLineSize = 1024 * 1024;
 // The longest sealed text that can carry a line of kMaxLineSize bytes: the line stored without
 // compression (deflate adds at most 5 bytes per 16 KB, gzip 18 bytes around it), cut into
 // 117-byte chunks of 128 encrypted bytes each, in Base64. Longer texts are refused unread.

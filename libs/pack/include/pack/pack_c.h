@@ -35,7 +35,7 @@ QUILLET_PACK_API const char* packData(const char* text);
 /* The reverse of packData for a reading office: unseals a barcode text (NUL-terminated) with a
  * CryptoAPI private-key blob (the whole content of "private.key", keySize bytes) and returns
  * the NUL-terminated section line. Returns null when the text does not unseal (bad Base64, wrong
- * key, damaged data, a line longer than 64 KiB) or when the line contains a NUL byte, which no
+ * key, damaged data, a line longer than 1 MiB) or when the line contains a NUL byte, which no
  * section line does. */
 QUILLET_PACK_API const char* DePackData(const char* text, const unsigned char* privateKeyBlob,
                                         size_t keySize);
