@@ -11,6 +11,9 @@ target_compile_definitions(quillet_options INTERFACE
   QT_USE_QSTRINGBUILDER)
 
 if(QUILLET_SANITIZE)
-  target_compile_options(quillet_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(quillet_options INTERFACE -fsanitize=address,undefined)
+  # Undefined behaviour aborts instead of printing and carrying on, so a test that runs into it
+  # fails rather than passing with a line in a log nobody reads.
+  target_compile_options(quillet_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(quillet_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()
