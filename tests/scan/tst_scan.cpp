@@ -82,6 +82,7 @@ private Q_SLOTS:
     void largeImagesAreReadWithinThePixelLimit();
     void retriesReadWhatZxingAloneMisses_data();
     void retriesReadWhatZxingAloneMisses();
+    void retriesPlaceASymbolZxingMisplaces();
 };
 
 void TestScan::sectionInSeveralSymbols_data()
@@ -296,7 +297,30 @@ void TestScan::retriesReadWhatZxingAloneMisses()
     }
     QVERIFY2(alone < read, qPrintable(u"zxing alone %1, with retries %2"_s.arg(alone).arg(read)));
     QCOMPARE(read, int(pages.size())); // this statement has one symbol on every page
-    QCOMPARE(unreadWithoutRetries, read - alone); // the places left unread are exactly the ones missed
+    // Every symbol zxing-cpp alone misses leaves its place unread. Now and then it also reads a
+    // symbol yet reports its corners far off it, so that place too looks unread until a retry
+    // reads it there.
+    QVERIFY2(unreadWithoutRetries >= read - alone,
+             qPrintable(u"unread without retries %1, missed %2"_s.arg(unreadWithoutRetries).arg(read - alone)));
+}
+
+// A piece of a page scanned upside down, turned 2.5°, at 200 dpi: zxing-cpp reads its symbol on
+// the whole image but reports two of its corners on the image's corner, so the symbol's place
+// looks unread. A retry there reads the same symbol again and must give it its true place.
+void TestScan::retriesPlaceASymbolZxingMisplaces()
+{
+    QImage page;
+    QVERIFY(page.load(QStringLiteral(QUILLET_FIXTURES_DIR "/scans/misplaced-symbol.png")));
+    const PageSymbols found = findSymbols(page);
+    QCOMPARE(found.unread, 0);
+    QCOMPARE(found.symbols.size(), size_t(1));
+    QCOMPARE(found.recovered, 0); // the same symbol, not a second one
+    // The symbol stands in the middle of the image, about 510 × 340 pixels.
+    const QRect bounds = found.symbols.front().bounds;
+    QVERIFY2(QRect(60, 90, 580, 400).contains(bounds) && bounds.width() > 450 && bounds.height() > 280,
+             qPrintable(u"bounds %1,%2 %3×%4"_s.arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+    if (printsWithDevelopmentKey())
+        QCOMPARE(unsealLine(found.symbols.front().bytes, developmentKey()).fault, SymbolFault::None);
 }
 
 QTEST_MAIN(TestScan)

@@ -282,14 +282,20 @@ QImage straightened(const QImage& grey, const QRect& area, double degrees, doubl
     return canvas.convertToFormat(QImage::Format_Grayscale8);
 }
 
-void addNew(std::vector<FoundSymbol>& all, std::vector<FoundSymbol>&& more, int& added)
+// Adds the symbols a retry on `column`'s place read that are not known yet. One already known
+// whose place does not cover the column takes the place the retry found: zxing-cpp now and then
+// reads a symbol on the whole page yet reports corners far off it (two of them on the page's
+// corner), and the place would otherwise stay unread however often it is read again.
+void addNew(std::vector<FoundSymbol>& all, std::vector<FoundSymbol>&& more, const StartColumn& column, int& added)
 {
     for (FoundSymbol& symbol : more) {
-        const bool known = std::any_of(all.begin(), all.end(),
-                                       [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
-        if (!known) {
+        const auto known = std::find_if(all.begin(), all.end(),
+                                        [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
+        if (known == all.end()) {
             all.push_back(std::move(symbol));
             ++added;
+        } else if (!covered(column, {*known}) && covered(column, {symbol})) {
+            known->bounds = symbol.bounds;
         }
     }
 }
@@ -346,7 +352,7 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
                 QTransform toPage;
                 const QImage view = straightened(grey, area, degrees, attempt.scale, toPage);
                 ++result.retries;
-                addNew(result.symbols, decode(view, attempt.binarizer, toPage), result.recovered);
+                addNew(result.symbols, decode(view, attempt.binarizer, toPage), column, result.recovered);
             }
         }
     }
