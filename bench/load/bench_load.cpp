@@ -11,7 +11,8 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 
-#include <QApplication>
+#include "WindowBenchmarkMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,15 +110,4 @@ BENCHMARK(BM_LoadLarge)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(ben
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_WINDOW_BENCHMARK_MAIN()

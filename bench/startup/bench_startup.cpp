@@ -9,7 +9,8 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 
-#include <QApplication>
+#include "WindowBenchmarkMain.h"
+
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -72,15 +73,4 @@ BENCHMARK(BM_Directories)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_WINDOW_BENCHMARK_MAIN()

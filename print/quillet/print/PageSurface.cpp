@@ -80,7 +80,7 @@ QFont metricsFont(const FontSpec& wanted)
 
 namespace {
 
-// The metrics of a font spec, made once: a statement measures thousands of texts in a handful of
+// The metrics of a requested font, made once: a statement measures thousands of texts in a handful of
 // fonts. One cache per thread, as fonts are.
 const QFontMetricsF& metricsFor(const FontSpec& font)
 {
