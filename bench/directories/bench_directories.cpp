@@ -12,40 +12,43 @@ using namespace quillet;
 
 namespace {
 
-void readShippedBankDirectory(benchmark::State& state)
+// Reads `text` as the bank directory, over and over.
+void readBanks(benchmark::State& state, const QByteArray& text)
 {
-    const QByteArray text = resourceBytes(QStringLiteral("BIK"));
     for (auto _ : state) {
         BankDirectory directory = BankDirectory::fromText(text);
         benchmark::DoNotOptimize(directory);
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+// `range(0)` MB made of `line` repeated.
+QByteArray repeated(const QByteArray& line, qint64 megabytes)
+{
+    QByteArray text;
+    text.reserve(megabytes * kMegabyte + line.size());
+    while (text.size() < megabytes * kMegabyte)
+        text += line;
+    return text;
+}
+
+void readShippedBankDirectory(benchmark::State& state)
+{
+    readBanks(state, resourceBytes(QStringLiteral("BIK")));
 }
 BENCHMARK(readShippedBankDirectory)->Unit(benchmark::kMillisecond);
 
 // One line of `range(0)` MB of ";": one (empty) bank, a few million separators.
 void readSeparators(benchmark::State& state)
 {
-    const QByteArray text(state.range(0) * kMegabyte, ';');
-    for (auto _ : state) {
-        BankDirectory directory = BankDirectory::fromText(text);
-        benchmark::DoNotOptimize(directory);
-    }
-    state.SetBytesProcessed(state.iterations() * text.size());
+    readBanks(state, QByteArray(state.range(0) * kMegabyte, ';'));
 }
 BENCHMARK(readSeparators)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// `range(0)` MB of lines "1;2" : too short to name a bank, so nothing is kept.
+// `range(0)` MB of lines "1;2": too short to name a bank, so nothing is kept.
 void readShortLines(benchmark::State& state)
 {
-    QByteArray text;
-    while (text.size() < state.range(0) * kMegabyte)
-        text += "1;2\n";
-    for (auto _ : state) {
-        BankDirectory directory = BankDirectory::fromText(text);
-        benchmark::DoNotOptimize(directory);
-    }
-    state.SetBytesProcessed(state.iterations() * text.size());
+    readBanks(state, repeated("1;2\n", state.range(0)));
 }
 BENCHMARK(readShortLines)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -53,14 +56,7 @@ BENCHMARK(readShortLines)->Arg(4)->Unit(benchmark::kMillisecond);
 // the limit can hold, and so the most memory a hostile directory can take at start-up.
 void readTinyBanks(benchmark::State& state)
 {
-    QByteArray text;
-    while (text.size() < state.range(0) * kMegabyte)
-        text += "1;2;3;4;5;6\n";
-    for (auto _ : state) {
-        BankDirectory directory = BankDirectory::fromText(text);
-        benchmark::DoNotOptimize(directory);
-    }
-    state.SetBytesProcessed(state.iterations() * text.size());
+    readBanks(state, repeated("1;2;3;4;5;6\n", state.range(0)));
 }
 BENCHMARK(readTinyBanks)->Arg(4)->Unit(benchmark::kMillisecond);
 
