@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "RegisterCommands.h"
 
 #include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
@@ -52,10 +53,11 @@ const QString kUsage = QStringLiteral(
     "                  working directory). The sections found and missing are reported; the exit\n"
     "                  status is 1 when a statement is incomplete, a symbol does not read, or no\n"
     "                  symbol is found.\n"
+    "%1"
     "  --help          Show this text.\n"
     "  --version       Show the program's version.\n"
     "\n"
-    "Messages go to standard error; the exit status is 1 when a command fails.\n");
+    "Messages go to standard error; the exit status is 1 when a command fails.\n").arg(registerUsage());
 
 // Messages of the command line: printed on standard error; questions are answered No unless
 // the user said yes beforehand.
@@ -386,6 +388,12 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
         return unseal(rest, in, out, err);
     if (command == QStringLiteral("read"))
         return readScans(rest, out, err);
+    if (command == QStringLiteral("register"))
+        return registerStatements(rest, out, err);
+    if (command == QStringLiteral("publish"))
+        return publishStatements(rest, out, err);
+    if (command == QStringLiteral("compare"))
+        return compareStatements(rest, out, err);
     err << "Unknown command: " << command << "\n\n" << kUsage;
     return 2;
 }

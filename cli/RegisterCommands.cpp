@@ -1,0 +1,246 @@
+#include "RegisterCommands.h"
+
+#include "quillet/Countries.h"
+#include "quillet/FileWriting.h"
+#include "quillet/Register.h"
+#include "quillet/ReportTable.h"
+#include "quillet/ReportXlsx.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace quillet::cli {
+
+QString registerUsage()
+{
+    return QStringLiteral(
+    "  register [-o OUT] FILE_OR_FOLDER...\n"
+    "                  The register of statements received: the declaration files given and those\n"
+    "                  in the folders given, grouped by official and reporting year, one row per\n"
+    "                  statement (whom it is about, form code, fill date, whether all eight\n"
+    "                  sections are there, annual income, counts of real estate, vehicles,\n"
+    "                  accounts and obligations); of two statements of one person and year the\n"
+    "                  one filled in later is in force.\n"
+    "  publish [-o OUT] FILE_OR_FOLDER...\n"
+    "                  The extract for the official website from the statements in force: per\n"
+    "                  official a row with name and position, then the spouse and each minor child\n"
+    "                  (not named); income, real estate owned and in use (kind, area, country),\n"
+    "                  vehicles owned (kind, make). Nothing else is published.\n"
+    "  compare [-o OUT] OLD NEW\n"
+    "                  What changed from last year: OLD and NEW are two declaration files, or two\n"
+    "                  folders matched by official and family member. Lists the income change in\n"
+    "                  roubles and per cent, and the real estate, vehicles, accounts and\n"
+    "                  obligations that appeared or disappeared.\n"
+    "                  OUT's extension decides its format: .xlsx, .html, .csv (UTF-8, ';') or .txt;\n"
+    "                  without -o a plain-text table goes to standard output. OUT is written whole\n"
+    "                  or not at all. A file that is skipped is told on standard error, and the exit\n"
+    "                  status is then 1.\n");
+}
+
+namespace {
+
+struct Arguments {
+    QString output;
+    QStringList inputs;
+};
+
+std::optional<Arguments> parse(const QString& command, const QStringList& args, QTextStream& err)
+{
+    Arguments parsed;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"-o"_s && i + 1 < args.size() && parsed.output.isEmpty()) {
+            parsed.output = args[++i];
+        } else if (a == u"--"_s) {
+            parsed.inputs += args.mid(i + 1);
+            break;
+        } else if (!a.startsWith(u'-') || a == u"-"_s) {
+            parsed.inputs.append(a);
+        } else {
+            err << command << ": unexpected argument " << a << '\n';
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+enum class Format { Text, Csv, Html, Xlsx };
+
+std::optional<Format> formatOf(const QString& output)
+{
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix == u"xlsx"_s)
+        return Format::Xlsx;
+    if (suffix == u"html"_s || suffix == u"htm"_s)
+        return Format::Html;
+    if (suffix == u"csv"_s)
+        return Format::Csv;
+    if (suffix == u"txt"_s)
+        return Format::Text;
+    return std::nullopt;
+}
+
+void tellProblems(const QList<RegisterProblem>& problems, QTextStream& err)
+{
+    for (const RegisterProblem& p : problems)
+        err << p.path << ": " << (p.skipped ? "пропущен: " : "") << p.text << '\n';
+}
+
+// The tables to OUT (whole or not at all) or, without OUT, as text to standard output; false
+// with the reason told when OUT cannot be written.
+bool writeTables(const QString& command, const QString& output, const QList<ReportTable>& tables,
+                 const QString& title, QTextStream& out, QTextStream& err)
+{
+    if (output.isEmpty()) {
+        out << reportText(tables);
+        out.flush();
+        return true;
+    }
+    QByteArray bytes;
+    switch (*formatOf(output)) {
+    case Format::Text:
+        bytes = reportText(tables).toUtf8();
+        break;
+    case Format::Csv:
+        bytes = reportCsv(tables);
+        break;
+    case Format::Html:
+        bytes = reportHtml(tables, title);
+        break;
+    case Format::Xlsx: {
+        QString error;
+        const std::optional<QByteArray> book = reportXlsx(tables, &error);
+        if (!book) {
+            err << command << ": " << error << '\n';
+            return false;
+        }
+        bytes = *book;
+        break;
+    }
+    }
+    if (const std::optional<WriteFailure> failure = writeWholeFile(output, bytes)) {
+        err << command << ": "
+            << (failure->stage == WriteStage::Open ? "Не удалось создать файл" : "Не удалось записать файл") << " \""
+            << output << "\": " << failure->reason << '\n';
+        return false;
+    }
+    out << output << '\n';
+    return true;
+}
+
+// Checks the command line common to the three commands; the exit status 2 when it is wrong.
+std::optional<Arguments> commandLine(const QString& command, const QStringList& args, QTextStream& err)
+{
+    std::optional<Arguments> parsed = parse(command, args, err);
+    if (!parsed)
+        return std::nullopt;
+    if (parsed->inputs.isEmpty()) {
+        err << command << ": expected one or more declaration files or folders\n";
+        return std::nullopt;
+    }
+    if (!parsed->output.isEmpty() && !formatOf(parsed->output)) {
+        err << command << ": OUT must end in .xlsx, .html, .csv or .txt: " << parsed->output << '\n';
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+} // namespace
+
+int registerStatements(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const std::optional<Arguments> parsed = commandLine(u"register"_s, args, err);
+    if (!parsed)
+        return 2;
+    const StatementRegister reg = readRegister(parsed->inputs);
+    tellProblems(reg.problems, err);
+    if (reg.statements.isEmpty()) {
+        err << "register: ни одной справки не прочитано\n";
+        return 1;
+    }
+    if (!writeTables(u"register"_s, parsed->output, {registerTable(reg)}, u"Реестр принятых справок"_s, out, err))
+        return 1;
+    return reg.anythingSkipped() ? 1 : 0;
+}
+
+int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const std::optional<Arguments> parsed = commandLine(u"publish"_s, args, err);
+    if (!parsed)
+        return 2;
+    QString reason;
+    const std::optional<CountryNames>& countries = CountryNames::installed(&reason);
+    if (!countries) {
+        err << "publish: " << reason << '\n';
+        return 1;
+    }
+    const StatementRegister reg = readRegister(parsed->inputs);
+    QList<RegisterProblem> problems = reg.problems;
+    const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+    tellProblems(problems, err);
+    if (tables.isEmpty()) {
+        err << "publish: нечего публиковать: ни одной справки служащего не прочитано\n";
+        return 1;
+    }
+    const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
+    if (!writeTables(u"publish"_s, parsed->output, tables, title, out, err))
+        return 1;
+    const bool skipped = std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; });
+    return skipped ? 1 : 0;
+}
+
+int compareStatements(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const std::optional<Arguments> parsed = commandLine(u"compare"_s, args, err);
+    if (!parsed)
+        return 2;
+    if (parsed->inputs.size() != 2) {
+        err << "compare: expected OLD and NEW, two declaration files or two folders\n";
+        return 2;
+    }
+    const QString& oldPath = parsed->inputs[0];
+    const QString& newPath = parsed->inputs[1];
+    QList<StatementComparison> comparisons;
+    bool skipped = false;
+    if (!QFileInfo(oldPath).isDir() && !QFileInfo(newPath).isDir()) {
+        QString problem;
+        const std::optional<ReceivedStatement> older = readReceivedStatement(oldPath, &problem);
+        if (!older) {
+            err << oldPath << ": " << problem << '\n';
+            return 1;
+        }
+        const std::optional<ReceivedStatement> newer = readReceivedStatement(newPath, &problem);
+        if (!newer) {
+            err << newPath << ": " << problem << '\n';
+            return 1;
+        }
+        if (older->personKey() != newer->personKey())
+            err << "compare: справки не об одном человеке: " << older->personName() << " и " << newer->personName()
+                << '\n';
+        comparisons.append(quillet::compareStatements(*older, *newer));
+    } else {
+        const StatementRegister older = readRegister({oldPath});
+        const StatementRegister newer = readRegister({newPath});
+        tellProblems(older.problems, err);
+        tellProblems(newer.problems, err);
+        skipped = older.anythingSkipped() || newer.anythingSkipped();
+        comparisons = compareRegisters(older, newer);
+        if (comparisons.isEmpty()) {
+            err << "compare: ни одной справки не прочитано\n";
+            return 1;
+        }
+    }
+    if (parsed->output.isEmpty()) {
+        out << comparisonText(comparisons);
+        out.flush();
+    } else if (!writeTables(u"compare"_s, parsed->output, {comparisonTable(comparisons)},
+                            u"Изменения по сравнению с прошлым годом"_s, out, err)) {
+        return 1;
+    }
+    return skipped ? 1 : 0;
+}
+
+} // namespace quillet::cli

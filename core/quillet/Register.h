@@ -1,0 +1,128 @@
+#pragma once
+
+#include "quillet/Countries.h"
+#include "quillet/Declaration.h"
+#include "quillet/ReportTable.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace quillet {
+
+// The office's register of statements received: the declaration files read back from the
+// barcodes, grouped by official and reporting year.
+
+// Whom a statement is about, from the declarant kind and the relation written on the title page.
+enum class Relation { Self, Wife, Husband, Daughter, Son, Unknown };
+Relation relationOf(const TitlePage& title);
+// How the published extract names a relative: "Супруга", "Супруг", "Несовершеннолетний ребенок";
+// empty for the official and for a relation it cannot name.
+QString publishedRelation(Relation relation);
+
+struct ReceivedStatement {
+    QString path; // the file it was read from
+    Declaration declaration;
+    QList<Section> missing; // sections whose lines the file does not hold
+    QDate fillDate;
+    int year = 0; // the reporting year: the year before the fill date's
+    Relation relation = Relation::Self;
+
+    // Set when the register is put together.
+    bool inForce = true;   // the latest statement of this person and year
+    QDate replacedOn;      // when not in force: the fill date of the one that is
+    bool officialHasNone = false; // about a relative, and the official has no statement that year
+
+    QString officialName() const; // "Иванов Иван Иванович"
+    QString personName() const;   // the relative's name, or the official's for their own
+    // The same official: names (case and blanks aside) and birth date.
+    QString officialKey() const;
+    // The same person: the official and, for a relative, the relative's names and birth date.
+    QString personKey() const;
+};
+
+// Something about one file or one official that the officer must know; `skipped` when the file
+// is not in the register (or the extract) because of it.
+struct RegisterProblem {
+    QString path;
+    QString text;
+    bool skipped = true;
+
+    bool operator==(const RegisterProblem&) const = default;
+};
+
+struct StatementRegister {
+    // Ordered by reporting year, official (by name, then birth date), the official's own
+    // statement first, then the spouse, then the children by birth date; the same person's
+    // statements by fill date.
+    QList<ReceivedStatement> statements;
+    QList<RegisterProblem> problems;
+
+    bool anythingSkipped() const;
+};
+
+// One declaration file, as the register takes it: nullopt and the reason when it is not a
+// statement the register can file (not a declaration, damaged, without the official's name or a
+// readable fill date).
+std::optional<ReceivedStatement> readReceivedStatement(const QString& path, QString* problem);
+// The same from the decoded lines of a file.
+std::optional<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines, QString* problem);
+
+// The declaration files among `filesOrFolders`: a file as given, a folder's files (hidden ones
+// aside), each path once. What is not a file or folder, and a folder's subfolders, are problems.
+QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProblem>& problems);
+
+// Reads every file and puts the register together.
+StatementRegister readRegister(const QStringList& filesOrFolders);
+// Puts statements already read together: orders them, marks the one in force for each person
+// and year, and notes namesakes (one name, two birth dates) and relatives' statements whose
+// official has none.
+StatementRegister buildRegister(QList<ReceivedStatement> statements, QList<RegisterProblem> problems);
+
+// The counts the register shows.
+qsizetype realEstateCount(const Declaration& declaration); // section 2.1
+qsizetype vehicleCount(const Declaration& declaration);    // section 2.2
+// The declared annual income: the section 1 total, as the statement prints it, and as a number.
+QString incomeText(const Declaration& declaration);
+double incomeValue(const Declaration& declaration);
+
+// The register as a table: one row per statement, a block per official and year.
+ReportTable registerTable(const StatementRegister& reg);
+
+// The extract for the official website, one table per reporting year, of the statements in
+// force: per official a row for the official (name and position), then the spouse and each minor
+// child without their names; income, real estate owned and in use (kind, area, country) and
+// vehicles owned (kind, make). Nothing else. A relative whose official has no statement that
+// year, or whose relation the extract cannot name, is left out and told in `problems`.
+QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNames& countries,
+                                   QList<RegisterProblem>& problems);
+
+// What changed between two statements of one person: the income and the objects, vehicles,
+// accounts and obligations that appeared or disappeared.
+struct ItemChange {
+    Section section;
+    bool appeared = false; // else disappeared
+    QString description;   // the item's fields as the statement holds them
+};
+struct StatementComparison {
+    QString official;     // "Иванов Иван Иванович"
+    QString person;       // "сам служащий", or the relation and the relative's name
+    int oldYear = 0;
+    int newYear = 0;
+    QString oldPath;      // empty when only the new year has a statement
+    QString newPath;      // empty when only the old year has one
+    double oldIncome = 0;
+    double newIncome = 0;
+    QList<ItemChange> changes;
+};
+StatementComparison compareStatements(const ReceivedStatement& older, const ReceivedStatement& newer);
+// Two registers (last year's and this year's): the statements in force matched by official and
+// person; a person found in only one of them gets a comparison with the other path empty.
+QList<StatementComparison> compareRegisters(const StatementRegister& older, const StatementRegister& newer);
+// The comparisons as a list to read on a terminal.
+QString comparisonText(const QList<StatementComparison>& comparisons);
+// The same as a table, for a file.
+ReportTable comparisonTable(const QList<StatementComparison>& comparisons);
+
+} // namespace quillet

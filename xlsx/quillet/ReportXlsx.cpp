@@ -1,0 +1,176 @@
+#include "quillet/ReportXlsx.h"
+
+#include "quillet/Files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace quillet {
+
+namespace {
+
+// A sheet's name: at most 31 characters, none of those a workbook refuses, unique in it.
+QString sheetName(const ReportTable& table, qsizetype index, QStringList& taken)
+{
+    QString name = table.sheetName.isEmpty() ? u"Лист %1"_s.arg(index + 1) : table.sheetName;
+    for (QChar c : u"[]:*?/\\"_s)
+        name.replace(c, u'_');
+    name = name.left(28);
+    QString unique = name;
+    for (int n = 2; taken.contains(unique, Qt::CaseInsensitive); ++n)
+        unique = name + u" %1"_s.arg(n);
+    taken.append(unique);
+    return unique;
+}
+
+// Excel's column width counts characters of the default font; a long text wraps within 50.
+double columnWidth(const ReportTable& table, qsizetype column, bool grouped)
+{
+    qsizetype widest = 0;
+    for (const QString& word : table.columns[column].title.split(u' '))
+        widest = std::max(widest, word.size());
+    widest = std::max<qsizetype>(widest, std::min<qsizetype>(table.columns[column].title.size(), grouped ? 14 : 18));
+    for (const ReportRow& row : table.rows) {
+        const ReportCell cell = row.cells.value(column);
+        for (const QString& line : cell.text.split(u'\n'))
+            widest = std::max(widest, line.size());
+    }
+    return std::clamp<double>(double(widest) + 2, 6, 50);
+}
+
+const char* numberFormat(int decimals)
+{
+    switch (decimals) {
+    case 0:
+        return "0";
+    case 1:
+        return "#,##0.0";
+    default:
+        return "#,##0.00";
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* error)
+{
+    // The library writes a file of its own; it goes to a private folder and its bytes are handed
+    // back, so that the caller writes the workbook whole or not at all like every other file.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        *error = u"не удалось создать временную папку: %1"_s.arg(folder.errorString());
+        return std::nullopt;
+    }
+    const QByteArray path = QFile::encodeName(folder.filePath(u"report.xlsx"_s));
+    QByteArray tmp = QFile::encodeName(folder.path());
+    lxw_workbook_options options{};
+    options.tmpdir = tmp.data();
+    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+    if (!book) {
+        *error = u"не удалось начать книгу"_s;
+        return std::nullopt;
+    }
+    lxw_format* caption = workbook_add_format(book);
+    format_set_bold(caption);
+    format_set_font_size(caption, 12);
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_text_wrap(header);
+    format_set_align(header, LXW_ALIGN_CENTER);
+    format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bg_color(header, 0xEEEEEE);
+    lxw_format* text = workbook_add_format(book);
+    format_set_text_wrap(text);
+    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    format_set_border(text, LXW_BORDER_THIN);
+    lxw_format* rowHeader = workbook_add_format(book);
+    format_set_text_wrap(rowHeader);
+    format_set_bold(rowHeader);
+    format_set_align(rowHeader, LXW_ALIGN_VERTICAL_TOP);
+    format_set_border(rowHeader, LXW_BORDER_THIN);
+    std::array<lxw_format*, 3> numbers{};
+    for (int d = 0; d < 3; ++d) {
+        numbers[d] = workbook_add_format(book);
+        format_set_num_format(numbers[d], numberFormat(d));
+        format_set_align(numbers[d], LXW_ALIGN_VERTICAL_TOP);
+        format_set_border(numbers[d], LXW_BORDER_THIN);
+    }
+
+    QStringList taken;
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const ReportTable& table = tables[t];
+        const QByteArray name = sheetName(table, t, taken).toUtf8();
+        lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+        const bool groups = table.hasGroups();
+        worksheet_write_string(sheet, 0, 0, table.caption.toUtf8().constData(), caption);
+        const lxw_row_t headerRow = 1;
+        const lxw_row_t firstData = groups ? 3 : 2;
+        for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size());) {
+            const ReportColumn& column = table.columns[c];
+            if (column.group.isEmpty() || !groups) {
+                if (groups)
+                    worksheet_merge_range(sheet, headerRow, c, headerRow + 1, c, column.title.toUtf8().constData(), header);
+                else
+                    worksheet_write_string(sheet, headerRow, c, column.title.toUtf8().constData(), header);
+                ++c;
+                continue;
+            }
+            lxw_col_t span = 1;
+            while (c + span < lxw_col_t(table.columns.size()) && table.columns[c + span].group == column.group)
+                ++span;
+            if (span > 1)
+                worksheet_merge_range(sheet, headerRow, c, headerRow, c + span - 1, column.group.toUtf8().constData(), header);
+            else
+                worksheet_write_string(sheet, headerRow, c, column.group.toUtf8().constData(), header);
+            for (lxw_col_t k = c; k < c + span; ++k)
+                worksheet_write_string(sheet, headerRow + 1, k, table.columns[k].title.toUtf8().constData(), header);
+            c += span;
+        }
+        worksheet_freeze_panes(sheet, firstData, 0);
+        for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size()); ++c)
+            worksheet_set_column(sheet, c, c, columnWidth(table, c, !table.columns[c].group.isEmpty()), nullptr);
+
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            const ReportRow& row = table.rows[r];
+            const lxw_row_t at = firstData + lxw_row_t(r);
+            for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size()); ++c) {
+                const ReportCell cell = row.cells.value(c);
+                if (cell.rowSpan == 0)
+                    continue;
+                lxw_format* format = cell.number ? numbers[std::clamp(table.columns[c].decimals, 0, 2)]
+                                     : cell.rowHeader ? rowHeader
+                                                      : text;
+                const QByteArray value = cell.text.toUtf8();
+                if (cell.rowSpan > 1)
+                    worksheet_merge_range(sheet, at, c, at + lxw_row_t(cell.rowSpan) - 1, c, "", format);
+                if (cell.number)
+                    worksheet_write_number(sheet, at, c, *cell.number, format);
+                else if (!cell.text.isEmpty())
+                    worksheet_write_string(sheet, at, c, value.constData(), format);
+                else if (cell.rowSpan == 1)
+                    worksheet_write_blank(sheet, at, c, format);
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        *error = u"книга не записана: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed)));
+        return std::nullopt;
+    }
+    // The workbook is ours, a few megabytes at most even for thousands of statements.
+    const ReadResult read = readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
+    if (!read.ok()) {
+        *error = read.error;
+        return std::nullopt;
+    }
+    return read.bytes;
+}
+
+} // namespace quillet
