@@ -89,9 +89,10 @@ QString reportText(const QList<ReportTable>& tables)
 
 namespace {
 
+// Money with its two decimals; other numbers (areas, counts) as short as they are.
 QString csvNumber(const ReportCell& cell, int decimals)
 {
-    QString text = QString::number(*cell.number, 'f', decimals);
+    QString text = decimals == 2 ? QString::number(*cell.number, 'f', 2) : QString::number(*cell.number, 'g', 15);
     text.replace(u'.', u',');
     return text;
 }

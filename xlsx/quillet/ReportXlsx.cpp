@@ -8,6 +8,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -159,9 +160,14 @@ std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* 
             }
         }
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {
-        *error = u"книга не записана: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed)));
+        // The library's own words are English; the system's reason, when there is one, is told in
+        // the program's.
+        const int reason = errno;
+        *error = reason != 0 ? u"книга не записана: %1"_s.arg(fileErrorText(reason))
+                             : u"книга не записана (ошибка %1 библиотеки xlsxwriter)"_s.arg(int(closed));
         return std::nullopt;
     }
     // The workbook is ours, a few megabytes at most even for thousands of statements.
