@@ -27,14 +27,17 @@ the program; the personnel department that holds the private key reads a
 printed statement back from them.
 
 The package holds the window (quillet, in the Office menu) and quillet-cli,
-which prints, seals and reads statements back without a window.")
+which prints, seals and reads statements back without a window, and keeps
+the office's register of statements received, the extract for the official
+website and the comparison with last year.")
 
 # The libraries are found from the programs themselves; dpkg-shlibdeps is told where the
 # programs' own sealing library lies, so that it is not taken for a missing dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CPACK_PACKAGING_INSTALL_PREFIX}/${QUILLET_PRIVATE_LIBDIR}")
 # What the binaries do not show: the printed pages are laid out with Times New Roman's metrics,
-# which Liberation Serif has; Qt's dialogs and buttons speak Russian from Qt's translations.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+# which Liberation Serif has; Qt's dialogs and buttons speak Russian from Qt's translations; the
+# published extract takes the Russian names of countries from iso-codes, read when it runs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n, iso-codes")
 
 include(CPack)

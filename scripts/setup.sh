@@ -17,6 +17,8 @@ QUILLET_PACKAGES=(
   desktop-file-utils appstream man-db  # tests check the installed menu entry, metainfo and manuals
   dpkg-dev lintian                # the Debian package: dependencies found from the binaries, checked
   qt6-translations-l10n           # Qt's own Russian texts: message box buttons, file and print dialogs
+  libxlsxwriter-dev iso-codes     # the office's register and extract as spreadsheets; country names
+  python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently
 )
 
 quillet_install_packages() {
