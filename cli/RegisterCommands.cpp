@@ -1,7 +1,6 @@
 #include "RegisterCommands.h"
 
 #include "quillet/Countries.h"
-#include "quillet/FileWriting.h"
 #include "quillet/Register.h"
 #include "quillet/ReportTable.h"
 #include "quillet/ReportXlsx.h"
@@ -67,22 +66,6 @@ std::optional<Arguments> parse(const QString& command, const QStringList& args, 
     return parsed;
 }
 
-enum class Format { Text, Csv, Html, Xlsx };
-
-std::optional<Format> formatOf(const QString& output)
-{
-    const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == u"xlsx"_s)
-        return Format::Xlsx;
-    if (suffix == u"html"_s || suffix == u"htm"_s)
-        return Format::Html;
-    if (suffix == u"csv"_s)
-        return Format::Csv;
-    if (suffix == u"txt"_s)
-        return Format::Text;
-    return std::nullopt;
-}
-
 void tellProblems(const QList<RegisterProblem>& problems, QTextStream& err)
 {
     for (const RegisterProblem& p : problems)
@@ -99,32 +82,8 @@ bool writeTables(const QString& command, const QString& output, const QList<Repo
         out.flush();
         return true;
     }
-    QByteArray bytes;
-    switch (*formatOf(output)) {
-    case Format::Text:
-        bytes = reportText(tables).toUtf8();
-        break;
-    case Format::Csv:
-        bytes = reportCsv(tables);
-        break;
-    case Format::Html:
-        bytes = reportHtml(tables, title);
-        break;
-    case Format::Xlsx: {
-        QString error;
-        const std::optional<QByteArray> book = reportXlsx(tables, &error);
-        if (!book) {
-            err << command << ": " << error << '\n';
-            return false;
-        }
-        bytes = *book;
-        break;
-    }
-    }
-    if (const std::optional<WriteFailure> failure = writeWholeFile(output, bytes)) {
-        err << command << ": "
-            << (failure->stage == WriteStage::Open ? "Не удалось создать файл" : "Не удалось записать файл") << " \""
-            << output << "\": " << failure->reason << '\n';
+    if (const std::optional<QString> failure = writeReportFile(output, tables, title)) {
+        err << command << ": " << *failure << '\n';
         return false;
     }
     out << output << '\n';
@@ -141,7 +100,7 @@ std::optional<Arguments> commandLine(const QString& command, const QStringList& 
         err << command << ": expected one or more declaration files or folders\n";
         return std::nullopt;
     }
-    if (!parsed->output.isEmpty() && !formatOf(parsed->output)) {
+    if (!parsed->output.isEmpty() && !isReportFileName(parsed->output)) {
         err << command << ": OUT must end in .xlsx, .html, .csv or .txt: " << parsed->output << '\n';
         return std::nullopt;
     }

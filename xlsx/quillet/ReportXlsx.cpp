@@ -1,8 +1,10 @@
 #include "quillet/ReportXlsx.h"
 
+#include "quillet/FileWriting.h"
 #include "quillet/Files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -177,6 +179,67 @@ std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* 
         return std::nullopt;
     }
     return read.bytes;
+}
+
+} // namespace quillet
+
+namespace quillet {
+
+namespace {
+
+enum class ReportFormat { Text, Csv, Html, Xlsx };
+
+std::optional<ReportFormat> reportFormat(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xlsx"_s)
+        return ReportFormat::Xlsx;
+    if (suffix == u"html"_s || suffix == u"htm"_s)
+        return ReportFormat::Html;
+    if (suffix == u"csv"_s)
+        return ReportFormat::Csv;
+    if (suffix == u"txt"_s)
+        return ReportFormat::Text;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isReportFileName(const QString& path)
+{
+    return reportFormat(path).has_value();
+}
+
+std::optional<QString> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title)
+{
+    const std::optional<ReportFormat> format = reportFormat(path);
+    if (!format)
+        return u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path);
+    QByteArray bytes;
+    switch (*format) {
+    case ReportFormat::Text:
+        bytes = reportText(tables).toUtf8();
+        break;
+    case ReportFormat::Csv:
+        bytes = reportCsv(tables);
+        break;
+    case ReportFormat::Html:
+        bytes = reportHtml(tables, title);
+        break;
+    case ReportFormat::Xlsx: {
+        QString error;
+        const std::optional<QByteArray> book = reportXlsx(tables, &error);
+        if (!book)
+            return u"Не удалось записать файл \"%1\": %2"_s.arg(path, error);
+        bytes = *book;
+        break;
+    }
+    }
+    if (const std::optional<WriteFailure> failure = writeWholeFile(path, bytes))
+        return u"%1 \"%2\": %3"_s.arg(failure->stage == WriteStage::Open ? u"Не удалось создать файл"_s
+                                                                          : u"Не удалось записать файл"_s,
+                                      path, failure->reason);
+    return std::nullopt;
 }
 
 } // namespace quillet

@@ -17,3 +17,13 @@ namespace quillet {
 std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* error);
 
 } // namespace quillet
+
+namespace quillet {
+
+// The formats a report file can have, told by its extension: .xlsx, .html (.htm), .csv, .txt.
+bool isReportFileName(const QString& path);
+// Writes the tables to `path` in the format its extension names, whole or not at all; the reason,
+// for the user, when it could not be written.
+std::optional<QString> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title);
+
+} // namespace quillet
