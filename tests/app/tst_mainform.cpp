@@ -424,6 +424,7 @@ void TestMainForm::startUp()
     QCOMPARE(pages->currentIndex(), 8);
 
     QCOMPARE(f->find<QPushButton>(u"Button1"_s)->isVisible(), privateKey);
+    QCOMPARE(f->find<QPushButton>(u"officeButton"_s)->isVisible(), privateKey);
     for (const char* shown : {"cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10"})
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(shown))->isVisible(), shown);
     for (const char* hidden :

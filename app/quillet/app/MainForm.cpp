@@ -4,6 +4,7 @@
 #include "quillet/ResourceExtractor.h"
 #include "quillet/Settings.h"
 #include "quillet/SystemInfo.h"
+#include "quillet/app/OfficeDialog.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/DateEdit.h"
@@ -104,6 +105,8 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     }
     // Reading barcodes needs the office's private key.
     Button1->setVisible(QFile::exists(QDir(m_env.workingDirectory).filePath(kPrivateKeyFile)));
+    // So does the office's register, which only the office keeps.
+    m_officeButton->setVisible(!Button1->isHidden());
     // The printer the statement goes to until the user chooses another.
     Edit7->setText(m_env.defaultPrinterName());
     // The statement is dated today.
@@ -118,7 +121,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
-    const std::array<QWidget*, 7> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1,
+    const std::array<QWidget*, 8> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1, m_officeButton,
                                                m_previewButton, BitBtn10, m_tabRows};
     for (size_t k = 1; k < commandOrder.size(); ++k)
         setTabOrder(commandOrder[k - 1], commandOrder[k]);
@@ -222,6 +225,8 @@ void TForm1::buildCommands()
     printRow->setSpacing(6);
     printRow->addStretch(1);
     printRow->addWidget(Button1);
+    m_officeButton = makeOfficeButton(m_messages, m_env.workingDirectory, this);
+    printRow->addWidget(m_officeButton);
     printRow->addWidget(m_previewButton);
     printRow->addWidget(BitBtn10);
     commands->addLayout(printRow, 1, 2);

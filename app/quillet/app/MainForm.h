@@ -126,6 +126,7 @@ private:
     QPushButton* BitBtn10 = nullptr;
     // Beside the print command: the statement on screen, before it is printed.
     QPushButton* m_previewButton = nullptr;
+    QPushButton* m_officeButton = nullptr; // the office's register and extract, beside Button1
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
     QPushButton* Button2 = nullptr;
