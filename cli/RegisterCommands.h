@@ -11,7 +11,8 @@ int registerStatements(const QStringList& args, QTextStream& out, QTextStream& e
 int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int compareStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 
-// Their part of the help text.
+// Their part of the help text, in English and in Russian.
 QString registerUsage();
+QString registerUsageRussian();
 
 } // namespace quillet::cli
