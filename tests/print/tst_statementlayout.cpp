@@ -89,6 +89,8 @@ private Q_SLOTS:
     void breakThresholds_data();
     void breakThresholds();
     void largeGroupPrintsInNinePoints();
+    void objectsStayOnTheirLine_data();
+    void objectsStayOnTheirLine();
     void emptySectionPrintsTheNoneWord();
     void sectionTooLongForOneSymbolTakesSeveral();
     void participationThatCannotBeComputedStopsTheRun();
@@ -185,6 +187,48 @@ void TestStatementLayout::largeGroupPrintsInNinePoints()
         QCOMPARE(cell->font.cellHeight, count > 20 ? 180 : 200);
         // Section 2.2 keeps the base font.
         QCOMPARE(findText(printed.items, u"1) ВАЗ 2107"_s)->font.cellHeight, 200);
+    }
+}
+
+void TestStatementLayout::objectsStayOnTheirLine_data()
+{
+    QTest::addColumn<int>("objects");
+    QTest::newRow("three land plots") << 3;
+    // Past 20 objects the table is drawn in 9 points: the lines are counted in that font.
+    QTest::newRow("25 land plots, 9 points") << 25;
+}
+
+void TestStatementLayout::objectsStayOnTheirLine()
+{
+    // Names that wrap to two or three lines, ownership and addresses that wrap differently: every
+    // object's pieces still start on the line of its name.
+    QFETCH(int, objects);
+    Declaration d = complete();
+    d.realEstate = RealEstateSection{};
+    for (int i = 1; i <= objects; ++i)
+        d.realEstate.addObject(RealEstateKind::Land,
+                               {(i % 2 ? u"Земельный участок для ведения личного подсобного хозяйства № %1"_s
+                                       : u"Земельный участок для ведения личного подсобного хозяйства, садоводства и огородничества № %1"_s)
+                                    .arg(i),
+                                i % 3 ? u"собственность-%1"_s.arg(i) : u"общая совместная с супругой Ивановой М. П. %1"_s.arg(i),
+                                u"Тверская область, Калининский район, деревня %1"_s.arg(i), QString::number(1200 + i)});
+    const PrintedStatement printed = printStatement(d);
+    for (int i = 1; i <= objects; ++i) {
+        const DrawnItem* name = nullptr;
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text.startsWith(u"%1) Земельный"_s.arg(i)))
+                name = &item;
+        QVERIFY(name);
+        const DrawnItem* area = findText(printed.items, QString::number(1200 + i));
+        QVERIFY(area);
+        QCOMPARE(area->page, name->page);
+        QCOMPARE(area->y1, name->y1);
+        const DrawnItem* ownership = nullptr;
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.y1 == name->y1 && item.page == name->page
+                && (item.text.startsWith(u"собственность"_s) || item.text.startsWith(u"общая"_s)))
+                ownership = &item;
+        QVERIFY2(ownership, qPrintable(u"object %1: no ownership on the line of its name"_s.arg(i)));
     }
 }
 

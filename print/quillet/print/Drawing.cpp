@@ -140,6 +140,11 @@ void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2)
     surface.drawLine(x1, y1, x2, y2);
 }
 
+int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width)
+{
+    return qMax(1, int(surface.wrapLines(font, line, width - kCellInset).size()));
+}
+
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
                  int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
 {

@@ -60,6 +60,13 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
                       int top, int right, Alignment alignment, int weight, bool doubleSpacing);
 void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 
+// The text box of a table cell starts this far right of the cell's left border.
+inline constexpr int kCellInset = 70;
+
+// The lines one line of a data cell's text takes in a column `width` twips wide (the inset
+// included), drawn in `font`: at least one, as an empty line keeps its place.
+int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
+
 // One table row in the surface's current font; returns its height, negative.
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells,
                  const QList<int>& widths, int defaultAlignment, int inset, int topOffset, bool header,

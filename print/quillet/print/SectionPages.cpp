@@ -53,6 +53,38 @@ QString barcodeLine(const PrintContext& context, Section section)
     return writeSectionLine(section, context.declaration, context.environment.system);
 }
 
+// Sets the items of one table row level across the given columns: each cell holds a title line and
+// then one piece per item, separated by ";". Every piece is followed by as many empty lines as it
+// takes fewer lines than the tallest piece of its item, counted as the row will draw them (wrapped
+// in its column, in `font`), so that an object's name, ownership, address and area start on the
+// same line whatever wraps.
+void levelItems(const PageSurface& s, const FontSpec& font, QStringList& row, const QList<int>& widths,
+                const QList<int>& columns)
+{
+    QList<QStringList> pieces;
+    qsizetype items = 0;
+    for (int c : columns) {
+        pieces.append(row[c].split(u';'));
+        items = qMax(items, pieces.last().size());
+    }
+    QList<QList<int>> lines(columns.size(), QList<int>(items, 1));
+    QList<int> tallest(items, 1);
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        for (qsizetype k = 0; k < items; ++k) {
+            lines[c][k] = cellTextLines(s, font, pieces[c].value(k), widths[columns[c]]);
+            tallest[k] = qMax(tallest[k], lines[c][k]);
+        }
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        QString rebuilt;
+        for (qsizetype k = 0; k < items; ++k) {
+            if (k > 0)
+                rebuilt += Semicolons(1 + tallest[k - 1] - lines[c][k - 1]);
+            rebuilt += pieces[c].value(k);
+        }
+        row[columns[c]] = rebuilt;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Section 1
 
@@ -83,7 +115,7 @@ int incomeFootnoteSteps(int code)
     }
 }
 
-QList<QStringList> incomeRows(const PrintContext& context)
+QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
     static const QStringList kinds{
         QStringLiteral("Доход по основному месту работы"),
@@ -108,11 +140,11 @@ QList<QStringList> incomeRows(const PrintContext& context)
             continue;
         others += u';' + row.kind;
         amounts += u';' + money(context, row.amount);
-        // A long kind takes several lines; the next amount must stand level with the next kind.
-        if (row.kind.size() > 84)
-            amounts += Semicolons(LineCount(row.kind, 84) - 1);
     }
-    rows.append({QStringLiteral("7"), others, amounts});
+    QStringList row{QStringLiteral("7"), others, amounts};
+    // A long kind takes several lines; the next amount must stand level with the next kind.
+    levelItems(s, s.currentFont(), row, widths, {1, 2});
+    rows.append(row);
     rows.append({QStringLiteral("8"), QStringLiteral("Итого доход за отчетный период"),
                  money(context, formatDecimalComma(TotalIncome(income)))});
     return rows;
@@ -201,61 +233,17 @@ void propertyFootnotes(PageSurface& s, int code, bool realEstate, int y, int h)
     footnote(s, propertyFootnoteThird(code, realEstate), y - 3 * h, h);
 }
 
-int roundDiv(qsizetype length, int width)
-{
-    return roundHalfEven(double(length) / width);
-}
-
-// One estimate and one pad width per column after the group title column.
-struct ColumnRule {
-    enum Kind { Chars, Lines } kind;
-    int estimateWidth;
-    int padWidth; // 0: the address rule (20, or 35 in a group of more than 20 items)
-};
-
-// Lines the items of a group up across its columns: every item's pieces are followed by as many
-// ";" as the item's tallest piece is estimated to take, so that the next item starts level in
-// every column.
-void alignGroupRow(QStringList& row, const QList<ColumnRule>& rules, int itemCount)
-{
-    QList<QStringList> pieces;
-    int lines = 0;
-    for (qsizetype c = 1; c < row.size(); ++c) {
-        pieces.append(row[c].split(u';'));
-        lines = qMax(lines, int(pieces.last().size()));
-    }
-    auto piece = [&](int column, int line) { return pieces[column].value(line); };
-    auto estimate = [&](const ColumnRule& rule, const QString& text) {
-        return rule.kind == ColumnRule::Lines ? LineCount(text, rule.estimateWidth) : roundDiv(text.size(), rule.estimateWidth);
-    };
-
-    QList<int> heights(lines, 0);
-    for (int k = 1; k < lines; ++k)
-        for (int c = 0; c < rules.size(); ++c)
-            heights[k] = qMax(heights[k], estimate(rules[c], piece(c, k)));
-
-    for (int c = 0; c < rules.size(); ++c) {
-        const int pad = rules[c].padWidth > 0 ? rules[c].padWidth : (itemCount > 20 ? 35 : 20);
-        QString rebuilt = piece(c, 0) + u';';
-        for (int k = 1; k < lines; ++k) {
-            const QString p = piece(c, k);
-            rebuilt += p + (roundDiv(p.size(), pad) < heights[k] ? Semicolons(heights[k]) : QStringLiteral(";"));
-        }
-        row[c + 1] = rebuilt;
-    }
-}
-
+// The group rows of a property section, one per kind, and the size of its largest group.
 template <typename Row, int N, typename Fields>
-QList<QStringList> propertyRows(const PrintContext& context, const PropertySection<Row, N>& section,
-                                const QStringList& titles, const QList<ColumnRule>& rules, Fields fields,
-                                int* largestGroup)
+std::pair<QList<QStringList>, int> propertyRows(const PrintContext& context, const PropertySection<Row, N>& section,
+                                                const QStringList& titles, int columns, Fields fields)
 {
     QList<QStringList> rows;
-    *largestGroup = 0;
+    int largestGroup = 0;
     for (int g = 0; g < N; ++g) {
         const QList<Row>& items = section.kinds[g];
         QStringList row{QString::number(g + 1), titles[g]};
-        for (int c = 0; c < rules.size() - 1; ++c)
+        for (int c = 2; c < columns; ++c)
             row.append(QString());
         if (items.isEmpty() || (items.size() == 1 && PropertySection<Row, N>::firstField(items[0]).isEmpty()))
             row[2] = none(context);
@@ -269,12 +257,10 @@ QList<QStringList> propertyRows(const PrintContext& context, const PropertySecti
                 row[c + 1] += u';' + values[c];
             ++written;
         }
-        *largestGroup = qMax(*largestGroup, written);
+        largestGroup = qMax(largestGroup, written);
         rows.append(row);
     }
-    for (QStringList& row : rows)
-        alignGroupRow(row, rules, *largestGroup);
-    return rows;
+    return {rows, largestGroup};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,7 +389,7 @@ int printIncomePage(PrintContext& context, PageSurface& s, int y, bool closing, 
         h = heading(s, QStringLiteral("Раздел 1. Сведения о доходах <1>"), y);
         y = DrawTable(context, s, y - h, 1600,
                       {QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>")},
-                      {400, 6804, 2000}, incomeRows(context), {2, -1, -1});
+                      {400, 6804, 2000}, incomeRows(context, s, {400, 6804, 2000}), {2, -1, -1});
         if (overflow || y - (incomeFootnoteSteps(code) + 5) * h < kContentBottom)
             y = pageBreak(context, s);
         separator(s, y);
@@ -428,21 +414,22 @@ int printRealEstatePage(PrintContext& context, PageSurface& s, int y, bool overf
     const int first = heading(s, QStringLiteral("Раздел 2. Сведения об имуществе"), y);
     const int h = heading(s, QStringLiteral("Раздел 2.1. Недвижимое имущество"), y - first);
 
-    int largestGroup = 0;
-    const QList<QStringList> rows = propertyRows(
+    auto [rows, largestGroup] = propertyRows(
         context, context.declaration.realEstate,
         {QStringLiteral("Земельные участки <2>:"), QStringLiteral("Жилые дома:"), QStringLiteral("Квартиры:"),
          QStringLiteral("Дачи:"), QStringLiteral("Гаражи:"), QStringLiteral("Иное недвижимое имущество:")},
-        {{ColumnRule::Chars, 39, 39}, {ColumnRule::Chars, 17, 17}, {ColumnRule::Lines, 35, 0}, {ColumnRule::Chars, 10, 10}},
-        [](const RealEstateRow& r) { return QStringList{r.name, r.ownership, r.address, r.area}; }, &largestGroup);
+        5, [](const RealEstateRow& r) { return QStringList{r.name, r.ownership, r.address, r.area}; });
 
     // A group of more than 20 objects prints the whole table in 9 points.
     const bool small = largestGroup > 20;
     const FontSpec previous = small ? s.selectFont(FontSpec{kTimes, 180, 0}) : s.currentFont();
+    const QList<int> widths{400, 3404, 1550, 2900, 1000};
+    for (QStringList& row : rows)
+        levelItems(s, s.currentFont(), row, widths, {1, 2, 3, 4});
     y = DrawTable(context, s, y - 2 * h, 1600,
                   {QStringLiteral("№;п/п"), QStringLiteral("Вид и наименование;имущества"), QStringLiteral("Вид собственности;<1>"),
                    QStringLiteral("Место нахождения (адрес)"), QStringLiteral("Площадь;(кв. м)")},
-                  {400, 3404, 1550, 2900, 1000}, rows, {2, 4, -1});
+                  widths, rows, {2, 4, -1});
     s.selectFont(previous);
 
     if ((overflow && y < -11000) || y - 6 * h < kContentBottom)
@@ -461,19 +448,20 @@ int printVehiclesPage(PrintContext& context, PageSurface& s, int y, bool overflo
 {
     const int code = FormCode(context.declaration.title);
     const int h = heading(s, QStringLiteral("Раздел 2.2. Транспортные средства"), y);
-    int largestGroup = 0;
-    const QList<QStringList> rows = propertyRows(
+    QList<QStringList> rows = propertyRows(
         context, context.declaration.vehicles,
         {QStringLiteral("Автомобили легковые:"), QStringLiteral("Автомобили грузовые:"), QStringLiteral("Автоприцепы:"),
          QStringLiteral("Мототранспортные средства:"), QStringLiteral("Сельскохозяйственная техника:"),
          QStringLiteral("Водный транспорт:"), QStringLiteral("Воздушный транспорт:"),
          QStringLiteral("Иные транспортные средства:")},
-        {{ColumnRule::Chars, 35, 39}, {ColumnRule::Chars, 16, 17}, {ColumnRule::Lines, 35, 0}},
-        [](const VehicleRow& r) { return QStringList{r.make, r.ownership, r.registration}; }, &largestGroup);
+        4, [](const VehicleRow& r) { return QStringList{r.make, r.ownership, r.registration}; }).first;
+    const QList<int> widths{400, 3971, 1550, 3467};
+    for (QStringList& row : rows)
+        levelItems(s, s.currentFont(), row, widths, {1, 2, 3});
     y = DrawTable(context, s, y - h, 1600,
                   {QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
                    QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации")},
-                  {400, 3971, 1550, 3467}, rows, {2, -1, -1});
+                  widths, rows, {2, -1, -1});
     if ((overflow && y < -11000) || y - 5 * h < kContentBottom)
         y = pageBreak(context, s);
     separator(s, y);
