@@ -1,5 +1,6 @@
 #include "quillet/print/Drawing.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace quillet::print {
@@ -140,10 +141,93 @@ void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2)
     surface.drawLine(x1, y1, x2, y2);
 }
 
+namespace {
+
+// A value a clerk copies digit by digit: an amount ("118 367 564 500,00"), a date, an area, an
+// account number ("408-17-810-4-38000012345"). Such a line is never broken inside.
+bool isWholeValue(const QString& line)
+{
+    static const QRegularExpression value(QStringLiteral("^\\d[\\d .,\\-]*\\d$"));
+    return line.size() <= kLongestWholeValue && value.match(line).hasMatch();
+}
+
+// `font` made smaller a point at a time until `text` fits `width` (down to 1 point).
+FontSpec shrunkToFit(const PageSurface& surface, const FontSpec& font, const QString& text, int width)
+{
+    FontSpec smaller = font;
+    while (surface.measure(smaller, text).width > width && smaller.cellHeight > kTwipsPerPoint)
+        smaller.cellHeight -= kTwipsPerPoint;
+    return smaller;
+}
+
+} // namespace
+
+QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font, const QString& line, int width)
+{
+    const int room = width - kCellInset;
+    QList<CellLine> lines;
+    if (!isWholeValue(line) || surface.measure(font, line).width <= room) {
+        for (const QString& wrapped : surface.wrapLines(font, line, room))
+            lines.append({wrapped, font});
+        return lines;
+    }
+    if (!line.contains(u'-')) {
+        lines.append({line, shrunkToFit(surface, font, line, room)});
+        return lines;
+    }
+    // An account number: made smaller while it stays easy to read, and past that broken after
+    // a hyphen, each part on its own line.
+    FontSpec readable = font;
+    while (surface.measure(readable, line).width > room && readable.cellHeight > kSmallestValueFont)
+        readable.cellHeight -= kTwipsPerPoint;
+    if (surface.measure(readable, line).width <= room) {
+        lines.append({line, readable});
+        return lines;
+    }
+    QString current;
+    qsizetype from = 0;
+    while (from < line.size()) {
+        qsizetype hyphen = line.indexOf(u'-', from);
+        const QString part = hyphen < 0 ? line.mid(from) : line.mid(from, hyphen + 1 - from);
+        from += part.size();
+        if (!current.isEmpty() && surface.measure(font, current + part).width > room) {
+            lines.append({current, shrunkToFit(surface, font, current, room)});
+            current.clear();
+        }
+        current += part;
+    }
+    if (!current.isEmpty())
+        lines.append({current, shrunkToFit(surface, font, current, room)});
+    return lines;
+}
+
 int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width)
 {
-    return qMax(1, int(surface.wrapLines(font, line, width - kCellInset).size()));
+    return qMax(1, int(layoutCellLine(surface, font, line, width).size()));
 }
+
+namespace {
+
+// One line of a data cell's text, laid out as `layoutCellLine` says, each line a full line of
+// `font` high (a value made smaller sits in the middle of its line); returns the height.
+int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int top, int boxRight,
+                 Alignment alignment, const QString& text)
+{
+    int y = top;
+    for (const CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
+        const int width = surface.measure(line.font, line.text).width;
+        int x = boxLeft;
+        if (alignment == Alignment::Centre)
+            x = boxLeft + (boxRight - boxLeft - width) / 2;
+        else if (alignment == Alignment::Right)
+            x = boxRight - width;
+        surface.drawTextLine(line.font, x, y - (font.cellHeight - line.font.cellHeight) / 2, line.text);
+        y -= font.cellHeight;
+    }
+    return top - y;
+}
+
+} // namespace
 
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
                  int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
@@ -166,7 +250,7 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         int height = 0;
         if (text.contains(u';')) {
             for (const QString& line : splitCellLines(text)) {
-                int lineHeight = surface.drawWrapped(font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
+                int lineHeight = drawCellLine(surface, font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
                 if (lineHeight == 0)
                     lineHeight = font.cellHeight; // an empty line keeps its place
                 height += lineHeight;
@@ -174,7 +258,7 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         } else if (text.isEmpty()) {
             height = previousHeight;
         } else if (!header) {
-            height = surface.drawWrapped(font, boxLeft, boxTop, boxRight, cellAlignment, text);
+            height = drawCellLine(surface, font, boxLeft, boxTop, boxRight, cellAlignment, text);
         } else {
             const int measured = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text, false, false);
             const int lines = measured / qMax(1, font.cellHeight);

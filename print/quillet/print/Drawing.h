@@ -63,6 +63,23 @@ void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 // The text box of a table cell starts this far right of the cell's left border.
 inline constexpr int kCellInset = 70;
 
+inline constexpr int kTwipsPerPoint = 20;
+// A value longer than this is text, wrapped as text.
+inline constexpr int kLongestWholeValue = 40;
+// An account number is made no smaller than 8 points before it is broken after a hyphen.
+inline constexpr int kSmallestValueFont = 8 * kTwipsPerPoint;
+
+// One printed line of a data cell, in the font it is drawn in.
+struct CellLine {
+    QString text;
+    FontSpec font;
+};
+// How one line of a data cell's text is printed in a column `width` twips wide (the inset
+// included): wrapped between words; but a value that is copied digit by digit (an amount, a date,
+// an area, an account number) is never broken inside: too wide, it is drawn smaller, and an account
+// number that would be too small is broken only after a hyphen.
+QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
+
 // The lines one line of a data cell's text takes in a column `width` twips wide (the inset
 // included), drawn in `font`: at least one, as an empty line keeps its place.
 int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
