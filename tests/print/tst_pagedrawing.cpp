@@ -215,11 +215,20 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
     QVERIFY(three->page >= 1);
     const DrawnItem* previous = findText(items, u"80"_s);
     QVERIFY(previous);
-    // The caption row is not repeated on the new page.
-    int captions = 0;
+    // The captions and the column numbers head the new page too, above its first row.
+    QList<int> captionPages, numberPages;
+    for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s)
+            captionPages.append(i.page);
+        if (i.kind == DrawnItem::Kind::Text && i.text == u"3"_s && i.x1 > 8400)
+            numberPages.append(i.page);
+    }
+    QCOMPARE(captionPages, (QList<int>{0, 1}));
+    QCOMPARE(numberPages, (QList<int>{0, 1}));
+    QVERIFY(findText(items, u"Вид"_s) != nullptr);
     for (const DrawnItem& i : items)
-        captions += (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s) ? 1 : 0;
-    QCOMPARE(captions, 1);
+        if (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s && i.page == 1)
+            QVERIFY(i.y1 > three->y1);
     // A footer closes every page the table breaks.
     int footers = 0;
     for (const DrawnItem& i : items)

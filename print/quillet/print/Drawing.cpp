@@ -311,17 +311,30 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
     for (qsizetype i = 1; i <= captions.size(); ++i)
         numbers.append(QString::number(i));
 
-    int used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
-    used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
+    // The captions and the row of column numbers head the table, and again every page it goes on
+    // to, so that a continued table reads without turning back.
+    int used = 0;
+    // Moving a row on is no use on a page that this table began and holds none of its rows yet.
+    bool pageBegunHere = false;
+    bool rowsOnPage = false;
+    const auto mayMoveOn = [&] { return rowsOnPage || !pageBegunHere; };
+    const auto drawHeader = [&] {
+        used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
+        used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
+        rowsOnPage = false;
+    };
+    drawHeader();
+    const int pageRoom = kPageTop - kContentBottom + used; // below the header of a fresh page
     const auto newPage = [&] {
         DrawPageFooter(context, surface);
         surface.endPage();
         top = kPageTop;
-        used = 0;
+        pageBegunHere = true;
+        drawHeader();
     };
     for (const QStringList& row : rows) {
         const int height = rowHeight(surface, row, widths, centred);
-        const bool fitsAPage = height <= kPageTop - kContentBottom;
+        const bool fitsAPage = height <= pageRoom;
         // The estimate moves a row that a page can hold; a taller one starts where it is.
         const int lines = CountCellLines(row.value(1));
         if (fitsAPage && used - kCellLineEstimate * lines < kTableUsedLimit)
@@ -331,7 +344,7 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
             // a taller one is split between the lines of its cells, never inside a line, and
             // continues on as many pages as it needs.
             if (fitsAPage) {
-                if (used != 0)
+                if (mayMoveOn())
                     newPage();
             } else {
                 QList<QStringList> cellLines;
@@ -366,7 +379,7 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
                             hi = mid - 1;
                     }
                     if (lo == from && rowHeight(surface, rowPiece(cellLines, from, from + 1), widths, centred)
-                                          > kPageTop - kContentBottom) {
+                                          > pageRoom) {
                         // One line of the cells is taller than a page on its own: a long text
                         // wrapped in its narrow column. Its wrapped lines become lines of their
                         // own (each cell padded with empty lines to the longest), so that it too
@@ -397,7 +410,7 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
                         }
                     }
                     if (lo == from) {
-                        if (used != 0) {
+                        if (mayMoveOn()) {
                             newPage();
                             continue;
                         }
@@ -405,6 +418,7 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
                     }
                     used += DrawTableRow(surface, left, top + used, rowPiece(cellLines, from, lo), widths, 0, 70,
                                          -10, false, centred);
+                    rowsOnPage = true;
                     from = lo;
                     if (from < lineCount)
                         newPage();
@@ -413,6 +427,7 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
             }
         }
         used += DrawTableRow(surface, left, top + used, row, widths, 0, 70, -10, false, centred);
+        rowsOnPage = true;
     }
     // The text of a row starts 10 twips below its top border and so ends 10 twips below its
     // bottom border: what follows the table starts below that text.
