@@ -499,6 +499,12 @@ void TestPageDrawing::barcodeGeometry()
     QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line).b, -1314);
     int left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MAX;
     for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Text) {
+            // The label left of the symbol: its section, no part for a single symbol.
+            QCOMPARE(i.text, u"Раздел 5.2"_s);
+            QVERIFY(i.x2 < 3500);
+            continue;
+        }
         QCOMPARE(i.kind, DrawnItem::Kind::Fill);
         left = qMin(left, i.x1);
         right = qMax(right, i.x2);

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void objectsStayOnTheirLine();
     void emptySectionPrintsTheNoneWord();
     void sectionTooLongForOneSymbolTakesSeveral();
+    void everySymbolIsLabelled();
     void participationThatCannotBeComputedStopsTheRun();
     void checksStopTheRunBeforeAnythingIsWritten();
     void withoutAPrinterTheStatementGoesToAPdf();
@@ -270,6 +271,32 @@ void TestStatementLayout::sectionTooLongForOneSymbolTakesSeveral()
     QCOMPARE(run.result.status, PrintResult::Status::Printed);
     QVERIFY(run.result.sectionsWithoutBarcode.isEmpty());
     QVERIFY(run.messages.shown.isEmpty());
+}
+
+void TestStatementLayout::everySymbolIsLabelled()
+{
+    // Section 1 finishes the title page and is printed again on the next; 5.2 takes several
+    // symbols. Each symbol says, left of its top, which section it carries and which part it is.
+    const PrintedStatement printed = printStatement(largeDeclaration(5));
+    QVERIFY(printed.symbols.size() > 8);
+    const auto textAt = [&](const QString& text, int page, int top) -> const DrawnItem* {
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text == text && item.page == page && item.y1 == top)
+                return &item;
+        return nullptr;
+    };
+    for (const DrawnSymbol& symbol : printed.symbols) {
+        const QString section = u"Раздел "_s + sectionFacts(symbol.section).number;
+        const DrawnItem* label = textAt(section, symbol.page, symbol.top);
+        QVERIFY2(label, qPrintable(section + u" on page "_s + QString::number(symbol.page + 1)));
+        QVERIFY(label->x2 < symbol.left);
+        QCOMPARE(label->font.cellHeight, 160);
+        const QString part = u"часть %1 из %2"_s.arg(symbol.segment + 1).arg(symbol.segments);
+        const DrawnItem* partLabel = textAt(part, symbol.page, symbol.top - 160);
+        QCOMPARE(partLabel != nullptr, symbol.segments > 1);
+        if (partLabel)
+            QVERIFY(partLabel->x2 < symbol.left);
+    }
 }
 
 void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()
