@@ -290,7 +290,7 @@ int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<
 {
     PageSurface measuring;
     measuring.selectFont(surface.currentFont());
-    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, 70, -10, false, centred);
+    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, kCellInset, -10, false, centred);
 }
 
 // Lines [from, to) of every cell of a row, as a row of its own.
@@ -304,134 +304,189 @@ QStringList rowPiece(const QList<QStringList>& lines, int from, int to)
 
 } // namespace
 
-int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
-              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
-{
-    QStringList numbers;
-    for (qsizetype i = 1; i <= captions.size(); ++i)
-        numbers.append(QString::number(i));
+namespace {
 
+// One table being drawn down the pages: where it stands, how much of the current page it has
+// used, and the head it repeats on every page it goes on to.
+class TableDrawer {
+public:
+    TableDrawer(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+                const QList<int>& widths, const CentredColumns& centred)
+        : m_context(context)
+        , m_surface(surface)
+        , m_top(top)
+        , m_left(left)
+        , m_captions(captions)
+        , m_widths(widths)
+        , m_centred(centred)
+    {
+        for (qsizetype i = 1; i <= captions.size(); ++i)
+            m_numbers.append(QString::number(i));
+        drawHead();
+        m_pageRoom = kPageTop - kContentBottom + m_used; // below the head of a fresh page
+    }
+
+    void drawRow(const QStringList& row);
+    // The y below the table.
+    int bottom() const { return m_top + m_used; }
+
+private:
     // The captions and the row of column numbers head the table, and again every page it goes on
     // to, so that a continued table reads without turning back.
-    int used = 0;
+    void drawHead()
+    {
+        m_used = DrawTableRow(m_surface, m_left, m_top, m_captions, m_widths, kCentredCells, kCellInset, kCellTextDrop,
+                              true, kNoCentredColumns);
+        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, m_numbers, m_widths, kCentredCells, kCellInset,
+                               kCellTextDrop, true, kNoCentredColumns);
+        m_rowsOnPage = false;
+    }
+    void newPage()
+    {
+        DrawPageFooter(m_context, m_surface);
+        m_surface.endPage();
+        m_top = kPageTop;
+        m_pageBegunHere = true;
+        drawHead();
+    }
     // Moving a row on is no use on a page that this table began and holds none of its rows yet.
-    bool pageBegunHere = false;
-    bool rowsOnPage = false;
-    const auto mayMoveOn = [&] { return rowsOnPage || !pageBegunHere; };
-    const auto drawHeader = [&] {
-        used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
-        used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
-        rowsOnPage = false;
-    };
-    drawHeader();
-    const int pageRoom = kPageTop - kContentBottom + used; // below the header of a fresh page
-    const auto newPage = [&] {
-        DrawPageFooter(context, surface);
-        surface.endPage();
-        top = kPageTop;
-        pageBegunHere = true;
-        drawHeader();
-    };
-    for (const QStringList& row : rows) {
-        const int height = rowHeight(surface, row, widths, centred);
-        const bool fitsAPage = height <= pageRoom;
-        // The estimate moves a row that a page can hold; a taller one starts where it is.
-        const int lines = CountCellLines(row.value(1));
-        if (fitsAPage && used - kCellLineEstimate * lines < kTableUsedLimit)
+    bool mayMoveOn() const { return m_rowsOnPage || !m_pageBegunHere; }
+    void draw(const QStringList& row)
+    {
+        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, row, m_widths, kLeftCells, kCellInset, kCellTextDrop,
+                               false, m_centred);
+        m_rowsOnPage = true;
+    }
+    int heightOf(const QStringList& row) const { return rowHeight(m_surface, row, m_widths, m_centred); }
+    void splitRow(const QStringList& row);
+
+    static constexpr int kCentredCells = 1;
+    static constexpr int kLeftCells = 0;
+    // The text of a cell starts this far below the row's top border.
+    static constexpr int kCellTextDrop = -10;
+
+    PrintContext& m_context;
+    PageSurface& m_surface;
+    int m_top;
+    const int m_left;
+    const QStringList& m_captions;
+    QStringList m_numbers;
+    const QList<int>& m_widths;
+    const CentredColumns& m_centred;
+    int m_used = 0;
+    int m_pageRoom = 0;
+    bool m_pageBegunHere = false;
+    bool m_rowsOnPage = false;
+};
+
+void TableDrawer::drawRow(const QStringList& row)
+{
+    const int height = heightOf(row);
+    const bool fitsAPage = height <= m_pageRoom;
+    // The estimate moves a row that a page can hold; a taller one starts where it is.
+    const int lines = CountCellLines(row.value(1));
+    if (fitsAPage && m_used - kCellLineEstimate * lines < kTableUsedLimit)
+        newPage();
+    if (m_top + m_used - height < kContentBottom) {
+        // The row does not fit above the footer. A row that fits a fresh page moves there; a
+        // taller one is split between the lines of its cells.
+        if (!fitsAPage) {
+            splitRow(row);
+            return;
+        }
+        if (mayMoveOn())
             newPage();
-        if (top + used - height < kContentBottom) {
-            // The row does not fit above the footer. A row that fits a fresh page moves there;
-            // a taller one is split between the lines of its cells, never inside a line, and
-            // continues on as many pages as it needs.
-            if (fitsAPage) {
-                if (mayMoveOn())
-                    newPage();
-            } else {
-                QList<QStringList> cellLines;
-                int lineCount = 1;
-                for (const QString& cell : row) {
-                    cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
-                    lineCount = qMax(lineCount, int(cellLines.last().size()));
+    }
+    draw(row);
+}
+
+// A row taller than a page: split between the lines of its cells, never inside a line, and
+// continued on as many pages as it needs.
+void TableDrawer::splitRow(const QStringList& row)
+{
+    QList<QStringList> cellLines;
+    int lineCount = 1;
+    for (const QString& cell : row) {
+        cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
+        lineCount = qMax(lineCount, int(cellLines.last().size()));
+    }
+    int from = 0;
+    while (from < lineCount) {
+        const int room = m_top + m_used - kContentBottom;
+        // The most lines that fit in the room: heights grow with the lines taken. The search
+        // gallops out from `from` before it halves, so that each page measures about the lines it
+        // holds, not every line still to come.
+        const auto fits = [&](int to) { return heightOf(rowPiece(cellLines, from, to)) <= room; };
+        int lo = from, hi = lineCount;
+        for (int step = 1; lo < lineCount; step *= 2) {
+            const int probe = int(qMin<qsizetype>(qsizetype(lo) + step, lineCount));
+            if (!fits(probe)) {
+                hi = probe - 1;
+                break;
+            }
+            lo = probe;
+        }
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        if (lo == from && heightOf(rowPiece(cellLines, from, from + 1)) > m_pageRoom) {
+            // One line of the cells is taller than a page on its own: a long text wrapped in its
+            // narrow column. Its wrapped lines become lines of their own (each cell padded with
+            // empty lines to the longest), so that it too fills the rest of this page and
+            // continues on the next between two printed lines.
+            QList<QStringList> wrapped;
+            int wrappedCount = 0;
+            for (qsizetype c = 0; c < cellLines.size(); ++c) {
+                const QString line = cellLines[c].value(from);
+                const int width = c < m_widths.size() ? m_widths[c] - kCellInset : 0;
+                wrapped.append(m_surface.wrapLines(m_surface.currentFont(), line, width));
+                wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
+            }
+            if (wrappedCount > 1) {
+                for (qsizetype c = 0; c < cellLines.size(); ++c) {
+                    QStringList& lines = cellLines[c];
+                    while (lines.size() <= from)
+                        lines.append(QString());
+                    QStringList expanded = wrapped[c];
+                    while (expanded.size() < wrappedCount)
+                        expanded.append(QString());
+                    lines.removeAt(from);
+                    for (qsizetype k = 0; k < expanded.size(); ++k)
+                        lines.insert(from + k, expanded[k]);
                 }
-                int from = 0;
-                while (from < lineCount) {
-                    const int room = top + used - kContentBottom;
-                    // The most lines that fit in the room: heights grow with the lines taken.
-                    // The search gallops out from `from` before it halves, so that each page
-                    // measures about the lines it holds, not every line still to come.
-                    const auto fits = [&](int to) {
-                        return rowHeight(surface, rowPiece(cellLines, from, to), widths, centred) <= room;
-                    };
-                    int lo = from, hi = lineCount;
-                    for (int step = 1; lo < lineCount; step *= 2) {
-                        const int probe = int(qMin<qsizetype>(qsizetype(lo) + step, lineCount));
-                        if (!fits(probe)) {
-                            hi = probe - 1;
-                            break;
-                        }
-                        lo = probe;
-                    }
-                    while (lo < hi) {
-                        const int mid = (lo + hi + 1) / 2;
-                        if (fits(mid))
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
-                    if (lo == from && rowHeight(surface, rowPiece(cellLines, from, from + 1), widths, centred)
-                                          > pageRoom) {
-                        // One line of the cells is taller than a page on its own: a long text
-                        // wrapped in its narrow column. Its wrapped lines become lines of their
-                        // own (each cell padded with empty lines to the longest), so that it too
-                        // fills the rest of this page and continues on the next between two
-                        // printed lines.
-                        QList<QStringList> wrapped;
-                        int wrappedCount = 0;
-                        for (qsizetype c = 0; c < cellLines.size(); ++c) {
-                            const QString line = cellLines[c].value(from);
-                            const int width = c < widths.size() ? widths[c] - 70 : 0;
-                            wrapped.append(surface.wrapLines(surface.currentFont(), line, width));
-                            wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
-                        }
-                        if (wrappedCount > 1) {
-                            for (qsizetype c = 0; c < cellLines.size(); ++c) {
-                                QStringList& lines = cellLines[c];
-                                while (lines.size() <= from)
-                                    lines.append(QString());
-                                QStringList expanded = wrapped[c];
-                                while (expanded.size() < wrappedCount)
-                                    expanded.append(QString());
-                                lines.removeAt(from);
-                                for (qsizetype k = 0; k < expanded.size(); ++k)
-                                    lines.insert(from + k, expanded[k]);
-                            }
-                            lineCount += wrappedCount - 1;
-                            continue;
-                        }
-                    }
-                    if (lo == from) {
-                        if (mayMoveOn()) {
-                            newPage();
-                            continue;
-                        }
-                        lo = from + 1; // one wrapped line taller than a page: drawn as it is
-                    }
-                    used += DrawTableRow(surface, left, top + used, rowPiece(cellLines, from, lo), widths, 0, 70,
-                                         -10, false, centred);
-                    rowsOnPage = true;
-                    from = lo;
-                    if (from < lineCount)
-                        newPage();
-                }
+                lineCount += wrappedCount - 1;
                 continue;
             }
         }
-        used += DrawTableRow(surface, left, top + used, row, widths, 0, 70, -10, false, centred);
-        rowsOnPage = true;
+        if (lo == from) {
+            if (mayMoveOn()) {
+                newPage();
+                continue;
+            }
+            lo = from + 1; // one wrapped line taller than a page: drawn as it is
+        }
+        draw(rowPiece(cellLines, from, lo));
+        from = lo;
+        if (from < lineCount)
+            newPage();
     }
+}
+
+} // namespace
+
+int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
+{
+    TableDrawer table(context, surface, top, left, captions, widths, centred);
+    for (const QStringList& row : rows)
+        table.drawRow(row);
     // The text of a row starts 10 twips below its top border and so ends 10 twips below its
     // bottom border: what follows the table starts below that text.
-    return top + used - 10;
+    return table.bottom() - 10;
 }
 
 QString DeclarantCaption(const TitlePage& title)
