@@ -11,12 +11,15 @@
 // To write the recordings anew after a change that is meant to alter the paper:
 //   QUILLET_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen build/tests/print/tst_printgolden
 // then read `git diff tests/fixtures/print` and make sure every difference is one you meant.
+// To look at them as paper, QUILLET_GOLDEN_PDF=<directory> also prints each one there as
+// <name>.pdf (then, for instance, `pdftoppm -r 100 -png <name>.pdf <name>`).
 
 #include "SampleDeclarations.h"
 #include "StatementReader.h"
 
 #include "quillet/DeclarationFile.h"
 #include "quillet/RecordText.h"
+#include "quillet/print/PrintRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -161,6 +164,14 @@ void TestPrintGolden::drawsAsRecorded()
     QFETCH(QString, name);
     QFETCH(Declaration, declaration);
     const QString actual = record(declaration);
+    if (const QString pdfDir = qEnvironmentVariable("QUILLET_GOLDEN_PDF"); !pdfDir.isEmpty()) {
+        RecordingMessages messages;
+        messages.answers = {MessageAnswer::Yes}; // print also with partly filled tables
+        PrintRequest request;
+        request.pdfPath = QDir(pdfDir).filePath(name + u".pdf"_s);
+        request.environment = testEnvironment();
+        QCOMPARE(runPrint(declaration, request, messages).status, PrintResult::Status::Printed);
+    }
     QFile file(goldenPath(name));
     if (qEnvironmentVariableIsSet("QUILLET_UPDATE_GOLDEN")) {
         QDir().mkpath(QStringLiteral(QUILLET_GOLDEN_DIR));

@@ -209,7 +209,8 @@ int cellTextLines(const PageSurface& surface, const FontSpec& font, const QStrin
 namespace {
 
 // One line of a data cell's text, laid out as `layoutCellLine` says, each line a full line of
-// `font` high (a value made smaller sits in the middle of its line); returns the height.
+// `font` high (a value made smaller stands on the line's foot, so that it reads on one line with
+// its neighbours); returns the height.
 int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int top, int boxRight,
                  Alignment alignment, const QString& text)
 {
@@ -221,7 +222,7 @@ int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int to
             x = boxLeft + (boxRight - boxLeft - width) / 2;
         else if (alignment == Alignment::Right)
             x = boxRight - width;
-        surface.drawTextLine(line.font, x, y - (font.cellHeight - line.font.cellHeight) / 2, line.text);
+        surface.drawTextLine(line.font, x, y - (font.cellHeight - line.font.cellHeight), line.text);
         y -= font.cellHeight;
     }
     return top - y;
