@@ -89,7 +89,8 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
                  const QList<int>& widths, int defaultAlignment, int inset, int topOffset, bool header,
                  const CentredColumns& centred);
 // The caption row, the row of column numbers, then the data rows, breaking pages where a row
-// would not fit; returns the y below the table.
+// would not fit (a row taller than a page is split between its lines) and repeating the captions
+// and the numbers at the top of every further page; returns the y below the table.
 int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
               const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred);
 
