@@ -46,6 +46,8 @@ private Q_SLOTS:
     void rightAlignedLineAndShrinking();
     void multiLineText();
     void headerRowMovesShortCaptions();
+    void valuesAreNeverSplit_data();
+    void valuesAreNeverSplit();
     void tableBreaksBeforeARowThatWouldNotFit();
     void tableMovesARowThatWouldReachTheFooter();
     void tableContinuesARowTallerThanAPage_data();
@@ -152,6 +154,46 @@ void TestPageDrawing::headerRowMovesShortCaptions()
     QCOMPARE(rects, 4);
 }
 
+void TestPageDrawing::valuesAreNeverSplit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines"); // as printed, one text each
+    QTest::addColumn<bool>("smaller");      // drawn below the row's font size
+    const QString account = u"408-17-810-4-38000012345"_s;
+    QTest::newRow("account number, a point smaller") << account << 2100 << QStringList{account} << true;
+    QTest::newRow("account number, broken after a hyphen")
+        << account << 1200 << QStringList{u"408-17-810-4-"_s, u"38000012345"_s} << false;
+    QTest::newRow("account number that fits") << account << 3000 << QStringList{account} << false;
+    QTest::newRow("twenty digits") << u"40817810438000012345"_s << 1500 << QStringList{u"40817810438000012345"_s} << true;
+    QTest::newRow("amount with group blanks") << u"118 367 564 500,00"_s << 1400 << QStringList{u"118 367 564 500,00"_s} << true;
+    QTest::newRow("date") << u"12.05.2004"_s << 700 << QStringList{u"12.05.2004"_s} << true;
+    QTest::newRow("area") << u"12345,67"_s << 500 << QStringList{u"12345,67"_s} << true;
+    QTest::newRow("words still wrap") << u"текущий, рубли"_s << 900 << QStringList{u"текущий,"_s, u"рубли"_s} << false;
+}
+
+void TestPageDrawing::valuesAreNeverSplit()
+{
+    // A clerk copies these digit by digit: a value is never broken inside (an account number only
+    // after a hyphen), and never reaches past its cell.
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, smaller);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    const int h = DrawTableRow(surface, 1000, -1000, {u"1"_s, value}, {400, width}, 0, 70, -10, false, {1, -1, -1});
+    const std::vector<DrawnItem> texts = textsOf(items);
+    QCOMPARE(int(texts.size()), 1 + lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const DrawnItem& t = texts[size_t(i + 1)];
+        QCOMPARE(t.text, lines[i]);
+        QVERIFY2(t.x1 >= 1400 + 70 && t.x2 <= 1400 + width, qPrintable(u"%1..%2"_s.arg(t.x1).arg(t.x2)));
+        QCOMPARE(t.font.cellHeight < 200, smaller);
+    }
+    QCOMPARE(h, -200 * int(lines.size())); // each line keeps a whole line of the row
+}
+
 void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
 {
     Declaration declaration = fullDeclaration();
@@ -173,11 +215,20 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
     QVERIFY(three->page >= 1);
     const DrawnItem* previous = findText(items, u"80"_s);
     QVERIFY(previous);
-    // The caption row is not repeated on the new page.
-    int captions = 0;
+    // The captions and the column numbers head the new page too, above its first row.
+    QList<int> captionPages, numberPages;
+    for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s)
+            captionPages.append(i.page);
+        if (i.kind == DrawnItem::Kind::Text && i.text == u"3"_s && i.x1 > 8400)
+            numberPages.append(i.page);
+    }
+    QCOMPARE(captionPages, (QList<int>{0, 1}));
+    QCOMPARE(numberPages, (QList<int>{0, 1}));
+    QVERIFY(findText(items, u"Вид"_s) != nullptr);
     for (const DrawnItem& i : items)
-        captions += (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s) ? 1 : 0;
-    QCOMPARE(captions, 1);
+        if (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s && i.page == 1)
+            QVERIFY(i.y1 > three->y1);
     // A footer closes every page the table breaks.
     int footers = 0;
     for (const DrawnItem& i : items)
@@ -448,6 +499,12 @@ void TestPageDrawing::barcodeGeometry()
     QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line).b, -1314);
     int left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MAX;
     for (const DrawnItem& i : items) {
+        if (i.kind == DrawnItem::Kind::Text) {
+            // The label left of the symbol: its section, no part for a single symbol.
+            QCOMPARE(i.text, u"Раздел 5.2"_s);
+            QVERIFY(i.x2 < 3500);
+            continue;
+        }
         QCOMPARE(i.kind, DrawnItem::Kind::Fill);
         left = qMin(left, i.x1);
         right = qMax(right, i.x2);

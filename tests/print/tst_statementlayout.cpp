@@ -89,8 +89,11 @@ private Q_SLOTS:
     void breakThresholds_data();
     void breakThresholds();
     void largeGroupPrintsInNinePoints();
+    void objectsStayOnTheirLine_data();
+    void objectsStayOnTheirLine();
     void emptySectionPrintsTheNoneWord();
     void sectionTooLongForOneSymbolTakesSeveral();
+    void everySymbolIsLabelled();
     void participationThatCannotBeComputedStopsTheRun();
     void checksStopTheRunBeforeAnythingIsWritten();
     void withoutAPrinterTheStatementGoesToAPdf();
@@ -188,6 +191,48 @@ void TestStatementLayout::largeGroupPrintsInNinePoints()
     }
 }
 
+void TestStatementLayout::objectsStayOnTheirLine_data()
+{
+    QTest::addColumn<int>("objects");
+    QTest::newRow("three land plots") << 3;
+    // Past 20 objects the table is drawn in 9 points: the lines are counted in that font.
+    QTest::newRow("25 land plots, 9 points") << 25;
+}
+
+void TestStatementLayout::objectsStayOnTheirLine()
+{
+    // Names that wrap to two or three lines, ownership and addresses that wrap differently: every
+    // object's pieces still start on the line of its name.
+    QFETCH(int, objects);
+    Declaration d = complete();
+    d.realEstate = RealEstateSection{};
+    for (int i = 1; i <= objects; ++i)
+        d.realEstate.addObject(RealEstateKind::Land,
+                               {(i % 2 ? u"Земельный участок для ведения личного подсобного хозяйства № %1"_s
+                                       : u"Земельный участок для ведения личного подсобного хозяйства, садоводства и огородничества № %1"_s)
+                                    .arg(i),
+                                i % 3 ? u"собственность-%1"_s.arg(i) : u"общая совместная с супругой Ивановой М. П. %1"_s.arg(i),
+                                u"Тверская область, Калининский район, деревня %1"_s.arg(i), QString::number(1200 + i)});
+    const PrintedStatement printed = printStatement(d);
+    for (int i = 1; i <= objects; ++i) {
+        const DrawnItem* name = nullptr;
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text.startsWith(u"%1) Земельный"_s.arg(i)))
+                name = &item;
+        QVERIFY(name);
+        const DrawnItem* area = findText(printed.items, QString::number(1200 + i));
+        QVERIFY(area);
+        QCOMPARE(area->page, name->page);
+        QCOMPARE(area->y1, name->y1);
+        const DrawnItem* ownership = nullptr;
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.y1 == name->y1 && item.page == name->page
+                && (item.text.startsWith(u"собственность"_s) || item.text.startsWith(u"общая"_s)))
+                ownership = &item;
+        QVERIFY2(ownership, qPrintable(u"object %1: no ownership on the line of its name"_s.arg(i)));
+    }
+}
+
 void TestStatementLayout::emptySectionPrintsTheNoneWord()
 {
     // Section 5.1 of the sample is empty: one row, an empty number cell and the none word.
@@ -226,6 +271,32 @@ void TestStatementLayout::sectionTooLongForOneSymbolTakesSeveral()
     QCOMPARE(run.result.status, PrintResult::Status::Printed);
     QVERIFY(run.result.sectionsWithoutBarcode.isEmpty());
     QVERIFY(run.messages.shown.isEmpty());
+}
+
+void TestStatementLayout::everySymbolIsLabelled()
+{
+    // Section 1 finishes the title page and is printed again on the next; 5.2 takes several
+    // symbols. Each symbol says, left of its top, which section it carries and which part it is.
+    const PrintedStatement printed = printStatement(largeDeclaration(5));
+    QVERIFY(printed.symbols.size() > 8);
+    const auto textAt = [&](const QString& text, int page, int top) -> const DrawnItem* {
+        for (const DrawnItem& item : printed.items)
+            if (item.kind == DrawnItem::Kind::Text && item.text == text && item.page == page && item.y1 == top)
+                return &item;
+        return nullptr;
+    };
+    for (const DrawnSymbol& symbol : printed.symbols) {
+        const QString section = u"Раздел "_s + sectionFacts(symbol.section).number;
+        const DrawnItem* label = textAt(section, symbol.page, symbol.top);
+        QVERIFY2(label, qPrintable(section + u" on page "_s + QString::number(symbol.page + 1)));
+        QVERIFY(label->x2 < symbol.left);
+        QCOMPARE(label->font.cellHeight, 160);
+        const QString part = u"часть %1 из %2"_s.arg(symbol.segment + 1).arg(symbol.segments);
+        const DrawnItem* partLabel = textAt(part, symbol.page, symbol.top - 160);
+        QCOMPARE(partLabel != nullptr, symbol.segments > 1);
+        if (partLabel)
+            QVERIFY(partLabel->x2 < symbol.left);
+    }
 }
 
 void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()

@@ -144,10 +144,33 @@ void TestStatementPaper::everyPageHolds()
 
     // Every typed value is on paper. The footers are left out: a value continued on the next page
     // reads on from where it stopped above the footer.
-    QString paper;
+    // The head of a table continued on a page (its captions and column numbers, in the two rows of
+    // cells from the top of the page) repeats the previous page's and is left out too, so that a
+    // value continued across pages joins up.
+    std::map<int, int> captionBottom, headBottom; // page -> y below its repeated table head
     for (const DrawnItem& item : printed.items)
-        if (item.kind == DrawnItem::Kind::Text && item.y1 > -15750)
-            paper += item.text + u' ';
+        if (item.kind == DrawnItem::Kind::Rect && item.page > 0 && item.y1 == kPageTop)
+            captionBottom[item.page] = item.y2;
+    for (const DrawnItem& item : printed.items)
+        if (item.kind == DrawnItem::Kind::Rect && captionBottom.count(item.page) && item.y1 == captionBottom[item.page])
+            headBottom[item.page] = item.y2;
+    QSet<QString> onPage[2]; // text and x of the page before and of this one
+    int lastPage = -1;
+    QString paper;
+    for (const DrawnItem& item : printed.items) {
+        if (item.kind != DrawnItem::Kind::Text || item.y1 <= -15750)
+            continue;
+        if (item.page != lastPage) {
+            onPage[0] = item.page == lastPage + 1 ? onPage[1] : QSet<QString>{};
+            onPage[1].clear();
+            lastPage = item.page;
+        }
+        const QString key = item.text + u'@' + QString::number(item.x1);
+        onPage[1].insert(key);
+        if (headBottom.count(item.page) && item.y1 > headBottom[item.page] && onPage[0].contains(key))
+            continue;
+        paper += item.text + u' ';
+    }
     paper = collapsed(paper);
     for (const QString& value : typedValues(declaration))
         QVERIFY2(paper.contains(collapsed(value)), qPrintable(u"not on paper: "_s + value));

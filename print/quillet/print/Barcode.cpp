@@ -64,6 +64,20 @@ void drawEncoded(PageSurface& surface, const pdf417::Symbol& symbol, int x, int 
     }
 }
 
+// Beside each symbol, in small type to its left, the section it carries and, for a section that
+// takes several symbols, its place among them: on paper every symbol says where it belongs, also
+// the one of section 1 that finishes the title page.
+void drawSymbolLabel(PageSurface& surface, Section section, const SymbolText& symbol, int top)
+{
+    const int right = kBarcodeLeft - kSymbolLabelGap;
+    DrawTextBox(surface, kTimes, kSymbolLabelPoints, QStringLiteral("Раздел ") + sectionFacts(section).number,
+                kSymbolLabelLeft, top, right, {.alignment = Alignment::Right, .fitLines = 1});
+    if (symbol.segments > 1)
+        DrawTextBox(surface, kTimes, kSymbolLabelPoints,
+                    QStringLiteral("часть %1 из %2").arg(symbol.segment + 1).arg(symbol.segments), kSymbolLabelLeft,
+                    top - kSymbolLabelPoints * kTwipsPerPoint, right, {.alignment = Alignment::Right, .fitLines = 1});
+}
+
 } // namespace
 
 int DrawSymbol(PageSurface& surface, const SymbolText& symbolText, int x, int top)
@@ -129,6 +143,7 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
             run.moved = true;
         }
         drawEncoded(surface, symbol, kBarcodeLeft, top);
+        drawSymbolLabel(surface, section, symbolText, top);
         if (&surface == context.printer)
             context.symbols.append({section, symbolText.segment, symbolText.segments, symbolText.fileId,
                                     surface.pageCount() - 1, kBarcodeLeft, top,

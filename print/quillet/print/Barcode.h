@@ -10,6 +10,11 @@ namespace quillet::print {
 
 // Where every symbol stands: its left edge, in twips.
 inline constexpr int kBarcodeLeft = 3500;
+// The label left of each symbol: its size in points, how far left it may reach, and the room
+// between it and the symbol.
+inline constexpr int kSymbolLabelPoints = 8;
+inline constexpr int kSymbolLabelLeft = 1000;
+inline constexpr int kSymbolLabelGap = 100;
 // The space between two symbols of one section.
 inline constexpr int kSymbolGap = 240;
 
@@ -53,7 +58,8 @@ struct BarcodeRun {
     int below(int reserved, int h) const { return moved ? bottom - h : reserved; }
 };
 
-// Seals the section line and draws its symbols one under the other from (3500, y); a symbol that
+// Seals the section line and draws its symbols one under the other from (3500, y), each labelled
+// on its left with its section ("Раздел 3") and, in a run of several, its place ("часть 2 из 3"); a symbol that
 // would reach the page footer goes to the next page, after the footer. A section whose text could
 // not be sealed is noted in the context (the user is told once at the end of the run). On the
 // printer, each section that takes several symbols gets a file id that no other section of the

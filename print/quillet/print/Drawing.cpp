@@ -1,5 +1,6 @@
 #include "quillet/print/Drawing.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace quillet::print {
@@ -140,6 +141,95 @@ void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2)
     surface.drawLine(x1, y1, x2, y2);
 }
 
+namespace {
+
+// A value a clerk copies digit by digit: an amount ("118 367 564 500,00"), a date, an area, an
+// account number ("408-17-810-4-38000012345"). Such a line is never broken inside.
+bool isWholeValue(const QString& line)
+{
+    static const QRegularExpression value(QStringLiteral("^\\d[\\d .,\\-]*\\d$"));
+    return line.size() <= kLongestWholeValue && value.match(line).hasMatch();
+}
+
+// `font` made smaller a point at a time until `text` fits `width` (down to 1 point).
+FontSpec shrunkToFit(const PageSurface& surface, const FontSpec& font, const QString& text, int width)
+{
+    FontSpec smaller = font;
+    while (surface.measure(smaller, text).width > width && smaller.cellHeight > kTwipsPerPoint)
+        smaller.cellHeight -= kTwipsPerPoint;
+    return smaller;
+}
+
+} // namespace
+
+QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font, const QString& line, int width)
+{
+    const int room = width - kCellInset;
+    QList<CellLine> lines;
+    if (!isWholeValue(line) || surface.measure(font, line).width <= room) {
+        for (const QString& wrapped : surface.wrapLines(font, line, room))
+            lines.append({wrapped, font});
+        return lines;
+    }
+    if (!line.contains(u'-')) {
+        lines.append({line, shrunkToFit(surface, font, line, room)});
+        return lines;
+    }
+    // An account number: made smaller while it stays easy to read, and past that broken after
+    // a hyphen, each part on its own line.
+    FontSpec readable = font;
+    while (surface.measure(readable, line).width > room && readable.cellHeight > kSmallestValueFont)
+        readable.cellHeight -= kTwipsPerPoint;
+    if (surface.measure(readable, line).width <= room) {
+        lines.append({line, readable});
+        return lines;
+    }
+    QString current;
+    qsizetype from = 0;
+    while (from < line.size()) {
+        qsizetype hyphen = line.indexOf(u'-', from);
+        const QString part = hyphen < 0 ? line.mid(from) : line.mid(from, hyphen + 1 - from);
+        from += part.size();
+        if (!current.isEmpty() && surface.measure(font, current + part).width > room) {
+            lines.append({current, shrunkToFit(surface, font, current, room)});
+            current.clear();
+        }
+        current += part;
+    }
+    if (!current.isEmpty())
+        lines.append({current, shrunkToFit(surface, font, current, room)});
+    return lines;
+}
+
+int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width)
+{
+    return qMax(1, int(layoutCellLine(surface, font, line, width).size()));
+}
+
+namespace {
+
+// One line of a data cell's text, laid out as `layoutCellLine` says, each line a full line of
+// `font` high (a value made smaller stands on the line's foot, so that it reads on one line with
+// its neighbours); returns the height.
+int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int top, int boxRight,
+                 Alignment alignment, const QString& text)
+{
+    int y = top;
+    for (const CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
+        const int width = surface.measure(line.font, line.text).width;
+        int x = boxLeft;
+        if (alignment == Alignment::Centre)
+            x = boxLeft + (boxRight - boxLeft - width) / 2;
+        else if (alignment == Alignment::Right)
+            x = boxRight - width;
+        surface.drawTextLine(line.font, x, y - (font.cellHeight - line.font.cellHeight), line.text);
+        y -= font.cellHeight;
+    }
+    return top - y;
+}
+
+} // namespace
+
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
                  int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
 {
@@ -161,7 +251,7 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         int height = 0;
         if (text.contains(u';')) {
             for (const QString& line : splitCellLines(text)) {
-                int lineHeight = surface.drawWrapped(font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
+                int lineHeight = drawCellLine(surface, font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
                 if (lineHeight == 0)
                     lineHeight = font.cellHeight; // an empty line keeps its place
                 height += lineHeight;
@@ -169,7 +259,7 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         } else if (text.isEmpty()) {
             height = previousHeight;
         } else if (!header) {
-            height = surface.drawWrapped(font, boxLeft, boxTop, boxRight, cellAlignment, text);
+            height = drawCellLine(surface, font, boxLeft, boxTop, boxRight, cellAlignment, text);
         } else {
             const int measured = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text, false, false);
             const int lines = measured / qMax(1, font.cellHeight);
@@ -201,7 +291,7 @@ int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<
 {
     PageSurface measuring;
     measuring.selectFont(surface.currentFont());
-    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, 70, -10, false, centred);
+    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, kCellInset, -10, false, centred);
 }
 
 // Lines [from, to) of every cell of a row, as a row of its own.
@@ -215,119 +305,189 @@ QStringList rowPiece(const QList<QStringList>& lines, int from, int to)
 
 } // namespace
 
-int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
-              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
-{
-    QStringList numbers;
-    for (qsizetype i = 1; i <= captions.size(); ++i)
-        numbers.append(QString::number(i));
+namespace {
 
-    int used = DrawTableRow(surface, left, top, captions, widths, 1, 70, -10, true, kNoCentredColumns);
-    used += DrawTableRow(surface, left, top + used, numbers, widths, 1, 70, -10, true, kNoCentredColumns);
-    const auto newPage = [&] {
-        DrawPageFooter(context, surface);
-        surface.endPage();
-        top = kPageTop;
-        used = 0;
-    };
-    for (const QStringList& row : rows) {
-        const int height = rowHeight(surface, row, widths, centred);
-        const bool fitsAPage = height <= kPageTop - kContentBottom;
-        // The estimate moves a row that a page can hold; a taller one starts where it is.
-        const int lines = CountCellLines(row.value(1));
-        if (fitsAPage && used - kCellLineEstimate * lines < kTableUsedLimit)
+// One table being drawn down the pages: where it stands, how much of the current page it has
+// used, and the head it repeats on every page it goes on to.
+class TableDrawer {
+public:
+    TableDrawer(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+                const QList<int>& widths, const CentredColumns& centred)
+        : m_context(context)
+        , m_surface(surface)
+        , m_top(top)
+        , m_left(left)
+        , m_captions(captions)
+        , m_widths(widths)
+        , m_centred(centred)
+    {
+        for (qsizetype i = 1; i <= captions.size(); ++i)
+            m_numbers.append(QString::number(i));
+        drawHead();
+        m_pageRoom = kPageTop - kContentBottom + m_used; // below the head of a fresh page
+    }
+
+    void drawRow(const QStringList& row);
+    // The y below the table.
+    int bottom() const { return m_top + m_used; }
+
+private:
+    // The captions and the row of column numbers head the table, and again every page it goes on
+    // to, so that a continued table reads without turning back.
+    void drawHead()
+    {
+        m_used = DrawTableRow(m_surface, m_left, m_top, m_captions, m_widths, kCentredCells, kCellInset, kCellTextDrop,
+                              true, kNoCentredColumns);
+        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, m_numbers, m_widths, kCentredCells, kCellInset,
+                               kCellTextDrop, true, kNoCentredColumns);
+        m_rowsOnPage = false;
+    }
+    void newPage()
+    {
+        DrawPageFooter(m_context, m_surface);
+        m_surface.endPage();
+        m_top = kPageTop;
+        m_pageBegunHere = true;
+        drawHead();
+    }
+    // Moving a row on is no use on a page that this table began and holds none of its rows yet.
+    bool mayMoveOn() const { return m_rowsOnPage || !m_pageBegunHere; }
+    void draw(const QStringList& row)
+    {
+        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, row, m_widths, kLeftCells, kCellInset, kCellTextDrop,
+                               false, m_centred);
+        m_rowsOnPage = true;
+    }
+    int heightOf(const QStringList& row) const { return rowHeight(m_surface, row, m_widths, m_centred); }
+    void splitRow(const QStringList& row);
+
+    static constexpr int kCentredCells = 1;
+    static constexpr int kLeftCells = 0;
+    // The text of a cell starts this far below the row's top border.
+    static constexpr int kCellTextDrop = -10;
+
+    PrintContext& m_context;
+    PageSurface& m_surface;
+    int m_top;
+    const int m_left;
+    const QStringList& m_captions;
+    QStringList m_numbers;
+    const QList<int>& m_widths;
+    const CentredColumns& m_centred;
+    int m_used = 0;
+    int m_pageRoom = 0;
+    bool m_pageBegunHere = false;
+    bool m_rowsOnPage = false;
+};
+
+void TableDrawer::drawRow(const QStringList& row)
+{
+    const int height = heightOf(row);
+    const bool fitsAPage = height <= m_pageRoom;
+    // The estimate moves a row that a page can hold; a taller one starts where it is.
+    const int lines = CountCellLines(row.value(1));
+    if (fitsAPage && m_used - kCellLineEstimate * lines < kTableUsedLimit)
+        newPage();
+    if (m_top + m_used - height < kContentBottom) {
+        // The row does not fit above the footer. A row that fits a fresh page moves there; a
+        // taller one is split between the lines of its cells.
+        if (!fitsAPage) {
+            splitRow(row);
+            return;
+        }
+        if (mayMoveOn())
             newPage();
-        if (top + used - height < kContentBottom) {
-            // The row does not fit above the footer. A row that fits a fresh page moves there;
-            // a taller one is split between the lines of its cells, never inside a line, and
-            // continues on as many pages as it needs.
-            if (fitsAPage) {
-                if (used != 0)
-                    newPage();
-            } else {
-                QList<QStringList> cellLines;
-                int lineCount = 1;
-                for (const QString& cell : row) {
-                    cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
-                    lineCount = qMax(lineCount, int(cellLines.last().size()));
+    }
+    draw(row);
+}
+
+// A row taller than a page: split between the lines of its cells, never inside a line, and
+// continued on as many pages as it needs.
+void TableDrawer::splitRow(const QStringList& row)
+{
+    QList<QStringList> cellLines;
+    int lineCount = 1;
+    for (const QString& cell : row) {
+        cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
+        lineCount = qMax(lineCount, int(cellLines.last().size()));
+    }
+    int from = 0;
+    while (from < lineCount) {
+        const int room = m_top + m_used - kContentBottom;
+        // The most lines that fit in the room: heights grow with the lines taken. The search
+        // gallops out from `from` before it halves, so that each page measures about the lines it
+        // holds, not every line still to come.
+        const auto fits = [&](int to) { return heightOf(rowPiece(cellLines, from, to)) <= room; };
+        int lo = from, hi = lineCount;
+        for (int step = 1; lo < lineCount; step *= 2) {
+            const int probe = int(qMin<qsizetype>(qsizetype(lo) + step, lineCount));
+            if (!fits(probe)) {
+                hi = probe - 1;
+                break;
+            }
+            lo = probe;
+        }
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        if (lo == from && heightOf(rowPiece(cellLines, from, from + 1)) > m_pageRoom) {
+            // One line of the cells is taller than a page on its own: a long text wrapped in its
+            // narrow column. Its wrapped lines become lines of their own (each cell padded with
+            // empty lines to the longest), so that it too fills the rest of this page and
+            // continues on the next between two printed lines.
+            QList<QStringList> wrapped;
+            int wrappedCount = 0;
+            for (qsizetype c = 0; c < cellLines.size(); ++c) {
+                const QString line = cellLines[c].value(from);
+                const int width = c < m_widths.size() ? m_widths[c] - kCellInset : 0;
+                wrapped.append(m_surface.wrapLines(m_surface.currentFont(), line, width));
+                wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
+            }
+            if (wrappedCount > 1) {
+                for (qsizetype c = 0; c < cellLines.size(); ++c) {
+                    QStringList& lines = cellLines[c];
+                    while (lines.size() <= from)
+                        lines.append(QString());
+                    QStringList expanded = wrapped[c];
+                    while (expanded.size() < wrappedCount)
+                        expanded.append(QString());
+                    lines.removeAt(from);
+                    for (qsizetype k = 0; k < expanded.size(); ++k)
+                        lines.insert(from + k, expanded[k]);
                 }
-                int from = 0;
-                while (from < lineCount) {
-                    const int room = top + used - kContentBottom;
-                    // The most lines that fit in the room: heights grow with the lines taken.
-                    // The search gallops out from `from` before it halves, so that each page
-                    // measures about the lines it holds, not every line still to come.
-                    const auto fits = [&](int to) {
-                        return rowHeight(surface, rowPiece(cellLines, from, to), widths, centred) <= room;
-                    };
-                    int lo = from, hi = lineCount;
-                    for (int step = 1; lo < lineCount; step *= 2) {
-                        const int probe = int(qMin<qsizetype>(qsizetype(lo) + step, lineCount));
-                        if (!fits(probe)) {
-                            hi = probe - 1;
-                            break;
-                        }
-                        lo = probe;
-                    }
-                    while (lo < hi) {
-                        const int mid = (lo + hi + 1) / 2;
-                        if (fits(mid))
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
-                    if (lo == from && rowHeight(surface, rowPiece(cellLines, from, from + 1), widths, centred)
-                                          > kPageTop - kContentBottom) {
-                        // One line of the cells is taller than a page on its own: a long text
-                        // wrapped in its narrow column. Its wrapped lines become lines of their
-                        // own (each cell padded with empty lines to the longest), so that it too
-                        // fills the rest of this page and continues on the next between two
-                        // printed lines.
-                        QList<QStringList> wrapped;
-                        int wrappedCount = 0;
-                        for (qsizetype c = 0; c < cellLines.size(); ++c) {
-                            const QString line = cellLines[c].value(from);
-                            const int width = c < widths.size() ? widths[c] - 70 : 0;
-                            wrapped.append(surface.wrapLines(surface.currentFont(), line, width));
-                            wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
-                        }
-                        if (wrappedCount > 1) {
-                            for (qsizetype c = 0; c < cellLines.size(); ++c) {
-                                QStringList& lines = cellLines[c];
-                                while (lines.size() <= from)
-                                    lines.append(QString());
-                                QStringList expanded = wrapped[c];
-                                while (expanded.size() < wrappedCount)
-                                    expanded.append(QString());
-                                lines.removeAt(from);
-                                for (qsizetype k = 0; k < expanded.size(); ++k)
-                                    lines.insert(from + k, expanded[k]);
-                            }
-                            lineCount += wrappedCount - 1;
-                            continue;
-                        }
-                    }
-                    if (lo == from) {
-                        if (used != 0) {
-                            newPage();
-                            continue;
-                        }
-                        lo = from + 1; // one wrapped line taller than a page: drawn as it is
-                    }
-                    used += DrawTableRow(surface, left, top + used, rowPiece(cellLines, from, lo), widths, 0, 70,
-                                         -10, false, centred);
-                    from = lo;
-                    if (from < lineCount)
-                        newPage();
-                }
+                lineCount += wrappedCount - 1;
                 continue;
             }
         }
-        used += DrawTableRow(surface, left, top + used, row, widths, 0, 70, -10, false, centred);
+        if (lo == from) {
+            if (mayMoveOn()) {
+                newPage();
+                continue;
+            }
+            lo = from + 1; // one wrapped line taller than a page: drawn as it is
+        }
+        draw(rowPiece(cellLines, from, lo));
+        from = lo;
+        if (from < lineCount)
+            newPage();
     }
+}
+
+} // namespace
+
+int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
+{
+    TableDrawer table(context, surface, top, left, captions, widths, centred);
+    for (const QStringList& row : rows)
+        table.drawRow(row);
     // The text of a row starts 10 twips below its top border and so ends 10 twips below its
     // bottom border: what follows the table starts below that text.
-    return top + used - 10;
+    return table.bottom() - 10;
 }
 
 QString DeclarantCaption(const TitlePage& title)

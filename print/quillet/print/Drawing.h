@@ -60,12 +60,37 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
                       int top, int right, Alignment alignment, int weight, bool doubleSpacing);
 void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 
+// The text box of a table cell starts this far right of the cell's left border.
+inline constexpr int kCellInset = 70;
+
+inline constexpr int kTwipsPerPoint = 20;
+// A value longer than this is text, wrapped as text.
+inline constexpr int kLongestWholeValue = 40;
+// An account number is made no smaller than 8 points before it is broken after a hyphen.
+inline constexpr int kSmallestValueFont = 8 * kTwipsPerPoint;
+
+// One printed line of a data cell, in the font it is drawn in.
+struct CellLine {
+    QString text;
+    FontSpec font;
+};
+// How one line of a data cell's text is printed in a column `width` twips wide (the inset
+// included): wrapped between words; but a value that is copied digit by digit (an amount, a date,
+// an area, an account number) is never broken inside: too wide, it is drawn smaller, and an account
+// number that would be too small is broken only after a hyphen.
+QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
+
+// The lines one line of a data cell's text takes in a column `width` twips wide (the inset
+// included), drawn in `font`: at least one, as an empty line keeps its place.
+int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
+
 // One table row in the surface's current font; returns its height, negative.
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells,
                  const QList<int>& widths, int defaultAlignment, int inset, int topOffset, bool header,
                  const CentredColumns& centred);
 // The caption row, the row of column numbers, then the data rows, breaking pages where a row
-// would not fit; returns the y below the table.
+// would not fit (a row taller than a page is split between its lines) and repeating the captions
+// and the numbers at the top of every further page; returns the y below the table.
 int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
               const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred);
 

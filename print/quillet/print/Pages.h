@@ -9,19 +9,17 @@ namespace quillet::print {
 // The title page, from the top of the first page; returns the y below its last line.
 int printTitlePage(PrintContext& context, PageSurface& surface);
 
-// The section page printers: each draws its section from `y` (heading, table, footnotes, the
-// barcode and the page footer) and returns the y below what it reserved. With `overflow` set the
-// section is known not to fit even on a fresh page, and the printer breaks the page itself.
-// With `closing` set the income page prints only its barcode and the footer at `y`, to finish the
-// page that holds the title page.
-int printIncomePage(PrintContext& context, PageSurface& surface, int y, bool closing, bool overflow);
-int printRealEstatePage(PrintContext& context, PageSurface& surface, int y, bool overflow);
-int printVehiclesPage(PrintContext& context, PageSurface& surface, int y, bool overflow);
-int printAccountsPage(PrintContext& context, PageSurface& surface, int y, bool overflow);
-int printParticipationPage(PrintContext& context, PageSurface& surface, int y, bool overflow);
-int printSecuritiesPage(PrintContext& context, PageSurface& surface, int y, bool overflow);
-int printRealEstateInUsePage(PrintContext& context, PageSurface& surface, int y, bool overflow);
-int printObligationsPage(PrintContext& context, PageSurface& surface, int y, bool overflow);
+// How a section is printed: `overflow`, the section is known not to fit even on a fresh page and
+// breaks the page itself before its footnotes; `closing`, only section 1's symbol and the footer
+// are drawn at y, to finish the page that holds the title page.
+struct SectionMode {
+    bool overflow = false;
+    bool closing = false;
+};
+
+// Draws a section from `y` (headings, table, footnotes, its symbols and the page footer) as its
+// layout says, and returns the y below what it reserved.
+int printSection(PrintContext& context, PageSurface& surface, Section section, int y, SectionMode mode);
 
 // Where a section moves to a new page when it would end below this y.
 int breakThreshold(Section section);

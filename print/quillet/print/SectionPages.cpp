@@ -1,3 +1,9 @@
+// The section pages: one table of layouts, one for each section of the statement, and one printer
+// that draws any section from its layout. A section page is the section's headings, its table,
+// the footnotes of the statement's form code under a separator, the PDF417 symbols that carry the
+// section, and the page footer. What differs between sections (texts, columns, footnotes, the
+// space kept for the symbol) is data in the table; how a section is drawn is the one code path.
+
 #include "quillet/Amounts.h"
 #include "quillet/RecordText.h"
 #include "quillet/Securities.h"
@@ -6,36 +12,46 @@
 #include "quillet/print/Pages.h"
 #include "quillet/print/TextLayout.h"
 
-#include <cmath>
+#include <array>
 
 namespace quillet::print {
 
 namespace {
 
+// Page geometry of the section pages, in twips.
+constexpr int kHeadingLeft = 800;         // headings are centred from here to the default right edge
+constexpr int kHeadingPoints = 12;
+constexpr int kNoteLeft = 1600;           // separator, footnotes, the closing block
+constexpr int kNotePoints = 9;
+constexpr int kPropertyTableLeft = 1600;  // sections 1, 2.1 and 2.2
+constexpr int kMoneyTableLeft = 1000;     // sections 3 to 5.2
+// A section known not to fit a page breaks before its footnotes; 2.1 and 2.2 only when their
+// table ends below this y, every other section wherever it ends.
+constexpr int kPropertyOverflowBelow = -11000;
+constexpr int kAnywhere = 0;
+// A table of real estate with a group of more than this many objects is printed in 9 points.
+constexpr int kLargeGroup = 20;
+const FontSpec kLargeGroupFont{QStringLiteral("Times New Roman"), 180, 0};
+
+// The closing block under section 5.2.
+constexpr int kDateDayFrom = 1700, kDateDayTo = 2000;
+constexpr int kDateMonthFrom = 2100, kDateMonthTo = 3050;
+constexpr int kDateYearLeft = 3100, kDateYearFrom = 3250, kDateYearTo = 3600;
+constexpr int kSignatureFrom = 3800;
+constexpr int kCaptionPoints = 8;
+// Its height in line steps, kept whole on one page.
+constexpr int kClosingBlockSteps = 11;
+
 // Section headings: 12 points, bold, centred from x 800, made smaller until they fit one line.
 int heading(PageSurface& s, const QString& text, int y)
 {
-    return DrawTextBox(s, kTimes, 12, text, 800, y, 0, {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
+    return DrawTextBox(s, kTimes, kHeadingPoints, text, kHeadingLeft, y, 0,
+                       {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
 }
 
 void separator(PageSurface& s, int y)
 {
-    DrawWrappedText(s, kTimes, 12, kSeparator, 1600, y, false);
-}
-
-// A footnote that the layout gives `steps` lines of h twips from y: it wraps within them, and is
-// made smaller point by point when it would need more, so it never runs into the next one.
-void footnote(PageSurface& s, const QString& text, int y, int h, int steps = 1)
-{
-    const int lines = qMax(1, steps * h / pointFont(9).cellHeight);
-    DrawTextBox(s, kTimes, 9, text, 1600, y, 0, {.fitLines = lines});
-}
-
-// A footnote line too wide for the usual box: drawn up to the edge of the printable area and made
-// smaller to fit.
-void wideFootnote(PageSurface& s, const QString& text, int y)
-{
-    DrawTextBox(s, kTimes, 9, text, 1600, y, kPrintableRight, {.fitLines = 1});
+    DrawWrappedText(s, kTimes, kHeadingPoints, kSeparator, kNoteLeft, y, false);
 }
 
 QString money(const PrintContext& context, const QString& amount)
@@ -48,42 +64,218 @@ QString none(const PrintContext& context)
     return NoneText(context.declaration.title);
 }
 
-QString barcodeLine(const PrintContext& context, Section section)
+// ---------------------------------------------------------------------------------------------
+// Footnotes
+
+// One footnote under a section's separator: `step` line steps below it. It may take `steps`
+// steps: it wraps within them and is made smaller point by point when it would need more, so it
+// never runs into the next one. A wide line is drawn up to the edge of the printable area and
+// made smaller to fit one line.
+struct Footnote {
+    int step = 1;
+    QString text;
+    int steps = 1;
+    bool wide = false;
+};
+using Footnotes = QList<Footnote>;
+
+void drawFootnote(PageSurface& s, const Footnote& note, int y, int h)
 {
-    return writeSectionLine(section, context.declaration, context.environment.system);
+    const int top = y - note.step * h;
+    if (note.wide) {
+        DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, kPrintableRight, {.fitLines = 1});
+        return;
+    }
+    const int lines = qMax(1, note.steps * h / pointFont(kNotePoints).cellHeight);
+    DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, 0, {.fitLines = lines});
 }
 
-// ---------------------------------------------------------------------------------------------
-// Section 1
+// Footnote <1> of section 1 by form code: one line (or two), and the step of footnote <2>.
+struct IncomeNote {
+    QString first;
+    QString second;
+    int nextStep;
+};
 
-QString incomeFootnote(int code, int line)
+IncomeNote incomeNote(int code)
 {
     switch (code) {
     case 1: case 2:
-        return line == 1 ? QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий году подачи документов для замещения должности федеральной государственной службы.") : QString();
+        return {QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий году подачи документов для замещения должности федеральной государственной службы."), {}, 3};
     case 3: case 4:
-        return line == 1 ? QStringLiteral("<1> Указываются доходы за финансовый год (с 1 января по 31 декабря), предшествующий году подачи гражданином документов для замещения должности члена Правительства Российской Федерации.") : QString();
+        return {QStringLiteral("<1> Указываются доходы за финансовый год (с 1 января по 31 декабря), предшествующий году подачи гражданином документов для замещения должности члена Правительства Российской Федерации."), {}, 3};
     case 7: case 8:
-        return line == 1 ? QStringLiteral("<1> Указываются доходы за отчетный финансовый год (с 1 января по 31 декабря).") : QString();
+        return {QStringLiteral("<1> Указываются доходы за отчетный финансовый год (с 1 января по 31 декабря)."), {}, 2};
     case 9: case 10:
-        return line == 1 ? QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий году подачи гражданином документов")
-                         : QStringLiteral("для замещения государственной должности Российской Федерации.");
+        return {QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий году подачи гражданином документов"),
+                QStringLiteral("для замещения государственной должности Российской Федерации."), 3};
     default: // 5, 6, 11, 12
-        return line == 1 ? QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за отчетный период.") : QString();
+        return {QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за отчетный период."), {}, 2};
     }
 }
 
-int incomeFootnoteSteps(int code)
+Footnotes incomeFootnotes(int code)
 {
+    const IncomeNote note = incomeNote(code);
+    Footnotes notes{{1, note.first, note.second.isEmpty() ? note.nextStep - 1 : 1}};
+    if (!note.second.isEmpty())
+        notes.append({2, note.second});
+    notes.append({note.nextStep, QStringLiteral("<2> Доход, полученный в иностранной валюте, указывается в рублях по курсу Банка России на дату получения дохода."), 4});
+    return notes;
+}
+
+// The second and third lines of footnote <1> of sections 2.1 and 2.2 by form code; only form
+// code 1 words them differently in the two sections.
+struct OwnershipNote {
+    QString second;
+    bool wide;
+    QString third;
+};
+
+OwnershipNote ownershipNote(int code, bool realEstate)
+{
+    const QString base = QStringLiteral("наименование), в собственности которых находится имущество; для долевой собственности указывается доля ");
     switch (code) {
-    case 5: case 6: case 7: case 8: case 11: case 12:
-        return 2;
+    case 1:
+        return realEstate
+            ? OwnershipNote{base + QStringLiteral("гражданина, претендующего"), false,
+                            QStringLiteral(" на замещение должности федеральной государственной службы, который представляет сведения.")}
+            : OwnershipNote{base + QStringLiteral("гражданина,"), false,
+                            QStringLiteral("претендующего на замещение должности федеральной государственной службы, который представляет сведения.")};
+    case 2:
+        return {base + QStringLiteral("члена семьи гражданина,"), true,
+                QStringLiteral("претендующего на замещение должности федеральной государственной службы, который представляет сведения.")};
+    case 3:
+        return {base + QStringLiteral("гражданина, претендующего"), true,
+                QStringLiteral("на замещение должности члена Правительства Российской Федерации, который представляет сведения.")};
+    case 4:
+        return {base + QStringLiteral("члена семьи гражданина,"), true,
+                QStringLiteral("претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения.")};
+    case 5:
+        return {base + QStringLiteral("федерального"), false, QStringLiteral("государственного служащего, который представляет сведения.")};
+    case 6:
+        return {base + QStringLiteral("члена семьи федерального"), true, QStringLiteral("государственного служащего, который представляет сведения.")};
+    case 7:
+        return {base + QStringLiteral("члена правительства"), true, QStringLiteral("Российской Федерации, который представляет сведения.")};
+    case 8:
+        return {base + QStringLiteral("члена семьи члена"), true, QStringLiteral("правительства Российской Федерации, который представляет сведения.")};
+    case 9:
+        return {base + QStringLiteral("гражданина, претендующего"), false,
+                QStringLiteral("на замещение государственной должности Российской Федерации, который представляет сведения.")};
+    case 10:
+        return {base + QStringLiteral("члена семьи гражданина,"), false,
+                QStringLiteral("претендующего на замещение государственной должности Российской Федерации, который представляет сведения.")};
+    case 11:
+        return {base + QStringLiteral("лица, замещающего"), false,
+                QStringLiteral("государственную должность Российской Федерации, которое представляет сведения.")};
     default:
-        return 3;
+        return {base + QStringLiteral("члена семьи лица,"), true,
+                QStringLiteral("замещающего государственную должность Российской Федерации, которое представляет сведения.")};
     }
 }
 
-QList<QStringList> incomeRows(const PrintContext& context)
+Footnotes ownershipFootnotes(int code, bool realEstate)
+{
+    const OwnershipNote note = ownershipNote(code, realEstate);
+    return {{1, QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной собственности указываются иные лица (Ф.И.О. или")},
+            {2, note.second, 1, note.wide},
+            {3, note.third}};
+}
+
+Footnotes realEstateFootnotes(int code)
+{
+    Footnotes notes = ownershipFootnotes(code, true);
+    notes.append({4, QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное строительство, дачный, садовый, приусадебный, огородный и другие."), 2});
+    return notes;
+}
+
+Footnotes vehicleFootnotes(int code)
+{
+    return ownershipFootnotes(code, false);
+}
+
+Footnotes accountFootnotes(int code)
+{
+    const bool stateOfTheDate = code == 5 || code == 9 || code == 10 || code == 11;
+    return {{1, QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и другие) и валюта счета.")},
+            {2, stateOfTheDate
+                    ? QStringLiteral("<2> Остаток на счете указывается по состоянию на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату.")
+                    : QStringLiteral("<2> Остаток на счете указывается на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату."),
+             3}};
+}
+
+Footnotes participationFootnotes(int)
+{
+    return {{1, QStringLiteral("<1>  Указываются полное или сокращенное официальное наименование организации и ее организационно-правовая форма (акционерное общество, общество с ограниченной ответственностью, товарищество, производственный кооператив и другие)."), 2},
+            {3, QStringLiteral("<2> Уставный капитал указывается согласно учредительным документам организации по состоянию на отчетную дату. Для уставных капиталов, выраженных в иностранной валюте, уставный капитал указывается в рублях по курсу Банка России на отчетную дату."), 2},
+            {5, QStringLiteral("<3> Доля участия выражается в процентах от уставного капитала. Для акционерных обществ указываются также номинальная стоимость")},
+            {6, QStringLiteral("и количество акций.")},
+            {7, QStringLiteral("<4> Указываются основание приобретения доли участия (учредительный договор, приватизация, покупка, мена, дарение, наследование и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), 3}};
+}
+
+Footnotes securitiesFootnotes(int)
+{
+    return {{1, QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), за исключением акций, указанных в подразделе \"Акции и")},
+            {2, QStringLiteral("иное участие в коммерческих организациях\"")},
+            {3, QStringLiteral("<2> Указывается общая стоимость ценных бумаг данного вида исходя из стоимости их приобретения (а если ее нельзя определить -")},
+            {4, QStringLiteral("исходя из рыночной стоимости или номинальной стоимости). Для обязательств, выраженных в иностранной валюте, стоимость")},
+            {5, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), 2}};
+}
+
+Footnotes realEstateInUseFootnotes(int)
+{
+    return {{1, QStringLiteral("<1> Указываются по состоянию на отчетную дату.")},
+            {2, QStringLiteral("<2> Указывается вид недвижимого имущества (земельный участок, жилой дом, дача и другие).")},
+            {3, QStringLiteral("<3> Указываются вид пользования (аренда, безвозмездное пользование и другие) и сроки пользования.")},
+            {4, QStringLiteral("<4> Указываются основание пользования (договор, фактическое предоставление и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), 2}};
+}
+
+Footnotes obligationFootnotes(int)
+{
+    return {{1, QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства финансового характера на сумму, превышающую 100-кратный размер минимальной оплаты труда, установленный на отчетную дату."), 2},
+            {3, QStringLiteral("<2> Указывается существо обязательства (заем, кредит и другие).")},
+            {4, QStringLiteral("<3> Указывается вторая сторона обязательства: кредитор или должник, его фамилия, имя и отчество (наименование юридического лица), адрес."), 2},
+            {6, QStringLiteral("<4> Указываются основание возникновения обязательства (договор, передача денег или имущества и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), 2},
+            {8, QStringLiteral("<5> Указывается сумма основного обязательства (без суммы процентов). Для обязательств, выраженных в иностранной валюте, сумма указывается в рублях по курсу Банка России на отчетную дату."), 2},
+            {10, QStringLiteral("<6> Указываются годовая процентная ставка обязательства, заложенное в обеспечение обязательства имущество, выданные в обеспечение обязательства гарантии и поручительства."), 2}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table rows
+
+// Sets the items of one table row level across the given columns: each cell holds a title line and
+// then one piece per item, separated by ";". Every piece is followed by as many empty lines as it
+// takes fewer lines than the tallest piece of its item, counted as the row will draw them (wrapped
+// in its column, in `font`), so that an object's name, ownership, address and area start on the
+// same line whatever wraps.
+void levelItems(const PageSurface& s, const FontSpec& font, QStringList& row, const QList<int>& widths,
+                const QList<int>& columns)
+{
+    QList<QStringList> pieces;
+    qsizetype items = 0;
+    for (int c : columns) {
+        pieces.append(row[c].split(u';'));
+        items = qMax(items, pieces.last().size());
+    }
+    QList<QList<int>> lines(columns.size(), QList<int>(items, 1));
+    QList<int> tallest(items, 1);
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        for (qsizetype k = 0; k < items; ++k) {
+            lines[c][k] = cellTextLines(s, font, pieces[c].value(k), widths[columns[c]]);
+            tallest[k] = qMax(tallest[k], lines[c][k]);
+        }
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        QString rebuilt;
+        for (qsizetype k = 0; k < items; ++k) {
+            if (k > 0)
+                rebuilt += Semicolons(1 + tallest[k - 1] - lines[c][k - 1]);
+            rebuilt += pieces[c].value(k);
+        }
+        row[columns[c]] = rebuilt;
+    }
+}
+
+QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
     static const QStringList kinds{
         QStringLiteral("Доход по основному месту работы"),
@@ -108,154 +300,32 @@ QList<QStringList> incomeRows(const PrintContext& context)
             continue;
         others += u';' + row.kind;
         amounts += u';' + money(context, row.amount);
-        // A long kind takes several lines; the next amount must stand level with the next kind.
-        if (row.kind.size() > 84)
-            amounts += Semicolons(LineCount(row.kind, 84) - 1);
     }
-    rows.append({QStringLiteral("7"), others, amounts});
+    QStringList row{QStringLiteral("7"), others, amounts};
+    // A long kind takes several lines; the next amount must stand level with the next kind.
+    levelItems(s, s.currentFont(), row, widths, {1, 2});
+    rows.append(row);
     rows.append({QStringLiteral("8"), QStringLiteral("Итого доход за отчетный период"),
                  money(context, formatDecimalComma(TotalIncome(income)))});
     return rows;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Sections 2.1 and 2.2
-
-QString propertyFootnoteSecond(int code, bool realEstate, bool* wide)
-{
-    *wide = false;
-    const QString base = QStringLiteral("наименование), в собственности которых находится имущество; для долевой собственности указывается доля ");
-    switch (code) {
-    case 1:
-        return base + (realEstate ? QStringLiteral("гражданина, претендующего") : QStringLiteral("гражданина,"));
-    case 2:
-        *wide = true;
-        return base + QStringLiteral("члена семьи гражданина,");
-    case 3:
-        *wide = true;
-        return base + QStringLiteral("гражданина, претендующего");
-    case 4:
-        *wide = true;
-        return base + QStringLiteral("члена семьи гражданина,");
-    case 5:
-        return base + QStringLiteral("федерального");
-    case 6:
-        *wide = true;
-        return base + QStringLiteral("члена семьи федерального");
-    case 7:
-        *wide = true;
-        return base + QStringLiteral("члена правительства");
-    case 8:
-        *wide = true;
-        return base + QStringLiteral("члена семьи члена");
-    case 9:
-        return base + QStringLiteral("гражданина, претендующего");
-    case 10:
-        return base + QStringLiteral("члена семьи гражданина,");
-    case 11:
-        return base + QStringLiteral("лица, замещающего");
-    default:
-        *wide = true;
-        return base + QStringLiteral("члена семьи лица,");
-    }
-}
-
-QString propertyFootnoteThird(int code, bool realEstate)
-{
-    switch (code) {
-    case 1:
-        return realEstate ? QStringLiteral(" на замещение должности федеральной государственной службы, который представляет сведения.")
-                          : QStringLiteral("претендующего на замещение должности федеральной государственной службы, который представляет сведения.");
-    case 2:
-        return QStringLiteral("претендующего на замещение должности федеральной государственной службы, который представляет сведения.");
-    case 3:
-        return QStringLiteral("на замещение должности члена Правительства Российской Федерации, который представляет сведения.");
-    case 4:
-        return QStringLiteral("претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения.");
-    case 5: case 6:
-        return QStringLiteral("государственного служащего, который представляет сведения.");
-    case 7:
-        return QStringLiteral("Российской Федерации, который представляет сведения.");
-    case 8:
-        return QStringLiteral("правительства Российской Федерации, который представляет сведения.");
-    case 9:
-        return QStringLiteral("на замещение государственной должности Российской Федерации, который представляет сведения.");
-    case 10:
-        return QStringLiteral("претендующего на замещение государственной должности Российской Федерации, который представляет сведения.");
-    case 11:
-        return QStringLiteral("государственную должность Российской Федерации, которое представляет сведения.");
-    default:
-        return QStringLiteral("замещающего государственную должность Российской Федерации, которое представляет сведения.");
-    }
-}
-
-void propertyFootnotes(PageSurface& s, int code, bool realEstate, int y, int h)
-{
-    footnote(s, QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной собственности указываются иные лица (Ф.И.О. или"), y - h, h);
-    bool wide = false;
-    const QString second = propertyFootnoteSecond(code, realEstate, &wide);
-    if (wide)
-        wideFootnote(s, second, y - 2 * h);
-    else
-        footnote(s, second, y - 2 * h, h);
-    footnote(s, propertyFootnoteThird(code, realEstate), y - 3 * h, h);
-}
-
-int roundDiv(qsizetype length, int width)
-{
-    return roundHalfEven(double(length) / width);
-}
-
-// One estimate and one pad width per column after the group title column.
-struct ColumnRule {
-    enum Kind { Chars, Lines } kind;
-    int estimateWidth;
-    int padWidth; // 0: the address rule (20, or 35 in a group of more than 20 items)
+// The group rows of a property section, one per kind, and the size of its largest group.
+struct GroupRows {
+    QList<QStringList> rows;
+    int largestGroup = 0;
 };
 
-// Lines the items of a group up across its columns: every item's pieces are followed by as many
-// ";" as the item's tallest piece is estimated to take, so that the next item starts level in
-// every column.
-void alignGroupRow(QStringList& row, const QList<ColumnRule>& rules, int itemCount)
-{
-    QList<QStringList> pieces;
-    int lines = 0;
-    for (qsizetype c = 1; c < row.size(); ++c) {
-        pieces.append(row[c].split(u';'));
-        lines = qMax(lines, int(pieces.last().size()));
-    }
-    auto piece = [&](int column, int line) { return pieces[column].value(line); };
-    auto estimate = [&](const ColumnRule& rule, const QString& text) {
-        return rule.kind == ColumnRule::Lines ? LineCount(text, rule.estimateWidth) : roundDiv(text.size(), rule.estimateWidth);
-    };
-
-    QList<int> heights(lines, 0);
-    for (int k = 1; k < lines; ++k)
-        for (int c = 0; c < rules.size(); ++c)
-            heights[k] = qMax(heights[k], estimate(rules[c], piece(c, k)));
-
-    for (int c = 0; c < rules.size(); ++c) {
-        const int pad = rules[c].padWidth > 0 ? rules[c].padWidth : (itemCount > 20 ? 35 : 20);
-        QString rebuilt = piece(c, 0) + u';';
-        for (int k = 1; k < lines; ++k) {
-            const QString p = piece(c, k);
-            rebuilt += p + (roundDiv(p.size(), pad) < heights[k] ? Semicolons(heights[k]) : QStringLiteral(";"));
-        }
-        row[c + 1] = rebuilt;
-    }
-}
-
 template <typename Row, int N, typename Fields>
-QList<QStringList> propertyRows(const PrintContext& context, const PropertySection<Row, N>& section,
-                                const QStringList& titles, const QList<ColumnRule>& rules, Fields fields,
-                                int* largestGroup)
+GroupRows propertyRows(const PrintContext& context, const PropertySection<Row, N>& section,
+                                                const QStringList& titles, int columns, Fields fields)
 {
     QList<QStringList> rows;
-    *largestGroup = 0;
+    int largestGroup = 0;
     for (int g = 0; g < N; ++g) {
         const QList<Row>& items = section.kinds[g];
         QStringList row{QString::number(g + 1), titles[g]};
-        for (int c = 0; c < rules.size() - 1; ++c)
+        for (int c = 2; c < columns; ++c)
             row.append(QString());
         if (items.isEmpty() || (items.size() == 1 && PropertySection<Row, N>::firstField(items[0]).isEmpty()))
             row[2] = none(context);
@@ -269,18 +339,13 @@ QList<QStringList> propertyRows(const PrintContext& context, const PropertySecti
                 row[c + 1] += u';' + values[c];
             ++written;
         }
-        *largestGroup = qMax(*largestGroup, written);
+        largestGroup = qMax(largestGroup, written);
         rows.append(row);
     }
-    for (QStringList& row : rows)
-        alignGroupRow(row, rules, *largestGroup);
-    return rows;
+    return {rows, largestGroup};
 }
 
-// ---------------------------------------------------------------------------------------------
-// Sections 3 to 5.2
-
-QList<QStringList> tableRows(PrintContext& context, TableKind kind)
+QList<QStringList> tableRows(const PrintContext& context, TableKind kind)
 {
     const TableSection& table = context.declaration.table(kind);
     QList<QStringList> rows;
@@ -314,366 +379,383 @@ QList<QStringList> tableRows(PrintContext& context, TableKind kind)
     return rows;
 }
 
-int drawMoneyTable(PrintContext& context, PageSurface& s, TableKind kind, int top,
-                   const QStringList& captions, const QList<int>& widths, const CentredColumns& centred)
+// What a section's table holds and the font its cells are drawn in.
+struct TableContent {
+    QList<QStringList> rows;
+    FontSpec font;
+};
+
+TableContent incomeTable(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    return DrawTable(context, s, top, 1000, captions, widths, tableRows(context, kind), centred);
+    return {incomeRows(context, s, widths), s.currentFont()};
 }
 
-QString signatureCaption(int code, int* x, int* placement)
+TableContent realEstateTable(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    // placement: 0 centred, 1 left-aligned made smaller to fit, 2 wrapped
-    *placement = 0;
-    switch (code) {
-    case 1:
-        *x = 4800;
-        return QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной государственной службы)");
-    case 2:
-        *x = 4000;
-        return QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной государственной службы, который представляет сведения)");
-    case 3:
-        *x = 4800;
-        *placement = 1;
-        return QStringLiteral("(подпись гражданина, претендующего на замещение должности члена Правительства Российской Федерации)");
-    case 4:
-        *x = 4800;
-        *placement = 1;
-        return QStringLiteral("(подпись гражданина, претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения)");
-    case 5: case 6:
-        *x = 4800;
-        return QStringLiteral("(подпись федерального государственного служащего)");
-    case 7: case 8:
-        *x = 4100;
-        *placement = 2;
-        return QStringLiteral("(подпись члена Правительства Российской Федерации, который представляет сведения)");
-    case 9: case 10:
-        *x = 4100;
-        return QStringLiteral("(подпись гражданина, претендующего на замещение государственной должности Российской Федерации)");
-    case 11:
-        *x = 4100;
-        return QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации)");
-    default:
-        *x = 4100;
-        return QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации, которое представляет сведения)");
-    }
-}
-
-// The confirmation, the date, the signature line and the line for the official who receives
-// the statement; returns the y below it.
-int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
-{
-    const TitlePage& t = context.declaration.title;
-    const int y0 = y - h;
-    DrawWrappedText(s, kTimes, 12, QStringLiteral("Достоверность и полноту настоящих сведений подтверждаю."), 1600, y0, false);
-    const int y1 = y0 - h;
-    const QString day = t.fillDate.mid(0, 2);
-    const QString month = t.fillDate.mid(3, 2);
-    const QString year = t.fillDate.mid(8, 2);
-    DrawWrappedText(s, kTimes, 12, QStringLiteral("\" ") + day + QStringLiteral(" \"  ") + MonthName(month), 1600, y1 - h, false);
-    DrawWrappedText(s, kTimes, 12, QStringLiteral("20 ") + year + QStringLiteral("  г."), 3100, y1 - h, false);
-    const int lineY = y1 - 2 * h;
-    DrawLine(s, 1700, lineY, 2000, lineY);
-    DrawLine(s, 2100, lineY, 3050, lineY);
-    DrawLine(s, 3250, lineY, 3600, lineY);
-    DrawLine(s, 3800, lineY, 11000, lineY);
-    int x = 0;
-    int placement = 0;
-    const QString caption = signatureCaption(FormCode(t), &x, &placement);
-    if (placement == 2)
-        DrawWrappedText(s, kTimes, 8, caption, x, lineY, false);
-    else
-        DrawTextBox(s, kTimes, 8, caption, x, lineY, 0,
-                    {.alignment = placement == 0 ? Alignment::Centre : Alignment::Left, .fitLines = 1});
-    const int y2 = y1 - 3 * h;
-    DrawLine(s, 1600, y2 - 4 * h, 11000, y2 - 4 * h);
-    DrawTextBox(s, kTimes, 8, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), 1600, y2 - 4 * h, 0,
-                {.alignment = Alignment::Centre, .fitLines = 1});
-    return y2 - 6 * h;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-int printIncomePage(PrintContext& context, PageSurface& s, int y, bool closing, bool overflow)
-{
-    const int code = FormCode(context.declaration.title);
-    int h = 0;
-    if (!closing) {
-        h = heading(s, QStringLiteral("Раздел 1. Сведения о доходах <1>"), y);
-        y = DrawTable(context, s, y - h, 1600,
-                      {QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>")},
-                      {400, 6804, 2000}, incomeRows(context), {2, -1, -1});
-        if (overflow || y - (incomeFootnoteSteps(code) + 5) * h < kContentBottom)
-            y = pageBreak(context, s);
-        separator(s, y);
-        footnote(s, incomeFootnote(code, 1), y - h, h, incomeFootnote(code, 2).isEmpty() ? incomeFootnoteSteps(code) - 1 : 1);
-        if (!incomeFootnote(code, 2).isEmpty())
-            footnote(s, incomeFootnote(code, 2), y - 2 * h, h);
-        y -= incomeFootnoteSteps(code) * h;
-        footnote(s, QStringLiteral("<2> Доход, полученный в иностранной валюте, указывается в рублях по курсу Банка России на дату получения дохода."), y, h, 4);
-    }
-    // Closing the title page, a section that takes several symbols prints them only once, with
-    // the section itself.
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 5 * h, Section::Income, barcodeLine(context, Section::Income),
-                                            closing);
-    const int result = b.below(y - h + 6 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
-}
-
-int printRealEstatePage(PrintContext& context, PageSurface& s, int y, bool overflow)
-{
-    const int code = FormCode(context.declaration.title);
-    const int first = heading(s, QStringLiteral("Раздел 2. Сведения об имуществе"), y);
-    const int h = heading(s, QStringLiteral("Раздел 2.1. Недвижимое имущество"), y - first);
-
-    int largestGroup = 0;
-    const QList<QStringList> rows = propertyRows(
+    GroupRows groups = propertyRows(
         context, context.declaration.realEstate,
         {QStringLiteral("Земельные участки <2>:"), QStringLiteral("Жилые дома:"), QStringLiteral("Квартиры:"),
          QStringLiteral("Дачи:"), QStringLiteral("Гаражи:"), QStringLiteral("Иное недвижимое имущество:")},
-        {{ColumnRule::Chars, 39, 39}, {ColumnRule::Chars, 17, 17}, {ColumnRule::Lines, 35, 0}, {ColumnRule::Chars, 10, 10}},
-        [](const RealEstateRow& r) { return QStringList{r.name, r.ownership, r.address, r.area}; }, &largestGroup);
-
+        5, [](const RealEstateRow& r) { return QStringList{r.name, r.ownership, r.address, r.area}; });
     // A group of more than 20 objects prints the whole table in 9 points.
-    const bool small = largestGroup > 20;
-    const FontSpec previous = small ? s.selectFont(FontSpec{kTimes, 180, 0}) : s.currentFont();
-    y = DrawTable(context, s, y - 2 * h, 1600,
-                  {QStringLiteral("№;п/п"), QStringLiteral("Вид и наименование;имущества"), QStringLiteral("Вид собственности;<1>"),
-                   QStringLiteral("Место нахождения (адрес)"), QStringLiteral("Площадь;(кв. м)")},
-                  {400, 3404, 1550, 2900, 1000}, rows, {2, 4, -1});
-    s.selectFont(previous);
-
-    if ((overflow && y < -11000) || y - 6 * h < kContentBottom)
-        y = pageBreak(context, s);
-    separator(s, y);
-    propertyFootnotes(s, code, true, y, h);
-    footnote(s, QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное строительство, дачный, садовый, приусадебный, огородный и другие."), y - 4 * h, h, 2);
-    y -= h;
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 5 * h, Section::RealEstate, barcodeLine(context, Section::RealEstate));
-    const int result = b.below(y - h + 9 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
+    const FontSpec font = groups.largestGroup > kLargeGroup ? kLargeGroupFont : s.currentFont();
+    for (QStringList& row : groups.rows)
+        levelItems(s, font, row, widths, {1, 2, 3, 4});
+    return {groups.rows, font};
 }
 
-int printVehiclesPage(PrintContext& context, PageSurface& s, int y, bool overflow)
+TableContent vehicleTable(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    const int code = FormCode(context.declaration.title);
-    const int h = heading(s, QStringLiteral("Раздел 2.2. Транспортные средства"), y);
-    int largestGroup = 0;
-    const QList<QStringList> rows = propertyRows(
+    GroupRows groups = propertyRows(
         context, context.declaration.vehicles,
         {QStringLiteral("Автомобили легковые:"), QStringLiteral("Автомобили грузовые:"), QStringLiteral("Автоприцепы:"),
          QStringLiteral("Мототранспортные средства:"), QStringLiteral("Сельскохозяйственная техника:"),
          QStringLiteral("Водный транспорт:"), QStringLiteral("Воздушный транспорт:"),
          QStringLiteral("Иные транспортные средства:")},
-        {{ColumnRule::Chars, 35, 39}, {ColumnRule::Chars, 16, 17}, {ColumnRule::Lines, 35, 0}},
-        [](const VehicleRow& r) { return QStringList{r.make, r.ownership, r.registration}; }, &largestGroup);
-    y = DrawTable(context, s, y - h, 1600,
-                  {QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
-                   QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации")},
-                  {400, 3971, 1550, 3467}, rows, {2, -1, -1});
-    if ((overflow && y < -11000) || y - 5 * h < kContentBottom)
-        y = pageBreak(context, s);
-    separator(s, y);
-    propertyFootnotes(s, code, false, y, h);
-    y -= h;
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 4 * h, Section::Vehicles, barcodeLine(context, Section::Vehicles));
-    const int result = b.below(y - h + 6 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
+        4, [](const VehicleRow& r) { return QStringList{r.make, r.ownership, r.registration}; });
+    for (QStringList& row : groups.rows)
+        levelItems(s, s.currentFont(), row, widths, {1, 2, 3});
+    return {groups.rows, s.currentFont()};
 }
 
-int printAccountsPage(PrintContext& context, PageSurface& s, int y, bool overflow)
+template <TableKind kind>
+TableContent moneyTable(const PrintContext& context, const PageSurface& s, const QList<int>&)
 {
-    const int code = FormCode(context.declaration.title);
-    const int h = heading(s, QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"), y);
-    heading(s, QStringLiteral("и иных кредитных организациях"), y - h);
-    y = drawMoneyTable(context, s, TableKind::Accounts, y - 2 * h,
-                       {QStringLiteral("№ п/п"), QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
-                        QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
-                        QStringLiteral("Номер счета"), QStringLiteral("Остаток на счете<2> (руб.)")},
-                       {400, 3534, 1134, 1200, 2100, 1747}, {2, 3, 5});
-    if (overflow || y - 5 * h < kContentBottom)
-        y = pageBreak(context, s);
-    separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и другие) и валюта счета."), y - h, h);
-    const bool stateOfTheDate = code == 5 || code == 9 || code == 10 || code == 11;
-    footnote(s, stateOfTheDate
-                    ? QStringLiteral("<2> Остаток на счете указывается по состоянию на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату.")
-                    : QStringLiteral("<2> Остаток на счете указывается на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату."),
-             y - 2 * h, h, 3);
-    y -= h;
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 4 * h, Section::Accounts, barcodeLine(context, Section::Accounts));
-    const int result = b.below(y - h + 6 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
+    return {tableRows(context, kind), s.currentFont()};
 }
 
-int printParticipationPage(PrintContext& context, PageSurface& s, int y, bool overflow)
-{
-    const int h = heading(s, QStringLiteral("Раздел 4. Сведения о ценных бумагах"), y);
-    heading(s, QStringLiteral("4.1. Акции и иное участие в коммерческих организациях"), y - h);
-    y = drawMoneyTable(context, s, TableKind::Participation, y - 2 * h,
-                       {QStringLiteral("№ п/п"), QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
-                        QStringLiteral("Место нахождения организации (адрес)"), QStringLiteral("Уставный капитал <2> (руб.)"),
-                        QStringLiteral("Доля участия <3>"), QStringLiteral("Основание участия <4>")},
-                       {400, 2084, 2634, 1400, 1547, 1947}, {3, 4, 5});
-    if (overflow || y - 10 * h < kContentBottom)
-        y = pageBreak(context, s);
-    separator(s, y);
-    footnote(s, QStringLiteral("<1>  Указываются полное или сокращенное официальное наименование организации и ее организационно-правовая форма (акционерное общество, общество с ограниченной ответственностью, товарищество, производственный кооператив и другие)."), y - h, h, 2);
-    footnote(s, QStringLiteral("<2> Уставный капитал указывается согласно учредительным документам организации по состоянию на отчетную дату. Для уставных капиталов, выраженных в иностранной валюте, уставный капитал указывается в рублях по курсу Банка России на отчетную дату."), y - 3 * h, h, 2);
-    footnote(s, QStringLiteral("<3> Доля участия выражается в процентах от уставного капитала. Для акционерных обществ указываются также номинальная стоимость"), y - 5 * h, h);
-    footnote(s, QStringLiteral("и количество акций."), y - 6 * h, h);
-    footnote(s, QStringLiteral("<4> Указываются основание приобретения доли участия (учредительный договор, приватизация, покупка, мена, дарение, наследование и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 7 * h, h, 3);
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 10 * h, Section::Participation, barcodeLine(context, Section::Participation));
-    const int result = b.below(y - 5 * h + 7 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
-}
+// ---------------------------------------------------------------------------------------------
+// Blocks of their own: the totals of section 4 and the closing block of the statement
 
-int printSecuritiesPage(PrintContext& context, PageSurface& s, int y, bool overflow)
+// The two lines of the total of section 4 above the separator of 4.2; returns the y of the
+// separator.
+int securitiesTotal(PrintContext& context, PageSurface& s, int y, int h)
 {
-    const int h = heading(s, QStringLiteral("4.2. Иные ценные бумаги"), y);
-    y = drawMoneyTable(context, s, TableKind::Securities, y - h,
-                       {QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
-                        QStringLiteral("Лицо, выпустившее ценную бумагу"), QStringLiteral("Номинальная величина обязательства (руб.)"),
-                        QStringLiteral("Общее количество"), QStringLiteral("Общая стоимость <2> (руб.)")},
-                       {400, 2084, 2734, 1700, 1047, 2047}, {3, 4, 5});
-    if (overflow || y - 10 * h < kContentBottom)
-        y = pageBreak(context, s);
     // Two fixed lines: each made smaller rather than wrapped into the other.
-    DrawTextBox(s, kTimes, 12, QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость ценных бумаг,"),
-                1600, y - h, 0, {.fitLines = 1});
-    DrawTextBox(s, kTimes, 12, QStringLiteral("включая доли участия в коммерческих организациях: ")
+    DrawTextBox(s, kTimes, kHeadingPoints, QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость ценных бумаг,"),
+                kNoteLeft, y - h, 0, {.fitLines = 1});
+    DrawTextBox(s, kTimes, kHeadingPoints, QStringLiteral("включая доли участия в коммерческих организациях: ")
                     + money(context, Section4Total(context.declaration)) + QStringLiteral(" руб."),
-                1600, y - 2 * h, 0, {.fitLines = 1});
-    y -= 3 * h;
-    separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), за исключением акций, указанных в подразделе \"Акции и"), y - h, h);
-    footnote(s, QStringLiteral("иное участие в коммерческих организациях\""), y - 2 * h, h);
-    footnote(s, QStringLiteral("<2> Указывается общая стоимость ценных бумаг данного вида исходя из стоимости их приобретения (а если ее нельзя определить -"), y - 3 * h, h);
-    footnote(s, QStringLiteral("исходя из рыночной стоимости или номинальной стоимости). Для обязательств, выраженных в иностранной валюте, стоимость"), y - 4 * h, h);
-    footnote(s, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), y - 5 * h, h, 2);
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 7 * h, Section::Securities, barcodeLine(context, Section::Securities));
-    const int result = b.below(y - 4 * h + 7 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
+                kNoteLeft, y - 2 * h, 0, {.fitLines = 1});
+    return y - 3 * h;
+}
+constexpr int kSecuritiesTotalSteps = 3;
+
+enum class CaptionPlacement { Centred, LeftMadeSmaller, Wrapped };
+
+struct SignatureCaption {
+    QString text;
+    int left;
+    CaptionPlacement placement;
+};
+
+SignatureCaption signatureCaption(int code)
+{
+    switch (code) {
+    case 1:
+        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной государственной службы)"), 4800, CaptionPlacement::Centred};
+    case 2:
+        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной государственной службы, который представляет сведения)"), 4000, CaptionPlacement::Centred};
+    case 3:
+        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности члена Правительства Российской Федерации)"), 4800, CaptionPlacement::LeftMadeSmaller};
+    case 4:
+        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения)"), 4800, CaptionPlacement::LeftMadeSmaller};
+    case 5: case 6:
+        return {QStringLiteral("(подпись федерального государственного служащего)"), 4800, CaptionPlacement::Centred};
+    case 7: case 8:
+        return {QStringLiteral("(подпись члена Правительства Российской Федерации, который представляет сведения)"), 4100, CaptionPlacement::Wrapped};
+    case 9: case 10:
+        return {QStringLiteral("(подпись гражданина, претендующего на замещение государственной должности Российской Федерации)"), 4100, CaptionPlacement::Centred};
+    case 11:
+        return {QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации)"), 4100, CaptionPlacement::Centred};
+    default:
+        return {QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации, которое представляет сведения)"), 4100, CaptionPlacement::Centred};
+    }
 }
 
-int printRealEstateInUsePage(PrintContext& context, PageSurface& s, int y, bool overflow)
+// The confirmation, the date, the signature line and the line for the official who receives
+// the statement, kept whole on one page; returns the y below it.
+int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
 {
-    const int h = heading(s, QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"), y);
-    heading(s, QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>"), y - h);
-    y = drawMoneyTable(context, s, TableKind::RealEstateInUse, y - 2 * h,
-                       {QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"), QStringLiteral("Вид и сроки пользования <3>"),
-                        QStringLiteral("Основание пользования <4>"), QStringLiteral("Место нахождения (адрес)"),
-                        QStringLiteral("Площадь (кв. м)")},
-                       {400, 1400, 1500, 2600, 3047, 1023}, kNoCentredColumns);
-    if (overflow || y - 6 * h < kContentBottom)
+    if (y - kClosingBlockSteps * h < kContentBottom)
         y = pageBreak(context, s);
-    separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются по состоянию на отчетную дату."), y - h, h);
-    footnote(s, QStringLiteral("<2> Указывается вид недвижимого имущества (земельный участок, жилой дом, дача и другие)."), y - 2 * h, h);
-    footnote(s, QStringLiteral("<3> Указываются вид пользования (аренда, безвозмездное пользование и другие) и сроки пользования."), y - 3 * h, h);
-    footnote(s, QStringLiteral("<4> Указываются основание пользования (договор, фактическое предоставление и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 4 * h, h, 2);
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 6 * h, Section::RealEstateInUse, barcodeLine(context, Section::RealEstateInUse));
-    const int result = b.below(y - 4 * h + 7 * b.b, h);
-    DrawPageFooter(context, s);
-    return result;
+    const TitlePage& t = context.declaration.title;
+    const int y0 = y - h;
+    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("Достоверность и полноту настоящих сведений подтверждаю."), kNoteLeft, y0, false);
+    const int y1 = y0 - h;
+    const QString day = t.fillDate.mid(0, 2);
+    const QString month = t.fillDate.mid(3, 2);
+    const QString year = t.fillDate.mid(8, 2);
+    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("\" ") + day + QStringLiteral(" \"  ") + MonthName(month), kNoteLeft, y1 - h, false);
+    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("20 ") + year + QStringLiteral("  г."), kDateYearLeft, y1 - h, false);
+    const int lineY = y1 - 2 * h;
+    DrawLine(s, kDateDayFrom, lineY, kDateDayTo, lineY);
+    DrawLine(s, kDateMonthFrom, lineY, kDateMonthTo, lineY);
+    DrawLine(s, kDateYearFrom, lineY, kDateYearTo, lineY);
+    DrawLine(s, kSignatureFrom, lineY, kFooterRight, lineY);
+    const SignatureCaption caption = signatureCaption(FormCode(t));
+    if (caption.placement == CaptionPlacement::Wrapped)
+        DrawWrappedText(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, false);
+    else
+        DrawTextBox(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, 0,
+                    {.alignment = caption.placement == CaptionPlacement::Centred ? Alignment::Centre : Alignment::Left,
+                     .fitLines = 1});
+    const int y2 = y1 - 3 * h;
+    DrawLine(s, kNoteLeft, y2 - 4 * h, kFooterRight, y2 - 4 * h);
+    DrawTextBox(s, kTimes, kCaptionPoints, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), kNoteLeft, y2 - 4 * h, 0,
+                {.alignment = Alignment::Centre, .fitLines = 1});
+    return y2 - 6 * h;
 }
 
-int printObligationsPage(PrintContext& context, PageSurface& s, int y, bool overflow)
+// ---------------------------------------------------------------------------------------------
+// The layout table
+
+// Everything that sets one section page apart from the others. Vertical distances outside the
+// table are in line steps of h, the height of the heading line `stepFrom`.
+struct SectionLayout {
+    Section section;
+    QStringList headings;
+    int stepFrom;
+    int tableLeft;
+    QStringList captions;
+    QList<int> widths;
+    CentredColumns centred;
+    TableContent (*table)(const PrintContext&, const PageSurface&, const QList<int>&);
+    Footnotes (*footnotes)(int code);
+    // A block drawn right after the table, before the page-break decision (may break itself).
+    int (*afterTable)(PrintContext&, PageSurface&, int y, int h) = nullptr;
+    // A block drawn after the page-break decision, above the separator, and its steps.
+    int (*aboveSeparator)(PrintContext&, PageSurface&, int y, int h) = nullptr;
+    int aboveSeparatorSteps = 0;
+    // With the overflow flag the page breaks before the footnotes when the table ended below this.
+    int overflowBreakBelow = kAnywhere;
+    // The symbol stands this many steps below the last footnote's step.
+    int barcodeGap;
+    // The section reserves from `reserveRise` steps above the symbol's top, `symbolReserve` times
+    // the symbol's reported height downwards (see BarcodeRun::b).
+    int reserveRise;
+    int symbolReserve;
+    // Where the statement moves the section to a new page: when it would end below this y.
+    int breakThreshold;
+};
+
+const std::array<SectionLayout, 8>& layouts()
 {
-    const int h = heading(s, QStringLiteral("5.2. Прочие обязательства <1>"), y);
-    y = drawMoneyTable(context, s, TableKind::Obligations, y - h,
-                       {QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"), QStringLiteral("Кредитор (должник) <3>"),
-                        QStringLiteral("Основание возникновения <4>"), QStringLiteral("Сумма обязательства <5> (руб.)"),
-                        QStringLiteral("Условия обязательства <6>")},
-                       {400, 1500, 2450, 2500, 1200, 2000}, kNoCentredColumns);
-    // The closing block stays whole, above the footer.
-    if (y - 11 * h < kContentBottom)
-        y = pageBreak(context, s);
-    y = closingBlock(context, s, y, h);
-    if (overflow || y - 12 * h < kContentBottom)
-        y = pageBreak(context, s);
-    separator(s, y);
-    footnote(s, QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства финансового характера на сумму, превышающую 100-кратный размер минимальной оплаты труда, установленный на отчетную дату."), y - h, h, 2);
-    footnote(s, QStringLiteral("<2> Указывается существо обязательства (заем, кредит и другие)."), y - 3 * h, h);
-    footnote(s, QStringLiteral("<3> Указывается вторая сторона обязательства: кредитор или должник, его фамилия, имя и отчество (наименование юридического лица), адрес."), y - 4 * h, h, 2);
-    footnote(s, QStringLiteral("<4> Указываются основание возникновения обязательства (договор, передача денег или имущества и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), y - 6 * h, h, 2);
-    footnote(s, QStringLiteral("<5> Указывается сумма основного обязательства (без суммы процентов). Для обязательств, выраженных в иностранной валюте, сумма указывается в рублях по курсу Банка России на отчетную дату."), y - 8 * h, h, 2);
-    footnote(s, QStringLiteral("<6> Указываются годовая процентная ставка обязательства, заложенное в обеспечение обязательства имущество, выданные в обеспечение обязательства гарантии и поручительства."), y - 10 * h, h, 2);
-    const BarcodeRun b = DrawSectionBarcode(context, s, y - 12 * h, Section::Obligations, barcodeLine(context, Section::Obligations));
-    const int result = b.below(y + 6 * b.b, h);
+    static const std::array<SectionLayout, 8> table{{
+        {.section = Section::Income,
+         .headings = {QStringLiteral("Раздел 1. Сведения о доходах <1>")},
+         .stepFrom = 0,
+         .tableLeft = kPropertyTableLeft,
+         .captions = {QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>")},
+         .widths = {400, 6804, 2000},
+         .centred = {2, -1, -1},
+         .table = &incomeTable,
+         .footnotes = &incomeFootnotes,
+         .barcodeGap = 5,
+         .reserveRise = 4,
+         .symbolReserve = 6,
+         .breakThreshold = -16000},
+        {.section = Section::RealEstate,
+         .headings = {QStringLiteral("Раздел 2. Сведения об имуществе"), QStringLiteral("Раздел 2.1. Недвижимое имущество")},
+         .stepFrom = 1,
+         .tableLeft = kPropertyTableLeft,
+         .captions = {QStringLiteral("№;п/п"), QStringLiteral("Вид и наименование;имущества"), QStringLiteral("Вид собственности;<1>"),
+                      QStringLiteral("Место нахождения (адрес)"), QStringLiteral("Площадь;(кв. м)")},
+         .widths = {400, 3404, 1550, 2900, 1000},
+         .centred = {2, 4, -1},
+         .table = &realEstateTable,
+         .footnotes = &realEstateFootnotes,
+         .overflowBreakBelow = kPropertyOverflowBelow,
+         .barcodeGap = 2,
+         .reserveRise = 4,
+         .symbolReserve = 9,
+         .breakThreshold = -15500},
+        {.section = Section::Vehicles,
+         .headings = {QStringLiteral("Раздел 2.2. Транспортные средства")},
+         .stepFrom = 0,
+         .tableLeft = kPropertyTableLeft,
+         .captions = {QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
+                      QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации")},
+         .widths = {400, 3971, 1550, 3467},
+         .centred = {2, -1, -1},
+         .table = &vehicleTable,
+         .footnotes = &vehicleFootnotes,
+         .overflowBreakBelow = kPropertyOverflowBelow,
+         .barcodeGap = 2,
+         .reserveRise = 3,
+         .symbolReserve = 6,
+         .breakThreshold = -15500},
+        {.section = Section::Accounts,
+         .headings = {QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"),
+                      QStringLiteral("и иных кредитных организациях")},
+         .stepFrom = 0,
+         .tableLeft = kMoneyTableLeft,
+         .captions = {QStringLiteral("№ п/п"), QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
+                      QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
+                      QStringLiteral("Номер счета"), QStringLiteral("Остаток на счете<2> (руб.)")},
+         .widths = {400, 3534, 1134, 1200, 2100, 1747},
+         .centred = {2, 3, 5},
+         .table = &moneyTable<TableKind::Accounts>,
+         .footnotes = &accountFootnotes,
+         .barcodeGap = 3,
+         .reserveRise = 3,
+         .symbolReserve = 6,
+         .breakThreshold = -15500},
+        {.section = Section::Participation,
+         .headings = {QStringLiteral("Раздел 4. Сведения о ценных бумагах"),
+                      QStringLiteral("4.1. Акции и иное участие в коммерческих организациях")},
+         .stepFrom = 0,
+         .tableLeft = kMoneyTableLeft,
+         .captions = {QStringLiteral("№ п/п"), QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
+                      QStringLiteral("Место нахождения организации (адрес)"), QStringLiteral("Уставный капитал <2> (руб.)"),
+                      QStringLiteral("Доля участия <3>"), QStringLiteral("Основание участия <4>")},
+         .widths = {400, 2084, 2634, 1400, 1547, 1947},
+         .centred = {3, 4, 5},
+         .table = &moneyTable<TableKind::Participation>,
+         .footnotes = &participationFootnotes,
+         .barcodeGap = 3,
+         .reserveRise = 5,
+         .symbolReserve = 7,
+         .breakThreshold = -15500},
+        {.section = Section::Securities,
+         .headings = {QStringLiteral("4.2. Иные ценные бумаги")},
+         .stepFrom = 0,
+         .tableLeft = kMoneyTableLeft,
+         .captions = {QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
+                      QStringLiteral("Лицо, выпустившее ценную бумагу"), QStringLiteral("Номинальная величина обязательства (руб.)"),
+                      QStringLiteral("Общее количество"), QStringLiteral("Общая стоимость <2> (руб.)")},
+         .widths = {400, 2084, 2734, 1700, 1047, 2047},
+         .centred = {3, 4, 5},
+         .table = &moneyTable<TableKind::Securities>,
+         .footnotes = &securitiesFootnotes,
+         .aboveSeparator = &securitiesTotal,
+         .aboveSeparatorSteps = kSecuritiesTotalSteps,
+         .barcodeGap = 2,
+         .reserveRise = 3,
+         .symbolReserve = 7,
+         .breakThreshold = -15500},
+        {.section = Section::RealEstateInUse,
+         .headings = {QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"),
+                      QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>")},
+         .stepFrom = 0,
+         .tableLeft = kMoneyTableLeft,
+         .captions = {QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"), QStringLiteral("Вид и сроки пользования <3>"),
+                      QStringLiteral("Основание пользования <4>"), QStringLiteral("Место нахождения (адрес)"),
+                      QStringLiteral("Площадь (кв. м)")},
+         .widths = {400, 1400, 1500, 2600, 3047, 1023},
+         .centred = kNoCentredColumns,
+         .table = &moneyTable<TableKind::RealEstateInUse>,
+         .footnotes = &realEstateInUseFootnotes,
+         .barcodeGap = 2,
+         .reserveRise = 2,
+         .symbolReserve = 7,
+         .breakThreshold = -15500},
+        {.section = Section::Obligations,
+         .headings = {QStringLiteral("5.2. Прочие обязательства <1>")},
+         .stepFrom = 0,
+         .tableLeft = kMoneyTableLeft,
+         .captions = {QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"), QStringLiteral("Кредитор (должник) <3>"),
+                      QStringLiteral("Основание возникновения <4>"), QStringLiteral("Сумма обязательства <5> (руб.)"),
+                      QStringLiteral("Условия обязательства <6>")},
+         .widths = {400, 1500, 2450, 2500, 1200, 2000},
+         .centred = kNoCentredColumns,
+         .table = &moneyTable<TableKind::Obligations>,
+         .footnotes = &obligationFootnotes,
+         .afterTable = &closingBlock,
+         .barcodeGap = 2,
+         .reserveRise = 12,
+         .symbolReserve = 6,
+         .breakThreshold = -12000},
+    }};
+    return table;
+}
+
+const SectionLayout& layoutOf(Section section)
+{
+    for (const SectionLayout& layout : layouts())
+        if (layout.section == section)
+            return layout;
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The printer
+
+int printSection(PrintContext& context, PageSurface& s, Section section, int y, SectionMode mode)
+{
+    const SectionLayout& layout = layoutOf(section);
+    int h = 0; // closing the title page draws nothing but the symbol, at y
+    int barcodeY = y;
+    if (!mode.closing) {
+        QList<int> heights;
+        int headingsHeight = 0;
+        for (const QString& text : layout.headings) {
+            heights.append(heading(s, text, y - headingsHeight));
+            headingsHeight += heights.last();
+        }
+        h = heights[layout.stepFrom];
+
+        const TableContent content = layout.table(context, s, layout.widths);
+        const FontSpec previous = s.selectFont(content.font);
+        y = DrawTable(context, s, y - int(layout.headings.size()) * h, layout.tableLeft, layout.captions, layout.widths,
+                      content.rows, layout.centred);
+        s.selectFont(previous);
+        if (layout.afterTable)
+            y = layout.afterTable(context, s, y, h);
+
+        const Footnotes notes = layout.footnotes(FormCode(context.declaration.title));
+        const int barcodeSteps = notes.last().step + layout.barcodeGap;
+        // What follows the table stays together above the footer.
+        if ((mode.overflow && y < layout.overflowBreakBelow)
+            || y - (layout.aboveSeparatorSteps + barcodeSteps) * h < kContentBottom)
+            y = pageBreak(context, s);
+        if (layout.aboveSeparator)
+            y = layout.aboveSeparator(context, s, y, h);
+        separator(s, y);
+        for (const Footnote& note : notes)
+            drawFootnote(s, note, y, h);
+        barcodeY = y - barcodeSteps * h;
+    }
+    // Closing the title page, a section that takes several symbols prints them only once, with
+    // the section itself.
+    const BarcodeRun b = DrawSectionBarcode(context, s, barcodeY, section,
+                                            writeSectionLine(section, context.declaration, context.environment.system),
+                                            mode.closing);
+    const int result = b.below(barcodeY + layout.reserveRise * h + layout.symbolReserve * b.b, h);
     DrawPageFooter(context, s);
     return result;
 }
 
 int breakThreshold(Section section)
 {
-    switch (section) {
-    case Section::Income:
-        return -16000;
-    case Section::Obligations:
-        return -12000;
-    default:
-        return -15500;
-    }
+    return layoutOf(section).breakThreshold;
 }
 
 QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measuring, PageSurface& printer)
 {
     QList<SectionPlacement> placements;
     int y = printTitlePage(context, printer);
-
-    // A section whose measuring pass itself broke pages does not fit even on a fresh page.
-    const auto measure = [&measuring](auto&& print) {
+    for (const SectionLayout& layout : layouts()) {
+        SectionPlacement placement{layout.section};
+        // A section whose measuring pass itself broke pages does not fit even on a fresh page.
         measuring.endPage();
         const int before = measuring.pageCount();
-        const int extent = print();
-        return std::pair{extent, measuring.pageCount() - before};
-    };
-    SectionPlacement income{Section::Income};
-    const auto [incomeExtent, incomePages] = measure([&] { return printIncomePage(context, measuring, 0, false, false); });
-    income.extent = incomeExtent;
-    if (income.extent + y < breakThreshold(Section::Income)) {
-        // Section 1 does not fit below the title page: its barcode and the footer finish the
-        // first page, and the section starts again on the second.
-        printIncomePage(context, printer, y, true, true);
-        printer.endPage();
-        y = kPageTop;
-        income.newPage = true;
-    }
-    income.startY = y;
-    income.overflow = income.extent + y < kOverflowLimit || incomePages > 1;
-    y = income.endY = printIncomePage(context, printer, y, false, income.overflow);
-    placements.append(income);
-
-    using SectionPrinter = int (*)(PrintContext&, PageSurface&, int, bool);
-    static constexpr std::array<std::pair<Section, SectionPrinter>, 7> sections{{
-        {Section::RealEstate, &printRealEstatePage},
-        {Section::Vehicles, &printVehiclesPage},
-        {Section::Accounts, &printAccountsPage},
-        {Section::Participation, &printParticipationPage},
-        {Section::Securities, &printSecuritiesPage},
-        {Section::RealEstateInUse, &printRealEstateInUsePage},
-        {Section::Obligations, &printObligationsPage},
-    }};
-    for (const auto& [section, print] : sections) {
-        SectionPlacement placement{section};
-        const auto [extent, pages] = measure([&] { return print(context, measuring, 0, false); });
-        placement.extent = extent;
-        if (placement.extent + y < breakThreshold(section)) {
+        placement.extent = printSection(context, measuring, layout.section, 0, {});
+        const bool severalPages = measuring.pageCount() - before > 1;
+        if (placement.extent + y < layout.breakThreshold) {
+            // Section 1 that does not fit below the title page first finishes that page with its
+            // symbol and the footer, and starts again on the next.
+            if (layout.section == Section::Income)
+                printSection(context, printer, layout.section, y, {.overflow = true, .closing = true});
             printer.endPage();
             y = kPageTop;
             placement.newPage = true;
         }
         placement.startY = y;
-        placement.overflow = placement.extent + y < kOverflowLimit || pages > 1;
-        y = placement.endY = print(context, printer, y, placement.overflow);
+        placement.overflow = placement.extent + y < kOverflowLimit || severalPages;
+        y = placement.endY = printSection(context, printer, layout.section, y, {.overflow = placement.overflow});
         placements.append(placement);
     }
     printer.finish();
