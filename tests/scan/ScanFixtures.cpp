@@ -7,6 +7,7 @@
 #include "quillet/print/PrintRun.h"
 
 #include "pack/Pack.h"
+#include "pdf417/Pdf417.h"
 
 #include <QFile>
 #include <QPainter>
@@ -95,6 +96,12 @@ QByteArray sealLine(const QString& line)
     const QByteArray bytes = toCp1251(line);
     const pack::SealResult sealed = pack::seal(std::string_view(bytes.constData(), size_t(bytes.size())));
     return QByteArray::fromStdString(sealed.text);
+}
+
+QByteArray sealBytes(const QByteArray& plain)
+{
+    const PKey key = developmentPem();
+    return base64(encryptChunks(plain, key.get()));
 }
 
 QByteArray sealLineForStranger(const QString& line)
@@ -191,6 +198,68 @@ bool writeImagePdf(const QList<QImage>& pages, int dotsPerInch, const QString& p
         painter.drawImage(QRect(QPoint(0, 0), pages[i].size()), pages[i]);
     }
     return painter.end();
+}
+
+QImage symbolPage(const QList<PageSymbol>& symbols)
+{
+    constexpr int kModule = 3, kRow = 9, kQuiet = 30;
+    std::vector<pdf417::Symbol> drawn;
+    int height = kQuiet;
+    for (const PageSymbol& s : symbols) {
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(s.text.constData()),
+                                                  size_t(s.text.size()));
+        drawn.push_back(s.index < 0 ? pdf417::encode(bytes) : pdf417::encode(bytes, {s.index, s.count, s.fileId}));
+        height += drawn.back().rows * kRow + kQuiet;
+    }
+    QImage page(pdf417::kModulesPerRow * kModule + 2 * kQuiet, height, QImage::Format_Grayscale8);
+    page.fill(255);
+    int top = kQuiet;
+    for (const pdf417::Symbol& symbol : drawn) {
+        for (int r = 0; r < symbol.rows; ++r)
+            for (int m = 0; m < pdf417::kModulesPerRow; ++m)
+                if (symbol.modules[size_t(r)][size_t(m)])
+                    for (int y = top + r * kRow; y < top + (r + 1) * kRow; ++y)
+                        std::fill_n(page.scanLine(y) + kQuiet + m * kModule, kModule, uchar(0));
+        top += symbol.rows * kRow + kQuiet;
+    }
+    return page;
+}
+
+QByteArray whiteTiff(int pages)
+{
+    QByteArray tiff("II*\0", 4);
+    const auto put16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xffff)); put16(quint16(v >> 16)); };
+    put32(8);
+    constexpr int kSide = 8, kEntries = 9, kIfd = 2 + kEntries * 12 + 4;
+    for (int page = 0; page < pages; ++page) {
+        const quint32 ifd = quint32(tiff.size());
+        const quint32 pixels = ifd + kIfd;
+        const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+            put16(tag);
+            put16(type);
+            put32(1);
+            if (type == 3) {
+                put16(quint16(value));
+                put16(0);
+            } else {
+                put32(value);
+            }
+        };
+        put16(kEntries);
+        entry(256, 3, kSide); // width
+        entry(257, 3, kSide); // length
+        entry(258, 3, 8);     // bits per sample
+        entry(259, 3, 1);     // no compression
+        entry(262, 3, 1);     // black is zero
+        entry(273, 4, pixels);
+        entry(277, 3, 1);     // samples per pixel
+        entry(278, 3, kSide); // rows per strip
+        entry(279, 4, kSide * kSide);
+        put32(page + 1 < pages ? pixels + kSide * kSide : 0);
+        tiff.append(QByteArray(kSide * kSide, char(0xff)));
+    }
+    return tiff;
 }
 
 Declaration declarantNamed(const QString& surname, int formCode)

@@ -74,10 +74,16 @@ private Q_SLOTS:
     void sectionInSeveralSymbols();
     void piecesOfARefusedSectionMayBeScannedAgain();
     void scanCutAtABlockBoundaryStopsWaitingForItsRest();
+    void sequencesSharingAFileIdNeverMix_data();
+    void sequencesSharingAFileIdNeverMix();
+    void joiningIsBoundedPerRun_data();
+    void joiningIsBoundedPerRun();
     void unusableKeyFileIsNamed_data();
     void unusableKeyFileIsNamed();
     void hostileScannedFilesAreRefused_data();
     void hostileScannedFilesAreRefused();
+    void pagesPastTheLimitAreSaid_data();
+    void pagesPastTheLimitAreSaid();
     void largeImagesAreReadWithinThePixelLimit_data();
     void largeImagesAreReadWithinThePixelLimit();
     void retriesReadWhatZxingAloneMisses_data();
@@ -164,6 +170,78 @@ void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
     QCOMPARE(collector.waitingPieces(), 0);
 }
 
+void TestScan::sequencesSharingAFileIdNeverMix_data()
+{
+    // Pieces of Иванов's (a0..a2) and Петров's (b0..b2) sections, in the order they are read.
+    QTest::addColumn<QString>("order");
+    QTest::newRow("interleaved") << u"a0 b0 a1 b1 a2 b2"_s;
+    QTest::newRow("the other's first") << u"b0 a0 b1 a1 b2 a2"_s;
+    QTest::newRow("shuffled") << u"a2 b1 a0 b2 b0 a1"_s;
+    QTest::newRow("one whole in between") << u"a0 b0 b1 b2 a1 a2"_s;
+}
+
+void TestScan::sequencesSharingAFileIdNeverMix()
+{
+    QFETCH(QString, order);
+    // A file id is unique within one statement only: two declarants' sections may share it.
+    const QString ivanov = longAccountsLine(u"Иванов"_s);
+    const QString petrov = longAccountsLine(u"Петров"_s);
+    const QList<QByteArray> a = sealLineInPieces(ivanov, 3);
+    const QList<QByteArray> b = sealLineInPieces(petrov, 3);
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
+    for (const QString& piece : order.split(u' ')) {
+        const int index = piece.mid(1).toInt();
+        const QByteArray& text = (piece[0] == u'a' ? a : b)[index];
+        const ScanOutcome outcome = collector.add(text, SequenceInfo{index, 3, "17"});
+        QVERIFY2(outcome.accepted(), qPrintable(piece));
+    }
+    QCOMPARE(collector.statements().size(), size_t(2));
+    QCOMPARE(collector.waitingPieces(), 0);
+    QStringList lines;
+    for (const CollectedStatement& statement : collector.statements())
+        lines.append(statement.lines[size_t(Section::Accounts)]);
+    lines.sort();
+    QStringList expected{ivanov, petrov};
+    expected.sort();
+    QCOMPARE(lines, expected);
+}
+
+void TestScan::joiningIsBoundedPerRun_data()
+{
+    QTest::addColumn<int>("kind");   // what each loose piece holds: 0 nothing (an empty block), 1 one byte
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<bool>("limited"); // the run's bound is reached
+    QTest::newRow("40 pieces that add nothing") << 0 << 40 << false;
+    QTest::newRow("300 pieces that add nothing") << 0 << 300 << true;
+    QTest::newRow("40 pieces that fit in any order") << 1 << 40 << true;
+}
+
+void TestScan::joiningIsBoundedPerRun()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pieces);
+    QFETCH(bool, limited);
+    // A beginning that never ends: a gzip header and a stored block of three bytes. Every loose
+    // piece keeps the stream good: an empty stored block, or a stored block of one byte, which
+    // follow each other in any order, so that a search over orders has no end in sight.
+    const QByteArray header = QByteArray::fromHex("1f8b08000000000000ff");
+    const QByteArray head = header + QByteArray::fromHex("000300fcff") + "abc";
+    const QByteArray piece = kind == 0 ? QByteArray::fromHex("000000ffff") : QByteArray::fromHex("000100feff") + 'x';
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
+    QCOMPARE(collector.add(sealBytes(head)).verdict, ScanVerdict::Partial);
+    for (int i = 0; i < pieces; ++i) {
+        // Each sealed afresh: the same bytes give another text every time.
+        QCOMPARE(collector.add(sealBytes(piece)).verdict, ScanVerdict::Partial);
+        QVERIFY(collector.joinSteps() <= StatementCollector::kJoinStepLimit);
+    }
+    QCOMPARE(collector.joinLimitReached(), limited);
+    // 40 pieces that add nothing are each tried once after the beginning, not in every order.
+    if (kind == 0 && pieces == 40)
+        QVERIFY2(collector.joinSteps() <= 2 * pieces * pieces, qPrintable(QString::number(collector.joinSteps())));
+    QVERIFY(collector.statements().empty());
+    QCOMPARE(collector.waitingPieces(), pieces + 1);
+}
+
 void TestScan::unusableKeyFileIsNamed_data()
 {
     QTest::addColumn<QByteArray>("content"); // "-" for no file at all, "hostile:N" for a Hostile kind
@@ -237,6 +315,35 @@ void TestScan::hostileScannedFilesAreRefused()
     QVERIFY2(read.error.contains(reason) && read.error.contains(path), qPrintable(read.error));
     QCOMPARE(visited, 0);
     QCOMPARE(read.pages, 0);
+}
+
+void TestScan::pagesPastTheLimitAreSaid_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("TIFF") << u"tif"_s;
+    QTest::newRow("PDF") << u"pdf"_s;
+}
+
+void TestScan::pagesPastTheLimitAreSaid()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"stack."_s + format);
+    if (format == u"tif"_s) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(whiteTiff(5)) > 0);
+    } else {
+        QImage white(80, 80, QImage::Format_Grayscale8);
+        white.fill(255);
+        QVERIFY(writeImagePdf({white, white, white, white, white}, 72, path));
+    }
+    PageLimits limits;
+    limits.maxPages = 3;
+    QList<int> visited;
+    const PagesResult read = readPages(path, [&](int page, const QImage&) { visited.append(page); }, limits);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(visited, (QList<int>{1, 2, 3}));
+    QCOMPARE(read.notes, QStringList{u"stack.%1: прочитаны первые 3 страниц из 5."_s.arg(format)});
 }
 
 void TestScan::largeImagesAreReadWithinThePixelLimit_data()
