@@ -143,6 +143,12 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
         if (page >= images || !reader.jumpToNextImage())
             break;
     }
+    // Pages past the limit are said, as for a PDF file.
+    if (images > limits.maxPages && result.pages == limits.maxPages)
+        result.notes.append(QStringLiteral("%1: прочитаны первые %2 страниц из %3.")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(limits.maxPages)
+                                .arg(images));
     return result;
 }
 
