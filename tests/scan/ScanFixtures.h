@@ -60,8 +60,17 @@ struct PageSymbol {
 };
 QImage symbolPage(const QList<PageSymbol>& symbols);
 
-// A TIFF file of `pages` white 8×8 pages (Qt writes a TIFF of one page only).
-QByteArray whiteTiff(int pages);
+// A TIFF file of `pages` white pages (Qt writes a TIFF of one page only), PackBits-compressed:
+// a page of 6000×6600 points takes 600 KB.
+QByteArray whiteTiff(int pages, int width = 8, int height = 8);
+// A PDF file of pages of the given sizes in points, each with `lines` lines drawn across it:
+// many lines on a large page take a renderer a long time.
+struct DrawnPage {
+    int width = 595;
+    int height = 842;
+    int lines = 1;
+};
+QByteArray linesPdf(const QList<DrawnPage>& pages);
 
 // Declarations of other declarants: the full sample with another surname and form code.
 Declaration declarantNamed(const QString& surname, int formCode);

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void unusableKeyFileIsNamed();
     void hostileScannedFilesAreRefused_data();
     void hostileScannedFilesAreRefused();
+    void hostileFilesAreReadWithinTheirBudget_data();
+    void hostileFilesAreReadWithinTheirBudget();
     void pagesPastTheLimitAreSaid_data();
     void pagesPastTheLimitAreSaid();
     void readingIsFollowedAndStoppedBetweenPages();
@@ -316,6 +318,73 @@ void TestScan::hostileScannedFilesAreRefused()
     QVERIFY2(read.error.contains(reason) && read.error.contains(path), qPrintable(read.error));
     QCOMPARE(visited, 0);
     QCOMPARE(read.pages, 0);
+}
+
+void TestScan::hostileFilesAreReadWithinTheirBudget_data()
+{
+    QTest::addColumn<QString>("file");       // a fixture, or "slow.pdf" / "slow.tif" made here
+    QTest::addColumn<QString>("error");      // what the whole file gives, when it is not read at all
+    QTest::addColumn<QStringList>("notes");  // what is said about pages not read
+    QTest::addColumn<int>("pages");          // pages read all the same
+
+    QTest::newRow("a PDF whose page tree holds itself")
+        << QStringLiteral(QUILLET_FIXTURES_DIR "/scans/self-referencing-pages.pdf")
+        << u"Не удалось прочитать файл \"%1\": превышено время."_s << QStringList() << 0;
+    QTest::newRow("a slow page among quick ones")
+        << u"slow.pdf"_s << QString() << QStringList{u"slow.pdf, страница 2 не прочитана: превышено время."_s} << 2;
+    QTest::newRow("a slow TIFF, over the file's budget")
+        << u"slow.tif"_s << QString() << QStringList{u"slow.tif: страницы N–12 не прочитаны: превышено время на файл."_s}
+        << -1;
+}
+
+void TestScan::hostileFilesAreReadWithinTheirBudget()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QStringList, notes);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    PageLimits limits;
+    // Budgets small enough for a test, large enough for a quick page on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlower = 4;
+#else
+    constexpr int kSlower = 1;
+#endif
+    limits.pageMilliseconds = 3000 * kSlower;
+    limits.fileMilliseconds = 60'000 * kSlower;
+    if (file == u"slow.pdf"_s) {
+        // A huge page crossed by 20 000 lines takes minutes to rasterise.
+        file = dir.filePath(file);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(linesPdf({{}, {14400, 14400, 20'000}, {}})) > 0);
+    } else if (file == u"slow.tif"_s) {
+        // Twelve white pages at the pixel limit (7 MB), a second or so each: more than the
+        // file's budget of a few seconds.
+        file = dir.filePath(file);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(whiteTiff(12, 6000, 6600)) > 0);
+        limits.pageMilliseconds = 20'000 * kSlower;
+        limits.fileMilliseconds = 2500 * kSlower;
+    }
+    int announced = 0;
+    ReadProgress progress;
+    progress.onPage = [&](int, int) { ++announced; };
+    const FileSymbols read = readFileSymbols(file, limits, {}, progress);
+    QCOMPARE(read.error, error.isEmpty() ? QString() : error.arg(file));
+    QVERIFY(announced >= read.pages);
+    if (pages < 0) {
+        // The budget ran out at some page: that page and the rest are named, those before it read.
+        QCOMPARE(read.notes.size(), 1);
+        const QString first = QString::number(read.pages + 1);
+        QCOMPARE(read.notes.first(), notes.first().replace(u"N"_s, first));
+        QVERIFY(read.pages < 12);
+    } else {
+        QCOMPARE(read.notes, notes);
+        QCOMPARE(read.pages, pages);
+    }
 }
 
 void TestScan::pagesPastTheLimitAreSaid_data()

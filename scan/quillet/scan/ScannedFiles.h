@@ -21,8 +21,19 @@ struct PageLimits {
     int pdfDotsPerInch = 300;
     // More pages than this in one file are not read.
     int maxPages = 500;
+    // Reading starts at this page (from 1); the pages before it are passed over undecoded.
+    int firstPage = 1;
     // A larger file is not read at all.
     qint64 maxFileBytes = kScannedFileLimit;
+    // Scanned files come from anyone, and the libraries that decode them can be made to run
+    // for ever or to take all memory: readFileSymbols reads them in a child process with these
+    // budgets. A page that takes longer is reported by its number and the rest goes on; a file
+    // that takes longer than its budget is read no further.
+    int pageMilliseconds = 60'000;
+    int fileMilliseconds = 20 * 60'000;
+    // The address space the child may take: a page at the pixel limit with its copies and the
+    // decoders' own buffers fit well within it.
+    qint64 memoryBytes = qint64(4) * 1024 * 1024 * 1024;
 };
 
 // Following a long read and ending it early. Both parts are optional.
@@ -63,8 +74,19 @@ struct FileSymbols {
     int unread = 0; // places on the pages that look like symbols but could not be read
     bool stopped = false; // stopped before the last page: the symbols are those of the pages read
 };
+// Reads the file in a child process (the page reader, "quillet-pages", installed beside the
+// program) within the budgets of `limits`; a page over its budget or one that ends the child
+// (a memory limit, a crash inside a decoder) is noted by its number and the reading goes on with
+// the next page. Nothing of the file is decoded in this process.
 FileSymbols readFileSymbols(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {},
                             const ReadProgress& progress = {});
+// The same in this process, without budgets: what the page reader runs.
+FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {},
+                                const ReadProgress& progress = {});
+
+// The page reader's side: reads the file as readFileSymbolsHere does from page `firstPage` on
+// and writes what it finds to `out` as it goes, page by page. Returns the exit status.
+int servePageReader(const QStringList& arguments, int out);
 
 // The open-file dialog's filter for what readPages takes.
 QString scannedFileFilter();
