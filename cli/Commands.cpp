@@ -73,7 +73,7 @@ public:
     {
         QString text = message.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_err << message.caption << ": " << text << Qt::endl;
+        m_err << message.caption << ": " << printableText(text, true) << Qt::endl;
         if (message.buttons == MessageButtons::Ok)
             return MessageAnswer::Ok;
         m_err << (m_answerYes ? "(--yes: Да)" : "(Нет; --yes отвечает Да)") << Qt::endl;
@@ -245,7 +245,11 @@ QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements,
     const QDir folder(out.isEmpty() ? QDir::currentPath() : out);
     QStringList paths;
     for (const Declaration& declaration : declarations) {
-        const QString name = automaticFileName(declaration.title, QDate::currentDate());
+        // The names were sealed by whoever printed the barcodes: automaticFileName keeps only
+        // what a file name may hold, and the file must still land in the folder.
+        QString name = automaticFileName(declaration.title, QDate::currentDate());
+        if (!liesDirectlyIn(folder.filePath(name), folder.absolutePath()))
+            name = kDefaultDeclarationFile;
         QString path = folder.filePath(name);
         for (int n = 2; paths.contains(path); ++n)
             path = folder.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.qlt").arg(n));
@@ -308,6 +312,12 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
             failed = true;
         }
     }
+    if (collector.joinLimitReached()) {
+        err << "Части разделов, напечатанных несколькими штрих-кодами, больше не соединялись: "
+               "перебрано слишком много сочетаний частей (предел "
+            << scan::StatementCollector::kJoinStepLimit << " проверок).\n";
+        failed = true;
+    }
     if (collector.waitingPieces() > 0) {
         err << "Не хватает штрих-кодов раздела, напечатанного несколькими штрих-кодами (считано частей: "
             << collector.waitingPieces() << ").\n";
@@ -332,9 +342,12 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         mergeRecord(readRecord(lines, messages).content, declaration);
         declarations.append(declaration);
     }
-    if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output)) && !QDir().mkpath(output)) {
-        err << "read: cannot create the folder " << output << '\n';
-        return 1;
+    if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output))) {
+        // The statements are personal data: a folder made for them is the user's alone.
+        if (const QString error = makePrivateFolder(output); !error.isEmpty()) {
+            err << "read: не удалось создать папку \"" << output << "\": " << error << '\n';
+            return 1;
+        }
     }
     const QStringList paths = outputPaths(statements, output, declarations);
     for (size_t i = 0; i < statements.size(); ++i) {

@@ -27,6 +27,11 @@ file(RELATIVE_PATH _quillet_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${QUILLET_PR
 set_target_properties(quillet quillet-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${_quillet_bin_to_lib}")
 
 install(TARGETS quillet quillet-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The page reader, which the programs run to decode scanned files, is theirs alone: it goes
+# beside their libraries, and they find it there relative to themselves.
+set_target_properties(quillet-pages PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS quillet-pages RUNTIME DESTINATION ${QUILLET_PRIVATE_LIBDIR})
+target_compile_definitions(quillet_scan PRIVATE QUILLET_PAGE_READER_FROM_BIN="${_quillet_bin_to_lib}/quillet-pages")
 # A shared library is not a program: Debian wants it without the executable bit.
 install(TARGETS quillet_pack quillet_pdf417
         LIBRARY DESTINATION ${QUILLET_PRIVATE_LIBDIR} NAMELINK_SKIP

@@ -17,3 +17,9 @@ if(QUILLET_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quillet_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()
+
+if(QUILLET_FUZZ)
+  # The fuzz entry points see the coverage of the code they reach, not only their own.
+  target_compile_options(quillet_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(quillet_options INTERFACE -fsanitize=address,undefined)
+endif()

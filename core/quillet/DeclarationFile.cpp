@@ -50,21 +50,49 @@ QByteArray hexDecodeLine(QByteArrayView line)
     return out;
 }
 
+QString fileNamePart(const QString& name)
+{
+    QString part;
+    part.reserve(qMin<qsizetype>(name.size(), kFileNamePartLimit));
+    for (const QChar c : name.trimmed()) {
+        if (part.size() >= kFileNamePartLimit)
+            break;
+        // Letters and digits of any script (a surname with "ё" or a Latin letter stays), but no
+        // surrogate halves, marks or format characters that only look like nothing.
+        const bool kept = ((c.isLetterOrNumber() && !c.isSurrogate()) || c == u' ' || c == u'-'
+                           || (c == u'.' && !part.isEmpty()));
+        part += kept ? c : u'_';
+    }
+    return part.trimmed();
+}
+
 QString automaticFileName(const TitlePage& title, const QDate& today)
 {
     const QString date = today.toString(QStringLiteral("yyyy_MM_dd"));
-    if (!title.relativeSurname.isEmpty() && !title.relativeFirstName.isEmpty())
-        return date + u'_' + title.relativeSurname + u'_' + title.relativeFirstName
-            + QStringLiteral(".qlt");
-    if (!title.surname.isEmpty() && !title.firstName.isEmpty() && !title.patronymic.isEmpty())
-        return date + u'_' + title.surname + u'_' + title.firstName + u'_' + title.patronymic
-            + QStringLiteral(".qlt");
+    const QString relativeSurname = fileNamePart(title.relativeSurname);
+    const QString relativeFirstName = fileNamePart(title.relativeFirstName);
+    if (!relativeSurname.isEmpty() && !relativeFirstName.isEmpty())
+        return date + u'_' + relativeSurname + u'_' + relativeFirstName + QStringLiteral(".qlt");
+    const QString surname = fileNamePart(title.surname);
+    const QString firstName = fileNamePart(title.firstName);
+    const QString patronymic = fileNamePart(title.patronymic);
+    if (!surname.isEmpty() && !firstName.isEmpty() && !patronymic.isEmpty())
+        return date + u'_' + surname + u'_' + firstName + u'_' + patronymic + QStringLiteral(".qlt");
     return kDefaultDeclarationFile;
 }
 
 QByteArray declarationFileContent(const Declaration& declaration, const SystemInfo& system)
 {
-    return hexEncode(toCp1251(writeDeclaration(declaration, system)));
+    // Line by line: a line end inside a line (a name read from a crafted barcode can hold one)
+    // is written as its digits like any other character, so that it cannot split the line and
+    // the file still reads back; only the eight lines' own ends stay as they are.
+    QByteArray out;
+    for (Section section : kAllSections) {
+        QByteArray encoded = hexEncode(toCp1251(writeSectionLine(section, declaration, system)));
+        encoded.replace('\r', "0D").replace('\n', "0A");
+        out += encoded + "\r\n";
+    }
+    return out;
 }
 
 FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,

@@ -25,8 +25,16 @@ QByteArray hexDecodeLine(QByteArrayView line);
 // The file a declaration is saved under on `today`: "yyyy_mm_dd_Surname_Name.qlt" after the
 // relative when the relative's surname and first name are given, else
 // "yyyy_mm_dd_Surname_Name_Patronymic.qlt" after the declarant when all three are given, else
-// "quillet.qlt".
+// "quillet.qlt". The names come from whoever typed or sealed them, so each is put through
+// fileNamePart() first: a name never picks a folder or another file.
 QString automaticFileName(const TitlePage& title, const QDate& today);
+
+// A name as a part of a file name: every character but letters, digits, blank, "-" and "." is
+// replaced by "_", and so is a leading "." (no hidden file, no ".."); blanks at the ends are
+// dropped and the part is cut to kFileNamePartLimit characters (a file name is at most 255
+// bytes, a Cyrillic letter takes two).
+inline constexpr int kFileNamePartLimit = 40;
+QString fileNamePart(const QString& name);
 
 struct FileResult {
     bool ok = true;

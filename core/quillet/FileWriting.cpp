@@ -2,6 +2,7 @@
 
 #include "quillet/Files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,8 +17,8 @@ namespace quillet {
 
 namespace {
 
-// Creates "<target>.XXXXXX" beside the target, new and empty, with the permissions a new file
-// gets; -1 with errno set when it cannot.
+// Creates "<target>.XXXXXX" beside the target, new and empty, readable and writable by the user
+// alone whatever the umask (what we write is personal data); -1 with errno set when it cannot.
 int createTemporary(const QByteArray& target, QByteArray& name)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -25,8 +26,9 @@ int createTemporary(const QByteArray& target, QByteArray& name)
         name = target + '.';
         for (int i = 0; i < 6; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            ::fchmod(fd, 0600);
             // Held until the file is closed, so that the start-up clean-up can tell a save that
             // is still writing from one that was killed (removeStaleSaveFiles).
             ::flock(fd, LOCK_EX);
@@ -72,16 +74,28 @@ void syncDirectory(const QByteArray& directory)
 
 std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    // A link is followed, so that the file it points at is replaced and the link stays.
-    QFileInfo info(path);
-    if (info.isSymLink() && info.exists())
-        info = QFileInfo(info.canonicalFilePath());
-    if (info.isDir())
-        return WriteFailure{WriteStage::Open, fileErrorText(EISDIR)};
-    if (info.exists() && !info.isFile())
-        return WriteFailure{WriteStage::Open, QStringLiteral("это не обычный файл")};
+    // The path is written as given: a link at it is replaced by the file, never followed, so that
+    // a link that someone else put into a shared folder cannot send the statement onto a file
+    // of the user's somewhere else.
+    const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray directory = QFile::encodeName(info.absolutePath());
+    struct stat old {};
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return WriteFailure{WriteStage::Open, fileErrorText(EISDIR)};
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return WriteFailure{WriteStage::Open, QStringLiteral("это не обычный файл")};
+    // In a folder that others may write to, without the sticky bit that keeps them from
+    // renaming or removing our files, another user can swap the file between our write and our
+    // rename: nothing is written there.
+    struct stat folder {};
+    if (::stat(directory.constData(), &folder) == 0 && !(folder.st_mode & S_ISVTX)
+        && ((folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && folder.st_gid != ::getegid())))
+        return WriteFailure{WriteStage::Open, QStringLiteral("в папку \"%1\" могут писать другие пользователи")
+                                                  .arg(QDir::toNativeSeparators(info.absolutePath()))};
+    // A temporary of this very file that a killed save or print left behind goes first.
+    removeStaleTemporaries(info.absolutePath(), info.fileName());
 
     QByteArray temporary;
     const int fd = createTemporary(target, temporary);
@@ -94,9 +108,8 @@ std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray
         return WriteFailure{stage, fileErrorText(error)};
     };
 
-    // A replaced file keeps its permissions.
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0)
+    // A replaced file keeps its permissions (a link replaced is not a file of ours).
+    if (exists && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     if (!writeAllBytes(fd, bytes))
         return fail(WriteStage::Write, errno, true);

@@ -15,6 +15,8 @@
 
 namespace quillet {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Reads from `fd` until the end or until more than `limit` bytes came; false on a read error.
@@ -178,39 +180,91 @@ QString fileErrorText(int errorNumber)
     return QStringLiteral("системная ошибка %1").arg(errorNumber);
 }
 
+QString printableText(const QString& text, bool keepLineEnds)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (keepLineEnds && c == u'\n')
+            continue;
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            c = u'?';
+    }
+    return shown;
+}
+
+QString makePrivateFolder(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    QString sofar;
+    for (const QString& part : parts) {
+        sofar += u'/' + part;
+        const QByteArray name = QFile::encodeName(sofar);
+        if (::mkdir(name.constData(), 0700) == 0) {
+            ::chmod(name.constData(), 0700); // the umask may have taken more
+            continue;
+        }
+        if (errno != EEXIST)
+            return fileErrorText(errno);
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0)
+            return fileErrorText(errno);
+        if (!S_ISDIR(info.st_mode))
+            return fileErrorText(ENOTDIR);
+    }
+    return QString();
+}
+
+bool liesDirectlyIn(const QString& path, const QString& folder)
+{
+    const QFileInfo info(path);
+    return !info.fileName().isEmpty() && info.fileName() != u"."_s && info.fileName() != u".."_s
+        && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
 void failWritesPastTheSizeLimit()
 {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int removeStaleSaveFiles(const QString& directory)
+int removeStaleTemporaries(const QString& directory, const QString& target)
 {
-    // The pattern of the temporary files our saves write: the declaration file's name and a
-    // dot with six letters or digits.
-    static const QRegularExpression ours(QStringLiteral("^.+\\.qlt\\.[A-Za-z0-9]{6}$"));
-    // A save locks its temporary file from the moment it creates it until it closes it, so an
-    // unlocked one is left over from a killed save. The few seconds of grace cover the instant
+    // The temporary files our writers make: the file's name and a dot with six letters or
+    // digits; at start-up, of the kinds of file we write.
+    static const QRegularExpression ours(
+        QStringLiteral("^.+\\.(qlt|pdf|csv|ini|key|dll)\\.[A-Za-z0-9]{6}$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression exact(u'^' + QRegularExpression::escape(target) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression& pattern = target.isEmpty() ? ours : exact;
+    // A writer locks its temporary file from the moment it creates it until it closes it, so an
+    // unlocked one is left over from a killed one. The few seconds of grace cover the instant
     // between creating and locking; a file system without locks falls back on the file's age.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime grace = now.addSecs(-5);
     const QDateTime unlockable = now.addSecs(-60);
     int removed = 0;
     const QFileInfoList entries = QDir(directory).entryInfoList(
-        {QStringLiteral("*.qlt.??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        {target.isEmpty() ? QStringLiteral("*.??????") : target + QStringLiteral(".??????")},
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QDateTime modified = entry.lastModified().toUTC();
-        if (!ours.match(entry.fileName()).hasMatch() || modified > grace)
+        if (!pattern.match(entry.fileName()).hasMatch() || modified > grace)
             continue;
         const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
         const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
+        // Only files of this user: in a shared folder another user's file is none of ours.
+        struct stat info {};
         bool stale = false;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            stale = false;
+        else if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             stale = true;
         else if (errno != EWOULDBLOCK)
             stale = modified < unlockable;
-        // Removed while still locked, so that no save can take the name in between.
+        // Removed while still locked, so that no writer can take the name in between.
         if (stale && ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);

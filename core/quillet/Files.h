@@ -65,15 +65,32 @@ ReadResult readBoundedStream(QIODevice& device, qint64 limit);
 // number: "нет места на диске", "нет доступа", ...
 QString fileErrorText(int errorNumber);
 
+// Text that came from a scan or a file, made safe to show on a terminal or in a message: control
+// characters (NUL, CR, ESC, ...) and invisible format characters (a right-to-left override) are
+// shown as "?", so that they can neither move the cursor nor hide what the text says. Line ends
+// are kept when asked for (a message of several lines).
+QString printableText(const QString& text, bool keepLineEnds = false);
+
+// Makes the folder and whatever of its path is missing, each new folder readable by the user
+// alone (0700) whatever the umask; a folder that is there already is left as it is. The reason
+// when it cannot, else empty.
+QString makePrivateFolder(const QString& path);
+
+// Whether `path` names an entry right inside `folder` (no "..", no "/" in its name).
+bool liesDirectlyIn(const QString& path, const QString& folder);
+
 // A write past the file-size limit of the process (ulimit -f) ends the process by default, and
 // with it everything typed since the last save. Called at start, it turns such a write into an
 // error of that write alone (EFBIG), which the save or print then reports.
 void failWritesPastTheSizeLimit();
 
-// A save writes "<name>.qlt.XXXXXX" beside its file and renames it when it is complete; one
-// killed half-way leaves its temporary file behind. Removes such files of ours from `directory`
-// that no save holds locked any more (a save locks its temporary file while it writes); returns
-// how many were removed.
-int removeStaleSaveFiles(const QString& directory);
+// A save or a print writes "<name>.XXXXXX" beside its file and renames it when it is complete;
+// one killed half-way leaves its temporary file behind, a whole statement. Removes such files of
+// ours from `directory` that no writer holds locked any more (a writer locks its temporary file
+// while it writes): of `target` alone when it is given, else of every kind we write (declaration
+// files, statement PDFs, the files written out at start); returns how many were removed.
+int removeStaleTemporaries(const QString& directory, const QString& target = QString());
+// The same at start-up in the working directory.
+inline int removeStaleSaveFiles(const QString& directory) { return removeStaleTemporaries(directory); }
 
 } // namespace quillet

@@ -23,6 +23,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillet;
@@ -124,12 +125,18 @@ private Q_SLOTS:
     void savesAndLoadsEveryField();
     void fileFormatIsExact();
     void lowerCaseDigitsLoadTheSame();
+    void lineEndsInsideANameKeepTheFileWhole();
     void shortFileGivesIntegrityMessage();
     void missingFileChangesNothing();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void saveReplacesInPlace();
+    void newFilesAreTheUsersAlone_data();
+    void newFilesAreTheUsersAlone();
+    void sharedFolderWithoutStickyBitIsRefused_data();
+    void sharedFolderWithoutStickyBitIsRefused();
     void staleSaveFilesAreRemoved();
+    void staleTemporaryOfTheTargetIsRemovedBeforeWriting();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
     void fileAtTheLimitIsRead();
@@ -183,6 +190,17 @@ void TestDeclarationFile::automaticName_data()
     QTest::newRow("no patronymic") << QStringList{u"Иванов"_s, u"Иван"_s, QString(), QString(), QString()}
                                    << u"quillet.qlt"_s;
     QTest::newRow("nothing") << QStringList{QString(), QString(), QString(), QString(), QString()} << u"quillet.qlt"_s;
+    // Names from a sealed barcode or a typed field never pick a folder or another file.
+    QTest::newRow("slashes and dots") << QStringList{u"a/../../../escaped"_s, u"/etc"_s, u".."_s, QString(), QString()}
+                                      << u"2010_04_30_a_.._.._.._escaped__etc__..qlt"_s;
+    QTest::newRow("hidden file") << QStringList{QString(), QString(), QString(), u".bashrc"_s, u"Мария-Анна Ё."_s}
+                                 << u"2010_04_30__bashrc_Мария-Анна Ё..qlt"_s;
+    QTest::newRow("control characters") << QStringList{u"Ив\u0000ан\rов\u001b[2J"_s, u"Иван\u202e"_s, u"Иванович"_s, QString(), QString()}
+                                        << u"2010_04_30_Ив_ан_ов__2J_Иван__Иванович.qlt"_s;
+    QTest::newRow("very long") << QStringList{QString(300, u'Щ'), u"Иван"_s, u"Иванович"_s, QString(), QString()}
+                               << u"2010_04_30_"_s + QString(kFileNamePartLimit, u'Щ') + u"_Иван_Иванович.qlt"_s;
+    QTest::newRow("only blanks and marks") << QStringList{u"Иванов"_s, u"Иван"_s, u" \t "_s, QString(), QString()}
+                                           << u"quillet.qlt"_s;
 }
 
 void TestDeclarationFile::automaticName()
@@ -248,6 +266,26 @@ void TestDeclarationFile::lowerCaseDigitsLoadTheSame()
     RecordingMessages messages;
     QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
     QCOMPARE(loaded, fullDeclaration());
+}
+
+void TestDeclarationFile::lineEndsInsideANameKeepTheFileWhole()
+{
+    // A name read from a crafted barcode may hold line ends: they must not split the file.
+    Declaration declaration = fullDeclaration();
+    declaration.title.surname = u"Ива\r\nнов\r"_s;
+    declaration.title.workPlace = u"\n"_s;
+    const QByteArray content = declarationFileContent(declaration, testSystem());
+    QCOMPARE(content.count('\n'), 8);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"crlf.qlt"_s);
+    QVERIFY(writeAll(path, content));
+    Declaration loaded;
+    RecordingMessages messages;
+    QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
+    QCOMPARE(loaded.title.surname, declaration.title.surname);
+    // Without line ends in the data the file is as it always was.
+    QCOMPARE(declarationFileContent(fullDeclaration(), testSystem()),
+             hexEncode(toCp1251(writeDeclaration(fullDeclaration(), testSystem()))));
 }
 
 void TestDeclarationFile::shortFileGivesIntegrityMessage()
@@ -344,14 +382,80 @@ void TestDeclarationFile::saveReplacesInPlace()
     QVERIFY(writeAll(path, "old"_ba));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions permissions = QFile::permissions(path);
-    // A declaration reached through a link is replaced where it lies; the link stays a link.
-    const QString link = dir.filePath(u"link.qlt"_s);
-    QVERIFY(QFile::link(path, link));
-    QVERIFY(saveDeclarationFile(link, fullDeclaration(), testSystem()));
-    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(saveDeclarationFile(path, fullDeclaration(), testSystem()));
     QCOMPARE(readAll(path), declarationFileContent(fullDeclaration(), testSystem()));
     QCOMPARE(QFile::permissions(path), permissions);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+    // A link at the target (another user's, in a shared folder) is replaced by the file, never
+    // followed: what it points at stays as it was.
+    const QString victim = dir.filePath(u"victim.txt"_s);
+    QVERIFY(writeAll(victim, "the victim's own"_ba));
+    const QString link = dir.filePath(u"link.qlt"_s);
+    QVERIFY(QFile::link(victim, link));
+    QVERIFY(saveDeclarationFile(link, fullDeclaration(), testSystem()));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(link), declarationFileContent(fullDeclaration(), testSystem()));
+    QCOMPARE(readAll(victim), "the victim's own"_ba);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
+}
+
+void TestDeclarationFile::newFilesAreTheUsersAlone_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 077") << 077;
+}
+
+void TestDeclarationFile::newFilesAreTheUsersAlone()
+{
+    QFETCH(int, umask);
+    QTemporaryDir dir;
+    const mode_t before = ::umask(mode_t(umask));
+    const QString nested = dir.filePath(u"a/b/c"_s);
+    const QString made = makePrivateFolder(nested);
+    const bool saved = bool(saveDeclarationFile(nested + u"/new.qlt"_s, fullDeclaration(), testSystem()));
+    ::umask(before);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(saved);
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QCOMPARE(mode(nested + u"/new.qlt"_s), 0600);
+    for (const QString& folder : {u"a"_s, u"a/b"_s, u"a/b/c"_s})
+        QCOMPARE(mode(dir.filePath(folder)), 0700);
+    // A folder that was there keeps its mode.
+    QVERIFY(QFile::setPermissions(dir.filePath(u"a"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                            | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(makePrivateFolder(dir.filePath(u"a/b/d"_s)).isEmpty());
+    QCOMPARE(mode(dir.filePath(u"a"_s)), 0705);
+    // A file over the folder's place is named as such.
+    QVERIFY(writeAll(dir.filePath(u"f"_s), "x"_ba));
+    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)), fileErrorText(ENOTDIR));
+}
+
+void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("writable by all") << 0777 << false;
+    QTest::newRow("writable by all, sticky") << 01777 << true;
+    QTest::newRow("the user's own") << 0755 << true;
+}
+
+void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(::chmod(folder.constData(), mode_t(mode)) == 0);
+    const QString path = dir.filePath(u"statement.qlt"_s);
+    const FileResult saved = saveDeclarationFile(path, fullDeclaration(), testSystem());
+    QCOMPARE(bool(saved), written);
+    QCOMPARE(QFileInfo::exists(path), written);
+    if (!written)
+        QVERIFY2(saved.error.contains(u"могут писать другие пользователи"_s), qPrintable(saved.error));
 }
 
 void TestDeclarationFile::staleSaveFilesAreRemoved()
@@ -373,18 +477,36 @@ void TestDeclarationFile::staleSaveFilesAreRemoved()
     const int writing = ::open(QFile::encodeName(dir.filePath(u"quillet.qlt.w41t1n"_s)).constData(), O_RDONLY);
     QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX) == 0);
     make(u"quillet.qlt"_s, old);          // declarations themselves
-    make(u"report.pdf.a1B2c3"_s, old);    // not ours
+    make(u"statement.pdf.a1B2c3"_s, old); // left by a killed print
+    make(u"report.doc.a1B2c3"_s, old);    // not ours
     make(u"quillet.qlt.a1B2c"_s, old);    // not our pattern
     make(u"quillet.qlt.a1B2c3.bak"_s, old);
     QVERIFY(QDir(dir.path()).mkdir(u"folder.qlt.a1B2c3"_s));
 
-    QCOMPARE(removeStaleSaveFiles(dir.path()), 3);
+    QCOMPARE(removeStaleSaveFiles(dir.path()), 4);
     ::close(writing);
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     left.sort();
     QCOMPARE(left, (QStringList{u"folder.qlt.a1B2c3"_s, u"quillet.qlt"_s, u"quillet.qlt.a1B2c"_s,
                                 u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.w41t1n"_s, u"quillet.qlt.x9y8z7"_s,
-                                u"report.pdf.a1B2c3"_s}));
+                                u"report.doc.a1B2c3"_s}));
+}
+
+void TestDeclarationFile::staleTemporaryOfTheTargetIsRemovedBeforeWriting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"statement.qlt"_s);
+    const QString stale = path + u".k1LLed"_s;
+    const QString other = dir.filePath(u"other.qlt.k1LLed"_s);
+    for (const QString& name : {stale, other}) {
+        QVERIFY(writeAll(name, "7B"_ba));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(saveDeclarationFile(path, fullDeclaration(), testSystem()));
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(other)); // another file's: left to the clean-up at start
 }
 
 void TestDeclarationFile::hostileFilesAreRefused_data()

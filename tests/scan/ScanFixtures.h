@@ -29,6 +29,10 @@ QByteArray sealLineForStranger(const QString& line);
 // their own, one text per symbol.
 QList<QByteArray> sealLineInPieces(const QString& line, int pieces);
 
+// Any bytes sealed as one symbol's text: cut into 117-byte chunks, each encrypted with the
+// built-in key, Base64-encoded (what anyone holding the public key can make).
+QByteArray sealBytes(const QByteArray& plain);
+
 // The eight section lines of a declaration as the printing writes them on this machine.
 QStringList sectionLines(const Declaration& declaration);
 
@@ -45,6 +49,28 @@ struct ScanStyle {
 QList<QImage> scanPdf(const QString& pdfPath, const ScanStyle& style);
 // Pages into one PDF file of images, in the given order, as a scanner's "scan to PDF" makes.
 bool writeImagePdf(const QList<QImage>& pages, int dotsPerInch, const QString& path);
+
+// One page of symbols, one under the other, each text drawn as its own symbol: as a segment of a
+// Macro PDF417 sequence when its `segments` entry is given (index, count, file id), else alone.
+struct PageSymbol {
+    QByteArray text;
+    int index = -1; // -1: not part of a sequence
+    int count = 1;
+    int fileId = 0;
+};
+QImage symbolPage(const QList<PageSymbol>& symbols);
+
+// A TIFF file of `pages` white pages (Qt writes a TIFF of one page only), PackBits-compressed:
+// a page of 6000×6600 points takes 600 KB.
+QByteArray whiteTiff(int pages, int width = 8, int height = 8);
+// A PDF file of pages of the given sizes in points, each with `lines` lines drawn across it:
+// many lines on a large page take a renderer a long time.
+struct DrawnPage {
+    int width = 595;
+    int height = 842;
+    int lines = 1;
+};
+QByteArray linesPdf(const QList<DrawnPage>& pages);
 
 // Declarations of other declarants: the full sample with another surname and form code.
 Declaration declarantNamed(const QString& surname, int formCode);

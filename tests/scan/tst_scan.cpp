@@ -74,10 +74,19 @@ private Q_SLOTS:
     void sectionInSeveralSymbols();
     void piecesOfARefusedSectionMayBeScannedAgain();
     void scanCutAtABlockBoundaryStopsWaitingForItsRest();
+    void sequencesSharingAFileIdNeverMix_data();
+    void sequencesSharingAFileIdNeverMix();
+    void joiningIsBoundedPerRun_data();
+    void joiningIsBoundedPerRun();
     void unusableKeyFileIsNamed_data();
     void unusableKeyFileIsNamed();
     void hostileScannedFilesAreRefused_data();
     void hostileScannedFilesAreRefused();
+    void hostileFilesAreReadWithinTheirBudget_data();
+    void hostileFilesAreReadWithinTheirBudget();
+    void pagesPastTheLimitAreSaid_data();
+    void pagesPastTheLimitAreSaid();
+    void readingIsFollowedAndStoppedBetweenPages();
     void largeImagesAreReadWithinThePixelLimit_data();
     void largeImagesAreReadWithinThePixelLimit();
     void retriesReadWhatZxingAloneMisses_data();
@@ -164,6 +173,78 @@ void TestScan::scanCutAtABlockBoundaryStopsWaitingForItsRest()
     QCOMPARE(collector.waitingPieces(), 0);
 }
 
+void TestScan::sequencesSharingAFileIdNeverMix_data()
+{
+    // Pieces of Иванов's (a0..a2) and Петров's (b0..b2) sections, in the order they are read.
+    QTest::addColumn<QString>("order");
+    QTest::newRow("interleaved") << u"a0 b0 a1 b1 a2 b2"_s;
+    QTest::newRow("the other's first") << u"b0 a0 b1 a1 b2 a2"_s;
+    QTest::newRow("shuffled") << u"a2 b1 a0 b2 b0 a1"_s;
+    QTest::newRow("one whole in between") << u"a0 b0 b1 b2 a1 a2"_s;
+}
+
+void TestScan::sequencesSharingAFileIdNeverMix()
+{
+    QFETCH(QString, order);
+    // A file id is unique within one statement only: two declarants' sections may share it.
+    const QString ivanov = longAccountsLine(u"Иванов"_s);
+    const QString petrov = longAccountsLine(u"Петров"_s);
+    const QList<QByteArray> a = sealLineInPieces(ivanov, 3);
+    const QList<QByteArray> b = sealLineInPieces(petrov, 3);
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
+    for (const QString& piece : order.split(u' ')) {
+        const int index = piece.mid(1).toInt();
+        const QByteArray& text = (piece[0] == u'a' ? a : b)[index];
+        const ScanOutcome outcome = collector.add(text, SequenceInfo{index, 3, "17"});
+        QVERIFY2(outcome.accepted(), qPrintable(piece));
+    }
+    QCOMPARE(collector.statements().size(), size_t(2));
+    QCOMPARE(collector.waitingPieces(), 0);
+    QStringList lines;
+    for (const CollectedStatement& statement : collector.statements())
+        lines.append(statement.lines[size_t(Section::Accounts)]);
+    lines.sort();
+    QStringList expected{ivanov, petrov};
+    expected.sort();
+    QCOMPARE(lines, expected);
+}
+
+void TestScan::joiningIsBoundedPerRun_data()
+{
+    QTest::addColumn<int>("kind");   // what each loose piece holds: 0 nothing (an empty block), 1 one byte
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<bool>("limited"); // the run's bound is reached
+    QTest::newRow("40 pieces that add nothing") << 0 << 40 << false;
+    QTest::newRow("300 pieces that add nothing") << 0 << 300 << true;
+    QTest::newRow("40 pieces that fit in any order") << 1 << 40 << true;
+}
+
+void TestScan::joiningIsBoundedPerRun()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pieces);
+    QFETCH(bool, limited);
+    // A beginning that never ends: a gzip header and a stored block of three bytes. Every loose
+    // piece keeps the stream good: an empty stored block, or a stored block of one byte, which
+    // follow each other in any order, so that a search over orders has no end in sight.
+    const QByteArray header = QByteArray::fromHex("1f8b08000000000000ff");
+    const QByteArray head = header + QByteArray::fromHex("000300fcff") + "abc";
+    const QByteArray piece = kind == 0 ? QByteArray::fromHex("000000ffff") : QByteArray::fromHex("000100feff") + 'x';
+    StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
+    QCOMPARE(collector.add(sealBytes(head)).verdict, ScanVerdict::Partial);
+    for (int i = 0; i < pieces; ++i) {
+        // Each sealed afresh: the same bytes give another text every time.
+        QCOMPARE(collector.add(sealBytes(piece)).verdict, ScanVerdict::Partial);
+        QVERIFY(collector.joinSteps() <= StatementCollector::kJoinStepLimit);
+    }
+    QCOMPARE(collector.joinLimitReached(), limited);
+    // 40 pieces that add nothing are each tried once after the beginning, not in every order.
+    if (kind == 0 && pieces == 40)
+        QVERIFY2(collector.joinSteps() <= 2 * pieces * pieces, qPrintable(QString::number(collector.joinSteps())));
+    QVERIFY(collector.statements().empty());
+    QCOMPARE(collector.waitingPieces(), pieces + 1);
+}
+
 void TestScan::unusableKeyFileIsNamed_data()
 {
     QTest::addColumn<QByteArray>("content"); // "-" for no file at all, "hostile:N" for a Hostile kind
@@ -237,6 +318,138 @@ void TestScan::hostileScannedFilesAreRefused()
     QVERIFY2(read.error.contains(reason) && read.error.contains(path), qPrintable(read.error));
     QCOMPARE(visited, 0);
     QCOMPARE(read.pages, 0);
+}
+
+void TestScan::hostileFilesAreReadWithinTheirBudget_data()
+{
+    QTest::addColumn<QString>("file");       // a fixture, or "slow.pdf" / "slow.tif" made here
+    QTest::addColumn<QString>("error");      // what the whole file gives, when it is not read at all
+    QTest::addColumn<QStringList>("notes");  // what is said about pages not read
+    QTest::addColumn<int>("pages");          // pages read all the same
+
+    QTest::newRow("a PDF whose page tree holds itself")
+        << QStringLiteral(QUILLET_FIXTURES_DIR "/scans/self-referencing-pages.pdf")
+        << u"Не удалось прочитать файл \"%1\": превышено время."_s << QStringList() << 0;
+    QTest::newRow("a slow page among quick ones")
+        << u"slow.pdf"_s << QString() << QStringList{u"slow.pdf, страница 2 не прочитана: превышено время."_s} << 2;
+    QTest::newRow("a slow TIFF, over the file's budget")
+        << u"slow.tif"_s << QString() << QStringList{u"slow.tif: страницы N–12 не прочитаны: превышено время на файл."_s}
+        << -1;
+}
+
+void TestScan::hostileFilesAreReadWithinTheirBudget()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QStringList, notes);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    PageLimits limits;
+    // Budgets small enough for a test, large enough for a quick page on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSlower = 4;
+#else
+    constexpr int kSlower = 1;
+#endif
+    limits.pageMilliseconds = 3000 * kSlower;
+    limits.fileMilliseconds = 60'000 * kSlower;
+    if (file == u"slow.pdf"_s) {
+        // A huge page crossed by 20 000 lines takes minutes to rasterise.
+        file = dir.filePath(file);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(linesPdf({{}, {14400, 14400, 20'000}, {}})) > 0);
+    } else if (file == u"slow.tif"_s) {
+        // Twelve white pages at the pixel limit (7 MB), a second or so each: more than the
+        // file's budget of a few seconds.
+        file = dir.filePath(file);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(whiteTiff(12, 6000, 6600)) > 0);
+        limits.pageMilliseconds = 20'000 * kSlower;
+        limits.fileMilliseconds = 2500 * kSlower;
+    }
+    int announced = 0;
+    ReadProgress progress;
+    progress.onPage = [&](int, int) { ++announced; };
+    const FileSymbols read = readFileSymbols(file, limits, {}, progress);
+    QCOMPARE(read.error, error.isEmpty() ? QString() : error.arg(file));
+    QVERIFY(announced >= read.pages);
+    if (pages < 0) {
+        // The budget ran out at some page: that page and the rest are named, those before it read.
+        QCOMPARE(read.notes.size(), 1);
+        const QString first = QString::number(read.pages + 1);
+        QCOMPARE(read.notes.first(), notes.first().replace(u"N"_s, first));
+        QVERIFY(read.pages < 12);
+    } else {
+        QCOMPARE(read.notes, notes);
+        QCOMPARE(read.pages, pages);
+    }
+}
+
+void TestScan::pagesPastTheLimitAreSaid_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("TIFF") << u"tif"_s;
+    QTest::newRow("PDF") << u"pdf"_s;
+}
+
+void TestScan::pagesPastTheLimitAreSaid()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"stack."_s + format);
+    if (format == u"tif"_s) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(whiteTiff(5)) > 0);
+    } else {
+        QImage white(80, 80, QImage::Format_Grayscale8);
+        white.fill(255);
+        QVERIFY(writeImagePdf({white, white, white, white, white}, 72, path));
+    }
+    PageLimits limits;
+    limits.maxPages = 3;
+    QList<int> visited;
+    const PagesResult read = readPages(path, [&](int page, const QImage&) { visited.append(page); }, limits);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(visited, (QList<int>{1, 2, 3}));
+    QCOMPARE(read.notes, QStringList{u"stack.%1: прочитаны первые 3 страниц из 5."_s.arg(format)});
+}
+
+void TestScan::readingIsFollowedAndStoppedBetweenPages()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"four.pdf"_s);
+    QImage blank(200, 280, QImage::Format_Grayscale8);
+    blank.fill(255);
+    QVERIFY(writeImagePdf({blank, blank, blank, blank}, 50, path));
+
+    std::atomic<bool> stop = false;
+    QList<QPair<int, int>> announced;
+    QList<int> visited;
+    ReadProgress progress;
+    progress.onPage = [&](int page, int pageCount) { announced.append({page, pageCount}); };
+    progress.stop = &stop;
+    const PagesResult read = readPages(
+        path,
+        [&](int page, const QImage&) {
+            visited.append(page);
+            if (page == 2)
+                stop = true;
+        },
+        {}, progress);
+    // The page being read is announced before it is read; the stop is seen before page 3, and
+    // the two pages read are kept.
+    QCOMPARE(announced, (QList<QPair<int, int>>{{1, 4}, {2, 4}}));
+    QCOMPARE(visited, (QList<int>{1, 2}));
+    QCOMPARE(read.pages, 2);
+    QVERIFY(read.stopped);
+    QVERIFY(read.error.isEmpty());
+
+    stop = false;
+    const FileSymbols whole = readFileSymbols(path, {}, {}, progress);
+    QCOMPARE(whole.pages, 4);
+    QVERIFY(!whole.stopped);
 }
 
 void TestScan::largeImagesAreReadWithinThePixelLimit_data()

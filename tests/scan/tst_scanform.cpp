@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void dialogGivesTheLinesInFormOrder_data();
     void dialogGivesTheLinesInFormOrder();
     void unusableKeyOpensNoDialog();
+    void overlongPasteIsRefusedWithAMessage_data();
+    void overlongPasteIsRefusedWithAMessage();
 
 private:
     std::unique_ptr<Symbols> m_symbols;
@@ -251,6 +254,37 @@ void TestScanForm::dialogGivesTheLinesInFormOrder()
     QCOMPARE(lines.has_value(), fill);
     if (fill)
         QCOMPARE(*lines, m_symbols->lines);
+}
+
+void TestScanForm::overlongPasteIsRefusedWithAMessage_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a whole section joined") << kScanFieldLimit << true;
+    QTest::newRow("one past") << kScanFieldLimit + 1 << false;
+    QTest::newRow("16 MiB") << qsizetype(16 * 1024 * 1024) << false;
+}
+
+void TestScanForm::overlongPasteIsRefusedWithAMessage()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, taken);
+    TPDF417ScanForm form(developmentKey());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QGuiApplication::clipboard()->setText(QString(length, u'A'));
+    QTest::keySequence(form.Edit1, QKeySequence::Paste);
+    QCOMPARE(form.Edit1->text().size(), taken ? length : 0);
+    QCOMPARE(form.Label3->text().startsWith(u"Текст не принят: он длиннее"_s), !taken);
+    // Typing past the limit is refused with the same message.
+    if (taken) {
+        QTest::keyClick(form.Edit1, Qt::Key_A);
+        QCOMPARE(form.Edit1->text().size(), length);
+        QVERIFY2(form.Label3->text().startsWith(u"Текст не принят: он длиннее"_s), qPrintable(form.Label3->text()));
+    }
+    // Enter still answers at once.
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QVERIFY(form.Edit1->text().isEmpty());
 }
 
 void TestScanForm::unusableKeyOpensNoDialog()

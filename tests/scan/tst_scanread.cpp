@@ -15,11 +15,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void statementGoesWhereOutSays_data();
     void statementGoesWhereOutSays();
     void fileReadAgainNamesTheSectionsAlreadyIn();
+    void craftedStatementsStayWhereTheyBelong_data();
+    void craftedStatementsStayWhereTheyBelong();
 
 private:
     QTemporaryDir m_dir;
@@ -281,6 +286,88 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
     form.readFiles({page});
     QVERIFY2(form.Label3->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
              qPrintable(form.Label3->text()));
+}
+
+void TestScanRead::craftedStatementsStayWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("surname"); // as sealed into the statement
+    QTest::addColumn<QString>("out");     // -o
+    QTest::addColumn<QString>("written"); // where the one file must be, "folder/*" for a name there
+
+    QTest::newRow("a surname that climbs out") << u"a/../../../escaped"_s << u"out/sub/"_s << u"out/sub/*"_s;
+    QTest::newRow("a surname that is a path") << u"/tmp/../../etc/passwd"_s << u"out/"_s << u"out/*"_s;
+    QTest::newRow("a surname of dots") << u".."_s << QString() << u"*"_s;
+    QTest::newRow("control characters") << u"Ив\u001bcан\u0000ов\u0008\u0007\r"_s << u"out/"_s << u"out/*"_s;
+    QTest::newRow("a link at the target") << u"Иванов"_s << u"link.qlt"_s << u"link.qlt"_s;
+}
+
+void TestScanRead::craftedStatementsStayWhereTheyBelong()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, out);
+    QFETCH(QString, written);
+
+    // Anyone can seal: the public key is in every copy of the program.
+    Declaration crafted;
+    crafted.title = fullDeclaration().title;
+    crafted.title.surname = surname;
+    QList<PageSymbol> symbols;
+    for (const QString& line : sectionLines(crafted))
+        symbols.append({sealLine(line)});
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"work"_s));
+    const QString work = dir.filePath(u"work"_s);
+    const QString page = dir.filePath(u"page.png"_s);
+    QVERIFY(symbolPage(symbols).save(page));
+    // Another user's link where the statement is to go, to a file of the victim's.
+    const QString victim = dir.filePath(u"victim.txt"_s);
+    QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(victim, work + u"/link.qlt"_s));
+
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const mode_t umask = ::umask(022);
+    QStringList arguments{u"read"_s, u"--key"_s, kKey};
+    if (!out.isEmpty())
+        arguments << u"-o"_s << out;
+    const CliRun run = runCli(arguments << page);
+    ::umask(umask);
+    QDir::setCurrent(working);
+
+    // Nothing lost: the whole statement was read and written.
+    QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
+    QVERIFY2(run.out.contains(u"считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s), qPrintable(run.out));
+    // What was sealed reaches the terminal only as printable text.
+    const QString said = run.out + run.err;
+    for (const QChar c : said)
+        QVERIFY2(c == u'\n' || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format),
+                 qPrintable(u"U+%1 in: "_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')) + said));
+
+    // Exactly one declaration file, where -o says, nowhere else; the user's alone.
+    QStringList everywhere;
+    for (QDirIterator it(dir.path(), {u"*.qlt"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        everywhere.append(QDir(work).relativeFilePath(it.next()));
+    QCOMPARE(everywhere.size(), written == u"link.qlt"_s ? 1 : 2); // the link itself is one
+    const QString folder = written.contains(u'/') ? written.section(u'/', 0, -2) : QString();
+    const QString name = written.section(u'/', -1);
+    const QStringList files = QDir(work + u'/' + folder).entryList({name == u"*"_s ? u"*.qlt"_s : name}, QDir::Files);
+    QCOMPARE(files.size(), written == u"*"_s ? 2 : 1); // "*" in the working folder sees the link too
+    QString file;
+    for (const QString& f : files)
+        if (!QFileInfo(work + u'/' + folder + u'/' + f).isSymLink())
+            file = work + u'/' + folder + u'/' + f;
+    QVERIFY2(!file.isEmpty(), qPrintable(files.join(u", "_s)));
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(int(QFileInfo(file).permissions() & 0x7777), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    QCOMPARE(QFile(victim).size(), 0);
+    for (QString sub = folder; !sub.isEmpty(); sub = sub.section(u'/', 0, -2))
+        QCOMPARE(int(QFileInfo(work + u'/' + sub).permissions() & 0x7777),
+                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    RecordingMessages messages;
+    Declaration read;
+    const LoadResult loaded = loadDeclarationFile(file, read, messages);
+    QVERIFY(loaded.filled());
+    QCOMPARE(read.title.surname, surname);
 }
 
 QTEST_MAIN(TestScanRead)

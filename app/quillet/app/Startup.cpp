@@ -1,5 +1,7 @@
 #include "quillet/app/Startup.h"
 
+#include "quillet/Files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,8 +41,11 @@ std::optional<QString> enterWorkingDirectory(const QString& directory)
     const QFileInfo info(directory);
     if (info.exists() && !info.isDir())
         return QStringLiteral("Рабочая папка \"%1\" не создана: на её месте есть файл.").arg(directory);
-    if (!info.exists() && !QDir().mkpath(directory))
-        return QStringLiteral("Не смогли создать рабочую папку \"%1\".").arg(directory);
+    // The declarations kept there are personal data: a folder made for them is the user's alone.
+    if (!info.exists()) {
+        if (const QString error = quillet::makePrivateFolder(directory); !error.isEmpty())
+            return QStringLiteral("Не смогли создать рабочую папку \"%1\": %2.").arg(directory, error);
+    }
     if (!QDir::setCurrent(directory))
         return QStringLiteral("Не смогли открыть рабочую папку \"%1\".").arg(directory);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "quillet/scan/Collector.h"
 
 #include "quillet/Cp1251.h"
+#include "quillet/Files.h"
 #include "quillet/RecordText.h"
 #include "quillet/Sections.h"
 
@@ -77,7 +78,8 @@ QString CollectedStatement::declarantName() const
     const QStringList fields = splitFields(personBlock);
     if (fields.size() != kPersonFieldCount)
         return QString();
-    return QStringList{fields[0], fields[1], fields[2]}.join(u' ').simplified();
+    // Sealed by anyone: shown only with its control characters made harmless.
+    return printableText(QStringList{fields[0], fields[1], fields[2]}.join(u' ')).simplified();
 }
 
 SystemInfo CollectedStatement::system() const
@@ -98,8 +100,92 @@ int StatementCollector::waitingPieces() const
 {
     int pieces = int(m_heads.size() + m_loose.size());
     for (const auto& [id, parts] : m_sequences)
-        pieces += int(parts.size());
+        for (const auto& [index, candidates] : parts)
+            pieces += int(candidates.size());
     return pieces;
+}
+
+std::optional<StreamCheck> StatementCollector::countedCheck(QByteArrayView compressed)
+{
+    if (m_joinSteps >= kJoinStepLimit || m_joinBytes + compressed.size() > kJoinByteLimit) {
+        m_joinLimitReached = true;
+        return std::nullopt;
+    }
+    ++m_joinSteps;
+    m_joinBytes += compressed.size();
+    return checkStream(compressed);
+}
+
+std::optional<StatementCollector::Assembled> StatementCollector::completeSequence(const QByteArray& id)
+{
+    auto& parts = m_sequences[id];
+    // Nothing to try while a segment before the count the pieces give is missing.
+    int count = -1;
+    for (const auto& [index, candidates] : parts)
+        for (const SequencePiece& candidate : candidates)
+            count = std::max(count, candidate.count);
+    int contiguous = 0;
+    while (parts.count(contiguous))
+        ++contiguous;
+    if (contiguous == 0 || (count > 0 && contiguous < count))
+        return std::nullopt;
+    const int last = count > 0 ? count - 1 : contiguous - 1;
+
+    // Depth first over the segments in order, a candidate for each; with one candidate for a
+    // segment before the last there is nothing to choose, and the stream is checked only where
+    // candidates differ and at the end.
+    std::vector<size_t> chosen;
+    QByteArray line;
+    int checks = 0;
+    std::function<bool(int, const QByteArray&, qsizetype)> extend = [&](int index, const QByteArray& sofar,
+                                                                        qsizetype output) {
+        const std::vector<SequencePiece>& candidates = parts[index];
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            const QByteArray next = sofar + candidates[c].piece.plain;
+            const bool choice = candidates.size() > 1 || index == last;
+            qsizetype nextOutput = output;
+            if (choice) {
+                if (++checks > kMaxStreamChecks)
+                    return false;
+                const std::optional<StreamCheck> check = countedCheck(next);
+                if (!check)
+                    return false;
+                if (check->state == StreamState::Broken)
+                    continue;
+                if (check->state == StreamState::Complete) {
+                    if (index != last)
+                        continue; // ends before the sequence does
+                    chosen.push_back(c);
+                    line = check->text;
+                    return true;
+                }
+                if (index == last)
+                    continue;
+                // A piece that adds nothing to the line is no part of it.
+                if (index > 0 && check->text.size() <= output)
+                    continue;
+                nextOutput = check->text.size();
+            }
+            chosen.push_back(c);
+            if (extend(index + 1, next, nextOutput))
+                return true;
+            chosen.pop_back();
+        }
+        return false;
+    };
+    if (!extend(0, QByteArray(), 0))
+        return std::nullopt;
+    Assembled assembled{line, {}};
+    for (int index = last; index >= 0; --index) {
+        std::vector<SequencePiece>& candidates = parts[index];
+        assembled.texts.append(candidates[chosen[size_t(index)]].piece.text);
+        candidates.erase(candidates.begin() + qsizetype(chosen[size_t(index)]));
+        if (candidates.empty())
+            parts.erase(index);
+    }
+    if (parts.empty())
+        m_sequences.erase(id);
+    return assembled;
 }
 
 ScanOutcome StatementCollector::takeLine(const QByteArray& lineBytes)
@@ -149,13 +235,20 @@ std::optional<StatementCollector::Assembled> StatementCollector::completeLoose()
     std::vector<int> chain;
     QByteArray line;
     // Depth first: extend the beginning with any unused piece that keeps the stream good.
+    qsizetype output = 0;
     std::function<bool(const QByteArray&)> extend = [&](const QByteArray& sofar) {
         for (qsizetype i = 0; i < m_loose.size(); ++i) {
             if (used[size_t(i)] || ++checks > kMaxStreamChecks)
                 continue;
             const QByteArray next = sofar + m_loose[i].plain;
-            const StreamCheck check = checkStream(next);
+            const std::optional<StreamCheck> counted = countedCheck(next);
+            if (!counted)
+                return false;
+            const StreamCheck& check = *counted;
             if (check.state == StreamState::Broken)
+                continue;
+            // A piece that adds nothing to the line is no part of it.
+            if (check.state == StreamState::Incomplete && check.text.size() <= output)
                 continue;
             used[size_t(i)] = true;
             chain.push_back(int(i));
@@ -163,8 +256,11 @@ std::optional<StatementCollector::Assembled> StatementCollector::completeLoose()
                 line = check.text;
                 return true;
             }
+            const qsizetype before = output;
+            output = check.text.size();
             if (extend(next))
                 return true;
+            output = before;
             used[size_t(i)] = false;
             chain.pop_back();
         }
@@ -173,6 +269,10 @@ std::optional<StatementCollector::Assembled> StatementCollector::completeLoose()
     for (qsizetype h = 0; h < m_heads.size(); ++h) {
         chain.clear();
         std::fill(used.begin(), used.end(), false);
+        const std::optional<StreamCheck> head = countedCheck(m_heads[h].plain);
+        if (!head)
+            break;
+        output = head->text.size();
         if (!extend(m_heads[h].plain))
             continue;
         Assembled assembled{line, {m_heads[h].text}};
@@ -232,41 +332,20 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
     }
     const Piece piece{opened.plain, scanned};
 
+    // A piece that opens to nothing adds nothing to any section.
+    if (opened.plain.isEmpty()) {
+        outcome.verdict = ScanVerdict::NotOurs;
+        return outcome;
+    }
+
     if (sequence.index >= 0 && sequence.count != 1) {
         // A piece of a Macro PDF417 sequence: joined by segment number once all are in.
-        auto& parts = m_sequences[sequence.id];
-        parts[sequence.index] = piece;
-        if (sequence.count > 0)
-            m_sequenceCounts[sequence.id] = sequence.count;
-        Assembled assembled;
-        QByteArray joined;
-        int expected = 0;
-        for (const auto& [index, part] : parts) {
-            if (index != expected++)
-                break;
-            joined += part.plain;
-        }
-        for (const auto& [index, part] : parts)
-            assembled.texts.append(part.text);
-        const auto count = m_sequenceCounts.find(sequence.id);
-        const StreamCheck check = checkStream(joined);
-        const bool allIn = count != m_sequenceCounts.end() ? int(parts.size()) == count->second
-                                                           : check.state == StreamState::Complete;
-        if (!allIn) {
-            outcome = partial(parts.begin()->first == 0 ? QByteArrayView(parts.begin()->second.plain) : QByteArrayView());
-            m_seenTexts.insert(scanned, outcome.section);
-            return outcome;
-        }
-        m_sequences.erase(sequence.id);
-        m_sequenceCounts.erase(sequence.id);
-        if (check.state != StreamState::Complete) {
-            for (const QByteArray& t : assembled.texts)
-                m_seenTexts.remove(t);
-            outcome.verdict = ScanVerdict::NotOurs;
-            return outcome;
-        }
-        assembled.line = check.text;
-        return takeAssembled(assembled);
+        m_sequences[sequence.id][sequence.index].push_back({piece, sequence.count});
+        if (const std::optional<Assembled> assembled = completeSequence(sequence.id))
+            return takeAssembled(*assembled);
+        outcome = partial(sequence.index == 0 ? QByteArrayView(opened.plain) : QByteArrayView());
+        m_seenTexts.insert(scanned, outcome.section);
+        return outcome;
     }
 
     if (startsStream(opened.plain)) {

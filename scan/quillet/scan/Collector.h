@@ -89,6 +89,14 @@ public:
     // Pieces of sections still waiting for the rest of their section.
     int waitingPieces() const;
 
+    // Putting pieces together is a search (which piece follows which), and pieces come from
+    // anyone: the whole search of a run is bounded, in stream checks and in bytes inflated.
+    // Once the bound is reached no more pieces are joined, and joinLimitReached() says so.
+    static constexpr qint64 kJoinStepLimit = 20'000;
+    static constexpr qint64 kJoinByteLimit = 256 * 1024 * 1024;
+    qint64 joinSteps() const { return m_joinSteps; }
+    bool joinLimitReached() const { return m_joinLimitReached; }
+
 private:
     ScanOutcome takeLine(const QByteArray& lineBytes);
     // A piece of a section printed as several symbols: its opened bytes, and its text as scanned.
@@ -101,6 +109,9 @@ private:
         QList<QByteArray> texts; // the scanned texts of the pieces it was made of
     };
     std::optional<Assembled> completeLoose();
+    std::optional<Assembled> completeSequence(const QByteArray& id);
+    // One check of a joined stream, counted against the run's bound; none once it is spent.
+    std::optional<StreamCheck> countedCheck(QByteArrayView compressed);
     ScanOutcome takeAssembled(const Assembled& assembled);
     ScanOutcome partial(QByteArrayView beginning) const;
     void dropBeginningsOf(const QString& line);
@@ -109,8 +120,18 @@ private:
     Declarants m_declarants;
     std::vector<CollectedStatement> m_statements;
     QHash<QByteArray, std::optional<Section>> m_seenTexts; // symbols already taken, as scanned
-    std::map<QByteArray, std::map<int, Piece>> m_sequences; // Macro PDF417 file id -> pieces
-    std::map<QByteArray, int> m_sequenceCounts;
+    // Macro PDF417 file id -> segment index -> every piece read for it. A file id is unique only
+    // within one statement: two declarants' sections in one stack may share it, so a segment
+    // keeps all its candidates and the join tries them, and the joined line goes to the
+    // declarant it names.
+    struct SequencePiece {
+        Piece piece;
+        int count = -1; // the sequence's length as this symbol gives it; -1 when it does not
+    };
+    std::map<QByteArray, std::map<int, std::vector<SequencePiece>>> m_sequences;
+    qint64 m_joinSteps = 0;
+    qint64 m_joinBytes = 0;
+    bool m_joinLimitReached = false;
     QList<Piece> m_heads; // beginnings of sections waiting for their rest
     QList<Piece> m_loose; // pieces that continue a section
 };

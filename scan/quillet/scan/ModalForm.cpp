@@ -6,6 +6,7 @@
 #include "quillet/scan/ScannedFiles.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
@@ -42,6 +43,15 @@ W* place(W* widget, const QString& name, int left, int top, int width, int heigh
 
 void ScanEdit::keyPressEvent(QKeyEvent* event)
 {
+    // A paste longer than the field takes is refused whole, not cut at the limit.
+    if (event->matches(QKeySequence::Paste)) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        if (pasted.size() + text().size() - selectedText().size() > maxLength()) {
+            event->accept();
+            Q_EMIT tooLong();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         Q_EMIT enterPressed();
@@ -87,7 +97,9 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     Label2 = place(new QLabel(QStringLiteral("1"), this), QStringLiteral("Label2"), 152, 25, 22, 13);
     Label2->setFont(formFont(true));
     Edit1 = place(new ScanEdit(this), QStringLiteral("Edit1"), 176, 21, 265, 21);
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    // One scan is at most a whole section as a scanner that joins a sequence types it; a longer
+    // text (a paste of anything) is not taken, and the field says why.
+    Edit1->setMaxLength(int(kScanFieldLimit));
     Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 52, 320, 16);
     Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"), 336, 48, 105, 25);
     Label3 = place(new QLabel(this), QStringLiteral("Label3"), 8, 78, 433, 46);
@@ -109,6 +121,12 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     Edit1->setFocus();
 
     connect(Edit1, &ScanEdit::enterPressed, this, &TPDF417ScanForm::Edit1Enter);
+    connect(Edit1, &QLineEdit::inputRejected, Edit1, &ScanEdit::tooLong);
+    connect(Edit1, &ScanEdit::tooLong, this, [this] {
+        report(QStringLiteral("Текст не принят: он длиннее, чем может быть штрих-код справки (%1 знаков).")
+                   .arg(kScanFieldLimit),
+               false);
+    });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button3, &QPushButton::clicked, this, &TPDF417ScanForm::Button3Click);

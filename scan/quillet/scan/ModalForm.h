@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pack/Pack.h"
 #include "quillet/Messages.h"
 #include "quillet/scan/Collector.h"
 #include "quillet/scan/Unseal.h"
@@ -19,6 +20,10 @@ namespace quillet::scan {
 // The scan field. A keyboard-wedge scanner types a symbol's text as key presses and ends it
 // with Enter; whatever layout is active, every key is taken as the Latin character on that key,
 // so a scan under the Russian layout gives the same text as under the Latin one.
+// The longest text one scan can be: a whole section joined from its symbols (a scanner that
+// gathers a Macro PDF417 sequence types it at once), with the longest line reading back takes.
+inline constexpr qsizetype kScanFieldLimit = qsizetype(pack::kMaxSealedTextSize);
+
 class ScanEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -26,6 +31,8 @@ public:
 
 Q_SIGNALS:
     void enterPressed();
+    // A paste, or typing, past the field's limit: nothing of it was taken.
+    void tooLong();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

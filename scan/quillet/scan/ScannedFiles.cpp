@@ -2,13 +2,21 @@
 
 #include "quillet/Files.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <cerrno>
 #include <cmath>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace quillet::scan {
 
@@ -51,7 +59,7 @@ QImage onWhite(const QImage& image)
 }
 
 PagesResult readPdf(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
-                    const PageLimits& limits)
+                    const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
     QPdfDocument document;
@@ -68,7 +76,13 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
                                 .arg(QFileInfo(path).fileName())
                                 .arg(limits.maxPages)
                                 .arg(document.pageCount()));
-    for (int i = 0; i < pages; ++i) {
+    for (int i = std::max(0, limits.firstPage - 1); i < pages; ++i) {
+        if (progress.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (progress.onPage)
+            progress.onPage(i + 1, pages);
         const QSizeF points = document.pagePointSize(i);
         const QSizeF wanted = points * (limits.pdfDotsPerInch / 72.0);
         const QSize size = limitedSize(wanted, limits.maxPixels);
@@ -88,7 +102,7 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
 }
 
 PagesResult readImages(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
-                       const PageLimits& limits)
+                       const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
     QImageReader reader(&file);
@@ -105,7 +119,20 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
     // its start); other formats hold one image.
     const int images = std::max(1, reader.imageCount());
     const bool decodesScaled = reader.format() == "jpeg";
+    const int pageCount = std::min(images, limits.maxPages);
+    int reached = 0;
     for (int page = 1; page <= limits.maxPages; ++page) {
+        if (page < limits.firstPage) {
+            if (page >= images || !reader.jumpToNextImage())
+                break;
+            continue;
+        }
+        if (progress.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (progress.onPage)
+            progress.onPage(page, pageCount);
         const QSize size = reader.size();
         // A page that could only be decoded whole far beyond the limit is refused from its
         // header, before any of it is decoded: a few bytes on disk can declare 60000×60000.
@@ -140,16 +167,23 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
         }
         ++result.pages;
         visit(page, image);
+        reached = page;
         if (page >= images || !reader.jumpToNextImage())
             break;
     }
+    // Pages past the limit are said, as for a PDF file.
+    if (images > limits.maxPages && reached == limits.maxPages)
+        result.notes.append(QStringLiteral("%1: прочитаны первые %2 страниц из %3.")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(limits.maxPages)
+                                .arg(images));
     return result;
 }
 
 } // namespace
 
 PagesResult readPages(const QString& path, const std::function<void(int, const QImage&)>& visit,
-                      const PageLimits& limits)
+                      const PageLimits& limits, const ReadProgress& progress)
 {
     // Scanned files come from anywhere: a folder, a pipe or a link to a device under a scan's
     // name is refused before anything waits on it, and so is a file too large to be a scan.
@@ -160,10 +194,12 @@ PagesResult readPages(const QString& path, const std::function<void(int, const Q
         return result;
     }
     QFile& file = *opened.file;
-    return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits) : readImages(path, file, visit, limits);
+    return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits, progress)
+                                      : readImages(path, file, visit, limits, progress);
 }
 
-FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options)
+FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits, const FindOptions& options,
+                                const ReadProgress& progress)
 {
     FileSymbols result;
     const PagesResult pages = readPages(
@@ -174,11 +210,269 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
             for (FoundSymbol& symbol : found.symbols)
                 result.symbols.push_back({page, std::move(symbol)});
         },
-        limits);
+        limits, progress);
     result.error = pages.error;
+    result.stopped = pages.stopped;
     result.notes = pages.notes;
     result.pages = pages.pages;
     return result;
+}
+
+namespace {
+
+// What the page reader writes: records of a 4-byte length and a QDataStream payload, the first
+// field of which says what the record is.
+enum class Record : qint32 {
+    Page = 1,   // a page is about to be read: its number, the page count
+    Symbols,    // a page was read: its number, places unread, the symbols
+    End,        // the reading ended: error, notes, pages read, stopped
+};
+
+bool writeRecord(int fd, const QByteArray& payload)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << quint32(payload.size());
+    bytes += payload;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+template <typename... Fields>
+QByteArray payload(Record kind, const Fields&... fields)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << qint32(kind);
+    (stream << ... << fields);
+    return bytes;
+}
+
+// The page reader's program: beside this program (a build tree, the window and quillet-cli), in
+// the program's private folder when installed, or where the build put it.
+QString pageReaderProgram()
+{
+    const QString named = qEnvironmentVariable("QUILLET_PAGE_READER");
+    if (!named.isEmpty())
+        return named;
+    if (QCoreApplication::instance()) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        for (const QString& candidate : {here.filePath(QStringLiteral("quillet-pages")),
+#ifdef QUILLET_PAGE_READER_FROM_BIN
+                                         here.filePath(QStringLiteral(QUILLET_PAGE_READER_FROM_BIN)),
+#endif
+                                        })
+            if (QFileInfo(candidate).isExecutable())
+                return candidate;
+    }
+#ifdef QUILLET_PAGE_READER_BUILT
+    if (QFileInfo(QStringLiteral(QUILLET_PAGE_READER_BUILT)).isExecutable())
+        return QStringLiteral(QUILLET_PAGE_READER_BUILT);
+#endif
+    return QString();
+}
+
+} // namespace
+
+int servePageReader(const QStringList& arguments, int out)
+{
+    if (arguments.size() != 9)
+        return 2;
+    const QString path = arguments[0];
+    const int firstPage = arguments[1].toInt();
+    PageLimits limits;
+    limits.maxPixels = arguments[2].toLongLong();
+    limits.pdfDotsPerInch = arguments[3].toInt();
+    limits.maxPages = arguments[4].toInt();
+    limits.maxFileBytes = arguments[5].toLongLong();
+    FindOptions options;
+    options.retry = arguments[6] == QStringLiteral("1");
+    options.maxRetries = arguments[7].toInt();
+    const qint64 memory = arguments[8].toLongLong();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(QUILLET_FUZZ_BUILD)
+    // The decoders allocate as the file tells them: past this an allocation fails, and the
+    // child ends instead of the machine swapping. (AddressSanitizer reserves far more address
+    // space for itself, so a sanitized build goes without.)
+    if (memory > 0) {
+        const rlimit limit{rlim_t(memory), rlim_t(memory)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+#else
+    Q_UNUSED(memory);
+#endif
+    ReadProgress progress;
+    limits.firstPage = firstPage;
+    progress.onPage = [&](int page, int pageCount) {
+        writeRecord(out, payload(Record::Page, qint32(page), qint32(pageCount)));
+    };
+    const PagesResult pages = readPages(
+        path,
+        [&](int page, const QImage& image) {
+            const PageSymbols found = findSymbols(image, options);
+            QByteArray symbols;
+            QDataStream stream(&symbols, QIODevice::WriteOnly);
+            stream << qint32(found.symbols.size());
+            for (const FoundSymbol& symbol : found.symbols)
+                stream << symbol.bytes << symbol.bounds << qint32(symbol.sequenceIndex) << qint32(symbol.sequenceCount)
+                       << symbol.sequenceId << symbol.errorCorrection;
+            writeRecord(out, payload(Record::Symbols, qint32(page), qint32(found.unread), symbols));
+        },
+        limits, progress);
+    writeRecord(out, payload(Record::End, pages.error, pages.notes, qint32(pages.pages), pages.stopped));
+    return 0;
+}
+
+FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options,
+                            const ReadProgress& progress)
+{
+    FileSymbols result;
+    // A folder, a pipe, a device or a file too large to be a scan is refused here, unread.
+    {
+        const OpenedFile opened = openBoundedFile(path, limits.maxFileBytes);
+        if (!opened.ok()) {
+            result.error = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error);
+            return result;
+        }
+    }
+    const QString program = pageReaderProgram();
+    if (program.isEmpty()) {
+        result.error = QStringLiteral("Файл \"%1\" не прочитан: не найдена программа чтения страниц "
+                                      "\"quillet-pages\" (она ставится вместе с программой).")
+                           .arg(path);
+        return result;
+    }
+    const QString name = QFileInfo(path).fileName();
+    QElapsedTimer fileClock;
+    fileClock.start();
+    int first = 1;
+    int pageCount = -1;
+    for (;;) {
+        QProcess child;
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.setStandardInputFile(QProcess::nullDevice());
+        child.start(program, {QFileInfo(path).absoluteFilePath(), QString::number(first), QString::number(limits.maxPixels),
+                              QString::number(limits.pdfDotsPerInch), QString::number(limits.maxPages),
+                              QString::number(limits.maxFileBytes), options.retry ? QStringLiteral("1") : QStringLiteral("0"),
+                              QString::number(options.maxRetries), QString::number(limits.memoryBytes)});
+        if (!child.waitForStarted(10'000)) {
+            result.error = QStringLiteral("Файл \"%1\" не прочитан: не удалось запустить программа чтения страниц \"%2\".")
+                               .arg(path, program);
+            return result;
+        }
+        QElapsedTimer pageClock;
+        pageClock.start();
+        QByteArray buffer;
+        int current = first; // the page being read
+        bool ended = false;
+        enum class Fault { None, Time, FileTime, Ended } fault = Fault::None;
+        while (!ended && fault == Fault::None) {
+            if (progress.stopRequested()) {
+                result.stopped = true;
+                break;
+            }
+            const qint64 pageLeft = limits.pageMilliseconds - pageClock.elapsed();
+            const qint64 fileLeft = limits.fileMilliseconds - fileClock.elapsed();
+            if (fileLeft <= 0) {
+                fault = Fault::FileTime;
+                break;
+            }
+            if (pageLeft <= 0) {
+                fault = Fault::Time;
+                break;
+            }
+            // Short waits, so that a stop is seen soon.
+            const bool running = child.state() == QProcess::Running;
+            if (running)
+                child.waitForReadyRead(int(std::min<qint64>({pageLeft, fileLeft, 100})));
+            buffer += child.readAllStandardOutput();
+            for (;;) {
+                if (buffer.size() < 4)
+                    break;
+                quint32 length = 0;
+                QDataStream(buffer) >> length;
+                if (qint64(buffer.size()) < 4 + qint64(length))
+                    break;
+                QDataStream record(buffer.mid(4, qsizetype(length)));
+                buffer.remove(0, 4 + qsizetype(length));
+                qint32 kind = 0;
+                record >> kind;
+                if (Record(kind) == Record::Page) {
+                    qint32 page = 0, count = 0;
+                    record >> page >> count;
+                    current = page;
+                    pageCount = count;
+                    pageClock.restart();
+                    if (progress.onPage)
+                        progress.onPage(page, count);
+                } else if (Record(kind) == Record::Symbols) {
+                    qint32 page = 0, unread = 0, symbolCount = 0;
+                    QByteArray symbols;
+                    record >> page >> unread >> symbols;
+                    QDataStream stream(symbols);
+                    stream >> symbolCount;
+                    for (qint32 i = 0; i < symbolCount && stream.status() == QDataStream::Ok; ++i) {
+                        FileSymbol found{page, {}};
+                        qint32 index = -1, count = -1;
+                        stream >> found.symbol.bytes >> found.symbol.bounds >> index >> count >> found.symbol.sequenceId
+                            >> found.symbol.errorCorrection;
+                        found.symbol.sequenceIndex = index;
+                        found.symbol.sequenceCount = count;
+                        result.symbols.push_back(std::move(found));
+                    }
+                    result.unread += unread;
+                    ++result.pages;
+                } else if (Record(kind) == Record::End) {
+                    QString error;
+                    QStringList notes;
+                    qint32 pages = 0;
+                    bool stopped = false;
+                    record >> error >> notes >> pages >> stopped;
+                    if (first == 1)
+                        result.error = error;
+                    result.notes += notes;
+                    ended = true;
+                    break;
+                }
+            }
+            if (!ended && !running && child.bytesAvailable() == 0)
+                fault = Fault::Ended;
+        }
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(-1);
+        }
+        if (ended || result.stopped)
+            return result;
+        // The file never opened, or never said how many pages it has.
+        if (pageCount < 0) {
+            result.error = fault == Fault::Ended
+                               ? QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.").arg(path)
+                               : QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
+            return result;
+        }
+        if (fault == Fault::FileTime) {
+            result.notes.append(current < pageCount
+                                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: превышено время на файл.")
+                                          .arg(name).arg(current).arg(pageCount)
+                                    : QStringLiteral("%1, страница %2 не прочитана: превышено время на файл.").arg(name).arg(current));
+            return result;
+        }
+        result.notes.append(fault == Fault::Time
+                                ? QStringLiteral("%1, страница %2 не прочитана: превышено время.").arg(name).arg(current)
+                                : QStringLiteral("%1, страница %2 не прочитана: файл повреждён или слишком сложен.")
+                                      .arg(name)
+                                      .arg(current));
+        first = current + 1;
+        if (first > pageCount)
+            return result;
+    }
 }
 
 QString scannedFileFilter()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -20,21 +21,45 @@ struct PageLimits {
     int pdfDotsPerInch = 300;
     // More pages than this in one file are not read.
     int maxPages = 500;
+    // Reading starts at this page (from 1); the pages before it are passed over undecoded.
+    int firstPage = 1;
     // A larger file is not read at all.
     qint64 maxFileBytes = kScannedFileLimit;
+    // Scanned files come from anyone, and the libraries that decode them can be made to run
+    // for ever or to take all memory: readFileSymbols reads them in a child process with these
+    // budgets. A page that takes longer is reported by its number and the rest goes on; a file
+    // that takes longer than its budget is read no further.
+    int pageMilliseconds = 60'000;
+    int fileMilliseconds = 20 * 60'000;
+    // The address space the child may take: a page at the pixel limit with its copies and the
+    // decoders' own buffers fit well within it.
+    qint64 memoryBytes = qint64(4) * 1024 * 1024 * 1024;
+};
+
+// Following a long read and ending it early. Both parts are optional.
+struct ReadProgress {
+    // Called before each page is read, with its number (from 1) and the number of pages the
+    // file holds (as far as they will be read).
+    std::function<void(int page, int pageCount)> onPage;
+    // Looked at between pages, from whatever thread: once set, no further page is read, and
+    // what was read so far is kept and returned.
+    const std::atomic<bool>* stop = nullptr;
+
+    bool stopRequested() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
 
 struct PagesResult {
     QString error;     // the file could not be read at all, for the user; empty otherwise
     QStringList notes; // pages reduced to the pixel limit, pages beyond the page limit
     int pages = 0;     // pages read
+    bool stopped = false; // the reading was stopped before the last page
 };
 
 // Scanned images (PNG, JPEG, TIFF with all its pages, BMP, whatever Qt reads) and PDF files
 // (every page rasterised): calls `visit` with each page in turn, numbered from 1, so that only
 // one page is held at a time.
 PagesResult readPages(const QString& path, const std::function<void(int page, const QImage&)>& visit,
-                      const PageLimits& limits = {});
+                      const PageLimits& limits = {}, const ReadProgress& progress = {});
 
 // The symbols of every page of a file, page after page, each top to bottom.
 struct FileSymbol {
@@ -47,8 +72,21 @@ struct FileSymbols {
     int pages = 0;
     std::vector<FileSymbol> symbols;
     int unread = 0; // places on the pages that look like symbols but could not be read
+    bool stopped = false; // stopped before the last page: the symbols are those of the pages read
 };
-FileSymbols readFileSymbols(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {});
+// Reads the file in a child process (the page reader, "quillet-pages", installed beside the
+// program) within the budgets of `limits`; a page over its budget or one that ends the child
+// (a memory limit, a crash inside a decoder) is noted by its number and the reading goes on with
+// the next page. Nothing of the file is decoded in this process.
+FileSymbols readFileSymbols(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {},
+                            const ReadProgress& progress = {});
+// The same in this process, without budgets: what the page reader runs.
+FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {},
+                                const ReadProgress& progress = {});
+
+// The page reader's side: reads the file as readFileSymbolsHere does from page `firstPage` on
+// and writes what it finds to `out` as it goes, page by page. Returns the exit status.
+int servePageReader(const QStringList& arguments, int out);
 
 // The open-file dialog's filter for what readPages takes.
 QString scannedFileFilter();

@@ -1,0 +1,45 @@
+// The scan dialog's text path: what a keyboard-wedge scanner (or a paste) puts into the scan
+// field, taken at Enter, under either keyboard layout. Whatever the text, the dialog answers
+// with a message and keeps only sections that carry a declarant.
+#include "quillet/scan/ModalForm.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace quillet::scan;
+
+namespace {
+TPDF417ScanForm* form = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    const PrivateKey key = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+    if (!key.ok())
+        std::abort();
+    form = new TPDF417ScanForm(key);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The scanner types characters: as UTF-8 text, so that the Cyrillic keys of the Russian
+    // layout are reached too.
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    form->Edit1->setText(text);
+    form->Edit1Enter();
+    if (!form->Edit1->text().isEmpty() || form->Label3->text().isEmpty())
+        std::abort();
+    // One form for the run, as one dialog takes a whole statement: a complete one starts anew.
+    if (form->complete()) {
+        const PrivateKey key = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+        delete form;
+        form = new TPDF417ScanForm(key);
+    }
+    return 0;
+}
