@@ -126,6 +126,8 @@ private:
     QPushButton* BitBtn10 = nullptr;
     // Beside the print command: the statement on screen, before it is printed.
     QPushButton* m_previewButton = nullptr;
+    // The guide's page about the page shown (also F1).
+    QPushButton* m_helpButton = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
     QPushButton* Button2 = nullptr;
