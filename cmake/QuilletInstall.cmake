@@ -75,15 +75,27 @@ install(FILES "${_quillet_out}/${QUILLET_APP_ID}.metainfo.xml" DESTINATION "${CM
 
 # Manual pages and the changelog, compressed as Debian keeps them (-n: no name or time stamp,
 # so that the same sources give the same bytes).
+# The Russian pages (dist/NAME.ru.1.in) go under man/ru, where `man -L ru` and a Russian locale
+# find them.
 set(_quillet_compressed)
-foreach(page quillet.1 quillet-cli.1)
-  configure_file("${_quillet_dist}/${page}.in" "${_quillet_out}/${page}" @ONLY)
-  add_custom_command(OUTPUT "${_quillet_out}/${page}.gz"
-    COMMAND ${QUILLET_GZIP} -9nf -k "${_quillet_out}/${page}"
-    DEPENDS "${_quillet_out}/${page}"
-    VERBATIM)
-  list(APPEND _quillet_compressed "${_quillet_out}/${page}.gz")
-  install(FILES "${_quillet_out}/${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+foreach(lang en ru)
+  if(lang STREQUAL "en")
+    set(suffix "")
+    set(mandir "${CMAKE_INSTALL_MANDIR}/man1")
+  else()
+    set(suffix ".${lang}")
+    set(mandir "${CMAKE_INSTALL_MANDIR}/${lang}/man1")
+  endif()
+  foreach(name quillet quillet-cli)
+    set(page "${_quillet_out}/man/${lang}/${name}.1")
+    configure_file("${_quillet_dist}/${name}${suffix}.1.in" "${page}" @ONLY)
+    add_custom_command(OUTPUT "${page}.gz"
+      COMMAND ${QUILLET_GZIP} -9nf -k "${page}"
+      DEPENDS "${page}"
+      VERBATIM)
+    list(APPEND _quillet_compressed "${page}.gz")
+    install(FILES "${page}.gz" DESTINATION "${mandir}")
+  endforeach()
 endforeach()
 configure_file("${_quillet_dist}/changelog" "${_quillet_out}/changelog" COPYONLY)
 add_custom_command(OUTPUT "${_quillet_out}/changelog.gz"
