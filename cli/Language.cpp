@@ -12,12 +12,12 @@ Language g_language = Language::English;
 
 Language languageFromEnvironment()
 {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
         const QByteArray value = qgetenv(name);
         if (value.isEmpty())
             continue;
-        const bool russian = value == "ru" || value.startsWith("ru_") || value.startsWith("ru.")
-            || value.startsWith("ru@");
+        const bool russian
+            = value == "ru" || value.startsWith("ru_") || value.startsWith("ru.") || value.startsWith("ru@");
         return russian ? Language::Russian : Language::English;
     }
     return Language::English;

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,7 +34,7 @@ struct Window {
 
     bool open()
     {
-        form = std::make_unique<TForm1>(FormEnvironment{
+        form = std::make_unique<TForm1>(FormEnvironment {
             .messages = messages,
             .workingDirectory = dir.path(),
             .today = [] { return QDate(2010, 4, 30); },
@@ -40,9 +42,8 @@ struct Window {
             .choosePrinter = [](QWidget*) { return std::optional<QString>(); },
             .defaultPrinterName = [] { return QString(); },
             .isWriteProtected = [](const QString&) { return false; },
-            .printStatement = [](const Declaration&, const print::PrintRequest&, MessageSink&) {
-                return print::PrintResult{};
-            },
+            .printStatement = [](const Declaration&, const print::PrintRequest&,
+                                  MessageSink&) { return print::PrintResult {}; },
             .showPreview = [](QWidget*, const StatementPreview&) {},
             .scanStatement = {},
         });
@@ -100,7 +101,8 @@ private Q_SLOTS:
         const QString text = help->browser()->toPlainText();
         const QString caption = w.form->page(page)->caption();
         QVERIFY2(text.section(u'\n', 0, 0).contains(caption),
-                 qPrintable(u"the page opened is headed \"%1\", not \"%2\""_s.arg(text.section(u'\n', 0, 0), caption)));
+            qPrintable(
+                u"the page opened is headed \"%1\", not \"%2\""_s.arg(text.section(u'\n', 0, 0), caption)));
         QCOMPARE(missingImages(*help->browser()), QStringList());
         QVERIFY(w.messages.shown.isEmpty());
     }
@@ -146,7 +148,7 @@ private Q_SLOTS:
         browser->backward();
         QCOMPARE(browser->source(), contents);
         // Every page the contents links to opens with its text.
-        const QStringList pages = QDir(u":/guide/ru"_s).entryList({u"*.md"_s});
+        const QStringList pages = QDir(u":/guide/ru"_s).entryList({ u"*.md"_s });
         QVERIFY(pages.size() >= TForm1::kPageCount + 5);
         int images = 0;
         for (const QString& page : pages) {
@@ -155,6 +157,37 @@ private Q_SLOTS:
             QCOMPARE(missingImages(*browser, &images), QStringList());
         }
         QVERIFY(images >= 8);
+    }
+
+    // A message the program showed is found by its words, typed as the user reads them: on its
+    // page, then on the next page that has it; a text no page has is said so.
+    void searchFindsAMessage()
+    {
+        HelpWindow help;
+        help.showPage(u"ru/README.md"_s);
+        QTextBrowser* browser = help.browser();
+        QVERIFY(help.findText(u"  Проверьте правильность\nввода номера счета!!!"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-3.md"_s));
+        QCOMPARE(browser->textCursor().selectedText(), u"Проверьте правильность ввода номера счета!!!"_s);
+
+        const QString twice = u"Заполните пожалуйста все поля формы."_s;
+        help.showPage(u"ru/section-2-1.md"_s);
+        QVERIFY(help.findText(twice));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));
+        QVERIFY(help.findText(twice));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-2.md"_s));
+        QVERIFY(help.findText(twice));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));
+
+        QVERIFY(!help.findText(u"такого текста в руководстве нет"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));
+        QCOMPARE(help.findChild<QLabel*>(u"helpSearchResult"_s)->text(), u"Не найдено"_s);
+        // Typed into the search field and Enter: the same.
+        auto* field = help.findChild<QLineEdit*>(u"helpSearch"_s);
+        QVERIFY(field != nullptr);
+        field->setText(u"не является закрытым ключом"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(browser->source(), guideUrl(u"ru/office-key.md"_s));
     }
 };
 

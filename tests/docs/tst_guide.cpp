@@ -95,9 +95,10 @@ const QStringList& programTexts()
 {
     static const QStringList texts = [] {
         QStringList all;
-        for (const QString folder : {u"app"_s, u"cli"_s, u"core"_s, u"entry"_s, u"print"_s, u"scan"_s, u"libs"_s}) {
-            QDirIterator it(QDir(kSourceDir).filePath(folder), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
-                            QDirIterator::Subdirectories);
+        for (const QString folder :
+            { u"app"_s, u"cli"_s, u"core"_s, u"entry"_s, u"print"_s, u"scan"_s, u"libs"_s }) {
+            QDirIterator it(QDir(kSourceDir).filePath(folder), { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
+                QDirIterator::Subdirectories);
             while (it.hasNext())
                 for (const QString& literal : stringLiterals(readText(it.next())))
                     all.append(simplified(literal));
@@ -119,7 +120,7 @@ QStringList guideFiles()
 {
     QStringList files;
     const QDir guide(QDir(kSourceDir).filePath(u"docs/ru"_s));
-    for (const QString& name : guide.entryList({u"*.md"_s}, QDir::Files, QDir::Name))
+    for (const QString& name : guide.entryList({ u"*.md"_s }, QDir::Files, QDir::Name))
         files.append(guide.filePath(name));
     files.append(QDir(kSourceDir).filePath(u"README.ru.md"_s));
     return files;
@@ -139,7 +140,7 @@ private Q_SLOTS:
                                u"                        \"быть больше\"); /* \"nor this\" */\n"
                                u"char q = '\"'; auto b = u\"второй\"_s + u\"третий\"_s;"_s;
         QCOMPARE(stringLiterals(source),
-                 (QStringList{u"Поле \"%1\" должно быть больше"_s, u"второй"_s, u"третий"_s}));
+            (QStringList { u"Поле \"%1\" должно быть больше"_s, u"второй"_s, u"третий"_s }));
     }
 
     void quotedTextsAreTheProgramsOwn()
@@ -161,7 +162,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(quotes > 50, "the guide quotes hardly anything: is it read at all?");
-        QVERIFY2(missing.isEmpty(), qPrintable(u"quoted in the guide but not in the program:\n"_s + missing.join(u'\n')));
+        QVERIFY2(missing.isEmpty(),
+            qPrintable(u"quoted in the guide but not in the program:\n"_s + missing.join(u'\n')));
     }
 
     // Links between the pages and the pictures they show are files that exist.

@@ -2,12 +2,17 @@
 
 #include "quillet/Sections.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace quillet::app {
@@ -23,6 +28,26 @@ constexpr int kTitleWindowPage = kSectionCount;
 QString resourcePath(const QUrl& url)
 {
     return url.scheme() == QStringLiteral("qrc") ? u':' + url.path() : QString();
+}
+
+// The pages of the guide, in the order of their names.
+QStringList guidePages()
+{
+    QStringList pages;
+    for (const QString& name : QDir(QStringLiteral(":/guide/ru")).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
+        pages.append(QStringLiteral("ru/") + name);
+    return pages;
+}
+
+// Whether a page of the guide, as it is shown, holds the words.
+bool pageHolds(const QString& page, const QString& words)
+{
+    QFile file(resourcePath(guideUrl(page)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextDocument document;
+    document.setMarkdown(QString::fromUtf8(file.readAll()));
+    return !document.find(words).isNull();
 }
 
 } // namespace
@@ -58,6 +83,22 @@ HelpWindow::HelpWindow(QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("helpClose"));
 
+    auto* searchLabel = new QLabel(QStringLiteral("Найти:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("helpSearch"));
+    m_search->setAccessibleName(QStringLiteral("Найти в руководстве"));
+    m_search->setPlaceholderText(QStringLiteral("слова из сообщения программы"));
+    m_search->setClearButtonEnabled(true);
+    searchLabel->setBuddy(m_search);
+    m_searchResult = new QLabel(this);
+    m_searchResult->setObjectName(QStringLiteral("helpSearchResult"));
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { findText(m_search->text()); });
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setAccessibleName(QStringLiteral("Руководство пользователя"));
@@ -80,7 +121,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     buttons->addWidget(m_back);
     buttons->addWidget(m_forward);
     buttons->addWidget(contents);
-    buttons->addStretch(1);
+    buttons->addSpacing(12);
+    buttons->addWidget(searchLabel);
+    buttons->addWidget(m_search, 1);
+    buttons->addWidget(m_searchResult);
+    buttons->addSpacing(12);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -88,7 +133,35 @@ HelpWindow::HelpWindow(QWidget* parent)
     setTabOrder(m_browser, m_back);
     setTabOrder(m_back, m_forward);
     setTabOrder(m_forward, contents);
-    setTabOrder(contents, close);
+    setTabOrder(contents, m_search);
+    setTabOrder(m_search, close);
+}
+
+bool HelpWindow::findText(const QString& typed)
+{
+    const QString words = typed.simplified();
+    m_searchResult->clear();
+    if (words.isEmpty())
+        return false;
+    // Further on the page shown first.
+    if (m_browser->find(words))
+        return true;
+    const QStringList pages = guidePages();
+    const QString shown = m_browser->source().path().mid(QStringLiteral("/guide/").size());
+    const qsizetype start = pages.indexOf(shown);
+    // Then the following pages, round to the page shown, whose start is looked at last.
+    for (qsizetype k = 1; k <= pages.size(); ++k) {
+        const QString& page = pages[(start + k + pages.size()) % pages.size()];
+        if (!pageHolds(page, words))
+            continue;
+        if (page != shown)
+            m_browser->setSource(guideUrl(page), QTextDocument::MarkdownResource);
+        m_browser->moveCursor(QTextCursor::Start);
+        if (m_browser->find(words))
+            return true;
+    }
+    m_searchResult->setText(QStringLiteral("Не найдено"));
+    return false;
 }
 
 void HelpWindow::showPage(const QString& page)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 
@@ -20,7 +22,8 @@ QUrl guideUrl(const QString& page);
 QString guidePageFor(int windowPage);
 
 // The guide in a window of the program's own: a text browser over the built-in pages, with
-// back, forward and contents. Links to pages outside the guide are not followed.
+// back, forward, contents and a search over every page, so that a message the program showed is
+// found by its words. Links to pages outside the guide are not followed.
 class HelpWindow : public QWidget {
     Q_OBJECT
 
@@ -31,6 +34,11 @@ public:
     void showPage(const QString& page);
     QTextBrowser* browser() const { return m_browser; }
 
+    // Finds the words after the current place: further on the page shown, then on the following
+    // pages of the guide, round to the start. False (and said in the window) when no page has
+    // them.
+    bool findText(const QString& words);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -40,6 +48,8 @@ private:
     QTextBrowser* m_browser = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_forward = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_searchResult = nullptr;
 };
 
 // Gives `window` its help: F1 anywhere in it and a "Справка" button (returned, for the window to
