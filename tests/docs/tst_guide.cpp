@@ -95,7 +95,7 @@ const QStringList& programTexts()
 {
     static const QStringList texts = [] {
         QStringList all;
-        for (const QString folder :
+        for (const QString& folder :
             { u"app"_s, u"cli"_s, u"core"_s, u"entry"_s, u"print"_s, u"scan"_s, u"libs"_s }) {
             QDirIterator it(QDir(kSourceDir).filePath(folder), { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
                 QDirIterator::Subdirectories);
