@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include <QByteArray>
+#include "quillet/UserLanguage.h"
 
 namespace quillet::cli {
 
@@ -12,15 +12,7 @@ Language g_language = Language::English;
 
 Language languageFromEnvironment()
 {
-    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-        const QByteArray value = qgetenv(name);
-        if (value.isEmpty())
-            continue;
-        const bool russian
-            = value == "ru" || value.startsWith("ru_") || value.startsWith("ru.") || value.startsWith("ru@");
-        return russian ? Language::Russian : Language::English;
-    }
-    return Language::English;
+    return userLocaleIsRussian() ? Language::Russian : Language::English;
 }
 
 void setLanguage(Language language)

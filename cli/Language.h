@@ -10,9 +10,7 @@ namespace quillet::cli {
 // messages about a declaration are Russian in either.
 enum class Language { English, Russian };
 
-// Decided as the C library decides the language of messages, from the variables alone, so that
-// no generated locale is needed: the first of LC_ALL, LC_MESSAGES and LANG that is set and not
-// empty; "ru", "ru_RU", "ru_RU.UTF-8", "ru_UA@..." are Russian.
+// From LC_ALL, LC_MESSAGES and LANG (userLocaleIsRussian()).
 Language languageFromEnvironment();
 
 // The language of this run, set once by run().

@@ -1,6 +1,6 @@
 // quillet-cli speaks Russian to a user whose locale is Russian: its help and its complaints about
-// a command line, decided from LC_ALL, LC_MESSAGES and LANG as the C library decides, with no
-// generated locale needed. The program itself is run, as a user runs it.
+// a command line (and so does the window's --help), decided from LC_ALL, LC_MESSAGES and LANG as the C
+// library decides, with no generated locale needed. The program itself is run, as a user runs it.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,7 +16,7 @@ struct Run {
     QString err;
 };
 
-Run runCli(const QStringList& args, const QStringList& locale)
+Run runProgram(const QString& program, const QStringList& args, const QStringList& locale)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : { u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANG"_s, u"LANGUAGE"_s })
@@ -25,12 +25,17 @@ Run runCli(const QStringList& args, const QStringList& locale)
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUILLET_CLI), args);
+    process.start(program, args);
     process.closeWriteChannel();
     if (!process.waitForFinished(30000))
         return {};
     return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
         QString::fromUtf8(process.readAllStandardError()) };
+}
+
+Run runCli(const QStringList& args, const QStringList& locale)
+{
+    return runProgram(QStringLiteral(QUILLET_CLI), args, locale);
 }
 
 // The commands a help text lists, in its order.
@@ -83,6 +88,11 @@ private Q_SLOTS:
         QCOMPARE(wrong.err.startsWith(u"show: expected one declaration file\n\nUsage:"_s), !russian);
         const Run unknown = runCli({ u"frobnicate"_s }, locale);
         QCOMPARE(unknown.status, 2);
+        // The window's own --help, answered before any window is made, follows the same rule.
+        const Run window = runProgram(QStringLiteral(QUILLET_WINDOW), { u"--help"_s }, locale);
+        QCOMPARE(window.status, 0);
+        QCOMPARE(window.out.startsWith(u"Использование: quillet [--help"_s), russian);
+        QCOMPARE(window.out.startsWith(u"Usage: quillet [--help"_s), !russian);
         QCOMPARE(unknown.err.startsWith(
                      russian ? u"Неизвестная команда: frobnicate"_s : u"Unknown command: frobnicate"_s),
             true);
