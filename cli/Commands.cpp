@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "Language.h"
 #include "RegisterCommands.h"
 
 #include "quillet/Cp1251.h"
@@ -59,6 +60,12 @@ const QString kUsage = QStringLiteral(
     "\n"
     "Messages go to standard error; the exit status is 1 when a command fails.\n").arg(registerUsage());
 
+// The help in the user's language.
+const QString& usage()
+{
+    return language() == Language::Russian ? kUsageRussian : kUsage;
+}
+
 // Messages of the command line: printed on standard error; questions are answered No unless
 // the user said yes beforehand.
 class StreamMessages : public MessageSink {
@@ -102,7 +109,7 @@ bool loadForCommand(const QString& file, Declaration& declaration, MessageSink& 
 int show(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1) {
-        err << "show: expected one declaration file\n\n" << kUsage;
+        err << say(u"show: expected one declaration file", u"show: нужен один файл справки") << "\n\n" << usage();
         return 2;
     }
     StreamMessages messages(err);
@@ -130,12 +137,12 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (file.isEmpty() && !a.startsWith(u'-')) {
             file = a;
         } else {
-            err << "print: unexpected argument " << a << "\n\n" << kUsage;
+            err << say(u"print: unexpected argument ", u"print: лишний аргумент ") << a << "\n\n" << usage();
             return 2;
         }
     }
     if (file.isEmpty()) {
-        err << "print: expected a declaration file\n\n" << kUsage;
+        err << say(u"print: expected a declaration file", u"print: не указан файл справки") << "\n\n" << usage();
         return 2;
     }
     StreamMessages messages(err, yes);
@@ -171,7 +178,7 @@ std::optional<QByteArray> readInput(QIODevice& in, qint64 limit, const char* com
 int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
 {
     if (!args.isEmpty()) {
-        err << "seal: takes no arguments\n\n" << kUsage;
+        err << say(u"seal: takes no arguments", u"seal: аргументы не нужны") << "\n\n" << usage();
         return 2;
     }
     const std::optional<QByteArray> input = readInput(in, kSectionLineLimit, "seal", err);
@@ -179,7 +186,9 @@ int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& 
         return 1;
     const QString line = QString::fromUtf8(*input);
     if (!fitsCp1251(line)) {
-        err << "seal: the line holds characters that code page 1251 cannot carry\n";
+        err << say(u"seal: the line holds characters that code page 1251 cannot carry",
+                   u"seal: в строке есть знаки, которых нет в кодировке 1251")
+            << '\n';
         return 1;
     }
     const QByteArray bytes = toCp1251(line);
@@ -199,7 +208,7 @@ int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& 
 int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 2 || args[0] != QStringLiteral("--key")) {
-        err << "unseal: expected --key FILE\n\n" << kUsage;
+        err << say(u"unseal: expected --key FILE", u"unseal: нужен --key КЛЮЧ") << "\n\n" << usage();
         return 2;
     }
     // The key file is bounded before it is read: a link to /dev/zero or a huge file is refused.
@@ -270,12 +279,14 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (!a.startsWith(u'-')) {
             files.append(a);
         } else {
-            err << "read: unexpected argument " << a << "\n\n" << kUsage;
+            err << say(u"read: unexpected argument ", u"read: лишний аргумент ") << a << "\n\n" << usage();
             return 2;
         }
     }
     if (files.isEmpty()) {
-        err << "read: expected one or more scanned images or PDF files\n\n" << kUsage;
+        err << say(u"read: expected one or more scanned images or PDF files",
+                   u"read: не указаны сканы или файлы PDF")
+            << "\n\n" << usage();
         return 2;
     }
     const scan::PrivateKey key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
@@ -345,7 +356,8 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output))) {
         // The statements are personal data: a folder made for them is the user's alone.
         if (const QString error = makePrivateFolder(output); !error.isEmpty()) {
-            err << "read: не удалось создать папку \"" << output << "\": " << error << '\n';
+            err << say(u"read: cannot create the folder \"", u"read: не удалось создать папку \"") << output
+                << "\": " << error << '\n';
             return 1;
         }
     }
@@ -376,15 +388,16 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
 {
     // A file-size limit fails the write in question with a message instead of ending the command.
     failWritesPastTheSizeLimit();
+    setLanguage(languageFromEnvironment());
     if (arguments.isEmpty()) {
-        err << kUsage;
+        err << usage();
         return 2;
     }
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h")
         || command == QStringLiteral("help")) {
-        out << kUsage;
+        out << usage();
         return 0;
     }
     if (command == QStringLiteral("--version")) {
@@ -407,7 +420,7 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
         return publishStatements(rest, out, err);
     if (command == QStringLiteral("compare"))
         return compareStatements(rest, out, err);
-    err << "Unknown command: " << command << "\n\n" << kUsage;
+    err << say(u"Unknown command: ", u"Неизвестная команда: ") << command << "\n\n" << usage();
     return 2;
 }
 

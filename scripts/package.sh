@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package quillet_VERSION_ARCH.deb for installing with
-#   sudo apt install ./quillet_*.deb
-# in a build folder of its own (build-package), with Debian's hardening flags, and checks it
+# Builds the Debian package quillet_VERSION_ARCH.deb and the RPM quillet-VERSION-1.ARCH.rpm, with
+# the same files and dependencies, for installing with
+#   sudo apt install ./quillet_*.deb      (Debian, Astra Linux)
+#   sudo dnf install ./quillet-*.rpm      (RED OS, ROSA; ALT: apt-get install ./quillet-*.rpm)
+# in a build folder of its own (build-package), with Debian's hardening flags, and checks the .deb
 # with lintian. Arguments go to the configure step; an office builds with its own public key and
 # names itself as the package's maintainer:
 #   scripts/package.sh -DQUILLET_PUBLIC_KEY=/path/to/public.key \
@@ -31,8 +33,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   ${CMAKE_ARGS:-} "$@"
 # Only what the package holds; the tests are built and run by ./test.
 cmake --build "$build" -j"$(nproc)" --target quillet quillet-cli quillet_desktop_files
-rm -f "$build"/quillet_*.deb
-(cd "$build" && cpack -G DEB)
+rm -f "$build"/quillet_*.deb "$build"/quillet-*.rpm
+(cd "$build" && cpack -G "DEB;RPM")
 deb=$(ls "$build"/quillet_*.deb)
+rpm=$(ls "$build"/quillet-*.rpm)
 lintian --fail-on error,warning "$deb"
-echo "Package: $deb"
+echo "Packages: $deb $rpm"

@@ -16,6 +16,7 @@ QUILLET_PACKAGES=(
   librsvg2-bin                    # renders the menu icon's sizes from its drawing
   desktop-file-utils appstream man-db  # tests check the installed menu entry, metainfo and manuals
   dpkg-dev lintian                # the Debian package: dependencies found from the binaries, checked
+  rpm                             # the RPM beside the .deb (rpmbuild), and its checks
   qt6-translations-l10n           # Qt's own Russian texts: message box buttons, file and print dialogs
   libxlsxwriter-dev iso-codes     # the office's register and extract as spreadsheets; country names
   python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently

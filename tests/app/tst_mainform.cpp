@@ -1385,8 +1385,8 @@ void TestMainForm::focusChain()
         return stops;
     };
     const QStringList expected = QStringList{u"pcAllTabs"_s} + pageStops
-        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
-                      u"BitBtn10"_s, u"pcAllTabs"_s};
+        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"helpButton"_s,
+                      u"previewButton"_s, u"BitBtn10"_s, u"pcAllTabs"_s};
     QCOMPARE(walk(true), expected);
     QStringList back = expected;
     std::reverse(back.begin(), back.end());

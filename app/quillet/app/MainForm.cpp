@@ -4,6 +4,7 @@
 #include "quillet/ResourceExtractor.h"
 #include "quillet/Settings.h"
 #include "quillet/SystemInfo.h"
+#include "quillet/app/HelpWindow.h"
 #include "quillet/app/OfficeDialog.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
@@ -121,8 +122,8 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
-    const std::array<QWidget*, 8> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1, m_officeButton,
-                                               m_previewButton, BitBtn10, m_tabRows};
+    const std::array<QWidget*, 9> commandOrder{DateEdit1, Button3,  cbDisableAutoSave, m_helpButton, Button1,
+                                               m_officeButton,   m_previewButton, BitBtn10,         m_tabRows};
     for (size_t k = 1; k < commandOrder.size(); ++k)
         setTabOrder(commandOrder[k - 1], commandOrder[k]);
     m_title->focusFirstField();
@@ -224,6 +225,8 @@ void TForm1::buildCommands()
     auto* printRow = new QHBoxLayout;
     printRow->setSpacing(6);
     printRow->addStretch(1);
+    m_helpButton = addHelpCommand(this, [this] { return pcAll->currentIndex(); });
+    printRow->addWidget(m_helpButton);
     printRow->addWidget(Button1);
     m_officeButton = makeOfficeButton(m_messages, m_env.workingDirectory, this);
     printRow->addWidget(m_officeButton);

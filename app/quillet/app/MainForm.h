@@ -127,6 +127,8 @@ private:
     // Beside the print command: the statement on screen, before it is printed.
     QPushButton* m_previewButton = nullptr;
     QPushButton* m_officeButton = nullptr; // the office's register and extract, beside Button1
+    // The guide's page about the page shown (also F1).
+    QPushButton* m_helpButton = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
     QPushButton* Button2 = nullptr;

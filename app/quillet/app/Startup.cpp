@@ -1,6 +1,7 @@
 #include "quillet/app/Startup.h"
 
 #include "quillet/Files.h"
+#include "quillet/UserLanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,18 @@ std::optional<QString> informationRequested(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0)
             return QStringLiteral("quillet " QUILLET_VERSION "\n");
+        if ((std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) && userLocaleIsRussian())
+            return QStringLiteral(
+                "Использование: quillet [--help | --version]\n"
+                "\n"
+                "Открывает окно, в котором заполняется и печатается справка о доходах, об\n"
+                "имуществе и обязательствах имущественного характера. Окно работает в папке\n"
+                "$QUILLET_HOME, а если она не задана, в ~/Quillet, и создаёт эту папку, если её нет:\n"
+                "там лежат файлы справок, settings.ini, справочники и private.key.\n"
+                "В окне F1 открывает руководство пользователя.\n"
+                "\n"
+                "  --help      Показать эту справку.\n"
+                "  --version   Показать версию программы.\n");
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return QStringLiteral(
                 "Usage: quillet [--help | --version]\n"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
+
+namespace quillet::app {
+
+// The Russian guide (docs/ru), built into the program, so that help works wherever the program
+// runs, with no network and no browser: "ru/start.md" is qrc:/guide/ru/start.md, and the
+// pictures the pages show lie beside the folder as they do in the sources.
+QUrl guideUrl(const QString& page);
+// The guide's page about a page of the main window (0..7 the sections in form order, 8 the title
+// page): "ru/section-2-1.md", "ru/title-page.md".
+QString guidePageFor(int windowPage);
+
+// The guide in a window of the program's own: a text browser over the built-in pages, with
+// back, forward, contents and a search over every page, so that a message the program showed is
+// found by its words. Links to pages outside the guide are not followed.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows a page of the guide ("ru/section-3.md") and brings the window to the front.
+    void showPage(const QString& page);
+    QTextBrowser* browser() const { return m_browser; }
+
+    // Finds the words after the current place: further on the page shown, then on the following
+    // pages of the guide, round to the start. False (and said in the window) when no page has
+    // them.
+    bool findText(const QString& words);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void follow(const QUrl& link);
+
+    QTextBrowser* m_browser = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_forward = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_searchResult = nullptr;
+};
+
+// Gives `window` its help: F1 anywhere in it and a "Справка" button (returned, for the window to
+// place) open the guide's page for the window page that `currentPage` names, in one help window
+// that the window owns.
+QPushButton* addHelpCommand(QWidget* window, std::function<int()> currentPage);
+
+} // namespace quillet::app

@@ -1,0 +1,195 @@
+// The help of the window: F1 and "Справка" open the guide's page about the page shown, from the
+// copy built into the program, and the help window stays inside the guide.
+
+#include "quillet/app/HelpWindow.h"
+#include "quillet/app/MainForm.h"
+#include "quillet/entry/DeclarationPage.h"
+
+#include "quillet/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace quillet;
+using namespace quillet::app;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Window {
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    std::unique_ptr<TForm1> form;
+
+    bool open()
+    {
+        form = std::make_unique<TForm1>(FormEnvironment {
+            .messages = messages,
+            .workingDirectory = dir.path(),
+            .today = [] { return QDate(2010, 4, 30); },
+            .chooseDeclarationFile = [](QWidget*, const QString&) { return QString(); },
+            .choosePrinter = [](QWidget*) { return std::optional<QString>(); },
+            .defaultPrinterName = [] { return QString(); },
+            .isWriteProtected = [](const QString&) { return false; },
+            .printStatement = [](const Declaration&, const print::PrintRequest&,
+                                  MessageSink&) { return print::PrintResult {}; },
+            .showPreview = [](QWidget*, const StatementPreview&) {},
+            .scanStatement = {},
+        });
+        form->show();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+    HelpWindow* help() const { return form->findChild<HelpWindow*>(); }
+};
+
+// The pictures of the page shown that cannot be loaded.
+QStringList missingImages(const QTextBrowser& browser, int* shown = nullptr)
+{
+    QStringList missing;
+    const QTextDocument* document = browser.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl image = browser.source().resolved(QUrl(format.toImageFormat().name()));
+            if (shown != nullptr)
+                ++*shown;
+            if (!QFile::exists(u':' + image.path()))
+                missing.append(image.toString());
+        }
+    return missing;
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every page of the window has its page in the guide, headed with the page's own caption, and
+    // F1 on the page opens it with its pictures.
+    void f1OpensThePageOfTheWindowPage_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int page = 0; page < TForm1::kPageCount; ++page)
+            QTest::addRow("%s", qPrintable(guidePageFor(page))) << page;
+    }
+    void f1OpensThePageOfTheWindowPage()
+    {
+        QFETCH(int, page);
+        Window w;
+        QVERIFY(w.open());
+        w.form->findChild<QTabWidget*>(u"pcAll"_s)->setCurrentIndex(page);
+        QVERIFY(w.help() == nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        HelpWindow* help = w.help();
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->browser()->source(), guideUrl(guidePageFor(page)));
+        const QString text = help->browser()->toPlainText();
+        const QString caption = w.form->page(page)->caption();
+        QVERIFY2(text.section(u'\n', 0, 0).contains(caption),
+            qPrintable(
+                u"the page opened is headed \"%1\", not \"%2\""_s.arg(text.section(u'\n', 0, 0), caption)));
+        QCOMPARE(missingImages(*help->browser()), QStringList());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // The button does what F1 does, and both use one help window, which follows the page shown.
+    void buttonAndF1ShareOneWindow()
+    {
+        Window w;
+        QVERIFY(w.open());
+        auto* button = w.form->findChild<QPushButton*>(u"helpButton"_s);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), u"Справка"_s);
+        QVERIFY(button->isVisible());
+        auto* tabs = w.form->findChild<QTabWidget*>(u"pcAll"_s);
+        tabs->setCurrentIndex(3);
+        button->click();
+        QCOMPARE(w.help()->browser()->source(), guideUrl(u"ru/section-3.md"_s));
+        w.help()->close();
+        tabs->setCurrentIndex(TForm1::kTitlePage);
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QTest::keyClick(w.form.get(), Qt::Key_F1);
+        QCOMPARE(w.form->findChildren<HelpWindow*>().size(), 1);
+        QVERIFY(w.help()->isVisible());
+        QCOMPARE(w.help()->browser()->source(), guideUrl(u"ru/title-page.md"_s));
+    }
+
+    // Links between the guide's pages are followed and can be gone back on; a link that leads
+    // out of the guide (the README beside the sources) is not, and nothing else opens.
+    void linksStayInTheGuide()
+    {
+        HelpWindow help;
+        help.showPage(u"ru/README.md"_s);
+        QTextBrowser* browser = help.browser();
+        const QUrl contents = browser->source();
+        Q_EMIT browser->anchorClicked(QUrl(u"section-3.md"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-3.md"_s));
+        QVERIFY(browser->toPlainText().startsWith(u"Раздел 3."_s));
+        Q_EMIT browser->anchorClicked(QUrl(u"../../README.ru.md"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-3.md"_s));
+        Q_EMIT browser->anchorClicked(QUrl(u"https://example.org/"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-3.md"_s));
+        browser->backward();
+        QCOMPARE(browser->source(), contents);
+        // Every page the contents links to opens with its text.
+        const QStringList pages = QDir(u":/guide/ru"_s).entryList({ u"*.md"_s });
+        QVERIFY(pages.size() >= TForm1::kPageCount + 5);
+        int images = 0;
+        for (const QString& page : pages) {
+            help.showPage(u"ru/"_s + page);
+            QVERIFY2(browser->toPlainText().size() > 200, qPrintable(page));
+            QCOMPARE(missingImages(*browser, &images), QStringList());
+        }
+        QVERIFY(images >= 8);
+    }
+
+    // A message the program showed is found by its words, typed as the user reads them: on its
+    // page, then on the next page that has it; a text no page has is said so.
+    void searchFindsAMessage()
+    {
+        HelpWindow help;
+        help.showPage(u"ru/README.md"_s);
+        QTextBrowser* browser = help.browser();
+        QVERIFY(help.findText(u"  Проверьте правильность\nввода номера счета!!!"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-3.md"_s));
+        QCOMPARE(browser->textCursor().selectedText(), u"Проверьте правильность ввода номера счета!!!"_s);
+
+        const QString twice = u"Заполните пожалуйста все поля формы."_s;
+        help.showPage(u"ru/section-2-1.md"_s);
+        QVERIFY(help.findText(twice));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));
+        QVERIFY(help.findText(twice));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-2.md"_s));
+        QVERIFY(help.findText(twice));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));
+
+        QVERIFY(!help.findText(u"такого текста в руководстве нет"_s));
+        QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));
+        QCOMPARE(help.findChild<QLabel*>(u"helpSearchResult"_s)->text(), u"Не найдено"_s);
+        // Typed into the search field and Enter: the same.
+        auto* field = help.findChild<QLineEdit*>(u"helpSearch"_s);
+        QVERIFY(field != nullptr);
+        field->setText(u"не является закрытым ключом"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(browser->source(), guideUrl(u"ru/office-key.md"_s));
+    }
+};
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"

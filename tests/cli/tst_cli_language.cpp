@@ -1,0 +1,113 @@
+// quillet-cli speaks Russian to a user whose locale is Russian: its help and its complaints about
+// a command line (and so does the window's --help), decided from LC_ALL, LC_MESSAGES and LANG as the C
+// library decides, with no generated locale needed. The program itself is run, as a user runs it.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QString& program, const QStringList& args, const QStringList& locale)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : { u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANG"_s, u"LANGUAGE"_s })
+        env.remove(name);
+    for (const QString& setting : locale)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        return {};
+    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+Run runCli(const QStringList& args, const QStringList& locale)
+{
+    return runProgram(QStringLiteral(QUILLET_CLI), args, locale);
+}
+
+// The commands a help text lists, in its order.
+QStringList commands(const QString& help)
+{
+    static const QRegularExpression line(u"^  ([a-z-]+)"_s, QRegularExpression::MultilineOption);
+    QStringList names;
+    for (const QRegularExpressionMatch& m : line.globalMatch(help))
+        names.append(m.captured(1));
+    return names;
+}
+
+} // namespace
+
+class TestCliLanguage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpFollowsTheLocale_data()
+    {
+        QTest::addColumn<QStringList>("locale");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("LANG Russian") << QStringList { u"LANG=ru_RU.UTF-8"_s } << true;
+        QTest::newRow("LANG ru") << QStringList { u"LANG=ru"_s } << true;
+        QTest::newRow("LANG English") << QStringList { u"LANG=en_US.UTF-8"_s } << false;
+        QTest::newRow("nothing set") << QStringList {} << false;
+        QTest::newRow("C") << QStringList { u"LANG=C.UTF-8"_s } << false;
+        QTest::newRow("LC_ALL over LANG")
+            << QStringList { u"LC_ALL=C.UTF-8"_s, u"LANG=ru_RU.UTF-8"_s } << false;
+        QTest::newRow("LC_MESSAGES over LANG")
+            << QStringList { u"LC_MESSAGES=ru_RU.UTF-8"_s, u"LANG=en_GB.UTF-8"_s } << true;
+        QTest::newRow("an empty LC_ALL does not count")
+            << QStringList { u"LC_ALL="_s, u"LANG=ru_RU.UTF-8"_s } << true;
+        QTest::newRow("Russian of Ukraine") << QStringList { u"LANG=ru_UA.UTF-8"_s } << true;
+        QTest::newRow("not Russian though it starts so") << QStringList { u"LANG=rue_UA"_s } << false;
+    }
+    void helpFollowsTheLocale()
+    {
+        QFETCH(QStringList, locale);
+        QFETCH(bool, russian);
+        const Run help = runCli({ u"--help"_s }, locale);
+        QCOMPARE(help.status, 0);
+        QCOMPARE(help.out.startsWith(u"Использование: quillet-cli"_s), russian);
+        QCOMPARE(help.out.startsWith(u"Usage: quillet-cli"_s), !russian);
+
+        // A wrong command line: the reason, then the help, in the same language.
+        const Run wrong = runCli({ u"show"_s }, locale);
+        QCOMPARE(wrong.status, 2);
+        QCOMPARE(wrong.err.startsWith(u"show: нужен один файл справки\n\nИспользование:"_s), russian);
+        QCOMPARE(wrong.err.startsWith(u"show: expected one declaration file\n\nUsage:"_s), !russian);
+        const Run unknown = runCli({ u"frobnicate"_s }, locale);
+        QCOMPARE(unknown.status, 2);
+        // The window's own --help, answered before any window is made, follows the same rule.
+        const Run window = runProgram(QStringLiteral(QUILLET_WINDOW), { u"--help"_s }, locale);
+        QCOMPARE(window.status, 0);
+        QCOMPARE(window.out.startsWith(u"Использование: quillet [--help"_s), russian);
+        QCOMPARE(window.out.startsWith(u"Usage: quillet [--help"_s), !russian);
+        QCOMPARE(unknown.err.startsWith(
+                     russian ? u"Неизвестная команда: frobnicate"_s : u"Unknown command: frobnicate"_s),
+            true);
+    }
+
+    // The Russian help names every command and option the English one does, in the same order:
+    // a command added to one help and not the other is caught here.
+    void bothHelpsListTheSameCommands()
+    {
+        const QStringList english = commands(runCli({ u"--help"_s }, { u"LANG=C"_s }).out);
+        const QStringList russian = commands(runCli({ u"--help"_s }, { u"LANG=ru_RU.UTF-8"_s }).out);
+        QVERIFY(english.contains(u"read"_s));
+        QCOMPARE(russian, english);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliLanguage)
+#include "tst_cli_language.moc"
