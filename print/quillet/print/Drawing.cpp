@@ -1,6 +1,5 @@
 #include "quillet/print/Drawing.h"
 
-#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace quillet::print {
@@ -147,8 +146,12 @@ namespace {
 // account number ("408-17-810-4-38000012345"). Such a line is never broken inside.
 bool isWholeValue(const QString& line)
 {
-    static const QRegularExpression value(QStringLiteral("^\\d[\\d .,\\-]*\\d$"));
-    return line.size() <= kLongestWholeValue && value.match(line).hasMatch();
+    if (line.size() < 2 || line.size() > kLongestWholeValue || !line.front().isDigit() || !line.back().isDigit())
+        return false;
+    for (const QChar c : line)
+        if (!c.isDigit() && c != u' ' && c != u'.' && c != u',' && c != u'-')
+            return false;
+    return true;
 }
 
 // `font` made smaller a point at a time until `text` fits `width` (down to 1 point).
@@ -166,7 +169,14 @@ QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font,
 {
     const int room = width - kCellInset;
     QList<CellLine> lines;
-    if (!isWholeValue(line) || surface.measure(font, line).width <= room) {
+    if (line.isEmpty())
+        return lines;
+    // Most cell lines fit their column: one measurement settles them.
+    if (surface.measure(font, line).width <= room) {
+        lines.append({line, font});
+        return lines;
+    }
+    if (!isWholeValue(line)) {
         for (const QString& wrapped : surface.wrapLines(font, line, room))
             lines.append({wrapped, font});
         return lines;
@@ -216,12 +226,11 @@ int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int to
 {
     int y = top;
     for (const CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
-        const int width = surface.measure(line.font, line.text).width;
         int x = boxLeft;
         if (alignment == Alignment::Centre)
-            x = boxLeft + (boxRight - boxLeft - width) / 2;
+            x = boxLeft + (boxRight - boxLeft - surface.measure(line.font, line.text).width) / 2;
         else if (alignment == Alignment::Right)
-            x = boxRight - width;
+            x = boxRight - surface.measure(line.font, line.text).width;
         surface.drawTextLine(line.font, x, y - (font.cellHeight - line.font.cellHeight), line.text);
         y -= font.cellHeight;
     }
