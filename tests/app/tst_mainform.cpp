@@ -373,6 +373,11 @@ private Q_SLOTS:
     void preview();
     void typedSavedReloadedPrintedAndReadBack();
     void loadAddsObjectsAfterThoseShown();
+    void closingAsksAboutUnsavedChanges_data();
+    void closingAsksAboutUnsavedChanges();
+    void statementsReadOneAfterAnotherReplace();
+    void newStatement_data();
+    void newStatement();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -1384,8 +1389,8 @@ void TestMainForm::focusChain()
         return stops;
     };
     const QStringList expected = QStringList{u"pcAllTabs"_s} + pageStops
-        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
-                      u"BitBtn10"_s, u"pcAllTabs"_s};
+        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"newStatementButton"_s,
+                      u"previewButton"_s, u"BitBtn10"_s, u"pcAllTabs"_s};
     QCOMPARE(walk(true), expected);
     QStringList back = expected;
     std::reverse(back.begin(), back.end());
@@ -1998,6 +2003,203 @@ void TestMainForm::loadAddsObjectsAfterThoseShown()
     QCOMPARE(section.kinds[4], (QList<RealEstateRow>{{u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s}}));
     QCOMPARE(section.kinds[5], (QList<RealEstateRow>{{u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s}}));
     QCOMPARE(f->gridRows(u"tc"_s), QStringList{u"|||"_s});
+}
+
+namespace {
+
+const QString kSaveQuestion = u"Сохранить изменения в справке?"_s;
+
+// The spouse's statement: another person with fewer rows than the full sample, so that anything
+// of the first statement left behind shows.
+Declaration spouseDeclaration()
+{
+    Declaration d = quillet::testing::fullDeclaration();
+    d.title.surname = u"Петров"_s;
+    d.title.relativeSurname = u"Петрова"_s;
+    d.title.relativeFirstName = u"Анна"_s;
+    d.title.region = u"Тверская область"_s;
+    d.income.otherIncomes = {{u"Рента"_s, u"7"_s}};
+    d.realEstate = RealEstateSection{};
+    d.realEstate.addObject(RealEstateKind::Other, {u"Дача"_s, u"индивидуальная"_s, u"д. Липки"_s, u"30"_s});
+    d.vehicles = VehicleSection{};
+    d.table(TableKind::Accounts).rows = {{{u"Банк"_s, u"321"_s, u"01.01.2001"_s, u"вклад рубли"_s, u"9"_s}}};
+    d.table(TableKind::Securities).rows = {{{u"Облигация"_s, u"Минфин"_s, u"1"_s, u"1"_s, u"1"_s}}};
+    return d;
+}
+
+QStringList lines(const Declaration& d)
+{
+    QStringList result;
+    for (Section section : kAllSections)
+        result.append(writeSectionLine(section, d, quillet::testing::testSystem()));
+    return result;
+}
+
+Declaration savedIn(const Fixture& f, const QString& name)
+{
+    Declaration file;
+    RecordingMessages quiet;
+    if (!loadDeclarationFile(f.path(name), file, quiet).filled())
+        qWarning("%s could not be read", qPrintable(name));
+    return file;
+}
+
+} // namespace
+
+void TestMainForm::closingAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<bool>("typed");        // a patronymic typed and still being edited
+    QTest::addColumn<bool>("savingOff");    // "Запретить автоматическое сохранение" checked
+    QTest::addColumn<bool>("cannotWrite");  // the file's name is taken by a folder
+    QTest::addColumn<int>("answer");        // to "Сохранить изменения в справке?"
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    const int yes = int(MessageAnswer::Yes), no = int(MessageAnswer::No), cancel = int(MessageAnswer::Cancel);
+    QTest::newRow("nothing typed: closes at once") << false << false << false << -1 << true << false;
+    QTest::newRow("Да saves, then closes") << true << false << false << yes << true << true;
+    QTest::newRow("Нет closes without saving") << true << false << false << no << true << false;
+    QTest::newRow("Отмена stays") << true << false << false << cancel << false << false;
+    QTest::newRow("saving off: Да saves all the same") << true << true << false << yes << true << true;
+    QTest::newRow("a save that fails stays") << true << false << true << yes << false << false;
+}
+
+void TestMainForm::closingAsksAboutUnsavedChanges()
+{
+    // Closing completes the field being typed in (its exit rule capitalises the patronymic) and,
+    // when anything is unsaved, asks; only "Да" writes, and only what the window shows.
+    QFETCH(bool, typed);
+    QFETCH(bool, savingOff);
+    QFETCH(bool, cannotWrite);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    const QString file = u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    if (cannotWrite)
+        QVERIFY(QDir(f->dir.path()).mkdir(file));
+    QVERIFY(f->open());
+    if (savingOff)
+        f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    if (typed) {
+        for (const auto& [name, text] : {std::pair{u"_f"_s, u"Иванов"_s}, {u"_i"_s, u"Иван"_s}, {u"_o"_s, u"иванович"_s}}) {
+            QLineEdit* field = f->edit(name);
+            field->setFocus(Qt::TabFocusReason);
+            typeText(QApplication::focusWidget(), text);
+        }
+        QCOMPARE(QApplication::focusWidget(), f->edit(u"_o"_s));
+    }
+    if (answer >= 0)
+        f->messages.answers = {MessageAnswer(answer)};
+
+    QCOMPARE(f->window->close(), closes);
+    QCOMPARE(f->window->isVisible(), !closes);
+    QStringList questions;
+    for (const Message& m : f->messages.shown)
+        if (m.buttons == MessageButtons::YesNoCancel)
+            questions.append(m.text);
+    QCOMPARE(questions, typed ? QStringList{kSaveQuestion} : QStringList{});
+    QCOMPARE(QFileInfo(f->path(file)).isFile(), saved);
+    if (saved) {
+        const Declaration written = savedIn(*f, file);
+        QCOMPARE(written.title.patronymic, u"Иванович"_s);
+        QCOMPARE(written, f->window->declaration());
+    }
+    if (cannotWrite)
+        QCOMPARE(f->messages.shown.last().caption, kErrorCaption);
+    // Once saved, nothing is asked again.
+    if (saved) {
+        f->window->show();
+        f->messages.shown.clear();
+        QVERIFY(f->window->close());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+}
+
+void TestMainForm::statementsReadOneAfterAnotherReplace()
+{
+    // The officer reads a husband's statement, then his wife's: the first is saved as it was read,
+    // the second replaces it on every page, and what is saved under the wife's name is hers alone.
+    QFile key(f->path(u"private.key"_s));
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.close();
+    QVERIFY(f->open());
+    const Declaration first = quillet::testing::fullDeclaration();
+    const Declaration second = spouseDeclaration();
+    QPushButton* read = f->find<QPushButton>(u"Button1"_s);
+
+    f->scannedLines = lines(first);
+    QTest::mouseClick(read, Qt::LeftButton);
+    QCOMPARE(f->window->declaration(), first);
+    QVERIFY(f->declarationFiles().isEmpty());
+    QVERIFY(f->window->hasUnsavedChanges());
+
+    f->scannedLines = lines(second);
+    QTest::mouseClick(read, Qt::LeftButton);
+    QCOMPARE(f->window->declaration(), second);
+    QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванова_Мария.qlt"_s});
+    QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), first);
+
+    f->clickTab(3);
+    QCOMPARE(savedIn(*f, u"2010_04_30_Петрова_Анна.qlt"_s), second);
+    QVERIFY(f->messages.shown.isEmpty());
+}
+
+void TestMainForm::newStatement_data()
+{
+    QTest::addColumn<bool>("savingOff");
+    QTest::addColumn<int>("answer"); // when saving is off
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved as a change of page saves") << false << -1 << true << true;
+    QTest::newRow("saving off: asked, Да") << true << int(MessageAnswer::Yes) << true << true;
+    QTest::newRow("saving off: asked, Нет") << true << int(MessageAnswer::No) << true << false;
+    QTest::newRow("saving off: asked, Отмена") << true << int(MessageAnswer::Cancel) << false << false;
+}
+
+void TestMainForm::newStatement()
+{
+    // Ctrl+N, typed wherever the user is: the statement is saved (the field being typed in is
+    // completed first) and every page is emptied for the next one, the fill date kept.
+    QFETCH(bool, savingOff);
+    QFETCH(int, answer);
+    QFETCH(bool, emptied);
+    QFETCH(bool, saved);
+    QVERIFY(f->open());
+    if (savingOff)
+        f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    const Declaration blank = f->window->declaration();
+    Declaration shown = quillet::testing::fullDeclaration();
+    f->window->setDeclaration(shown);
+    f->clickTab(TForm1::kIncomePage);
+    f->messages.shown.clear();
+    for (const QString& file : f->declarationFiles())
+        QVERIFY(QFile::remove(f->path(file)));
+    QLineEdit* amount = f->edit(u"Edit2"_s);
+    amount->setFocus(Qt::TabFocusReason);
+    typeText(amount, u"250"_s);
+    if (answer >= 0)
+        f->messages.answers = {MessageAnswer(answer)};
+
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClick(amount, Qt::Key_N, Qt::ControlModifier);
+
+    QCOMPARE(f->messages.shown.size(), savingOff ? 1 : 0);
+    if (savingOff)
+        QCOMPARE(f->messages.shown[0].text, kSaveQuestion);
+    shown.income.amounts[1] = u"250"_s;
+    if (saved)
+        QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), shown);
+    else
+        QVERIFY(f->declarationFiles().isEmpty());
+    if (!emptied) {
+        QCOMPARE(f->window->declaration(), shown);
+        return;
+    }
+    Declaration next = blank;
+    next.title.fillDate = shown.title.fillDate;
+    QCOMPARE(f->window->declaration(), next);
+    QCOMPARE(f->pages()->currentIndex(), TForm1::kTitlePage);
+    QVERIFY(f->edit(u"_f"_s)->hasFocus());
+    QVERIFY(!f->window->hasUnsavedChanges());
 }
 
 QTEST_MAIN(TestMainForm)

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +42,7 @@ constexpr QSize kClientSize(954, 569);
 const QString kPrivateKeyFile = QStringLiteral("private.key");
 const QString kLoadQuestion =
     QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
+const QString kSaveQuestion = QStringLiteral("Сохранить изменения в справке?");
 
 } // namespace
 
@@ -118,11 +121,13 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
-    const std::array<QWidget*, 7> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1,
-                                               m_previewButton, BitBtn10, m_tabRows};
+    const std::array<QWidget*, 8> commandOrder{DateEdit1, Button3, cbDisableAutoSave, Button1,
+                                               m_newButton, m_previewButton, BitBtn10, m_tabRows};
     for (size_t k = 1; k < commandOrder.size(); ++k)
         setTabOrder(commandOrder[k - 1], commandOrder[k]);
     m_title->focusFirstField();
+    m_blank = declaration();
+    m_saved = m_blank;
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -200,6 +205,13 @@ void TForm1::buildCommands()
     m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
     connect(m_previewButton, &QPushButton::clicked, this, &TForm1::previewClick);
+    m_newButton = new QPushButton(QStringLiteral("Новая справка"), this);
+    m_newButton->setObjectName(QStringLiteral("newStatementButton"));
+    m_newButton->setToolTip(QStringLiteral("Сохранить справку и начать следующую (Ctrl+N)"));
+    connect(m_newButton, &QPushButton::clicked, this, &TForm1::newStatement);
+    // Ctrl+N from anywhere in the window, at once (a button's own shortcut clicks it a moment later).
+    auto* newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newShortcut, &QShortcut::activated, this, &TForm1::newStatement);
 
     auto* commands = new QGridLayout;
     commands->setHorizontalSpacing(6);
@@ -222,6 +234,7 @@ void TForm1::buildCommands()
     printRow->setSpacing(6);
     printRow->addStretch(1);
     printRow->addWidget(Button1);
+    printRow->addWidget(m_newButton);
     printRow->addWidget(m_previewButton);
     printRow->addWidget(BitBtn10);
     commands->addLayout(printRow, 1, 2);
@@ -311,6 +324,8 @@ bool TForm1::loadDeclaration(const QString& path)
     if (!loaded.filled())
         return false;
     mergeRead(loaded.content);
+    // What the file holds is saved.
+    m_saved = declaration();
     return true;
 }
 
@@ -325,10 +340,78 @@ void TForm1::saveDeclaration(const QString& fileName)
 {
     if (cbDisableAutoSave->isChecked())
         return;
-    const FileResult result = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName),
-                                                  declaration(), currentSystemInfo());
-    if (!result)
+    writeDeclaration(fileName);
+}
+
+bool TForm1::writeDeclaration(const QString& fileName)
+{
+    const Declaration shown = declaration();
+    const FileResult result = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown,
+                                                  currentSystemInfo());
+    if (!result) {
         m_messages.error(result.error);
+        return false;
+    }
+    m_saved = shown;
+    return true;
+}
+
+bool TForm1::hasUnsavedChanges() const
+{
+    return declaration() != m_saved;
+}
+
+bool TForm1::settleUnsavedChanges(bool saveFirst)
+{
+    if (saveFirst && hasUnsavedChanges())
+        automaticSave();
+    if (!hasUnsavedChanges())
+        return true;
+    switch (m_messages.show({kSaveQuestion, kAttentionCaption, MessageIcon::Question, MessageButtons::YesNoCancel})) {
+    case MessageAnswer::Yes:
+        // Asked for in so many words: written even with automatic saving switched off. A save
+        // that fails keeps the statement on screen.
+        return writeDeclaration(automaticFileName());
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::emptyPages()
+{
+    Declaration empty = m_blank;
+    empty.title.fillDate = DateEdit1->text();
+    setDeclaration(empty);
+}
+
+bool TForm1::newStatement()
+{
+    finishEditing(m_newButton);
+    if (!settleUnsavedChanges(true))
+        return false;
+    emptyPages();
+    m_saved = declaration();
+    // The next statement starts where the first one did, on the title page; turning to it saves
+    // nothing, as there is nothing yet.
+    m_tabRows->setHighlighted(m_shownPage, false);
+    m_selectingPage = true;
+    pcAll->setCurrentIndex(kTitlePage);
+    m_selectingPage = false;
+    m_shownPage = kTitlePage;
+    m_tabRows->setHighlighted(kTitlePage, true);
+    m_title->focusFirstField();
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    finishEditing(m_tabRows);
+    if (settleUnsavedChanges(false))
+        event->accept();
+    else
+        event->ignore();
 }
 
 QString TForm1::automaticFileName() const
@@ -447,16 +530,22 @@ void TForm1::Button1Click()
 {
     if (!m_env.scanStatement)
         return;
+    // A statement read takes the place of the one shown, which is saved first.
+    finishEditing(Button1);
+    if (!settleUnsavedChanges(true))
+        return;
     // The office's key lies where the statements are printed from: this window's folder.
     const std::optional<QStringList> lines =
         m_env.scanStatement(this, m_env.workingDirectory, m_messages);
     if (!lines)
         return;
-    // Taken in as a declaration file is: the person blocks must agree, the title page and the
-    // amounts are replaced and the rows added.
+    // The person blocks must agree; the statement read then replaces the one shown, never mixes
+    // with it. It is not saved until it is: closing the window asks about it.
     const RecordRead read = readRecord(*lines, m_messages);
-    if (read.outcome == ReadOutcome::Filled)
-        mergeRead(read.content);
+    if (read.outcome != ReadOutcome::Filled)
+        return;
+    emptyPages();
+    mergeRead(read.content);
 }
 
 void TForm1::Button3Click()
