@@ -352,6 +352,8 @@ private Q_SLOTS:
     void focusChain_data();
     void focusChain();
     void tabsForScreenReaders();
+    void controlsNamedForScreenReaders_data();
+    void controlsNamedForScreenReaders();
     void tabWeights();
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
@@ -1442,6 +1444,54 @@ void TestMainForm::tabsForScreenReaders()
     QVERIFY(bar->child(0)->state().selected);
     f->tabs()->setFocus(Qt::TabFocusReason);
     QCOMPARE(bar->focusChild(), bar->child(0));
+}
+
+void TestMainForm::controlsNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("control"); // frame/name, or name; ".text" is a list's text part
+    QTest::addColumn<QString>("name");
+    QTest::newRow("printer") << u"Edit7"_s << u"Текущий принтер"_s;
+    QTest::newRow("place of work") << u"WorkPlace"_s << u"Основное место работы или службы, занимаемая должность"_s;
+    QTest::newRow("region") << u"ComboBox3"_s << u"Адрес места жительства: регион"_s;
+    QTest::newRow("region, text part") << u"ComboBox3.text"_s << u"Адрес места жительства: регион"_s;
+    QTest::newRow("address") << u"Address"_s << u"Адрес места жительства"_s;
+    QTest::newRow("relation") << u"ComboBox2"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("relation, text part") << u"ComboBox2.text"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("relative's place of work") << u"WorkPlace2"_s
+                                              << u"Основное место работы или службы супруги (супруга) или ребёнка"_s;
+    QTest::newRow("birth date") << u"dr"_s << u"Дата рождения"_s;
+    QTest::newRow("kinds of real estate") << u"land/ComboBox1"_s << u"Вид имущества"_s;
+    QTest::newRow("kinds of vehicles") << u"tc/ComboBox1"_s << u"Вид ТС"_s;
+}
+
+void TestMainForm::controlsNamedForScreenReaders()
+{
+    // A screen reader names each control by its label, never by what it holds; an empty birth
+    // date reads as empty.
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QVERIFY(f->open());
+    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    QString path = control;
+    const bool textPart = path.endsWith(u".text"_s);
+    if (textPart)
+        path.chop(5);
+    QWidget* w = path.contains(u'/') ? f->frameChild(path.section(u'/', 0, 0), path.section(u'/', 1))
+                                     : f->find<QWidget>(path);
+    QVERIFY(w);
+    if (textPart)
+        w = qobject_cast<QComboBox*>(w)->lineEdit();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    if (control == u"dr"_s) {
+        QCOMPARE(accessible->text(QAccessible::Value), QString());
+        QCOMPARE(accessible->textInterface()->text(0, 10), u"__.__.____"_s);
+        auto* date = qobject_cast<QLineEdit*>(w);
+        date->setFocus(Qt::TabFocusReason);
+        typeText(date, u"0102"_s);
+        QCOMPARE(accessible->text(QAccessible::Value), u"01.02.    "_s);
+    }
 }
 
 void TestMainForm::tabWeights()

@@ -8,6 +8,7 @@
 #include "quillet/TextRules.h"
 #include "quillet/scan/ModalForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -159,6 +160,11 @@ void TestScanForm::scansAreAnsweredAtOnce()
         typeScan(form, m_symbols->text(steps[i]));
         QVERIFY2(form.Label3->text().contains(answers[i]), qPrintable(steps[i] + u": "_s + form.Label3->text()));
         QVERIFY(form.Edit1->text().isEmpty());
+        // The answer is what a screen reader reads out, and the field is named after the section
+        // it waits for.
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name), form.Label3->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Name),
+                 u"Штрих-код с раздела № "_s + form.Label2->text());
     }
     QCOMPARE(form.Label2->text(), label2);
     QCOMPARE(form.Label4->text(), missing);

@@ -6,6 +6,7 @@
 #include "quillet/SystemInfo.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
+#include "quillet/entry/AccessibleControls.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/TablePage.h"
@@ -52,6 +53,8 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     , m_messages(m_env.messages)
 {
     setObjectName(QStringLiteral("Form1"));
+    // Lists named by their labels, date fields that read as empty until typed in.
+    entry::installAccessibleControls();
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -179,6 +182,7 @@ void TForm1::buildCommands()
     Edit7->setReadOnly(true);
     Edit7->setFocusPolicy(Qt::NoFocus);
     Edit7->setMinimumWidth(260);
+    Edit7->setAccessibleName(QStringLiteral("Текущий принтер"));
 
     Label23 = entry::makeLabel(QStringLiteral("Дата заполнения справки"), this, QStringLiteral("Label23"));
     DateEdit1 = new TDateEdit(m_messages, this);

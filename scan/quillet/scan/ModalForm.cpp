@@ -5,6 +5,7 @@
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -203,6 +204,9 @@ void TPDF417ScanForm::report(const QString& text, bool good)
 {
     Label3->setText(text);
     Label3->setToolTip(text);
+    // The answer line is what the officer listens for after each scan.
+    QAccessibleEvent changed(Label3, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
     QPalette palette = Label3->palette();
     palette.setColor(QPalette::WindowText, good ? QColor(0x00, 0x60, 0x00) : QColor(0xb0, 0x00, 0x00));
     Label3->setPalette(palette);
@@ -217,6 +221,7 @@ void TPDF417ScanForm::showProgress()
         missing = m_collector.statements().front().missing();
     if (missing.isEmpty()) {
         Label2->setText(sectionNumber(Section::Obligations));
+        Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
         Label4->setText(QStringLiteral("Все разделы считаны."));
         Edit1->setEnabled(false);
         Button3->setEnabled(false);
@@ -225,6 +230,7 @@ void TPDF417ScanForm::showProgress()
         return;
     }
     Label2->setText(sectionNumber(missing.first()));
+    Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
     Label4->setText(QStringLiteral("Не считаны разделы: ") + sectionList(missing));
 }
 
