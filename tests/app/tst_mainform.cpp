@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -644,6 +645,23 @@ void TestMainForm::questionsAndDialogsInRussian()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"Да"_s, u"Нет"_s}));
     QCOMPARE(f->fileDialogs, 0); // answered No
+
+    // The open-file dialog of the offer: its title and filters in Russian, declarations first.
+    QString title;
+    QStringList filters;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    QCOMPARE(desktopEnvironment(boxes).chooseDeclarationFile(&window, f->dir.path()), QString());
+    QCOMPARE(title, u"Загрузить справку"_s);
+    QCOMPARE(filters, (QStringList{u"Все файлы (*)"_s, u"Справки (*.qlt)"_s}));
+    QCOMPARE(selected, u"Справки (*.qlt)"_s);
 }
 
 void TestMainForm::nameKeys_data()

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -205,6 +206,17 @@ void TestScanForm::formAsDesigned()
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(form.result(), int(QDialog::Rejected));
+
+    // The open-file dialog speaks Russian.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), u"Считать штрих-коды из файла"_s);
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{u"Сканы и PDF (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp)"_s, u"Все файлы (*)"_s}));
+        dialog->reject();
+    });
+    QCOMPARE(form.chooseFiles(&form), QStringList());
 }
 
 void TestScanForm::dialogGivesTheLinesInFormOrder_data()

@@ -115,8 +115,12 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, &TPDF417ScanForm::Button3Click);
 
     chooseFiles = [](QWidget* owner) {
-        return QFileDialog::getOpenFileNames(owner, QStringLiteral("Считать штрих-коды из файла"), QString(),
-                                             scannedFileFilter());
+        QFileDialog dialog(owner, QStringLiteral("Считать штрих-коды из файла"));
+        dialog.setObjectName(QStringLiteral("scannedFileDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilter(scannedFileFilter());
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
     showProgress();
 }
