@@ -64,6 +64,9 @@ using quillet::testing::typeText;
 
 namespace {
 
+struct Fixture;
+Declaration savedIn(const Fixture& f, const QString& name);
+
 const QColor kYellow(255, 255, 128);
 const QColor kPink(255, 187, 187);
 const QString kLoadQuestion = u"Загрузить информацию из ранее сохраненной справки в программу?"_s;
@@ -336,6 +339,7 @@ private Q_SLOTS:
     void addOtherIncome_data();
     void addOtherIncome();
     void otherIncomeLimit();
+    void enterPressesButtonsAndMovesThroughRows();
     void loadedRowsAreAllShown();
     void unsafeCharacters_data();
     void unsafeCharacters();
@@ -996,6 +1000,48 @@ void TestMainForm::addOtherIncome()
         QCOMPARE(first->field(1), kind);
         QCOMPARE(first->field(2), amount);
     }
+}
+
+void TestMainForm::enterPressesButtonsAndMovesThroughRows()
+{
+    // Without the mouse: Enter on a focused button presses it; in an other-income row Enter goes
+    // on to the amount, then to "Добавить"; Delete in an empty row takes it away again.
+    f->chosenPrinter = u"Kitchen"_s;
+    QVERIFY(f->open());
+    auto* printerButton = f->find<QPushButton>(u"Button3"_s);
+    printerButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(printerButton, Qt::Key_Return);
+    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Kitchen"_s);
+
+    f->clickTab(TForm1::kIncomePage);
+    entry::IncomePageWidget* income = f->window->incomePage();
+    auto* add = f->find<QPushButton>(u"BitBtn1"_s);
+    add->setFocus(Qt::TabFocusReason);
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    key(Qt::Key_Return);
+    QCOMPARE(income->otherIncomeCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->kindEdit());
+    typeText(QApplication::focusWidget(), u"Пенсия"_s);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->amountEdit());
+    typeText(QApplication::focusWidget(), u"1000"_s);
+    key(Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), add);
+    key(Qt::Key_Return); // a row too many
+    QCOMPARE(income->otherIncomeCount(), 2);
+    key(Qt::Key_Delete);
+    QCOMPARE(income->otherIncomeCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), add);
+    key(Qt::Key_Return);
+    QCOMPARE(income->otherIncome(2)->objectName(), u"a1"_s);
+    typeText(QApplication::focusWidget(), u"Клад"_s);
+    key(Qt::Key_Delete); // not empty: stays
+    QCOMPARE(income->otherIncomeCount(), 2);
+    QVERIFY(f->messages.shown.isEmpty());
+
+    f->clickTab(TForm1::kTitlePage);
+    QCOMPARE(savedIn(*f, u"quillet.qlt"_s).income.otherIncomes,
+             (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}, {u"Клад"_s, QString()}}));
 }
 
 void TestMainForm::otherIncomeLimit()

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +132,8 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_title->focusFirstField();
     m_blank = declaration();
     m_saved = m_blank;
+    // Buttons of the pages' frames and rows come and go: Enter is looked at before any of them.
+    qApp->installEventFilter(this);
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -407,6 +410,21 @@ bool TForm1::newStatement()
     m_tabRows->setHighlighted(kTitlePage, true);
     m_title->focusFirstField();
     return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && button != nullptr
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()
+            && button->isVisible() && isAncestorOf(button)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -84,6 +84,8 @@ protected:
     // Closing: the edit in progress is completed and, when something is not saved, the user
     // chooses to save it, to drop it or to stay.
     void closeEvent(QCloseEvent* event) override;
+    // Enter on a button of the window presses it, as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building the controls.
