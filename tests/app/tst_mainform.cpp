@@ -10,6 +10,7 @@
 #include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
+#include "quillet/entry/GridColumns.h"
 #include "quillet/entry/Houses.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
@@ -46,7 +47,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -352,6 +357,7 @@ private Q_SLOTS:
     void loadMergesIntoEveryPage_data();
     void loadMergesIntoEveryPage();
     void tabRows();
+    void windowGrows();
     void tabKeys_data();
     void tabKeys();
     void focusChain_data();
@@ -414,9 +420,11 @@ void TestMainForm::startUp()
     TForm1& w = *f->window;
 
     QCOMPARE(w.windowTitle(), u"Норвест - ZIR \"Квиллет\" версия 1.06 E"_s);
+    // Opens at its designed size, and may be enlarged and maximised.
     QCOMPARE(w.size(), QSize(954, 569));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.minimumSize(), QSize(954, 569));
+    QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(f->messages.shown.isEmpty());
 
@@ -1284,6 +1292,63 @@ void TestMainForm::loadMergesIntoEveryPage()
     QCOMPARE(f->window->declaration().income.otherIncomes.mid(0, shown.income.otherIncomes.size()),
              shown.income.otherIncomes);
     QVERIFY(f->messages.shown.isEmpty());
+}
+
+void TestMainForm::windowGrows()
+{
+    // The account column shows a whole account number with this platform's font; the grid takes
+    // what a larger window gives, its columns in proportion, and the tabs need no more rows; a
+    // column the user widens brings a sideways scroll bar; a cut cell shows its text as a tooltip.
+    QVERIFY(f->open());
+    f->window->setDeclaration(quillet::testing::fullDeclaration());
+    f->clickTab(3);
+    QTableWidget* grid = f->table(1)->grid();
+    const QString account = u"408-17-810-4-38000012345"_s;
+    QCOMPARE(grid->item(0, 2)->text(), account);
+    QVERIFY(grid->columnWidth(2) >= grid->fontMetrics().horizontalAdvance(account) + 6);
+    const auto* columns = entry::GridColumns::of(grid);
+    QVERIFY(columns);
+    const QList<int> designed = columns->designedWidths();
+    const int smallHeight = grid->height();
+    const int smallWidth = grid->columnWidth(1);
+    const int tabRowsHeight = f->tabs()->height();
+
+    f->window->resize(1280, 960);
+    QTRY_COMPARE(f->window->size(), QSize(1280, 960));
+    QCoreApplication::processEvents();
+    QVERIFY(grid->height() > smallHeight + 200);
+    QVERIFY(grid->columnWidth(1) > smallWidth + 100);
+    int total = 0;
+    for (int c = 0; c < designed.size(); ++c)
+        total += grid->columnWidth(c);
+    QVERIFY(qAbs(total - grid->viewport()->width()) <= 1);
+    // In proportion: the bank's column to the account's as designed (300 to 140), within rounding.
+    QVERIFY(qAbs(double(grid->columnWidth(1)) / grid->columnWidth(2) - double(designed[1]) / designed[2]) < 0.05);
+    QVERIFY(f->tabs()->height() <= tabRowsHeight);
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+
+    // The bank's name, cut at the designed size, is shown whole on hovering.
+    f->window->resize(954, 569);
+    QTRY_COMPARE(f->window->size(), QSize(954, 569));
+    const QString bank = grid->item(0, 1)->text();
+    QVERIFY(grid->fontMetrics().horizontalAdvance(bank) > grid->columnWidth(1));
+    const QRect cell = grid->visualItemRect(grid->item(0, 1));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(grid->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), bank);
+    QToolTip::hideText();
+
+    // Widened by hand: the last column stays, reached by scrolling.
+    grid->horizontalHeader()->resizeSection(1, 700);
+    QCoreApplication::processEvents();
+    QVERIFY(columns->userSized());
+    QCOMPARE(grid->columnWidth(1), 700);
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(grid->columnWidth(5) > 0);
+
+    // Nothing of the statement changes with the window.
+    f->clickTab(4);
+    QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), quillet::testing::fullDeclaration());
 }
 
 void TestMainForm::tabRows()

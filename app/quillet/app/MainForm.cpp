@@ -58,10 +58,14 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     entry::installAccessibleControls();
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}, 8));
-    setFixedSize(kClientSize);
+    // Opens at its designed size and grows with the user: the pages, the grids and the fields
+    // take the room.
+    // (The designed size is also the smallest, as the pages were laid out for it.)
+    setMinimumSize(kClientSize);
+    resize(kClientSize);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
