@@ -2378,6 +2378,7 @@ void TestMainForm::newStatement()
     QCOMPARE(f->window->declaration(), next);
     QCOMPARE(f->pages()->currentIndex(), TForm1::kTitlePage);
     QVERIFY(f->edit(u"_f"_s)->hasFocus());
+    QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
     QVERIFY(!f->window->hasUnsavedChanges());
 }
 

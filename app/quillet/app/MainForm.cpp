@@ -395,6 +395,7 @@ void TForm1::emptyPages()
     Declaration empty = m_blank;
     empty.title.fillDate = DateEdit1->text();
     setDeclaration(empty);
+    m_title->startAfresh();
 }
 
 bool TForm1::newStatement()

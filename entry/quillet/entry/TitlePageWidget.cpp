@@ -288,6 +288,11 @@ QString TitlePageWidget::caption() const
     return QStringLiteral("Титульная страница");
 }
 
+void TitlePageWidget::startAfresh()
+{
+    dr->setBackground(TLayoutEdit::kLightYellow);
+}
+
 void TitlePageWidget::focusFirstField()
 {
     _f->setFocus();
