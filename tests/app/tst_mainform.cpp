@@ -10,6 +10,7 @@
 #include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
+#include "quillet/entry/GridColumns.h"
 #include "quillet/entry/Houses.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -45,7 +47,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -62,6 +68,9 @@ using entry::TMaskEdit;
 using quillet::testing::typeText;
 
 namespace {
+
+struct Fixture;
+Declaration savedIn(const Fixture& f, const QString& name);
 
 const QColor kYellow(255, 255, 128);
 const QColor kPink(255, 187, 187);
@@ -335,6 +344,7 @@ private Q_SLOTS:
     void addOtherIncome_data();
     void addOtherIncome();
     void otherIncomeLimit();
+    void enterPressesButtonsAndMovesThroughRows();
     void loadedRowsAreAllShown();
     void unsafeCharacters_data();
     void unsafeCharacters();
@@ -347,11 +357,14 @@ private Q_SLOTS:
     void loadMergesIntoEveryPage_data();
     void loadMergesIntoEveryPage();
     void tabRows();
+    void windowGrows();
     void tabKeys_data();
     void tabKeys();
     void focusChain_data();
     void focusChain();
     void tabsForScreenReaders();
+    void controlsNamedForScreenReaders_data();
+    void controlsNamedForScreenReaders();
     void tabWeights();
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
@@ -373,6 +386,11 @@ private Q_SLOTS:
     void preview();
     void typedSavedReloadedPrintedAndReadBack();
     void loadAddsObjectsAfterThoseShown();
+    void closingAsksAboutUnsavedChanges_data();
+    void closingAsksAboutUnsavedChanges();
+    void statementsReadOneAfterAnotherReplace();
+    void newStatement_data();
+    void newStatement();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -402,9 +420,11 @@ void TestMainForm::startUp()
     TForm1& w = *f->window;
 
     QCOMPARE(w.windowTitle(), u"Норвест - ZIR \"Квиллет\" версия 1.06 E"_s);
+    // Opens at its designed size, and may be enlarged and maximised.
     QCOMPARE(w.size(), QSize(954, 569));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.minimumSize(), QSize(954, 569));
+    QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(f->messages.shown.isEmpty());
 
@@ -638,6 +658,23 @@ void TestMainForm::questionsAndDialogsInRussian()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"Да"_s, u"Нет"_s}));
     QCOMPARE(f->fileDialogs, 0); // answered No
+
+    // The open-file dialog of the offer: its title and filters in Russian, declarations first.
+    QString title;
+    QStringList filters;
+    QString selected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    QCOMPARE(desktopEnvironment(boxes).chooseDeclarationFile(&window, f->dir.path()), QString());
+    QCOMPARE(title, u"Загрузить справку"_s);
+    QCOMPARE(filters, (QStringList{u"Все файлы (*)"_s, u"Справки (*.qlt)"_s}));
+    QCOMPARE(selected, u"Справки (*.qlt)"_s);
 }
 
 void TestMainForm::nameKeys_data()
@@ -974,6 +1011,48 @@ void TestMainForm::addOtherIncome()
     }
 }
 
+void TestMainForm::enterPressesButtonsAndMovesThroughRows()
+{
+    // Without the mouse: Enter on a focused button presses it; in an other-income row Enter goes
+    // on to the amount, then to "Добавить"; Delete in an empty row takes it away again.
+    f->chosenPrinter = u"Kitchen"_s;
+    QVERIFY(f->open());
+    auto* printerButton = f->find<QPushButton>(u"Button3"_s);
+    printerButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(printerButton, Qt::Key_Return);
+    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Kitchen"_s);
+
+    f->clickTab(TForm1::kIncomePage);
+    entry::IncomePageWidget* income = f->window->incomePage();
+    auto* add = f->find<QPushButton>(u"BitBtn1"_s);
+    add->setFocus(Qt::TabFocusReason);
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    key(Qt::Key_Return);
+    QCOMPARE(income->otherIncomeCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->kindEdit());
+    typeText(QApplication::focusWidget(), u"Пенсия"_s);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->amountEdit());
+    typeText(QApplication::focusWidget(), u"1000"_s);
+    key(Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), add);
+    key(Qt::Key_Return); // a row too many
+    QCOMPARE(income->otherIncomeCount(), 2);
+    key(Qt::Key_Delete);
+    QCOMPARE(income->otherIncomeCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), add);
+    key(Qt::Key_Return);
+    QCOMPARE(income->otherIncome(2)->objectName(), u"a1"_s);
+    typeText(QApplication::focusWidget(), u"Клад"_s);
+    key(Qt::Key_Delete); // not empty: stays
+    QCOMPARE(income->otherIncomeCount(), 2);
+    QVERIFY(f->messages.shown.isEmpty());
+
+    f->clickTab(TForm1::kTitlePage);
+    QCOMPARE(savedIn(*f, u"quillet.qlt"_s).income.otherIncomes,
+             (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}, {u"Клад"_s, QString()}}));
+}
+
 void TestMainForm::otherIncomeLimit()
 {
     QVERIFY(f->open());
@@ -1216,6 +1295,63 @@ void TestMainForm::loadMergesIntoEveryPage()
     QVERIFY(f->messages.shown.isEmpty());
 }
 
+void TestMainForm::windowGrows()
+{
+    // The account column shows a whole account number with this platform's font; the grid takes
+    // what a larger window gives, its columns in proportion, and the tabs need no more rows; a
+    // column the user widens brings a sideways scroll bar; a cut cell shows its text as a tooltip.
+    QVERIFY(f->open());
+    f->window->setDeclaration(quillet::testing::fullDeclaration());
+    f->clickTab(3);
+    QTableWidget* grid = f->table(1)->grid();
+    const QString account = u"408-17-810-4-38000012345"_s;
+    QCOMPARE(grid->item(0, 2)->text(), account);
+    QVERIFY(grid->columnWidth(2) >= grid->fontMetrics().horizontalAdvance(account) + 6);
+    const auto* columns = entry::GridColumns::of(grid);
+    QVERIFY(columns);
+    const QList<int> designed = columns->designedWidths();
+    const int smallHeight = grid->height();
+    const int smallWidth = grid->columnWidth(1);
+    const int tabRowsHeight = f->tabs()->height();
+
+    f->window->resize(1280, 960);
+    QTRY_COMPARE(f->window->size(), QSize(1280, 960));
+    QCoreApplication::processEvents();
+    QVERIFY(grid->height() > smallHeight + 200);
+    QVERIFY(grid->columnWidth(1) > smallWidth + 100);
+    int total = 0;
+    for (int c = 0; c < designed.size(); ++c)
+        total += grid->columnWidth(c);
+    QVERIFY(qAbs(total - grid->viewport()->width()) <= 1);
+    // In proportion: the bank's column to the account's as designed (300 to 140), within rounding.
+    QVERIFY(qAbs(double(grid->columnWidth(1)) / grid->columnWidth(2) - double(designed[1]) / designed[2]) < 0.05);
+    QVERIFY(f->tabs()->height() <= tabRowsHeight);
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+
+    // The bank's name, cut at the designed size, is shown whole on hovering.
+    f->window->resize(954, 569);
+    QTRY_COMPARE(f->window->size(), QSize(954, 569));
+    const QString bank = grid->item(0, 1)->text();
+    QVERIFY(grid->fontMetrics().horizontalAdvance(bank) > grid->columnWidth(1));
+    const QRect cell = grid->visualItemRect(grid->item(0, 1));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(grid->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), bank);
+    QToolTip::hideText();
+
+    // Widened by hand: the last column stays, reached by scrolling.
+    grid->horizontalHeader()->resizeSection(1, 700);
+    QCoreApplication::processEvents();
+    QVERIFY(columns->userSized());
+    QCOMPARE(grid->columnWidth(1), 700);
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(grid->columnWidth(5) > 0);
+
+    // Nothing of the statement changes with the window.
+    f->clickTab(4);
+    QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), quillet::testing::fullDeclaration());
+}
+
 void TestMainForm::tabRows()
 {
     // The nine captions do not fit side by side: the tabs wrap into rows inside the window, each
@@ -1385,7 +1521,7 @@ void TestMainForm::focusChain()
         return stops;
     };
     const QStringList expected = QStringList{u"pcAllTabs"_s} + pageStops
-        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"helpButton"_s,
+        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"helpButton"_s, u"newStatementButton"_s,
                       u"previewButton"_s, u"BitBtn10"_s, u"pcAllTabs"_s};
     QCOMPARE(walk(true), expected);
     QStringList back = expected;
@@ -1438,6 +1574,54 @@ void TestMainForm::tabsForScreenReaders()
     QVERIFY(bar->child(0)->state().selected);
     f->tabs()->setFocus(Qt::TabFocusReason);
     QCOMPARE(bar->focusChild(), bar->child(0));
+}
+
+void TestMainForm::controlsNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("control"); // frame/name, or name; ".text" is a list's text part
+    QTest::addColumn<QString>("name");
+    QTest::newRow("printer") << u"Edit7"_s << u"Текущий принтер"_s;
+    QTest::newRow("place of work") << u"WorkPlace"_s << u"Основное место работы или службы, занимаемая должность"_s;
+    QTest::newRow("region") << u"ComboBox3"_s << u"Адрес места жительства: регион"_s;
+    QTest::newRow("region, text part") << u"ComboBox3.text"_s << u"Адрес места жительства: регион"_s;
+    QTest::newRow("address") << u"Address"_s << u"Адрес места жительства"_s;
+    QTest::newRow("relation") << u"ComboBox2"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("relation, text part") << u"ComboBox2.text"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("relative's place of work") << u"WorkPlace2"_s
+                                              << u"Основное место работы или службы супруги (супруга) или ребёнка"_s;
+    QTest::newRow("birth date") << u"dr"_s << u"Дата рождения"_s;
+    QTest::newRow("kinds of real estate") << u"land/ComboBox1"_s << u"Вид имущества"_s;
+    QTest::newRow("kinds of vehicles") << u"tc/ComboBox1"_s << u"Вид ТС"_s;
+}
+
+void TestMainForm::controlsNamedForScreenReaders()
+{
+    // A screen reader names each control by its label, never by what it holds; an empty birth
+    // date reads as empty.
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QVERIFY(f->open());
+    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    QString path = control;
+    const bool textPart = path.endsWith(u".text"_s);
+    if (textPart)
+        path.chop(5);
+    QWidget* w = path.contains(u'/') ? f->frameChild(path.section(u'/', 0, 0), path.section(u'/', 1))
+                                     : f->find<QWidget>(path);
+    QVERIFY(w);
+    if (textPart)
+        w = qobject_cast<QComboBox*>(w)->lineEdit();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    if (control == u"dr"_s) {
+        QCOMPARE(accessible->text(QAccessible::Value), QString());
+        QCOMPARE(accessible->textInterface()->text(0, 10), u"__.__.____"_s);
+        auto* date = qobject_cast<QLineEdit*>(w);
+        date->setFocus(Qt::TabFocusReason);
+        typeText(date, u"0102"_s);
+        QCOMPARE(accessible->text(QAccessible::Value), u"01.02.    "_s);
+    }
 }
 
 void TestMainForm::tabWeights()
@@ -1999,6 +2183,204 @@ void TestMainForm::loadAddsObjectsAfterThoseShown()
     QCOMPARE(section.kinds[4], (QList<RealEstateRow>{{u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s}}));
     QCOMPARE(section.kinds[5], (QList<RealEstateRow>{{u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s}}));
     QCOMPARE(f->gridRows(u"tc"_s), QStringList{u"|||"_s});
+}
+
+namespace {
+
+const QString kSaveQuestion = u"Сохранить изменения в справке?"_s;
+
+// The spouse's statement: another person with fewer rows than the full sample, so that anything
+// of the first statement left behind shows.
+Declaration spouseDeclaration()
+{
+    Declaration d = quillet::testing::fullDeclaration();
+    d.title.surname = u"Петров"_s;
+    d.title.relativeSurname = u"Петрова"_s;
+    d.title.relativeFirstName = u"Анна"_s;
+    d.title.region = u"Тверская область"_s;
+    d.income.otherIncomes = {{u"Рента"_s, u"7"_s}};
+    d.realEstate = RealEstateSection{};
+    d.realEstate.addObject(RealEstateKind::Other, {u"Дача"_s, u"индивидуальная"_s, u"д. Липки"_s, u"30"_s});
+    d.vehicles = VehicleSection{};
+    d.table(TableKind::Accounts).rows = {{{u"Банк"_s, u"321"_s, u"01.01.2001"_s, u"вклад рубли"_s, u"9"_s}}};
+    d.table(TableKind::Securities).rows = {{{u"Облигация"_s, u"Минфин"_s, u"1"_s, u"1"_s, u"1"_s}}};
+    return d;
+}
+
+QStringList lines(const Declaration& d)
+{
+    QStringList result;
+    for (Section section : kAllSections)
+        result.append(writeSectionLine(section, d, quillet::testing::testSystem()));
+    return result;
+}
+
+Declaration savedIn(const Fixture& f, const QString& name)
+{
+    Declaration file;
+    RecordingMessages quiet;
+    if (!loadDeclarationFile(f.path(name), file, quiet).filled())
+        qWarning("%s could not be read", qPrintable(name));
+    return file;
+}
+
+} // namespace
+
+void TestMainForm::closingAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<bool>("typed");        // a patronymic typed and still being edited
+    QTest::addColumn<bool>("savingOff");    // "Запретить автоматическое сохранение" checked
+    QTest::addColumn<bool>("cannotWrite");  // the file's name is taken by a folder
+    QTest::addColumn<int>("answer");        // to "Сохранить изменения в справке?"
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    const int yes = int(MessageAnswer::Yes), no = int(MessageAnswer::No), cancel = int(MessageAnswer::Cancel);
+    QTest::newRow("nothing typed: closes at once") << false << false << false << -1 << true << false;
+    QTest::newRow("Да saves, then closes") << true << false << false << yes << true << true;
+    QTest::newRow("Нет closes without saving") << true << false << false << no << true << false;
+    QTest::newRow("Отмена stays") << true << false << false << cancel << false << false;
+    QTest::newRow("saving off: Да saves all the same") << true << true << false << yes << true << true;
+    QTest::newRow("a save that fails stays") << true << false << true << yes << false << false;
+}
+
+void TestMainForm::closingAsksAboutUnsavedChanges()
+{
+    // Closing completes the field being typed in (its exit rule capitalises the patronymic) and,
+    // when anything is unsaved, asks; only "Да" writes, and only what the window shows.
+    QFETCH(bool, typed);
+    QFETCH(bool, savingOff);
+    QFETCH(bool, cannotWrite);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    const QString file = u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    if (cannotWrite)
+        QVERIFY(QDir(f->dir.path()).mkdir(file));
+    QVERIFY(f->open());
+    if (savingOff)
+        f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    if (typed) {
+        for (const auto& [name, text] : {std::pair{u"_f"_s, u"Иванов"_s}, {u"_i"_s, u"Иван"_s}, {u"_o"_s, u"иванович"_s}}) {
+            QLineEdit* field = f->edit(name);
+            field->setFocus(Qt::TabFocusReason);
+            typeText(QApplication::focusWidget(), text);
+        }
+        QCOMPARE(QApplication::focusWidget(), f->edit(u"_o"_s));
+    }
+    if (answer >= 0)
+        f->messages.answers = {MessageAnswer(answer)};
+
+    QCOMPARE(f->window->close(), closes);
+    QCOMPARE(f->window->isVisible(), !closes);
+    QStringList questions;
+    for (const Message& m : f->messages.shown)
+        if (m.buttons == MessageButtons::YesNoCancel)
+            questions.append(m.text);
+    QCOMPARE(questions, typed ? QStringList{kSaveQuestion} : QStringList{});
+    QCOMPARE(QFileInfo(f->path(file)).isFile(), saved);
+    if (saved) {
+        const Declaration written = savedIn(*f, file);
+        QCOMPARE(written.title.patronymic, u"Иванович"_s);
+        QCOMPARE(written, f->window->declaration());
+    }
+    if (cannotWrite)
+        QCOMPARE(f->messages.shown.last().caption, kErrorCaption);
+    // Once saved, nothing is asked again.
+    if (saved) {
+        f->window->show();
+        f->messages.shown.clear();
+        QVERIFY(f->window->close());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+}
+
+void TestMainForm::statementsReadOneAfterAnotherReplace()
+{
+    // The officer reads a husband's statement, then his wife's: the first is saved as it was read,
+    // the second replaces it on every page, and what is saved under the wife's name is hers alone.
+    QFile key(f->path(u"private.key"_s));
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.close();
+    QVERIFY(f->open());
+    const Declaration first = quillet::testing::fullDeclaration();
+    const Declaration second = spouseDeclaration();
+    QPushButton* read = f->find<QPushButton>(u"Button1"_s);
+
+    f->scannedLines = lines(first);
+    QTest::mouseClick(read, Qt::LeftButton);
+    QCOMPARE(f->window->declaration(), first);
+    QVERIFY(f->declarationFiles().isEmpty());
+    QVERIFY(f->window->hasUnsavedChanges());
+
+    f->scannedLines = lines(second);
+    QTest::mouseClick(read, Qt::LeftButton);
+    QCOMPARE(f->window->declaration(), second);
+    QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванова_Мария.qlt"_s});
+    QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), first);
+
+    f->clickTab(3);
+    QCOMPARE(savedIn(*f, u"2010_04_30_Петрова_Анна.qlt"_s), second);
+    QVERIFY(f->messages.shown.isEmpty());
+}
+
+void TestMainForm::newStatement_data()
+{
+    QTest::addColumn<bool>("savingOff");
+    QTest::addColumn<int>("answer"); // when saving is off
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved as a change of page saves") << false << -1 << true << true;
+    QTest::newRow("saving off: asked, Да") << true << int(MessageAnswer::Yes) << true << true;
+    QTest::newRow("saving off: asked, Нет") << true << int(MessageAnswer::No) << true << false;
+    QTest::newRow("saving off: asked, Отмена") << true << int(MessageAnswer::Cancel) << false << false;
+}
+
+void TestMainForm::newStatement()
+{
+    // Ctrl+N, typed wherever the user is: the statement is saved (the field being typed in is
+    // completed first) and every page is emptied for the next one, the fill date kept.
+    QFETCH(bool, savingOff);
+    QFETCH(int, answer);
+    QFETCH(bool, emptied);
+    QFETCH(bool, saved);
+    QVERIFY(f->open());
+    if (savingOff)
+        f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    const Declaration blank = f->window->declaration();
+    Declaration shown = quillet::testing::fullDeclaration();
+    f->window->setDeclaration(shown);
+    f->clickTab(TForm1::kIncomePage);
+    f->messages.shown.clear();
+    for (const QString& file : f->declarationFiles())
+        QVERIFY(QFile::remove(f->path(file)));
+    QLineEdit* amount = f->edit(u"Edit2"_s);
+    amount->setFocus(Qt::TabFocusReason);
+    typeText(amount, u"250"_s);
+    if (answer >= 0)
+        f->messages.answers = {MessageAnswer(answer)};
+
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClick(amount, Qt::Key_N, Qt::ControlModifier);
+
+    QCOMPARE(f->messages.shown.size(), savingOff ? 1 : 0);
+    if (savingOff)
+        QCOMPARE(f->messages.shown[0].text, kSaveQuestion);
+    shown.income.amounts[1] = u"250"_s;
+    if (saved)
+        QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), shown);
+    else
+        QVERIFY(f->declarationFiles().isEmpty());
+    if (!emptied) {
+        QCOMPARE(f->window->declaration(), shown);
+        return;
+    }
+    Declaration next = blank;
+    next.title.fillDate = shown.title.fillDate;
+    QCOMPARE(f->window->declaration(), next);
+    QCOMPARE(f->pages()->currentIndex(), TForm1::kTitlePage);
+    QVERIFY(f->edit(u"_f"_s)->hasFocus());
+    QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
+    QVERIFY(!f->window->hasUnsavedChanges());
 }
 
 QTEST_MAIN(TestMainForm)

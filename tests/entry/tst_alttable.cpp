@@ -1,5 +1,6 @@
 #include "quillet/Directories.h"
 #include "quillet/entry/AltTable.h"
+#include "quillet/entry/GridColumns.h"
 
 #include "Typing.h"
 
@@ -662,9 +663,13 @@ void TestAltTable::configuration()
 {
     TableWindow w{TableKind::Accounts};
     w.frame->setWidths({-1, 300, 140, 0, 110, 130});
-    QCOMPARE(w.grid()->columnWidth(0), 24);
-    QCOMPARE(w.grid()->columnWidth(1), 300);
-    QCOMPARE(w.grid()->columnWidth(3), 118); // 0 keeps the width
+    // The designed widths; the grid shows them scaled to its font and widened to its width.
+    const QList<int> designed = GridColumns::of(w.grid())->designedWidths();
+    QCOMPARE(designed.value(0), 24);
+    QCOMPARE(designed.value(1), 300);
+    QCOMPARE(designed.value(3), 118); // 0 keeps the width
+    for (int c = 0; c < designed.size(); ++c)
+        QVERIFY(w.grid()->columnWidth(c) >= designed[c]);
     QCOMPARE(w.frame->cell(0, 0), QStringLiteral("№"));
     QCOMPARE(w.frame->cell(2, 0), QStringLiteral("Номер счета"));
     QCOMPARE(w.frame->cell(0, 1), QStringLiteral("1"));

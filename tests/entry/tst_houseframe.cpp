@@ -1,3 +1,4 @@
+#include "quillet/entry/GridColumns.h"
 #include "quillet/entry/Houses.h"
 
 #include "Typing.h"
@@ -240,7 +241,9 @@ void TestHouseFrame::configuration()
     QCOMPARE(grid->columnCount(), captions.size());
     for (int c = 0; c < captions.size(); ++c) {
         QCOMPARE(grid->horizontalHeaderItem(c)->text(), captions[c]);
-        QCOMPARE(grid->columnWidth(c), widths[c]);
+        // As designed, scaled to the font and widened to the grid, never narrower.
+        QCOMPARE(GridColumns::of(grid)->designedWidths().value(c), widths[c]);
+        QVERIFY(grid->columnWidth(c) >= widths[c]);
     }
     QCOMPARE(w.frame->gridRowCount(), 1); // one empty data row
     QCOMPARE(w.child<QLabel>(u"Label1"_s)->text(), labels[0]);

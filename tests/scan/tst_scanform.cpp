@@ -8,8 +8,11 @@
 #include "quillet/TextRules.h"
 #include "quillet/scan/ModalForm.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void unusableKeyOpensNoDialog();
     void overlongPasteIsRefusedWithAMessage_data();
     void overlongPasteIsRefusedWithAMessage();
+    void filesAreReadWhileTheDialogAnswers();
 
 private:
     std::unique_ptr<Symbols> m_symbols;
@@ -162,6 +166,11 @@ void TestScanForm::scansAreAnsweredAtOnce()
         typeScan(form, m_symbols->text(steps[i]));
         QVERIFY2(form.Label3->text().contains(answers[i]), qPrintable(steps[i] + u": "_s + form.Label3->text()));
         QVERIFY(form.Edit1->text().isEmpty());
+        // The answer is what a screen reader reads out, and the field is named after the section
+        // it waits for.
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name), form.Label3->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Name),
+                 u"Штрих-код с раздела № "_s + form.Label2->text());
     }
     QCOMPARE(form.Label2->text(), label2);
     QCOMPARE(form.Label4->text(), missing);
@@ -202,6 +211,17 @@ void TestScanForm::formAsDesigned()
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(form.result(), int(QDialog::Rejected));
+
+    // The open-file dialog speaks Russian.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), u"Считать штрих-коды из файла"_s);
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{u"Сканы и PDF (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp)"_s, u"Все файлы (*)"_s}));
+        dialog->reject();
+    });
+    QCOMPARE(form.chooseFiles(&form), QStringList());
 }
 
 void TestScanForm::dialogGivesTheLinesInFormOrder_data()
@@ -307,6 +327,56 @@ void TestScanForm::unusableKeyOpensNoDialog()
     QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
     QVERIFY2(messages.shown.first().text.contains(printDirectory.filePath(u"private.key"_s)),
              qPrintable(messages.shown.first().text));
+}
+
+void TestScanForm::filesAreReadWhileTheDialogAnswers()
+{
+    // A statement printed to PDF, read from the dialog: while its pages are read the dialog shows
+    // which one and goes on answering; "Остановить" during page 2 keeps what pages 1 and 2 gave.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    QVERIFY(printToPdf(fullDeclaration(), pdf));
+    TPDF417ScanForm form(developmentKey());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.ProgressBar1->isVisible() && !form.StopButton->isVisible());
+
+    QStringList seen;
+    int ticks = 0;
+    bool controlsShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        ++ticks;
+        const QString text = form.ProgressLabel->text();
+        if (form.reading() && (seen.isEmpty() || seen.last() != text))
+            seen.append(text);
+        controlsShown = controlsShown
+            || (form.ProgressBar1->isVisible() && form.StopButton->isVisible() && !form.Label3->isVisible()
+                && !form.Button3->isEnabled());
+        if (text.startsWith(u"Страница 2 из"_s) && form.StopButton->isEnabled())
+            QTest::mouseClick(form.StopButton, Qt::LeftButton);
+    });
+    watch.start(1);
+    form.readFiles({pdf});
+    watch.stop();
+
+    QVERIFY(ticks > 1);
+    QVERIFY(controlsShown);
+    QVERIFY2(seen.size() >= 2 && seen[0].startsWith(u"Страница 1 из "_s) && seen[1].startsWith(u"Страница 2 из "_s),
+             qPrintable(seen.join(u" | "_s)));
+    const int pageCount = seen[0].section(u' ', 3, 3).toInt();
+    QVERIFY(pageCount > 2);
+    QCOMPARE(form.ProgressBar1->maximum(), pageCount);
+    // Stopped: some sections in, not all, and the dialog takes scans and files again.
+    QVERIFY2(form.Label3->text().contains(u"считаны разделы"_s), qPrintable(form.Label3->text()));
+    QVERIFY2(form.Label3->text().contains(u"Чтение остановлено после страницы"_s), qPrintable(form.Label3->text()));
+    QVERIFY(!form.complete());
+    QVERIFY(form.Label3->isVisible() && !form.StopButton->isVisible());
+    QVERIFY(form.Edit1->isEnabled() && form.Button3->isEnabled());
+
+    // Read again to the end, the rest comes in.
+    form.readFiles({pdf});
+    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
 }
 
 QTEST_MAIN(TestScanForm)

@@ -14,11 +14,16 @@ namespace {
 
 QString chooseDeclarationFile(QWidget* owner, const QString& directory)
 {
-    const QString quilletFiles = QStringLiteral("Quillet File (*.qlt)");
-    QString selected = quilletFiles;
-    return QFileDialog::getOpenFileName(owner, QString(), directory,
-                                        QStringLiteral("All (*)") + QStringLiteral(";;") + quilletFiles,
-                                        &selected);
+    const QString declarations = QStringLiteral("Справки (*.qlt)");
+    QFileDialog dialog(owner, QStringLiteral("Загрузить справку"), directory);
+    dialog.setObjectName(QStringLiteral("declarationFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Все файлы (*)"), declarations});
+    dialog.selectNameFilter(declarations);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QString> choosePrinter(QWidget* owner)

@@ -8,6 +8,7 @@
 #include "quillet/app/OfficeDialog.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
+#include "quillet/entry/AccessibleControls.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/TablePage.h"
@@ -19,14 +20,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +46,7 @@ constexpr QSize kClientSize(954, 569);
 const QString kPrivateKeyFile = QStringLiteral("private.key");
 const QString kLoadQuestion =
     QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
+const QString kSaveQuestion = QStringLiteral("Сохранить изменения в справке?");
 
 } // namespace
 
@@ -51,12 +56,18 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     , m_messages(m_env.messages)
 {
     setObjectName(QStringLiteral("Form1"));
+    // Lists named by their labels, date fields that read as empty until typed in.
+    entry::installAccessibleControls();
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}, 8));
-    setFixedSize(kClientSize);
+    // Opens at its designed size and grows with the user: the pages, the grids and the fields
+    // take the room.
+    // (The designed size is also the smallest, as the pages were laid out for it.)
+    setMinimumSize(kClientSize);
+    resize(kClientSize);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
@@ -122,11 +133,16 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
-    const std::array<QWidget*, 9> commandOrder{DateEdit1, Button3,  cbDisableAutoSave, m_helpButton, Button1,
-                                               m_officeButton,   m_previewButton, BitBtn10,         m_tabRows};
+    const std::array<QWidget*, 10> commandOrder{DateEdit1,      Button3,      cbDisableAutoSave, m_helpButton,
+                                                Button1,        m_officeButton, m_newButton,     m_previewButton,
+                                                BitBtn10,       m_tabRows};
     for (size_t k = 1; k < commandOrder.size(); ++k)
         setTabOrder(commandOrder[k - 1], commandOrder[k]);
     m_title->focusFirstField();
+    m_blank = declaration();
+    m_saved = m_blank;
+    // Buttons of the pages' frames and rows come and go: Enter is looked at before any of them.
+    qApp->installEventFilter(this);
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -178,6 +194,7 @@ void TForm1::buildCommands()
     Edit7->setReadOnly(true);
     Edit7->setFocusPolicy(Qt::NoFocus);
     Edit7->setMinimumWidth(260);
+    Edit7->setAccessibleName(QStringLiteral("Текущий принтер"));
 
     Label23 = entry::makeLabel(QStringLiteral("Дата заполнения справки"), this, QStringLiteral("Label23"));
     DateEdit1 = new TDateEdit(m_messages, this);
@@ -204,6 +221,13 @@ void TForm1::buildCommands()
     m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
     connect(m_previewButton, &QPushButton::clicked, this, &TForm1::previewClick);
+    m_newButton = new QPushButton(QStringLiteral("Новая справка"), this);
+    m_newButton->setObjectName(QStringLiteral("newStatementButton"));
+    m_newButton->setToolTip(QStringLiteral("Сохранить справку и начать следующую (Ctrl+N)"));
+    connect(m_newButton, &QPushButton::clicked, this, &TForm1::newStatement);
+    // Ctrl+N from anywhere in the window, at once (a button's own shortcut clicks it a moment later).
+    auto* newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newShortcut, &QShortcut::activated, this, &TForm1::newStatement);
 
     auto* commands = new QGridLayout;
     commands->setHorizontalSpacing(6);
@@ -230,6 +254,7 @@ void TForm1::buildCommands()
     printRow->addWidget(Button1);
     m_officeButton = makeOfficeButton(m_messages, m_env.workingDirectory, this);
     printRow->addWidget(m_officeButton);
+    printRow->addWidget(m_newButton);
     printRow->addWidget(m_previewButton);
     printRow->addWidget(BitBtn10);
     commands->addLayout(printRow, 1, 2);
@@ -319,6 +344,8 @@ bool TForm1::loadDeclaration(const QString& path)
     if (!loaded.filled())
         return false;
     mergeRead(loaded.content);
+    // What the file holds is saved.
+    m_saved = declaration();
     return true;
 }
 
@@ -333,10 +360,94 @@ void TForm1::saveDeclaration(const QString& fileName)
 {
     if (cbDisableAutoSave->isChecked())
         return;
-    const FileResult result = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName),
-                                                  declaration(), currentSystemInfo());
-    if (!result)
+    writeDeclaration(fileName);
+}
+
+bool TForm1::writeDeclaration(const QString& fileName)
+{
+    const Declaration shown = declaration();
+    const FileResult result = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown,
+                                                  currentSystemInfo());
+    if (!result) {
         m_messages.error(result.error);
+        return false;
+    }
+    m_saved = shown;
+    return true;
+}
+
+bool TForm1::hasUnsavedChanges() const
+{
+    return declaration() != m_saved;
+}
+
+bool TForm1::settleUnsavedChanges(bool saveFirst)
+{
+    if (saveFirst && hasUnsavedChanges())
+        automaticSave();
+    if (!hasUnsavedChanges())
+        return true;
+    switch (m_messages.show({kSaveQuestion, kAttentionCaption, MessageIcon::Question, MessageButtons::YesNoCancel})) {
+    case MessageAnswer::Yes:
+        // Asked for in so many words: written even with automatic saving switched off. A save
+        // that fails keeps the statement on screen.
+        return writeDeclaration(automaticFileName());
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::emptyPages()
+{
+    Declaration empty = m_blank;
+    empty.title.fillDate = DateEdit1->text();
+    setDeclaration(empty);
+    m_title->startAfresh();
+}
+
+bool TForm1::newStatement()
+{
+    finishEditing(m_newButton);
+    if (!settleUnsavedChanges(true))
+        return false;
+    emptyPages();
+    m_saved = declaration();
+    // The next statement starts where the first one did, on the title page; turning to it saves
+    // nothing, as there is nothing yet.
+    m_tabRows->setHighlighted(m_shownPage, false);
+    m_selectingPage = true;
+    pcAll->setCurrentIndex(kTitlePage);
+    m_selectingPage = false;
+    m_shownPage = kTitlePage;
+    m_tabRows->setHighlighted(kTitlePage, true);
+    m_title->focusFirstField();
+    return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && button != nullptr
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()
+            && button->isVisible() && isAncestorOf(button)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    finishEditing(m_tabRows);
+    if (settleUnsavedChanges(false))
+        event->accept();
+    else
+        event->ignore();
 }
 
 QString TForm1::automaticFileName() const
@@ -455,16 +566,22 @@ void TForm1::Button1Click()
 {
     if (!m_env.scanStatement)
         return;
+    // A statement read takes the place of the one shown, which is saved first.
+    finishEditing(Button1);
+    if (!settleUnsavedChanges(true))
+        return;
     // The office's key lies where the statements are printed from: this window's folder.
     const std::optional<QStringList> lines =
         m_env.scanStatement(this, m_env.workingDirectory, m_messages);
     if (!lines)
         return;
-    // Taken in as a declaration file is: the person blocks must agree, the title page and the
-    // amounts are replaced and the rows added.
+    // The person blocks must agree; the statement read then replaces the one shown, never mixes
+    // with it. It is not saved until it is: closing the window asks about it.
     const RecordRead read = readRecord(*lines, m_messages);
-    if (read.outcome == ReadOutcome::Filled)
-        mergeRead(read.content);
+    if (read.outcome != ReadOutcome::Filled)
+        return;
+    emptyPages();
+    mergeRead(read.content);
 }
 
 void TForm1::Button3Click()

@@ -10,6 +10,7 @@
 #include <array>
 
 class QCheckBox;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,14 @@ public:
     // Saves under the name made of today's date and the declarant's or the relative's names.
     void automaticSave();
     QString automaticFileName() const;
+    // Whether the window holds changes that no save has written yet (always after a statement
+    // was read from barcodes, until it is saved).
+    bool hasUnsavedChanges() const;
+
+    // "Новая справка": the statement shown is saved as a change of page saves it, and every page
+    // is emptied for the next one; the fill date stays. False when the user chose to go on with
+    // the statement shown.
+    bool newStatement();
 
     int TabFontWeight(int page) const;
     bool isTabHighlighted(int page) const;
@@ -70,6 +79,13 @@ public:
 
     const BankDirectory& bankDirectory() const { return m_banks; }
     const CurrencyClassifier& currencyClassifier() const { return m_currencies; }
+
+protected:
+    // Closing: the edit in progress is completed and, when something is not saved, the user
+    // chooses to save it, to drop it or to stay.
+    void closeEvent(QCloseEvent* event) override;
+    // Enter on a button of the window presses it, as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building the controls.
@@ -91,6 +107,15 @@ private:
     // Takes a declaration read from record text into every page, as the record reader fills the
     // window.
     void mergeRead(const RecordContent& content);
+    // Writes the declaration under `fileName` whatever the check box says; false (with the
+    // message) when it could not be written.
+    bool writeDeclaration(const QString& fileName);
+    // Before the statement shown makes room for another one: it is saved as on a change of page
+    // and, when that leaves something unsaved (saving switched off, or failed), the user is asked.
+    // False when the user chose to stay with it.
+    bool settleUnsavedChanges(bool saveFirst);
+    // Empties every page as at start-up, keeping the fill date shown.
+    void emptyPages();
     void Button4Click();
     void Button5Click();
     void BitBtn12Click();
@@ -109,6 +134,12 @@ private:
     BankDirectory m_banks;
 
     bool m_writeProtected = false;
+    // The declaration as the window showed it at start-up (its fill date aside): what "Новая
+    // справка" and a statement read back start from.
+    Declaration m_blank;
+    // The declaration as last saved, loaded or started: a window that differs from it has
+    // changes that are not saved.
+    Declaration m_saved;
     // The page shown before the current change of page.
     int m_shownPage = kTitlePage;
     // Set while a "next" button selects a page, which the user's change of page does not do.
@@ -129,6 +160,8 @@ private:
     QPushButton* m_officeButton = nullptr; // the office's register and extract, beside Button1
     // The guide's page about the page shown (also F1).
     QPushButton* m_helpButton = nullptr;
+    // Beside the preview: saves the statement shown and starts the next one.
+    QPushButton* m_newButton = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* BitBtn12 = nullptr;
     QPushButton* Button2 = nullptr;

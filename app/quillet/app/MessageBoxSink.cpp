@@ -27,13 +27,16 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 
 MessageAnswer MessageBoxSink::show(const Message& message)
 {
-    const bool question = message.buttons == MessageButtons::YesNo;
+    const bool question = message.buttons != MessageButtons::Ok;
+    const bool cancel = message.buttons == MessageButtons::YesNoCancel;
     // The texts carry Windows line ends; a label wants plain ones.
     QString text = message.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     QMessageBox box(boxIcon(message.icon), message.caption, text,
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    !question ? QMessageBox::Ok
+                    : cancel  ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                              : QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     // What the user typed is shown as typed, never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -42,12 +45,19 @@ MessageAnswer MessageBoxSink::show(const Message& message)
         // adds an accelerator, "&Да").
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        if (cancel) {
+            box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+            box.setEscapeButton(QMessageBox::Cancel);
+        }
         box.setDefaultButton(QMessageBox::Yes);
     }
     const int answer = box.exec();
     if (!question)
         return MessageAnswer::Ok;
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    if (answer == QMessageBox::Yes)
+        return MessageAnswer::Yes;
+    // Escape or the box's close button on a question that can be cancelled keeps everything as it is.
+    return answer == QMessageBox::No ? MessageAnswer::No : cancel ? MessageAnswer::Cancel : MessageAnswer::No;
 }
 
 } // namespace quillet::app

@@ -1,4 +1,5 @@
 #include "quillet/entry/AltTable.h"
+#include "quillet/entry/GridColumns.h"
 
 #include "quillet/AccountKey.h"
 #include "quillet/Calendar.h"
@@ -387,7 +388,6 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
                                  | QAbstractItemView::AnyKeyPressed
                                  | QAbstractItemView::SelectedClicked);
     StringGrid1->setTabKeyNavigation(true);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -400,6 +400,7 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
         StringGrid1->setHorizontalHeaderItem(c, new QTableWidgetItem);
         StringGrid1->setColumnWidth(c, kDefaultWidths[c]);
     }
+    GridColumns::attach(StringGrid1);
     StringGrid1->setRowCount(1);
     ensureRowItems(0);
     m_bankCodes = QStringList{QString()};
@@ -564,8 +565,7 @@ void TAltTable::setMasks(const std::array<QString, kDataColumns>& masks)
 void TAltTable::setWidths(const std::array<int, kColumnCount>& widths)
 {
     for (int c = 0; c < kColumnCount; ++c)
-        if (widths[c] > 0)
-            StringGrid1->setColumnWidth(c, widths[c]);
+        GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
 }
 
 void TAltTable::enterPanelMode()

@@ -1,4 +1,5 @@
 #include "quillet/entry/Houses.h"
+#include "quillet/entry/GridColumns.h"
 
 #include "quillet/TextRules.h"
 #include "quillet/entry/FieldExit.h"
@@ -88,6 +89,7 @@ void THouseFrame::buildControls()
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < int(kDefaultWidths.size()); ++c)
         StringGrid1->setColumnWidth(c, kDefaultWidths[c]);
+    GridColumns::attach(StringGrid1);
     StringGrid1->setCurrentCell(0, 0);
     StringGrid1->installEventFilter(this);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
@@ -206,8 +208,7 @@ void THouseFrame::setWidths(int w0, int w1, int w2, int w3)
 {
     const std::array<int, 4> widths{w0, w1, w2, w3};
     for (int c = 0; c < 4; ++c)
-        if (widths[c] > 0)
-            StringGrid1->setColumnWidth(c, widths[c]);
+        GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
 }
 
 void THouseFrame::setGridName(const QString& name)

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,8 @@ const std::array<QString, IncomeSection::kFixedCount> kIncomeLabels{
 
 const QString kUnfinishedRowMessage =
     QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
+const QString kRowKeysHint =
+    QStringLiteral("Enter - к следующему полю; Delete в пустой строке удаляет её");
 const QString kTooManyRowsMessage = QStringLiteral(
     "В разделе \"7. Иные доходы\" может быть не больше 101 строки. Новая строка не добавлена.");
 
@@ -156,7 +159,46 @@ TFrame1* IncomePageWidget::createOtherIncomeRow()
     setTabOrder(row->kindEdit(), row->amountEdit());
     m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
     m_otherIncomes.append(row);
+    for (QLineEdit* field : {row->kindEdit(), row->amountEdit()}) {
+        field->installEventFilter(this);
+        field->setToolTip(kRowKeysHint);
+    }
     return row;
+}
+
+void IncomePageWidget::removeOtherIncome(TFrame1* row)
+{
+    const qsizetype at = m_otherIncomes.indexOf(row);
+    if (at < 0)
+        return;
+    m_otherIncomes.removeAt(at);
+    m_rowsLayout->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+    for (qsizetype k = at; k < m_otherIncomes.size(); ++k)
+        m_otherIncomes[k]->setObjectName(QStringLiteral("a%1").arg(k));
+}
+
+bool IncomePageWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return DeclarationPage::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    auto* row = field != nullptr ? qobject_cast<TFrame1*>(field->parentWidget()) : nullptr;
+    if (row == nullptr || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return DeclarationPage::eventFilter(watched, event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        QWidget* next = field == row->kindEdit() ? static_cast<QWidget*>(row->amountEdit()) : BitBtn1;
+        next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete && row->field(1).isEmpty() && row->field(2).isEmpty()) {
+        BitBtn1->setFocus(Qt::OtherFocusReason);
+        removeOtherIncome(row);
+        return true;
+    }
+    return DeclarationPage::eventFilter(watched, event);
 }
 
 void IncomePageWidget::removeOtherIncomeRows()

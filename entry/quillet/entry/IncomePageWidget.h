@@ -44,6 +44,13 @@ public:
     int otherIncomeCount() const { return int(m_otherIncomes.size()); }
     // Rows by their position 1..count.
     TFrame1* otherIncome(int position) const;
+    // Takes a row away (one added by mistake); the rows after it move up and are renamed.
+    void removeOtherIncome(TFrame1* row);
+
+protected:
+    // In a row: Enter in the kind goes to the amount, Enter in the amount to "Добавить"; Delete
+    // in a row with both fields empty takes the row away.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TFrame1* createOtherIncomeRow();

@@ -38,6 +38,19 @@ TablePage::TablePage(Section section, MessageSink& messages, std::function<QDate
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_frame);
     layout->addStretch(1);
+    m_designedGridHeight = m_frame->grid()->maximumHeight();
+}
+
+void TablePage::resizeEvent(QResizeEvent* event)
+{
+    DeclarationPage::resizeEvent(event);
+    QTableWidget* grid = m_frame->grid();
+    const int besidesGrid = m_frame->sizeHint().height() - grid->maximumHeight();
+    const QMargins margins = layout()->contentsMargins();
+    const int room = height() - margins.top() - margins.bottom() - besidesGrid;
+    const int wanted = std::max(m_designedGridHeight, room);
+    if (wanted != grid->maximumHeight())
+        grid->setFixedHeight(wanted);
 }
 
 void TablePage::setDirectories(const BankDirectory* banks, const CurrencyClassifier* currencies)

@@ -38,9 +38,14 @@ public:
     bool hasData() const override;
     void merge(const RecordContent& content) override;
 
+protected:
+    // The grid takes the page's height beyond what the frame was designed with.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TableKind m_kind;
     TAltTable* m_frame = nullptr;
+    int m_designedGridHeight = 0;
 };
 
 } // namespace quillet::entry

@@ -91,6 +91,9 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
 
     WorkPlace = new QLineEdit(page);
     WorkPlace->setObjectName(QStringLiteral("WorkPlace"));
+    // Named by the hint under it, shortened; the hint in full is its description.
+    WorkPlace->setAccessibleName(QStringLiteral("Основное место работы или службы, занимаемая должность"));
+    WorkPlace->setAccessibleDescription(kWorkPlaceHint);
     layout->addSpacing(3);
     layout->addWidget(WorkPlace);
     layout->addWidget(makeHint(kWorkPlaceHint, page));
@@ -106,7 +109,10 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     ComboBox3->setFixedWidth(230);
     ComboBox3->setMaxVisibleItems(20);
     homeLabel->setBuddy(ComboBox3);
+    ComboBox3->setAccessibleName(QStringLiteral("Адрес места жительства: регион"));
+    ComboBox3->lineEdit()->setAccessibleName(ComboBox3->accessibleName());
     Address = makeLayoutEdit(m_messages, QStringLiteral("Address"), page);
+    Address->setAccessibleName(homeLabel->text());
     home->addWidget(homeLabel);
     home->addWidget(ComboBox3);
     home->addWidget(Address, 1);
@@ -128,6 +134,9 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     ComboBox2->addItems(relationNames());
     ComboBox2->setCurrentIndex(int(relationNames().size()) - 1);
     ComboBox2->setFixedWidth(230);
+    // The list finishes the caption of the button before it.
+    ComboBox2->setAccessibleName(RadioButton2->text().trimmed());
+    ComboBox2->lineEdit()->setAccessibleName(ComboBox2->accessibleName());
     auto* whomRow = new QHBoxLayout;
     whomRow->setSpacing(0);
     whomRow->addWidget(RadioButton1);
@@ -160,6 +169,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     addNameColumns(relative, {_f2, _i2, _o2, dr2}, Panel2);
     WorkPlace2 = new QLineEdit(Panel2);
     WorkPlace2->setObjectName(QStringLiteral("WorkPlace2"));
+    WorkPlace2->setAccessibleName(QStringLiteral("Основное место работы или службы супруги (супруга) или ребёнка"));
+    WorkPlace2->setAccessibleDescription(kRelativeWorkPlaceHint);
     relative->addWidget(WorkPlace2, 2, 0, 1, 4);
     relative->addWidget(makeHint(kRelativeWorkPlaceHint, Panel2), 3, 0, 1, 4);
     Panel2->hide();
@@ -275,6 +286,11 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
 QString TitlePageWidget::caption() const
 {
     return QStringLiteral("Титульная страница");
+}
+
+void TitlePageWidget::startAfresh()
+{
+    dr->setBackground(TLayoutEdit::kLightYellow);
 }
 
 void TitlePageWidget::focusFirstField()

@@ -40,6 +40,8 @@ public:
     void merge(const RecordContent& content) override;
 
     void focusFirstField();
+    // For the next statement: the birth date is shown as still to be typed (yellow), as at start.
+    void startAfresh();
     // The declarant's work place, or the relative's.
     QLineEdit* workPlaceField(bool relative) const;
 

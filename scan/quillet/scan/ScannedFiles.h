@@ -48,6 +48,7 @@ struct ReadProgress {
     bool stopRequested() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
 
+
 struct PagesResult {
     QString error;     // the file could not be read at all, for the user; empty otherwise
     QStringList notes; // pages reduced to the pixel limit, pages beyond the page limit
