@@ -115,9 +115,11 @@ void THouseFrame::buildControls()
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("LabeledEdit%1Label").arg(i + 1));
         label->setBuddy(edit);
-        // The area keeps digits and the decimal comma; the other fields anything the record
-        // text can carry.
-        setTypingFilter(edit, i == 3 ? filterIncomeAmount : recordSafeText);
+        // The area is an amount; the other fields take anything the record text can carry.
+        if (i == 3)
+            setAmountField(edit);
+        else
+            setTypingFilter(edit, recordSafeText);
         connect(edit, &QLineEdit::returnPressed, this, [this, i] {
             if (i + 1 >= fieldCount()) {
                 if (Button1Click())
@@ -353,7 +355,7 @@ bool THouseFrame::Button1Click()
         return false;
     }
     for (int i = 0; i < fieldCount(); ++i)
-        object.fields[i] = m_edits[i]->text();
+        object.fields[i] = i == 3 ? amountValue(m_edits[i]) : m_edits[i]->text();
     addObject(object);
     StringGrid1->setCurrentCell(gridRowCount() - 1, 0);
     StringGrid1->scrollToBottom();
