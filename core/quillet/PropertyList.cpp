@@ -8,36 +8,34 @@ using Fields = PropertyList::Fields;
 
 void assign(RealEstateRow& r, const Fields& f)
 {
-    r = {f[0], f[1], f[2], f[3]};
+    r = { f[0], f[1], f[2], f[3] };
 }
 void assign(VehicleRow& r, const Fields& f)
 {
-    r = {f[0], f[1], f[2]};
+    r = { f[0], f[1], f[2] };
 }
 
 } // namespace
 
 Fields PropertyList::fieldsOf(const RealEstateRow& r)
 {
-    return {r.name, r.ownership, r.address, r.area};
+    return { r.name, r.ownership, r.address, r.area };
 }
 
 Fields PropertyList::fieldsOf(const VehicleRow& r)
 {
-    return {r.make, r.ownership, r.registration, QString()};
+    return { r.make, r.ownership, r.registration, QString() };
 }
 
 QString objectLimitMessage(const QString& kindName)
 {
-    return QStringLiteral("Объектов вида \"") + kindName
-        + QStringLiteral("\" можно указать не более ")
+    return QStringLiteral("Объектов вида \"") + kindName + QStringLiteral("\" можно указать не более ")
         + QString::number(PropertyList::kMaxObjectsPerKind) + QStringLiteral(".");
 }
 
 PropertyList::PropertyList(bool vehicles)
     : m_vehicles(vehicles)
-{
-}
+{ }
 
 int PropertyList::kindCount() const
 {
@@ -60,8 +58,8 @@ int PropertyList::countOfKind(int kind) const
 void PropertyList::clear()
 {
     m_objects.clear();
-    m_realEstate = RealEstateSection{};
-    m_vehicleSection = VehicleSection{};
+    m_realEstate = RealEstateSection {};
+    m_vehicleSection = VehicleSection {};
 }
 
 PropertyList::Added PropertyList::add(const Object& object)
@@ -69,8 +67,8 @@ PropertyList::Added PropertyList::add(const Object& object)
     Added result;
     for (int i = 0; i < fieldCount(); ++i) {
         if (object.fields[i].isEmpty()) {
-            result.message = Message{kMissingFieldsMessage, kErrorCaption, MessageIcon::Error,
-                                     MessageButtons::Ok};
+            result.message
+                = Message { kMissingFieldsMessage, kErrorCaption, MessageIcon::Error, MessageButtons::Ok };
             result.field = i + 1;
             return result;
         }
@@ -78,8 +76,8 @@ PropertyList::Added PropertyList::add(const Object& object)
     if (object.kind < 1 || object.kind > kindCount())
         return result;
     if (countOfKind(object.kind) >= kMaxObjectsPerKind) {
-        result.message = Message{objectLimitMessage(kindName(m_vehicles, object.kind)),
-                                 kAttentionCaption, MessageIcon::Information, MessageButtons::Ok};
+        result.message = Message { objectLimitMessage(kindName(m_vehicles, object.kind)), kAttentionCaption,
+            MessageIcon::Information, MessageButtons::Ok };
         return result;
     }
     insert(object);
@@ -147,7 +145,7 @@ std::optional<PropertyList::Object> PropertyList::bringBack(int row) const
         return std::nullopt;
     const int kind = at(row).kind;
     const int index = listIndexOfRow(row);
-    Object object{kind, {}};
+    Object object { kind, {} };
     if (m_vehicles)
         object.fields = fieldsOf(m_vehicleSection.kinds.at(kind - 1).at(index));
     else

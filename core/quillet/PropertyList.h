@@ -62,8 +62,8 @@ public:
     std::optional<Object> bringBack(int row) const;
 
     void clear();
-    RealEstateSection realEstate() const { return m_vehicles ? RealEstateSection{} : m_realEstate; }
-    VehicleSection vehicles() const { return m_vehicles ? m_vehicleSection : VehicleSection{}; }
+    RealEstateSection realEstate() const { return m_vehicles ? RealEstateSection {} : m_realEstate; }
+    VehicleSection vehicles() const { return m_vehicles ? m_vehicleSection : VehicleSection {}; }
 
 private:
     // The position of row `row` in its kind list: how many objects of its kind come before it.

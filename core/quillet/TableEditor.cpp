@@ -29,7 +29,7 @@ TableEditor::TableEditor(Section section)
 {
     if (m_facts->columns)
         m_masks = m_facts->columns->masks;
-    showTable(TableSection{});
+    showTable(TableSection {});
 }
 
 void TableEditor::setDirectories(const BankDirectory* banks, const CurrencyClassifier* currencies)
@@ -92,10 +92,10 @@ TableSection TableEditor::table() const
 
 void TableEditor::showTable(const TableSection& table)
 {
-    m_rows = {Row{}};
+    m_rows = { Row {} };
     m_rows[0][0] = QStringLiteral("1");
-    m_bankCodes = QStringList{QString()};
-    m_lengthTold = QStringList{QString()};
+    m_bankCodes = QStringList { QString() };
+    m_lengthTold = QStringList { QString() };
     m_edit.reset();
     mergeRows(table.rows);
 }
@@ -147,14 +147,14 @@ void TableEditor::write(TableOutcome& outcome, int column, int row, const QStrin
             return;
         }
     }
-    outcome.writes.append({column, row, text});
+    outcome.writes.append({ column, row, text });
 }
 
 TableOutcome TableEditor::refusal(const Message& message, int column, int row)
 {
     TableOutcome outcome;
     outcome.message = message;
-    outcome.focus = TableCell{column, row};
+    outcome.focus = TableCell { column, row };
     outcome.refused = true;
     return outcome;
 }
@@ -163,12 +163,12 @@ namespace {
 
 Message errorMessage(const QString& text)
 {
-    return {text, kErrorCaption, MessageIcon::Error, MessageButtons::Ok};
+    return { text, kErrorCaption, MessageIcon::Error, MessageButtons::Ok };
 }
 
 Message noticeMessage(const QString& text)
 {
-    return {text, kAttentionCaption, MessageIcon::Information, MessageButtons::Ok};
+    return { text, kAttentionCaption, MessageIcon::Information, MessageButtons::Ok };
 }
 
 } // namespace
@@ -191,7 +191,7 @@ void TableEditor::editStarted(int column, int row)
         m_edit.reset();
         return;
     }
-    m_edit = EditStart{column, row, cell(column, row), bankCode(row)};
+    m_edit = EditStart { column, row, cell(column, row), bankCode(row) };
 }
 
 TableOutcome TableEditor::textTyped(int column, int row, const QString& text)
@@ -219,8 +219,7 @@ TableOutcome TableEditor::textTyped(int column, int row, const QString& text)
             bool ok = false;
             const int code = text.mid(5, 3).toInt(&ok);
             const QString currency = m_currencies->lookUp(ok ? code : 0);
-            if (!currency.isEmpty() && cell(m_rules.currencyColumn, row).isEmpty()
-                && hasTwoWords(currency))
+            if (!currency.isEmpty() && cell(m_rules.currencyColumn, row).isEmpty() && hasTwoWords(currency))
                 write(outcome, m_rules.currencyColumn, row, currency);
         }
         // The bank's code and the complete account number must agree on the control key.
@@ -256,8 +255,8 @@ TableOutcome TableEditor::cellLeft(int column, int row)
         return outcome;
     const QString text = cell(column, row);
 
-    if (column == m_rules.accountColumn && m_rules.accountLength && !text.isEmpty()
-        && !isAccountComplete(row) && m_lengthTold[row - 1] != text) {
+    if (column == m_rules.accountColumn && m_rules.accountLength && !text.isEmpty() && !isAccountComplete(row)
+        && m_lengthTold[row - 1] != text) {
         m_lengthTold[row - 1] = text;
         return refusal(errorMessage(kAccountLengthMessage), column, row);
     }
@@ -276,9 +275,9 @@ TableOutcome TableEditor::cellLeft(int column, int row)
     }
 
     if (column == m_rules.twoWordColumn && !hasTwoWords(text, m_rules.twoWordsTakeComma)) {
-        return refusal(errorMessage(twoWordsMessage(m_facts->columns->captions[column - 1],
-                                                    m_rules.twoWordsTakeComma)),
-                       column, row);
+        return refusal(
+            errorMessage(twoWordsMessage(m_facts->columns->captions[column - 1], m_rules.twoWordsTakeComma)),
+            column, row);
     }
     return outcome;
 }
@@ -340,9 +339,9 @@ TableOutcome TableEditor::addRow(const QDate& today)
             return refusal(noticeMessage(kDateRangeMessage), c, last);
     }
     if (const int c = m_rules.twoWordColumn; c && !hasTwoWords(cell(c, last), m_rules.twoWordsTakeComma))
-        return refusal(errorMessage(twoWordsMessage(m_facts->columns->captions[c - 1],
-                                                    m_rules.twoWordsTakeComma)),
-                       c, last);
+        return refusal(
+            errorMessage(twoWordsMessage(m_facts->columns->captions[c - 1], m_rules.twoWordsTakeComma)), c,
+            last);
     bool ok = false;
     cell(0, last).toInt(&ok);
     if (!ok) {
@@ -386,8 +385,8 @@ TableOutcome TableEditor::panelRowAdded(const PanelRow& panel)
 {
     const bool shares = panel.jointStock && !panel.price.isEmpty() && !panel.count.isEmpty();
     const bool portion = !panel.jointStock && !panel.portion.isEmpty();
-    if (panel.name.isEmpty() || panel.address.isEmpty() || panel.basis.isEmpty()
-        || panel.capital.isEmpty() || !(shares || portion)) {
+    if (panel.name.isEmpty() || panel.address.isEmpty() || panel.basis.isEmpty() || panel.capital.isEmpty()
+        || !(shares || portion)) {
         TableOutcome outcome;
         outcome.message = errorMessage(kPanelIncompleteMessage);
         outcome.refused = true;
@@ -399,9 +398,8 @@ TableOutcome TableEditor::panelRowAdded(const PanelRow& panel)
         outcome.rowsChanged = true;
     }
     const int row = rowCount();
-    const QString share = panel.jointStock
-        ? filterIncomeAmount(panel.price) + u'*' + panel.count
-        : filterIncomeAmount(panel.portion);
+    const QString share = panel.jointStock ? filterIncomeAmount(panel.price) + u'*' + panel.count
+                                           : filterIncomeAmount(panel.portion);
     write(outcome, 1, row, panel.name);
     write(outcome, 2, row, panel.address);
     write(outcome, 3, row, filterIncomeAmount(panel.capital));

@@ -40,7 +40,7 @@ struct TableOutcome {
     QList<CellWrite> writes;
     std::optional<Message> message;
     std::optional<TableCell> focus;
-    bool refused = false;     // the move, the new row or the deletion did not happen
+    bool refused = false; // the move, the new row or the deletion did not happen
     bool rowsChanged = false; // rows were added or removed: show them all anew
 
     bool operator==(const TableOutcome&) const = default;
@@ -155,17 +155,16 @@ private:
 };
 
 // The messages of the tables.
-inline const QString kWrongAccountMessage =
-    QStringLiteral("Проверьте правильность ввода номера счета!!!");
+inline const QString kWrongAccountMessage = QStringLiteral("Проверьте правильность ввода номера счета!!!");
 inline const QString kAccountLengthMessage = QStringLiteral(
     "Внимание! Вы ввели номер счета, отличающийся от принятого в банках Российской Федерации (20 "
     "цифр).\r\n Убедитесь в правильности внесенных Вами сведений!");
 inline const QString kBadDateMessage = QStringLiteral("Ошибка в дате!!!");
-inline const QString kUnfinishedRowMessage =
-    QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
-inline const QString kDateRangeMessage =
-    QStringLiteral("Дата должна быть в диапазоне от 01.01.1950 года до настоящего времени.");
-inline const QString kPanelIncompleteMessage =
-    QStringLiteral("Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
+inline const QString kUnfinishedRowMessage
+    = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
+inline const QString kDateRangeMessage
+    = QStringLiteral("Дата должна быть в диапазоне от 01.01.1950 года до настоящего времени.");
+inline const QString kPanelIncompleteMessage
+    = QStringLiteral("Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
 
 } // namespace quillet
