@@ -1,5 +1,7 @@
 #include "quillet/Checks.h"
 
+#include "quillet/TextRules.h"
+
 namespace quillet {
 
 bool isRecipientRequired(const TitlePage& title)
@@ -21,8 +23,13 @@ bool IsLastRowConsistent(const TableSection& table)
     if (table.rows.isEmpty())
         return true;
     int filled = 0;
-    for (const QString& cell : table.rows.last().cells)
+    // A date or an account number typed only in part is neither filled nor empty: the row is
+    // not finished.
+    for (const QString& cell : table.rows.last().cells) {
+        if (isUnfinishedMaskedText(cell))
+            return false;
         filled += cell.isEmpty() ? 0 : 1;
+    }
     return filled == 0 || filled == TableRow::kColumnCount;
 }
 

@@ -64,6 +64,21 @@ struct SectionTable {
                 ++slot;
             }
         }
+        TableRules& accounts = facts[int(Section::Accounts)].rules;
+        accounts.bankColumn = 1;
+        accounts.accountColumn = 2;
+        accounts.accountKey = true;
+        accounts.accountLength = true;
+        accounts.currencyColumn = 4;
+        accounts.openingDateColumn = 3;
+        accounts.twoWordColumn = 4;
+        TableRules& securities = facts[int(Section::Securities)].rules;
+        securities.nominalColumn = 3;
+        securities.countColumn = 4;
+        securities.totalColumn = 5;
+        TableRules& inUse = facts[int(Section::RealEstateInUse)].rules;
+        inUse.twoWordColumn = 2;
+        inUse.twoWordsTakeComma = true;
     }
 };
 

@@ -31,6 +31,30 @@ struct TableColumns {
     std::array<QString, kTableColumnCount> masks; // "", an edit mask, or "d" for a number
 };
 
+// The typing rules a table makes, switched on per section. Columns are the grid's data columns,
+// 1..5; 0 means the table has no such column or rule.
+struct TableRules {
+    // A bank identification code typed here gives way to the bank's name and address, and the
+    // row keeps the code for its account number.
+    int bankColumn = 0;
+    // The account number: typed in the bank's format once the bank is known by its code.
+    int accountColumn = 0;
+    bool accountKey = false;    // checked against the row's bank when its 20th digit is typed
+    bool accountLength = false; // fewer or more than 20 digits are warned about
+    // The currency part of a free-typed account names the account's currency in this column.
+    int currencyColumn = 0;
+    // A real date after 01.01.1900 when the cell is left; after 01.01.1950 and before today when
+    // the row is added.
+    int openingDateColumn = 0;
+    // Two words separated by a blank, "-", "/" or "" (and "," where the comma separates too).
+    int twoWordColumn = 0;
+    bool twoWordsTakeComma = false;
+    // Computed: the product of the nominal value and the number.
+    int totalColumn = 0;
+    int nominalColumn = 0;
+    int countColumn = 0;
+};
+
 // Everything the program says about a section, in one place: the record text, the window, the
 // checks and printing take a section's names from here rather than keeping lists of their own.
 struct SectionFacts {
@@ -46,6 +70,7 @@ struct SectionFacts {
     QString checkLine;
     int tableSlot = -1; // index into Declaration::tables; -1 for the three sections without a table
     const TableColumns* columns = nullptr; // the table's columns; null without a table
+    TableRules rules; // the typing rules of a table; none for the other sections
 
     bool isTable() const { return tableSlot >= 0; }
 };

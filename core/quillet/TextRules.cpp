@@ -267,6 +267,29 @@ bool isOpeningDateInRange(const QString& cellText, const QDate& today)
     return d > QDate(1950, 1, 1) && d < today;
 }
 
+bool isUnfinishedMaskedText(const QString& text)
+{
+    static const QString masks[] = {QStringLiteral("000-00-000-0-00000000000"),
+                                    QStringLiteral("00.00.0000")};
+    for (const QString& mask : masks) {
+        if (text.size() != mask.size())
+            continue;
+        bool shaped = true;
+        bool blank = false;
+        for (qsizetype i = 0; i < mask.size() && shaped; ++i) {
+            const QChar m = mask.at(i);
+            const QChar c = text.at(i);
+            if (m == u'0')
+                blank = blank || c == u' ';
+            else
+                shaped = c == m;
+        }
+        if (shaped && blank)
+            return true;
+    }
+    return false;
+}
+
 bool isValidSharePercent(const QString& text)
 {
     const std::optional<double> value = parseDecimalComma(text);

@@ -77,6 +77,11 @@ bool isAcceptableOpeningDate(const QString& cellText);
 // Checked when a row is added: strictly between 01.01.1950 and today.
 bool isOpeningDateInRange(const QString& cellText, const QDate& today);
 
+// A cell typed in the format of the account number ("000-00-000-0-00000000000") or of a date
+// ("00.00.0000") that still has blanks where digits go: "12.03.    ", "408-17-810-9-38       ".
+// Such a cell is not filled, whatever it shows.
+bool isUnfinishedMaskedText(const QString& text);
+
 // A share of participation in per cent: more than 0 and at most 100.
 bool isValidSharePercent(const QString& text);
 

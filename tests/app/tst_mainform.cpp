@@ -937,6 +937,9 @@ void TestMainForm::amounts_data()
     QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << false << "1000,5";
     QTest::newRow("pasted with thousands") << "Edit2" << "1.500,50" << true << "1500,50";
     QTest::newRow("pasted, other income") << "a0.le2" << "12 000.75 р." << true << "12000,75";
+    QTest::newRow("typed with thousands points") << "Edit1" << "1.000.000" << false << "1000000";
+    QTest::newRow("typed with thousands points, other income")
+        << "a0.le2" << "1.500,50" << false << "1500,50";
 }
 
 void TestMainForm::amounts()
@@ -954,17 +957,21 @@ void TestMainForm::amounts()
     } else {
         edit = f->edit(field);
     }
+    edit->setFocus(Qt::TabFocusReason);
     if (pasted) {
         QGuiApplication::clipboard()->setText(input);
         edit->paste();
     } else {
         typeText(edit, input);
     }
-    QCOMPARE(edit->text(), stored);
+    // The amount is held as it is read from the whole text, even while the field is still being
+    // typed in; once the field is left it shows that amount too.
     const IncomeSection income = f->window->declaration().income;
     QCOMPARE(field.startsWith(u"a0."_s) ? income.otherIncomes.first().amount
                                         : income.amounts[field.mid(4).toInt() - 1],
              stored);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(edit->text(), stored);
 }
 
 void TestMainForm::addOtherIncome_data()

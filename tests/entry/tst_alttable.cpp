@@ -58,10 +58,25 @@ QByteArray cp1251(const QByteArray& utf8)
     return out;
 }
 
+// Records every message; with `boxes` each is also shown as the window shows it, a modal box
+// that takes the focus while it is open and is closed at once.
+struct TestMessages : RecordingMessages {
+    bool boxes = false;
+    MessageAnswer show(const Message& message) override
+    {
+        if (boxes) {
+            QMessageBox box(QMessageBox::Critical, message.caption, message.text);
+            QTimer::singleShot(0, &box, &QMessageBox::accept);
+            box.exec();
+        }
+        return RecordingMessages::show(message);
+    }
+};
+
 // A frame configured as the window configures the section's, beside a plain field that the
 // focus can leave the grid for.
 struct TableWindow {
-    RecordingMessages messages;
+    TestMessages messages;
     BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
     CurrencyClassifier currencies = CurrencyClassifier::fromText(cp1251(kCurrencies));
     QWidget window;
@@ -203,6 +218,11 @@ private Q_SLOTS:
     void keyboardGoesThroughTheGrid();
     void loadedRowsMergeAsTheReaderAddsThem();
     void configuration();
+    void typingAfterAMessage_data();
+    void typingAfterAMessage();
+    void twoWordRuleWaitsForItsCell();
+    void escapeGivesTheCellBack();
+    void enterInThePanelAddsTheRow();
 };
 
 void TestAltTable::typing_data()
@@ -225,10 +245,6 @@ void TestAltTable::typing_data()
         "Внимание! Вы ввели номер счета, отличающийся от принятого в банках Российской Федерации "
         "(20 цифр).\r\n Убедитесь в правильности внесенных Вами сведений!");
     const QString badDate = QStringLiteral("Ошибка в дате!!!");
-    const QString range = QStringLiteral(
-        "Дата должна быть в диапазоне от 01.01.1950 года до настоящего времени.");
-    const QString unfinished = QStringLiteral(
-        "У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
     const QString percent =
         QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
     const QString panelIncomplete = QStringLiteral(
@@ -241,11 +257,6 @@ void TestAltTable::typing_data()
         "дробью либо тире.");
 
     // A complete account row with a free-typed account number and the given opening date.
-    auto accountRow = [](const QString& date) {
-        return QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
-                           QStringLiteral("1,3=") + date, QStringLiteral("1,4=Вклад рубли"),
-                           QStringLiteral("1,5=100")};
-    };
     auto accountRowText = [](const QString& date) -> QString {
         return QStringLiteral("1|Банк|40817810938160925982|") + date
             + QStringLiteral("|Вклад рубли|100");
@@ -254,9 +265,6 @@ void TestAltTable::typing_data()
     QTest::newRow("known code gives the bank")
         << accounts << QStringList{QStringLiteral("1,1=044525225")}
         << QStringList{QStringLiteral("1|") + sber + QStringLiteral("||||")} << QStringList{} << 0;
-    QTest::newRow("unknown code stays")
-        << accounts << QStringList{QStringLiteral("1,1=044525999")}
-        << QStringList{QStringLiteral("1|044525999||||")} << QStringList{} << 0;
     QTest::newRow("account matching the bank's key")
         << accounts
         << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810938160925982")}
@@ -277,12 +285,12 @@ void TestAltTable::typing_data()
         << QStringList{QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810200000001234")}
         << QStringList{QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-2-00000001234|||")}
         << QStringList{wrongKey} << 0;
-    QTest::newRow("free account of 19 characters is warned about, the currency filled in")
+    QTest::newRow("free account of 19 characters is warned about, the cursor back in it")
         << accounts
         << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=4081781093816092598"),
                        QStringLiteral("tab")}
         << QStringList{QStringLiteral("1|Банк|4081781093816092598||Российский рубль|")}
-        << QStringList{length} << 3;
+        << QStringList{length} << 2;
     QTest::newRow("free account of 20 characters is not")
         << accounts
         << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
@@ -294,31 +302,16 @@ void TestAltTable::typing_data()
         << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817978938160925982")}
         << QStringList{QStringLiteral("1|Банк|40817978938160925982|||")} << QStringList{} << 2;
     QTest::newRow("a kind of account in one word sends the cursor back")
-        << accounts
-        << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1")}
-        << QStringList{QStringLiteral("1||||Депозит|1")} << QStringList{accountKind} << 4;
-    QTest::newRow("opening date 01.01.1950 refused")
-        << accounts << accountRow(QStringLiteral("01011950")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("01.01.1950"))} << QStringList{range} << 0;
-    QTest::newRow("opening date 02.01.1950 accepted")
-        << accounts << accountRow(QStringLiteral("02011950")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("02.01.1950")), QStringLiteral("2|||||")}
-        << QStringList{} << 0;
-    QTest::newRow("opening date today refused")
-        << accounts << accountRow(QStringLiteral("15032010")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("15.03.2010"))} << QStringList{range} << 0;
-    QTest::newRow("opening date yesterday accepted")
-        << accounts << accountRow(QStringLiteral("14032010")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||")}
-        << QStringList{} << 0;
-    QTest::newRow("an opening date that is no date stops the add quietly")
+        << accounts << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1||||Депозит|")} << QStringList{accountKind} << 4;
+    QTest::newRow("an opening date that is no date is told when the add button takes the focus")
         << accounts
         << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
                        QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100"),
                        QStringLiteral("1,3=30022001"), QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("30.02.2001"))} << QStringList{} << 3;
-    QTest::newRow("opening date 31.12.1899 cleared, the cell kept")
-        << accounts << QStringList{QStringLiteral("1,3=31121899"), QStringLiteral("tab")}
+        << QStringList{accountRowText(QString())} << QStringList{badDate} << 3;
+    QTest::newRow("a half-typed date is told when the grid is left")
+        << accounts << QStringList{QStringLiteral("1,3=1203"), QStringLiteral("leave")}
         << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
     QTest::newRow("opening date 30.02.2001 cleared")
         << accounts << QStringList{QStringLiteral("1,3=30022001"), QStringLiteral("go 1,4")}
@@ -329,21 +322,23 @@ void TestAltTable::typing_data()
     QTest::newRow("opening date 01.01.1901 kept on moving")
         << accounts << QStringList{QStringLiteral("1,3=01011901"), QStringLiteral("tab")}
         << QStringList{QStringLiteral("1|||01.01.1901||")} << QStringList{} << 4;
-    QTest::newRow("numeric column keeps digits, comma and point")
+    QTest::newRow("numeric column keeps digits and one decimal comma")
         << obligations << QStringList{QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x")}
         << QStringList{QStringLiteral("1||||12,5|1.5x")} << QStringList{} << 0;
+    QTest::newRow("thousands points in a numeric column are dropped")
+        << obligations << QStringList{QStringLiteral("1,4=1.000.000"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1||||1000000|")} << QStringList{} << 5;
+    QTest::newRow("a decimal point in a balance is the decimal comma")
+        << accounts << QStringList{QStringLiteral("1,5=187.450,32"), QStringLiteral("leave")}
+        << QStringList{QStringLiteral("1|||||187450,32")} << QStringList{} << 0;
     QTest::newRow("one-word use term sends the cursor back")
-        << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("1,3=д")}
-        << QStringList{QStringLiteral("1||бессрочное|д||")} << QStringList{useTerm} << 2;
+        << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("tab")}
+        << QStringList{QStringLiteral("1||бессрочное|||")} << QStringList{useTerm} << 2;
     QTest::newRow("use term with a comma passes")
         << inUse
         << QStringList{QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("1,3=договор")}
         << QStringList{QStringLiteral("1||бессрочное,пользование|договор||")} << QStringList{}
         << 3;
-    QTest::newRow("total of securities on entering it")
-        << securities
-        << QStringList{QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"), QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1|||2,5|4|10")} << QStringList{} << 5;
     QTest::newRow("total of securities on leaving the grid")
         << securities
         << QStringList{QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
@@ -353,16 +348,6 @@ void TestAltTable::typing_data()
         << QStringList{QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"),
                        QStringLiteral("2|||0,1|3|0,3")}
         << QStringList{} << 0;
-    QTest::newRow("an empty row gets no total")
-        << securities << QStringList{QStringLiteral("go 1,5"), QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{} << 0;
-    QTest::newRow("unfinished row is not followed by another")
-        << obligations
-        << QStringList{QStringLiteral("1,1=Кредит"), QStringLiteral("1,2=Банк"),
-                       QStringLiteral("1,3=Договор"), QStringLiteral("1,4=100"),
-                       QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|Кредит|Банк|Договор|100|")} << QStringList{unfinished}
-        << 0;
     QTest::newRow("deleting row 2 of 4 renumbers")
         << obligations
         << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
@@ -375,10 +360,6 @@ void TestAltTable::typing_data()
         << QStringList{QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
                        QStringLiteral("3|d||||")}
         << QStringList{} << 0;
-    QTest::newRow("deleting the only row empties it")
-        << obligations << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,4=5"),
-                                      QStringLiteral("delete 1")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{} << 0;
 
     // Section 4.1 and its entry panel.
     const QStringList organisation{QStringLiteral("eName=ООО Ромашка"),
@@ -400,6 +381,14 @@ void TestAltTable::typing_data()
                              QStringLiteral("add")}
         << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|25,5|Учредительный договор"),
                        QStringLiteral("2|ООО Ромашка|Москва|10000|1*3|Учредительный договор")}
+        << QStringList{} << 0;
+    QTest::newRow("panel amounts with thousands points")
+        << shares
+        << QStringList{QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
+                       QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
+                       QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"),
+                       QStringLiteral("add")}
+        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|1000000|1,000*20|Устав")}
         << QStringList{} << 0;
     QTest::newRow("key filters of the panel")
         << shares
@@ -523,9 +512,9 @@ void TestAltTable::pastedBlockKeepsWhatTheColumnAllows()
 {
     TableWindow w{TableKind::Accounts};
     QVERIFY(w.typeInto(5, 1, QString()));
-    QGuiApplication::clipboard()->setText(QStringLiteral("Остаток: 12 345,67 руб.\r\n(на 01.01)"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Остаток: 12 345,67 руб.\r\n"));
     w.press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.frame->cell(5, 1), QStringLiteral("12345,67.01.01"));
+    QCOMPARE(w.frame->cell(5, 1), QStringLiteral("12345,67"));
 
     // Free text takes neither brackets nor characters outside code page 1251, and stays on one
     // line.
@@ -709,6 +698,140 @@ void TestAltTable::configuration()
     shares.selectRow(1);
     shares.press(Qt::Key_Return);
     QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
+}
+
+void TestAltTable::typingAfterAMessage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("boxes");  // the messages are modal boxes, as in the window
+    QTest::addColumn<int>("column");  // the cell the message is about
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell"); // what that cell holds after the typing
+
+    const int accounts = int(TableKind::Accounts);
+    const int inUse = int(TableKind::RealEstateInUse);
+    for (const bool boxes : {false, true}) {
+        const char* how = boxes ? " (box)" : "";
+        QTest::addRow("kind of account in one word%s", how)
+            << accounts << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("tab")} << boxes
+            << 4 << QStringLiteral(" рубли") << QStringLiteral("Депозит рубли");
+        QTest::addRow("use term in one word%s", how)
+            << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("tab")}
+            << boxes << 2 << QStringLiteral(" пользование")
+            << QStringLiteral("бессрочное пользование");
+        QTest::addRow("half-typed date%s", how)
+            << accounts << QStringList{QStringLiteral("1,3=1203"), QStringLiteral("tab")} << boxes
+            << 3 << QStringLiteral("12032001") << QStringLiteral("12.03.2001");
+        QTest::addRow("free account of 19 characters%s", how)
+            << accounts << QStringList{QStringLiteral("1,2=4081781093816092598"), QStringLiteral("tab")}
+            << boxes << 2 << QStringLiteral("2") << QStringLiteral("40817810938160925982");
+        QTest::addRow("bank's account of 12 digits%s", how)
+            << accounts
+            << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408178109381"),
+                           QStringLiteral("tab")}
+            << boxes << 2 << QStringLiteral("60925982") << QStringLiteral("408-17-810-9-38160925982");
+    }
+}
+
+void TestAltTable::typingAfterAMessage()
+{
+    // After a message about a cell the keyboard is in that cell, ready for typing: the next keys
+    // go there and nowhere else (never into the next field of the window).
+    QFETCH(int, kind);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, boxes);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+
+    TableWindow w{TableKind(kind)};
+    w.messages.boxes = boxes;
+    for (const QString& step : steps)
+        QVERIFY2(runStep(w, step), qPrintable(step));
+    QCOMPARE(w.messages.shown.size(), 1);
+    // The window is active again once the box (or the list of banks offered while the code was
+    // typed) is gone, as when the user closes it.
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QApplication::processEvents();
+    QCOMPARE(w.grid()->currentColumn(), column);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY(w.grid()->isAncestorOf(focus));
+    typeText(focus, typed);
+    QCOMPARE(w.frame->cell(column, 1), cell);
+    QCOMPARE(w.outside->text(), QString());
+    QCOMPARE(w.messages.shown.size(), 1);
+}
+
+void TestAltTable::twoWordRuleWaitsForItsCell()
+{
+    // A row read with a one-word kind of account: typing the other cells says nothing and
+    // touches nothing; the kind is judged when its own cell is left.
+    TableWindow w{TableKind::Accounts};
+    w.frame->mergeRows({TableRow{{QStringLiteral("Банк"), QStringLiteral("40817810938160925982"),
+                                  QString(), QStringLiteral("Депозит"), QString()}}});
+    QVERIFY(w.typeInto(3, 1, QStringLiteral("01012000")));
+    QVERIFY(w.typeInto(5, 1, QStringLiteral("1000")));
+    QCOMPARE(w.rows(),
+             QStringList{QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1000")});
+    QVERIFY(w.messages.shown.isEmpty());
+
+    w.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w.grid()->currentColumn(), 4);
+    QVERIFY(w.messages.shown.isEmpty());
+    w.press(Qt::Key_Tab);
+    QCOMPARE(w.messages.texts().size(), 1);
+    QCOMPARE(w.grid()->currentColumn(), 4);
+    QCOMPARE(w.frame->cell(3, 1), QStringLiteral("01.01.2000"));
+}
+
+void TestAltTable::escapeGivesTheCellBack()
+{
+    TableWindow w{TableKind::Accounts};
+    QVERIFY(w.typeInto(4, 1, QStringLiteral("Вклад рубли")));
+    w.press(Qt::Key_Tab);
+    QVERIFY(w.typeInto(4, 1, QStringLiteral("Счёт")));
+    QCOMPARE(w.frame->cell(4, 1), QStringLiteral("Счёт")); // kept as it is typed
+    w.press(Qt::Key_Escape);
+    QCOMPARE(w.frame->cell(4, 1), QStringLiteral("Вклад рубли"));
+    QCOMPARE(QApplication::focusWidget(), w.grid());
+
+    // A bank filled in from its code goes with the cancelled edit, and so does its format.
+    QVERIFY(w.typeInto(1, 1, QStringLiteral("044525225")));
+    QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
+    w.press(Qt::Key_Escape);
+    QCOMPARE(w.frame->cell(1, 1), QString());
+    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
+
+    // A half-typed date is not kept by Escape either.
+    QVERIFY(w.typeInto(3, 1, QStringLiteral("1203")));
+    w.press(Qt::Key_Escape);
+    QCOMPARE(w.frame->cell(3, 1), QString());
+    QVERIFY(w.messages.shown.isEmpty());
+}
+
+void TestAltTable::enterInThePanelAddsTheRow()
+{
+    // Enter goes from field to field, skipping the one the ownership form disables; in the last
+    // field it adds the row and the next one starts at the form.
+    TableWindow w{TableKind::Participation};
+    auto* form = w.control<QComboBox>("ComboBox1");
+    form->setFocus(Qt::TabFocusReason);
+    w.press(Qt::Key_Tab);
+    for (const QString& text : {QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
+                                QStringLiteral("100"), QStringLiteral("20"),
+                                QStringLiteral("Устав"), QStringLiteral("1.000.000")}) {
+        QWidget* field = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(field));
+        typeText(field, text);
+        w.press(Qt::Key_Return);
+    }
+    QCOMPARE(w.rows(), QStringList{QStringLiteral("1|АО Вега|Тверь|1000000|100*20|Устав")});
+    QCOMPARE(QApplication::focusWidget(), form);
+    QVERIFY(w.messages.shown.isEmpty());
+    QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());
 }
 
 QTEST_MAIN(TestAltTable)

@@ -468,6 +468,8 @@ void TestHouseFrame::unsafeTextNeverGetsIn_data()
     QTest::newRow("outside code page 1251") << 3 << "ул. Мира 中 5" << "ул. Мира  5";
     QTest::newRow("letters in the area") << 4 << "12 кв.м,5" << "12,5";
     QTest::newRow("a point in the area is the decimal comma") << 4 << "54.3" << "54,3";
+    QTest::newRow("thousands points in the area") << 4 << "1.000.000" << "1000000";
+    QTest::newRow("thousands points and a decimal comma") << 4 << "1.500,50" << "1500,50";
 }
 
 void TestHouseFrame::unsafeTextNeverGetsIn()
@@ -477,13 +479,17 @@ void TestHouseFrame::unsafeTextNeverGetsIn()
     QFETCH(QString, kept);
     FrameWindow w(false);
     QLineEdit* e = w.edit(field);
+    // What a field holds once it is left (an amount shows what is typed until then).
     e->setFocus(Qt::TabFocusReason);
     typeText(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
     QCOMPARE(e->text(), kept);
 
     e->clear();
+    e->setFocus(Qt::TabFocusReason);
     QGuiApplication::clipboard()->setText(text);
     e->paste();
+    QTest::keyClick(e, Qt::Key_Tab);
     QCOMPARE(e->text(), kept);
 }
 

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -37,21 +39,6 @@ const QString TAltTable::kNumberMark = QStringLiteral("d");
 
 namespace {
 
-const QString kAccountKindCaption = QStringLiteral("Вид и валюта счета");
-const QString kUseTermCaption = QStringLiteral("Вид и сроки пользования");
-const QString kTotalCaption = QStringLiteral("Общая стоимость");
-
-const QString kWrongAccountMessage = QStringLiteral("Проверьте правильность ввода номера счета!!!");
-const QString kAccountLengthMessage = QStringLiteral(
-    "Внимание! Вы ввели номер счета, отличающийся от принятого в банках Российской Федерации (20 "
-    "цифр).\r\n Убедитесь в правильности внесенных Вами сведений!");
-const QString kBadDateMessage = QStringLiteral("Ошибка в дате!!!");
-const QString kUnfinishedRowMessage = QStringLiteral(
-    "У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
-const QString kDateRangeMessage = QStringLiteral(
-    "Дата должна быть в диапазоне от 01.01.1950 года до настоящего времени.");
-const QString kPanelIncompleteMessage = QStringLiteral(
-    "Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
 const QString kPercentMessage =
     QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
 
@@ -79,11 +66,6 @@ QString cellText(const QString& text)
         kept.append(c == u'\n' || c == u'\t' ? QChar(u' ') : c);
     }
     return kept;
-}
-
-QString numberCellText(const QString& text)
-{
-    return filterTableNumber(text);
 }
 
 QString digitsOnly(const QString& text)
@@ -149,6 +131,8 @@ public:
     {
     }
 
+    bool openEditor(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
+
 protected:
     // Only the current cell is edited: a move that was refused leaves no editor behind.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
@@ -185,6 +169,9 @@ protected:
     // The same from inside a cell's editor.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
+        // Escape: the cell gets back what it held before the edit.
+        if (hint == QAbstractItemDelegate::RevertModelCache)
+            m_frame->cellEditCancelled();
         const bool onward = hint == QAbstractItemDelegate::EditNextItem
             && !moveCursor(MoveNext, Qt::NoModifier).isValid();
         const bool back = hint == QAbstractItemDelegate::EditPreviousItem
@@ -239,8 +226,8 @@ public:
         const QString mask = m_frame->StringGrid1GetEditMask(column, row);
         if (!mask.isEmpty())
             editor->setInputMask(mask + QStringLiteral(";") + kShownBlank);
-        else if (m_frame->isNumberColumn(column))
-            setTypingFilter(editor, numberCellText);
+        else if (m_frame->m_editor.isNumberColumn(column))
+            setTypingFilter(editor, filterTableNumber); // read as an amount by the editor
         else
             setTypingFilter(editor, cellText);
 
@@ -255,6 +242,7 @@ public:
         m_editor = editor;
         m_column = column;
         m_row = row;
+        m_frame->m_editor.editStarted(column, row);
         return editor;
     }
 
@@ -264,7 +252,7 @@ public:
         // editor that already shows the cell keeps its caret where the user is typing.
         auto* edit = static_cast<QLineEdit*>(editor);
         const QString text = m_frame->cell(index.column(), index.row() + 1);
-        if (editorValue(edit) != text)
+        if (cellValue(edit, index.column()) != text)
             edit->setText(text);
     }
 
@@ -289,7 +277,7 @@ public:
     {
         if (!m_editor || column != m_column || row != m_row)
             return;
-        if (editorValue(m_editor) == text)
+        if (cellValue(m_editor, column) == text)
             return;
         m_editor->setText(text);
         if (!m_editor->inputMask().isEmpty() && text.isEmpty())
@@ -308,6 +296,13 @@ protected:
     }
 
 private:
+    // What the cell holds for what its editor shows: an amount is read as a whole.
+    QString cellValue(const QLineEdit* editor, int column) const
+    {
+        const QString shown = editorValue(editor);
+        return m_frame->m_editor.isNumberColumn(column) ? filterIncomeAmount(shown) : shown;
+    }
+
     void attachBankCompleter(QLineEdit* editor, int row) const
     {
         if (!m_completer) {
@@ -403,7 +398,6 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     GridColumns::attach(StringGrid1);
     StringGrid1->setRowCount(1);
     ensureRowItems(0);
-    m_bankCodes = QStringList{QString()};
     m_gridHeight = kGridHeight;
     StringGrid1->setFixedHeight(m_gridHeight);
 
@@ -476,14 +470,31 @@ void TAltTable::buildPanel()
     leUchastie = lineEdit(QStringLiteral("leUchastie"));
     leCapital = lineEdit(QStringLiteral("leCapital"));
 
-    // Amounts take the digits and the decimal comma, a number of shares only digits.
+    // Amounts are read as amounts, a number of shares takes only digits.
     setTypingFilter(eName, cellText);
     setTypingFilter(eAddress, cellText);
     setTypingFilter(leUchastie, cellText);
-    setTypingFilter(lePrice, filterIncomeAmount);
-    setTypingFilter(lePortion, filterIncomeAmount);
-    setTypingFilter(leCapital, filterIncomeAmount);
+    setAmountField(lePrice);
+    setAmountField(lePortion);
+    setAmountField(leCapital);
     setTypingFilter(leCount, digitsOnly);
+
+    // Enter goes on to the next field as Tab does; in the last one it adds the row, and the
+    // next row starts at the ownership form.
+    const std::array<QLineEdit*, 7> order{eName, eAddress, lePrice, leCount, lePortion,
+                                          leUchastie, leCapital};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        connect(order[i], &QLineEdit::returnPressed, this, [this, order, i] {
+            for (std::size_t next = i + 1; next < order.size(); ++next) {
+                if (order[next]->isEnabled()) {
+                    order[next]->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+            }
+            if (addFromPanel())
+                ComboBox1->setFocus(Qt::TabFocusReason);
+        });
+    }
     lePortion->installEventFilter(this);
     lePortion->setEnabled(false);
 
@@ -540,26 +551,9 @@ void TAltTable::ensureRowItems(int gridRow)
 // ---------------------------------------------------------------------------------------------
 // Configuration
 
-void TAltTable::setCaptions(const std::array<QString, kColumnCount>& captions)
-{
-    for (int c = 0; c < kColumnCount; ++c)
-        StringGrid1->horizontalHeaderItem(c)->setText(captions[c]);
-    StringGrid1->setAccessibleName(captions[1]);
-    m_bankCodes = QStringList(StringGrid1->rowCount());
-    m_banks = nullptr;
-    m_currencies = nullptr;
-    setCell(0, 1, QStringLiteral("1"));
-}
-
 void TAltTable::setOwnerForm(const BankDirectory* banks, const CurrencyClassifier* currencies)
 {
-    m_banks = banks;
-    m_currencies = currencies;
-}
-
-void TAltTable::setMasks(const std::array<QString, kDataColumns>& masks)
-{
-    m_masks = masks;
+    m_editor.setDirectories(banks, currencies);
 }
 
 void TAltTable::setWidths(const std::array<int, kColumnCount>& widths)
@@ -579,39 +573,14 @@ void TAltTable::enterPanelMode()
 
 void TAltTable::configure(TableKind kind, const std::array<int, kColumnCount>& widths)
 {
-    const TableColumns& columns = tableColumns(kind);
-    std::array<QString, kColumnCount> captions;
-    captions[0] = QStringLiteral("№");
+    m_editor = TableEditor(sectionOf(kind));
+    const TableColumns& columns = *m_editor.facts().columns;
+    StringGrid1->horizontalHeaderItem(0)->setText(QStringLiteral("№"));
     for (int c = 0; c < kDataColumns; ++c)
-        captions[c + 1] = columns.captions[c];
-    setCaptions(captions);
-    setMasks(columns.masks);
+        StringGrid1->horizontalHeaderItem(c + 1)->setText(columns.captions[c]);
+    StringGrid1->setAccessibleName(columns.captions[0]);
+    showRows();
     setWidths(widths);
-}
-
-QString TAltTable::columnMask(int column) const
-{
-    return column >= 1 && column <= kDataColumns ? m_masks[column - 1] : QString();
-}
-
-bool TAltTable::isNumberColumn(int column) const
-{
-    return columnMask(column) == kNumberMark;
-}
-
-bool TAltTable::hasTotalColumn() const
-{
-    return cell(5, 0).contains(kTotalCaption);
-}
-
-bool TAltTable::hasAccountRules() const
-{
-    return columnMask(2) == kAccountMask;
-}
-
-bool TAltTable::hasDateRules() const
-{
-    return columnMask(3) == kDateMask;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,7 +588,7 @@ bool TAltTable::hasDateRules() const
 
 int TAltTable::rowCount() const
 {
-    return StringGrid1->rowCount();
+    return m_editor.rowCount();
 }
 
 QString TAltTable::cell(int column, int row) const
@@ -628,75 +597,54 @@ QString TAltTable::cell(int column, int row) const
         return QString();
     if (row == 0)
         return StringGrid1->horizontalHeaderItem(column)->text();
-    const QTableWidgetItem* item = StringGrid1->item(row - 1, column);
-    return item ? item->text() : QString();
+    return m_editor.cell(column, row);
 }
 
 void TAltTable::setCell(int column, int row, const QString& text)
 {
-    if (column < 0 || column >= kColumnCount || row < 0 || row > rowCount())
+    if (column < 0 || column >= kColumnCount || row < 1 || row > rowCount())
         return;
-    if (row == 0) {
-        StringGrid1->horizontalHeaderItem(column)->setText(text);
-        return;
-    }
+    m_editor.setCell(column, row, text);
+    showCell(column, row, text);
+}
+
+void TAltTable::showCell(int column, int row, const QString& text)
+{
     ensureRowItems(row - 1);
     StringGrid1->item(row - 1, column)->setText(text);
     static_cast<AltCellDelegate*>(StringGrid1->itemDelegate())->cellWritten(column, row, text);
 }
 
+void TAltTable::showRows()
+{
+    // Adding rows one by one re-lays the grid each time; a long table is shown in one go.
+    StringGrid1->setUpdatesEnabled(false);
+    const int rows = m_editor.rowCount();
+    if (StringGrid1->rowCount() != rows) {
+        const QScopedValueRollback moving(m_movingCurrent, true);
+        StringGrid1->setRowCount(rows);
+    }
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            showCell(c, r, m_editor.cell(c, r));
+    StringGrid1->setUpdatesEnabled(true);
+}
+
 QString TAltTable::bankCode(int row) const
 {
-    return row >= 1 && row <= m_bankCodes.size() ? m_bankCodes.at(row - 1) : QString();
-}
-
-void TAltTable::appendRow()
-{
-    bool ok = false;
-    const int previous = cell(0, rowCount()).toInt(&ok);
-    const int gridRow = StringGrid1->rowCount();
-    StringGrid1->insertRow(gridRow);
-    ensureRowItems(gridRow);
-    setCell(0, gridRow + 1, QString::number(ok ? previous + 1 : gridRow + 1));
-    m_bankCodes.append(QString());
-}
-
-void TAltTable::renumber()
-{
-    for (int r = 1; r <= rowCount(); ++r)
-        setCell(0, r, QString::number(r));
+    return m_editor.bankCode(row);
 }
 
 bool TAltTable::addRow()
 {
-    const int last = rowCount();
-    for (int c = 1; c <= kDataColumns; ++c) {
-        if (cell(c, last).isEmpty()) {
-            m_messages.notice(kUnfinishedRowMessage);
-            return false;
-        }
-    }
-    if (hasDateRules()) {
-        // A text that is no date at all stops the command quietly, as a row number that is not a
-        // number does; only a real date outside the range is told.
-        if (!readMaskedDate(cell(3, last)).isValid())
-            return false;
-        if (!isOpeningDateInRange(cell(3, last), m_today())) {
-            m_messages.notice(kDateRangeMessage);
-            return false;
-        }
-    }
-    bool ok = false;
-    cell(0, last).toInt(&ok);
-    if (!ok)
-        return false;
-    appendRow();
-    return true;
+    const TableOutcome outcome = m_editor.addRow(m_today());
+    apply(outcome);
+    return !outcome.refused;
 }
 
 bool TAltTable::IsLastRowConsistent() const
 {
-    return quillet::IsLastRowConsistent(table());
+    return m_editor.isLastRowConsistent();
 }
 
 bool TAltTable::hasData() const
@@ -706,41 +654,19 @@ bool TAltTable::hasData() const
 
 TableSection TAltTable::table() const
 {
-    TableSection section;
-    section.rows.clear();
-    for (int r = 1; r <= rowCount(); ++r) {
-        TableRow row;
-        for (int c = 0; c < kDataColumns; ++c)
-            row.cells[c] = cell(c + 1, r);
-        section.rows.append(row);
-    }
-    return section;
+    return m_editor.table();
 }
 
 void TAltTable::showTable(const TableSection& table)
 {
-    StringGrid1->setRowCount(1);
-    for (int c = 1; c < kColumnCount; ++c)
-        setCell(c, 1, QString());
-    m_bankCodes = QStringList{QString()};
-    setCell(0, 1, QStringLiteral("1"));
-    mergeRows(table.rows);
+    m_editor.showTable(table);
+    showRows();
 }
 
 void TAltTable::mergeRows(const QList<TableRow>& rows)
 {
-    // Adding a row one by one re-lays the grid each time; a long table is shown in one go.
-    StringGrid1->setUpdatesEnabled(false);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            appendRow();
-        const int row = rowCount();
-        for (int c = 0; c < kDataColumns; ++c)
-            setCell(c + 1, row, rows[i].cells[c]);
-        // A row read over the last one is a row read: the bank typed there is gone with it.
-        m_bankCodes[row - 1].clear();
-    }
-    StringGrid1->setUpdatesEnabled(true);
+    m_editor.mergeRows(rows);
+    showRows();
 }
 
 int TAltTable::selectedRow() const
@@ -756,123 +682,113 @@ int TAltTable::selectedRow() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Typing rules
+// What the user does, forwarded to the editor
+
+void TAltTable::apply(const TableOutcome& outcome)
+{
+    if (outcome.rowsChanged)
+        showRows();
+    for (const CellWrite& write : outcome.writes)
+        showCell(write.column, write.row, write.text);
+    // The message first: the keyboard goes to its cell once the message is closed.
+    if (outcome.message)
+        m_messages.show(*outcome.message);
+    if (outcome.focus)
+        focusCell(*outcome.focus);
+}
+
+void TAltTable::focusCell(TableCell cell, bool later)
+{
+    if (cell.row < 1 || cell.row > rowCount() || cell.column < 1 || cell.column > kDataColumns)
+        return;
+    const QModelIndex index = StringGrid1->model()->index(cell.row - 1, cell.column);
+    if (StringGrid1->currentIndex() != index) {
+        const QScopedValueRollback moving(m_movingCurrent, true);
+        StringGrid1->setCurrentIndex(index);
+    }
+    if (later) {
+        // The focus is on its way to another control: it comes back to the grid once it got
+        // there (a command that completes the edit first, such as printing, then stops), and the
+        // cell's editor opens.
+        returnFocus(StringGrid1);
+        QTimer::singleShot(0, this, [this, cell] {
+            if (StringGrid1->hasFocus())
+                focusCell(cell);
+        });
+        return;
+    }
+    if (!StringGrid1->isVisible())
+        return;
+    if (QWidget* open = StringGrid1->indexWidget(index)) {
+        open->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    StringGrid1->setFocus(Qt::OtherFocusReason);
+    if (m_panelMode || !StringGrid1->openEditor(index))
+        return;
+    // Ready for typing: the cell's text is kept and the caret stands after it (in a masked
+    // number, after its last digit), not over a selection that the next key would replace.
+    if (auto* editor = qobject_cast<QLineEdit*>(StringGrid1->indexWidget(index))) {
+        int caret = int(editor->text().size());
+        if (!editor->inputMask().isEmpty()) {
+            const QString shown = editor->displayText();
+            caret = 0;
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i).isDigit())
+                    caret = i + 1;
+        }
+        editor->deselect();
+        editor->setCursorPosition(caret);
+    }
+}
 
 QString TAltTable::StringGrid1GetEditMask(int column, int row) const
 {
-    const QString mask = columnMask(column);
-    if (mask.isEmpty() || mask == kNumberMark)
-        return QString();
-    // An account number follows the bank's format only once the bank is known by its code.
-    if (column == 2 && bankCode(row).isEmpty())
-        return QString();
-    return mask;
+    return m_editor.editMask(column, row);
 }
 
 void TAltTable::StringGrid1SetEditText(int column, int row, const QString& text)
 {
-    if (row < 1 || row > rowCount() || column < 1 || column > kDataColumns)
-        return;
-    setCell(column, row, text);
-
-    // The bank by its identification code: the code gives way to the bank's name and address.
-    if (column == 1 && text.size() == 9 && m_banks) {
-        const QString bank = m_banks->lookUp(text);
-        if (!bank.isEmpty()) {
-            m_bankCodes[row - 1] = text;
-            setCell(1, row, bank);
-        }
-    }
-
-    // The currency part of a free-typed account number names the currency of the account. A
-    // one-word name ("Евро") is not put there: the kind and currency need two words, and the
-    // column's rule below would stop the user in the middle of the account number.
-    if (column == 2 && text.size() == 10 && m_currencies) {
-        bool ok = false;
-        const int code = text.mid(5, 3).toInt(&ok);
-        const QString currency = m_currencies->lookUp(ok ? code : 0);
-        if (!currency.isEmpty() && cell(4, row).isEmpty() && hasTwoWords(currency))
-            setCell(4, row, currency);
-    }
-
-    // The bank's code and the complete account number must agree on the control key.
-    if (column == 2 && text.size() == 24 && !bankCode(row).isEmpty()) {
-        const QString digits = digitsOnly(text);
-        if (digits.size() == 20 && !isAccountKeyValid(bankCode(row), digits))
-            m_messages.error(kWrongAccountMessage);
-    }
-
-    if (isNumberColumn(column)) {
-        const QString cleaned = numberCellText(cell(column, row));
-        if (cleaned != cell(column, row))
-            setCell(column, row, cleaned);
-    }
-
-    if (column != 4 && cell(4, 0) == kAccountKindCaption && !cell(4, row).isEmpty()
-        && !hasTwoWords(cell(4, row))) {
-        m_messages.error(twoWordsMessage(kAccountKindCaption));
-        moveToColumn(4);
-    }
-    if (column != 2 && cell(2, 0) == kUseTermCaption && !cell(2, row).isEmpty()
-        && !hasTwoWords(cell(2, row), true)) {
-        m_messages.error(twoWordsMessage(kUseTermCaption, true));
-        moveToColumn(2);
-    }
+    apply(m_editor.textTyped(column, row, text));
 }
 
-void TAltTable::moveToColumn(int column)
+void TAltTable::cellEditCancelled()
 {
-    const int gridRow = StringGrid1->currentRow();
-    if (gridRow < 0)
-        return;
-    StringGrid1->setCurrentCell(gridRow, column);
-}
-
-void TAltTable::updateTotal(int row)
-{
-    // A row without a nominal value and a number has no total: an empty row stays empty.
-    if (cell(3, row).isEmpty() && cell(4, row).isEmpty())
-        return;
-    setCell(5, row, securitiesTotal(cell(3, row), cell(4, row)));
+    apply(m_editor.editCancelled());
 }
 
 bool TAltTable::StringGrid1SelectCell(int column, int row)
 {
-    if (row < 1 || row > rowCount())
+    if (m_movingCurrent || row < 1 || row > rowCount())
         return true;
-    if (column == 5 && hasTotalColumn())
-        updateTotal(row);
-
-    if (column == 3 && hasAccountRules()) {
-        const QString account = cell(2, row);
-        if (!account.isEmpty() && account.size() != 24 && account.size() != 20)
-            m_messages.error(kAccountLengthMessage);
-    }
-
-    if (column == 4 && hasDateRules() && !cell(3, row).isEmpty()) {
-        const QString date = cell(3, row);
-        if (date == kBlankDate) {
-            setCell(3, row, QString());
-        } else if (!isAcceptableOpeningDate(date)) {
-            setCell(3, row, QString());
-            m_messages.error(kBadDateMessage);
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (current.isValid()) {
+        const TableOutcome left = m_editor.cellLeft(current.column(), current.row() + 1);
+        apply(left);
+        if (left.refused)
             return false;
-        }
     }
+    apply(m_editor.cellEntered(column, row));
     return true;
 }
 
 void TAltTable::StringGrid1Exit()
 {
-    if (!hasTotalColumn())
-        return;
-    for (int r = 1; r <= rowCount(); ++r)
-        updateTotal(r);
+    std::optional<TableCell> current;
+    const QModelIndex index = StringGrid1->currentIndex();
+    if (index.isValid())
+        current = TableCell{index.column(), index.row() + 1};
+    TableOutcome outcome = m_editor.gridLeft(current);
+    const std::optional<TableCell> focus = outcome.focus;
+    outcome.focus.reset();
+    apply(outcome);
+    if (focus)
+        focusCell(*focus, true);
 }
 
 void TAltTable::chooseBank(int row, const QString& code)
 {
-    StringGrid1SetEditText(1, row, code);
+    apply(m_editor.bankChosen(row, code));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -880,54 +796,41 @@ void TAltTable::chooseBank(int row, const QString& code)
 
 void TAltTable::BitBtn1Click()
 {
+    // A click that took the focus from a cell whose text was refused does nothing more: the
+    // cell's message was shown, and the keyboard goes back to it.
+    if (fieldTakingFocusBack() == StringGrid1)
+        return;
     if (m_panelMode)
         addFromPanel();
     else
         addRow();
 }
 
-void TAltTable::addFromPanel()
+bool TAltTable::addFromPanel()
 {
-    const bool shares = GroupBox1->isEnabled() && !lePrice->text().isEmpty()
-        && !leCount->text().isEmpty();
-    const bool portion = lePortion->isEnabled() && !lePortion->text().isEmpty();
-    if (eName->text().isEmpty() || eAddress->text().isEmpty() || leUchastie->text().isEmpty()
-        || leCapital->text().isEmpty() || !(shares || portion)) {
-        m_messages.error(kPanelIncompleteMessage);
-        return;
-    }
-    if (!cell(1, rowCount()).isEmpty())
-        appendRow();
-    const int row = rowCount();
-    const QString share = ComboBox1->currentIndex() == 1
-        ? lePortion->text()
-        : lePrice->text() + u'*' + leCount->text();
-    setCell(1, row, eName->text());
-    setCell(2, row, eAddress->text());
-    setCell(3, row, leCapital->text());
-    setCell(4, row, share);
-    setCell(5, row, leUchastie->text());
+    PanelRow row;
+    row.jointStock = ComboBox1->currentIndex() == 0;
+    row.name = eName->text();
+    row.address = eAddress->text();
+    row.capital = amountValue(leCapital);
+    row.price = amountValue(lePrice);
+    row.count = leCount->text();
+    row.portion = amountValue(lePortion);
+    row.basis = leUchastie->text();
+    const TableOutcome outcome = m_editor.panelRowAdded(row);
+    apply(outcome);
+    if (outcome.refused)
+        return false;
     for (QLineEdit* field : {eName, eAddress, lePrice, leCount, lePortion, leUchastie, leCapital})
         field->clear();
+    return true;
 }
 
 void TAltTable::Button1Click()
 {
-    const int s = selectedRow();
-    const int n = rowCount() + 1; // with the caption row, as the grid counts
-    if (s >= n - 1 && n < 3) {
-        for (int c = 1; c <= kDataColumns; ++c)
-            setCell(c, 1, QString());
-        m_bankCodes[0].clear();
+    if (fieldTakingFocusBack() == StringGrid1)
         return;
-    }
-    if (s < 1 || s > rowCount())
-        return;
-    // The rows below move up with their bank codes, so that the mask and the control key stay
-    // with the account they belong to.
-    StringGrid1->removeRow(s - 1);
-    m_bankCodes.removeAt(s - 1);
-    renumber();
+    apply(m_editor.deleteRow(selectedRow()));
 }
 
 void TAltTable::StringGrid1DblClick()
@@ -971,7 +874,8 @@ void TAltTable::ComboBox1Change()
 
 void TAltTable::lePortionExit()
 {
-    if (lePortion->text().isEmpty() || isValidSharePercent(lePortion->text()))
+    const QString portion = amountValue(lePortion);
+    if (portion.isEmpty() || isValidSharePercent(portion))
         return;
     m_messages.error(kPercentMessage);
     returnFocus(lePortion);

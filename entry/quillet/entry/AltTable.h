@@ -2,6 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/TableEditor.h"
 
 #include <QDate>
 #include <QFrame>
@@ -34,11 +35,10 @@ class AltCellDelegate;
 // five text columns, the commands to add and delete rows under it, and, for shares and other
 // participation, an entry panel in which a row is composed field by field.
 //
-// The frame owns every check made while a table is typed in: the bank found by its
-// identification code and the account number's control key (section 3), the opening date, the
-// numeric columns, the two-word columns, the share in per cent and the total value of
-// securities. Which checks a frame makes follows from its configuration (captions, masks, the
-// bank directory), never from its name.
+// The rows and every rule applied while they are typed live in a TableEditor; the frame shows
+// them, forwards what the user does (a cell typed in, entered, left; the grid left; a row added
+// or deleted) and applies the outcome: cells written, a message shown, the keyboard sent to the
+// cell the message is about.
 //
 // Cells are addressed as the grid shows them: column 0 is the row number, columns 1..5 the data;
 // row 0 is the caption row, rows 1.. the data rows.
@@ -62,19 +62,15 @@ public:
     // ------------------------------------------------------------------------------------------
     // Configuration, once, captions first.
 
-    // Writes the captions of columns 0..5, forgets every bank code and the directories, and
-    // numbers the first data row "1".
-    void setCaptions(const std::array<QString, kColumnCount>& captions);
     // The directories of the accounts table: banks are found by code, currencies by the
     // account number. Both must outlive the frame.
     void setOwnerForm(const BankDirectory* banks, const CurrencyClassifier* currencies);
-    // Masks of columns 1..5: empty, an edit mask, or kNumberMark.
-    void setMasks(const std::array<QString, kDataColumns>& masks);
     // Pixel widths of columns 0..5; a width not above 0 keeps the column's width.
     void setWidths(const std::array<int, kColumnCount>& widths);
     // The entry panel under a grid of half the height; the grid is no longer edited in place.
     void enterPanelMode();
-    // One call for a section of the statement: its captions, masks and widths.
+    // The section the frame shows: its captions, its rules and its masks; widths as setWidths.
+    // Forgets every row, bank code and directory.
     void configure(TableKind kind, const std::array<int, kColumnCount>& widths);
 
     // ------------------------------------------------------------------------------------------
@@ -112,13 +108,12 @@ public:
     // ------------------------------------------------------------------------------------------
     // What the user does (the grid and the buttons call these; tests may too).
 
-    // A cell's text was changed by typing, to `text`: bank by code, currency, control key,
-    // numeric column, the two-word rules, in that order.
+    // A cell's text was changed by typing, to `text` (as its editor shows it).
     void StringGrid1SetEditText(int column, int row, const QString& text);
-    // Asked before a cell becomes the current one: the total of securities, the account length
-    // warning, the opening date. False refuses the move.
+    // Asked before a cell becomes the current one: the current cell is left, the new one
+    // entered. False refuses the move.
     bool StringGrid1SelectCell(int column, int row);
-    // The focus left the grid: every total of securities again.
+    // The focus left the grid: the current cell is left, every computed cell computed again.
     void StringGrid1Exit();
     // Panel mode: the selected row back into the entry panel.
     void StringGrid1DblClick();
@@ -136,7 +131,8 @@ public:
 
     QTableWidget* grid() const;
     bool isPanelMode() const { return m_panelMode; }
-    const BankDirectory* banks() const { return m_banks; }
+    const BankDirectory* banks() const { return m_editor.banks(); }
+    const TableEditor& editor() const { return m_editor; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,30 +142,25 @@ private:
     friend class detail::AltCellDelegate;
 
     void buildPanel();
-    QString columnMask(int column) const;
-    bool isNumberColumn(int column) const;
-    bool hasTotalColumn() const;
-    bool hasAccountRules() const;
-    bool hasDateRules() const;
-    // Writes the total of securities of a row whose nominal value or number is given.
-    void updateTotal(int row);
-    // A new data row at the end, numbered after the last, without a bank code.
-    void appendRow();
-    void renumber();
+    // The outcome of an event: cells written, rows shown anew, the message, then the keyboard.
+    void apply(const TableOutcome& outcome);
+    // The keyboard to a cell, with its editor open. `later` waits for a move of the focus that is
+    // under way to end first.
+    void focusCell(TableCell cell, bool later = false);
+    // Shows the editor's rows anew (after rows were added or removed).
+    void showRows();
+    void showCell(int column, int row, const QString& text);
     void ensureRowItems(int gridRow);
     int selectedRow() const;
-    // Moves the current cell the way a rule does, through the same checks as the user's moves.
-    void moveToColumn(int column);
-    void addFromPanel();
+    bool addFromPanel();
+    void cellEditCancelled();
 
     MessageSink& m_messages;
     std::function<QDate()> m_today;
-    const BankDirectory* m_banks = nullptr;
-    const CurrencyClassifier* m_currencies = nullptr;
-    std::array<QString, kDataColumns> m_masks;
-    // One entry per data row: the code from which its bank was filled in, or empty.
-    QStringList m_bankCodes;
+    TableEditor m_editor{Section::Obligations};
     bool m_panelMode = false;
+    // The frame itself moves the current cell: no cell is left or entered by it.
+    bool m_movingCurrent = false;
     QMetaObject::Connection m_focusWatch;
     int m_gridHeight = 0;
 

@@ -21,39 +21,12 @@ namespace quillet::entry {
 
 namespace {
 
-const QString kMissingFieldsMessage = QStringLiteral("Заполните пожалуйста все поля формы.");
-
-using Fields = std::array<QString, 4>;
-
-Fields fieldsOf(const RealEstateRow& r)
-{
-    return {r.name, r.ownership, r.address, r.area};
-}
-Fields fieldsOf(const VehicleRow& r)
-{
-    return {r.make, r.ownership, r.registration, QString()};
-}
-void assign(RealEstateRow& r, const Fields& f)
-{
-    r = {f[0], f[1], f[2], f[3]};
-}
-void assign(VehicleRow& r, const Fields& f)
-{
-    r = {f[0], f[1], f[2]};
-}
-
 QStringList kindNames(int count, QString (*name)(int))
 {
     QStringList names;
     for (int kind = 1; kind <= count; ++kind)
         names.append(name(kind));
     return names;
-}
-
-QString limitMessage(const QString& kind)
-{
-    return QStringLiteral("Объектов вида \"") + kind + QStringLiteral("\" можно указать не более ")
-        + QString::number(THouseFrame::kMaxObjectsPerKind) + QStringLiteral(".");
 }
 
 } // namespace
@@ -117,9 +90,11 @@ void THouseFrame::buildControls()
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("LabeledEdit%1Label").arg(i + 1));
         label->setBuddy(edit);
-        // The area keeps digits and the decimal comma; the other fields anything the record
-        // text can carry.
-        setTypingFilter(edit, i == 3 ? filterIncomeAmount : recordSafeText);
+        // The area is an amount; the other fields take anything the record text can carry.
+        if (i == 3)
+            setAmountField(edit);
+        else
+            setTypingFilter(edit, recordSafeText);
         connect(edit, &QLineEdit::returnPressed, this, [this, i] {
             if (i + 1 >= fieldCount()) {
                 if (Button1Click())
@@ -201,6 +176,7 @@ void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QStrin
         m_editLabels[3]->show();
         setKinds(kindNames(RealEstateSection::kKindCount, realEstateKindName));
     }
+    m_list = PropertyList(m_vehicles);
     resetLists();
 }
 
@@ -229,45 +205,17 @@ QString THouseFrame::kindName(int kind) const
 // ---------------------------------------------------------------------------------------------
 // The kind lists
 
-template <typename Fn>
-decltype(auto) THouseFrame::withSection(Fn&& fn)
-{
-    return m_vehicles ? fn(m_vehicleSection) : fn(m_realEstate);
-}
-
-template <typename Fn>
-decltype(auto) THouseFrame::withSection(Fn&& fn) const
-{
-    return m_vehicles ? fn(m_vehicleSection) : fn(m_realEstate);
-}
-
 void THouseFrame::resetLists()
 {
-    m_realEstate = RealEstateSection{};
-    m_vehicleSection = VehicleSection{};
+    m_list.clear();
     StringGrid1->setRowCount(0);
     StringGrid1->setRowCount(1);
     StringGrid1->setCurrentCell(0, 0);
 }
 
-int THouseFrame::objectCountOfKind(int kind) const
-{
-    return withSection([kind](const auto& section) {
-        int count = 0;
-        for (const auto& row : section.kinds.at(kind - 1))
-            if (!section.firstField(row).isEmpty())
-                ++count;
-        return count;
-    });
-}
-
 void THouseFrame::addObject(const Object& object)
 {
-    withSection([&object](auto& section) {
-        typename std::decay_t<decltype(section.kinds[0])>::value_type row;
-        assign(row, object.fields);
-        section.addObject(object.kind, row);
-    });
+    m_list.insert(object);
     addToGrid(object);
 }
 
@@ -315,17 +263,7 @@ void THouseFrame::addToGrid(const Object& object)
 
 int THouseFrame::kindOfRow(int row) const
 {
-    return int(m_kinds.indexOf(cell(0, row))) + 1;
-}
-
-int THouseFrame::listIndexOfRow(int row) const
-{
-    const QString kind = cell(0, row);
-    int index = 0;
-    for (int r = 1; r < row; ++r)
-        if (cell(0, r) == kind)
-            ++index;
-    return index;
+    return row >= 1 && row <= m_list.count() ? m_list.at(row).kind : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,22 +278,19 @@ void THouseFrame::clearEntryFields()
 
 bool THouseFrame::Button1Click()
 {
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (m_edits[i]->text().isEmpty()) {
-            m_messages.error(kMissingFieldsMessage);
-            returnFocus(m_edits[i]);
-            return false;
-        }
-    }
     Object object;
     object.kind = ComboBox1->currentIndex() + 1;
-    if (objectCountOfKind(object.kind) >= kMaxObjectsPerKind) {
-        m_messages.notice(limitMessage(kindName(object.kind)));
+    for (int i = 0; i < fieldCount(); ++i)
+        object.fields[i] = i == 3 ? amountValue(m_edits[i]) : m_edits[i]->text();
+    const PropertyList::Added added = m_list.add(object);
+    if (added.message)
+        m_messages.show(*added.message);
+    if (!added.added) {
+        if (added.field > 0)
+            returnFocus(m_edits[added.field - 1]);
         return false;
     }
-    for (int i = 0; i < fieldCount(); ++i)
-        object.fields[i] = m_edits[i]->text();
-    addObject(object);
+    addToGrid(object);
     StringGrid1->setCurrentCell(gridRowCount() - 1, 0);
     StringGrid1->scrollToBottom();
     clearEntryFields();
@@ -368,48 +303,27 @@ void THouseFrame::Button2Click()
     const int s = selectedRow();
     if (s < 1 || s > rows)
         return;
-    const int kind = kindOfRow(s);
+    m_list.remove(s);
     if (rows > 1) {
-        // The object of this very row goes, even when another row of its kind holds the same
-        // texts: the list keeps the grid's order within a kind, so the row's place among the
-        // rows of its kind is its place in the list.
-        const int index = listIndexOfRow(s);
-        withSection([&](auto& section) {
-            auto& list = section.kinds.at(kind - 1);
-            Q_ASSERT(index < list.size());
-            list.removeAt(index);
-        });
         StringGrid1->removeRow(s - 1);
         StringGrid1->setCurrentCell(qMin(s, rows - 1) - 1, 0);
         return;
     }
-    // The grid's only object: its kind list keeps one empty row, as at the start, and the grid
-    // keeps one empty data row.
-    if (kind > 0) {
-        withSection([kind](auto& section) {
-            auto& list = section.kinds.at(kind - 1);
-            if (!list.isEmpty())
-                list.first() = {};
-        });
-    }
+    // The grid keeps one empty data row.
     for (int c = 0; c < StringGrid1->columnCount(); ++c)
         delete StringGrid1->takeItem(0, c);
 }
 
 void THouseFrame::StringGrid1DblClick(int row)
 {
-    const int kind = kindOfRow(row);
-    if (row < 1 || row > gridRowCount() || kind < 1)
-        return;
-    const int index = listIndexOfRow(row);
     // The object's own texts come back, the area as it was typed rather than as the grid shows
     // it, so that adding again gives an identical object.
-    const Fields fields = withSection([&](const auto& section) {
-        return fieldsOf(section.kinds.at(kind - 1).at(index));
-    });
-    ComboBox1->setCurrentIndex(kind - 1);
+    const std::optional<Object> object = m_list.bringBack(row);
+    if (!object)
+        return;
+    ComboBox1->setCurrentIndex(object->kind - 1);
     for (int i = 0; i < fieldCount(); ++i)
-        m_edits[i]->setText(fields[i]);
+        m_edits[i]->setText(object->fields[i]);
 }
 
 void THouseFrame::LabeledEdit1Exit()
@@ -455,12 +369,12 @@ void THouseFrame::setData(int kind, const QString& field1, const QString& field2
 
 RealEstateSection THouseFrame::realEstate() const
 {
-    return m_vehicles ? RealEstateSection{} : m_realEstate;
+    return m_list.realEstate();
 }
 
 VehicleSection THouseFrame::vehicles() const
 {
-    return m_vehicles ? m_vehicleSection : VehicleSection{};
+    return m_list.vehicles();
 }
 
 template <typename Section_>
@@ -468,7 +382,7 @@ void THouseFrame::merge(const Section_& section)
 {
     for (int kind = 1; kind <= Section_::kKindCount; ++kind) {
         for (const auto& row : section.kinds[kind - 1]) {
-            const Fields f = fieldsOf(row);
+            const PropertyList::Fields f = PropertyList::fieldsOf(row);
             setData(kind, f[0], f[1], f[2], f[3]);
         }
     }

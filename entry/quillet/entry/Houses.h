@@ -2,6 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/PropertyList.h"
 
 #include <QFrame>
 #include <QStringList>
@@ -35,7 +36,7 @@ public:
     static constexpr std::array<int, 5> kDefaultWidths{129, 200, 141, 288, 64};
     // A kind list holds at most this many objects that the user adds; a declaration that is read
     // in keeps all of its objects.
-    static constexpr int kMaxObjectsPerKind = 99;
+    static constexpr int kMaxObjectsPerKind = PropertyList::kMaxObjectsPerKind;
 
     explicit THouseFrame(MessageSink& messages, QWidget* parent = nullptr);
 
@@ -100,38 +101,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One object: its kind (1-based) and fields 1..4 (the area empty for vehicles).
-    struct Object {
-        int kind = 0;
-        std::array<QString, 4> fields;
-    };
+    using Object = PropertyList::Object;
 
-    // Runs `fn` on the section value that this frame holds.
-    template <typename Fn>
-    decltype(auto) withSection(Fn&& fn);
-    template <typename Fn>
-    decltype(auto) withSection(Fn&& fn) const;
     template <typename Section_>
     void merge(const Section_& section);
 
     void buildControls();
     void setKinds(const QStringList& kinds);
     void resetLists();
-    // Into its kind list and into the grid's next row, with no checks.
+    // Into the list and into the grid's next row, with no checks.
     void addObject(const Object& object);
     void addToGrid(const Object& object);
     int kindOfRow(int row) const;
-    int objectCountOfKind(int kind) const;
-    // The position of grid row `row` in its kind list: how many rows of the same kind are above.
-    int listIndexOfRow(int row) const;
     void clearEntryFields();
     void LabeledEdit1Exit();
 
     MessageSink& m_messages;
     bool m_vehicles = false;
     QStringList m_kinds;
-    RealEstateSection m_realEstate;
-    VehicleSection m_vehicleSection;
+    // The objects and the section's kind lists behind the grid.
+    PropertyList m_list;
 
     QTableWidget* StringGrid1 = nullptr;
     QLabel* Label1 = nullptr;

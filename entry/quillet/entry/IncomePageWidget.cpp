@@ -63,7 +63,7 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
         label->setFont(boldFont(font()));
         label->setBuddy(m_amounts[k]);
         m_amounts[k]->setFixedWidth(160);
-        setTypingFilter(m_amounts[k], filterIncomeAmount);
+        setAmountField(m_amounts[k]);
         fixed->addWidget(label, k, 0);
         fixed->addWidget(m_amounts[k], k, 1);
         fixed->addWidget(makeLabel(QStringLiteral("(руб.)"), page), k, 2);
@@ -120,7 +120,7 @@ void IncomePageWidget::showDeclaration(const Declaration& declaration)
 void IncomePageWidget::writeTo(Declaration& declaration) const
 {
     for (int k = 0; k < IncomeSection::kFixedCount; ++k)
-        declaration.income.amounts[k] = m_amounts[k]->text();
+        declaration.income.amounts[k] = amountValue(m_amounts[k]);
     declaration.income.otherIncomes.clear();
     for (const TFrame1* row : m_otherIncomes)
         declaration.income.otherIncomes.append({row->field(1), row->field(2)});

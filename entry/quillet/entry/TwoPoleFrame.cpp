@@ -26,7 +26,7 @@ TFrame1::TFrame1(QWidget* parent)
     amountLabel->setBuddy(le2);
 
     setTypingFilter(le1, recordSafeText);
-    setTypingFilter(le2, filterIncomeAmount);
+    setAmountField(le2);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
@@ -44,7 +44,7 @@ QString TFrame1::field(int number) const
     case 1:
         return le1->text();
     case 2:
-        return le2->text();
+        return amountValue(le2);
     default:
         return {};
     }

@@ -57,6 +57,8 @@ private:
             return;
         const int caret = int(m_filter(text.left(m_edit->cursorPosition())).size());
         m_edit->setText(kept);
+        // Still the user's change, for whoever asks whether the field was typed in.
+        m_edit->setModified(true);
         m_edit->setCursorPosition(caret);
     }
 
@@ -117,6 +119,22 @@ void setTypingFilter(QLineEdit* edit, TextFilter filter)
 void setInsertionRule(QLineEdit* edit, InsertionRule rule, MessageSink& messages)
 {
     holderOf(edit)->setRule(std::move(rule), messages);
+}
+
+void setAmountField(QLineEdit* edit)
+{
+    setTypingFilter(edit, filterTableNumber);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        const QString amount = amountValue(edit);
+        if (amount != edit->text())
+            edit->setText(amount);
+    });
+}
+
+QString amountValue(const QLineEdit* edit)
+{
+    // Text the program put there (a loaded declaration) is kept as it was given.
+    return edit->isModified() ? filterIncomeAmount(edit->text()) : edit->text();
 }
 
 QString recordSafeText(const QString& text)

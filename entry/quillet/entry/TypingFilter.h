@@ -31,6 +31,14 @@ using InsertionRule = std::function<Insertion(const QString& inserted)>;
 // it is given.
 void setInsertionRule(QLineEdit* edit, InsertionRule rule, MessageSink& messages);
 
+// An amount field (income, area, capital, nominal value, share): while it is typed in it shows
+// the digits, points and commas as typed, blanks and anything else dropped; what it holds is the
+// amount those characters make read as a whole (filterIncomeAmount: one decimal comma, the
+// thousands marks dropped), and that is what it shows once it is left or Enter is pressed.
+void setAmountField(QLineEdit* edit);
+// The amount a field holds, as it is stored and printed; text the program set is kept as given.
+QString amountValue(const QLineEdit* edit);
+
 // The filter of every free-text field: the record text has no escape for "[" and "]", and only
 // characters of code page 1251 survive a save and a print.
 QString recordSafeText(const QString& text);
