@@ -292,20 +292,33 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         for (const scan::FileSymbol& found : read.symbols) {
             ++symbols;
-            const scan::SequenceInfo sequence{found.symbol.sequenceIndex, found.symbol.sequenceCount,
-                                              found.symbol.sequenceId};
-            const scan::ScanOutcome outcome = collector.add(found.symbol.bytes, sequence);
-            if (!outcome.accepted()) {
-                err << QFileInfo(file).fileName() << ", страница " << found.page << ": "
-                    << scan::outcomeText(outcome, collector) << '\n';
+            if (!addReadSymbol(collector, found.symbol, QFileInfo(file).fileName(), found.page, err))
                 failed = true;
-            }
         }
         if (read.unread > 0) {
             err << QFileInfo(file).fileName() << ": не удалось прочитать штрих-кодов: " << read.unread << '\n';
             failed = true;
         }
     }
+    return writeReadStatements(collector, symbols, output, failed, out, err);
+}
+
+} // namespace
+
+bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
+                   QTextStream& err)
+{
+    const scan::SequenceInfo sequence{symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId};
+    const scan::ScanOutcome outcome = collector.add(symbol.bytes, sequence);
+    if (outcome.accepted())
+        return true;
+    err << source << ", страница " << page << ": " << scan::outcomeText(outcome, collector) << '\n';
+    return false;
+}
+
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, const QString& output, bool failed,
+                        QTextStream& out, QTextStream& err)
+{
     if (collector.waitingPieces() > 0) {
         err << "Не хватает штрих-кодов раздела, напечатанного несколькими штрих-кодами (считано частей: "
             << collector.waitingPieces() << ").\n";
@@ -354,8 +367,6 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     out.flush();
     return failed ? 1 : 0;
 }
-
-} // namespace
 
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
