@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ScannerCommands.h"
 
 #include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
@@ -52,6 +53,15 @@ const QString kUsage = QStringLiteral(
     "                  working directory). The sections found and missing are reported; the exit\n"
     "                  status is 1 when a statement is incomplete, a symbol does not read, or no\n"
     "                  symbol is found.\n"
+    "  read --scanner [DEVICE] [--source feeder|flatbed] [--dpi N] [--scanner-option NAME=VALUE]...\n"
+    "       [--timeout SECONDS] [--key FILE] [-o OUT]\n"
+    "                  The same, straight from the scanner DEVICE (default: the first one found):\n"
+    "                  300 dpi grey or the nearest the scanner offers, every sheet of the document\n"
+    "                  feeder until it is empty, or one page from the glass; each page is read\n"
+    "                  while the next is scanned. --scanner-option sets an option of the device as\n"
+    "                  scanimage does. A scanner that does not answer within SECONDS (default 60)\n"
+    "                  ends the scan; so does Ctrl+C. The pages read before are kept and written.\n"
+    "  scanners        List the scanners found: the device name for --scanner, maker and model.\n"
     "  --help          Show this text.\n"
     "  --version       Show the program's version.\n"
     "\n"
@@ -396,7 +406,9 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
     if (command == QStringLiteral("unseal"))
         return unseal(rest, in, out, err);
     if (command == QStringLiteral("read"))
-        return readScans(rest, out, err);
+        return readsFromScanner(rest) ? readFromScanner(rest, out, err) : readScans(rest, out, err);
+    if (command == QStringLiteral("scanners"))
+        return listScannersCommand(rest, out, err);
     err << "Unknown command: " << command << "\n\n" << kUsage;
     return 2;
 }
