@@ -488,6 +488,16 @@ QImage toGrey(const std::vector<Frame>& frames, int lines, bool& colour)
     const int width = p.pixels_per_line;
     if (width <= 0 || lines <= 0)
         return {};
+    // Grey bytes whose rows QImage can take as they are become the image without a copy.
+    if (frames.size() == 1 && p.format == SANE_FRAME_GRAY && p.depth == 8 && p.bytes_per_line % 4 == 0
+        && frames.front().data.size() >= qint64(p.bytes_per_line) * lines
+        && quintptr(frames.front().data.constData()) % 4 == 0) {
+        colour = false;
+        auto* bytes = new QByteArray(frames.front().data);
+        return QImage(
+            reinterpret_cast<const uchar*>(bytes->constData()), width, lines, p.bytes_per_line,
+            QImage::Format_Grayscale8, [](void* held) { delete static_cast<QByteArray*>(held); }, bytes);
+    }
     QImage image(width, lines, QImage::Format_Grayscale8);
     if (image.isNull())
         return {};
@@ -513,6 +523,10 @@ QImage toGrey(const std::vector<Frame>& frames, int lines, bool& colour)
             if (offset + p.bytes_per_line > f.data.size())
                 break; // a page ended early: the rest stays white
             const uchar* row = reinterpret_cast<const uchar*>(f.data.constData()) + offset;
+            if (p.format == SANE_FRAME_GRAY && p.depth == 8) {
+                std::memcpy(out, row, size_t(width));
+                continue;
+            }
             for (int x = 0; x < width; ++x)
                 out[x] = p.format == SANE_FRAME_GRAY
                     ? uchar(sample(row, x, p.depth, 1, 0))
@@ -597,13 +611,31 @@ PageEnd scanOnePage(Shared& shared, SANE_Handle handle, const ScanRequest& reque
         const qint64 maxBytes = qint64(p.bytes_per_line) * (p.lines > 0 ? p.lines : maxLines);
         if (p.lines > 0)
             frame.data.reserve(qsizetype(maxBytes));
-        QByteArray chunk(256 * 1024, Qt::Uninitialized);
+        // A page of known length is read straight into its place; what comes beyond it, or a
+        // page of unknown length, goes through a buffer of its own.
+        QByteArray chunk;
         for (;;) {
+            const qsizetype at = frame.data.size();
+            const bool inPlace = p.lines > 0 && at < maxBytes;
+            SANE_Byte* into = nullptr;
+            SANE_Int room = 0;
+            if (inPlace) {
+                room = SANE_Int(std::min<qint64>(maxBytes - at, 1024 * 1024));
+                frame.data.resize(at + room);
+                into = reinterpret_cast<SANE_Byte*>(frame.data.data() + at);
+            } else {
+                chunk.resize(1024 * 1024);
+                room = SANE_Int(chunk.size());
+                into = reinterpret_cast<SANE_Byte*>(chunk.data());
+            }
             SANE_Int length = 0;
-            const SANE_Status status = timed(shared, "sane_read", [&] {
-                return sane_read(
-                    handle, reinterpret_cast<SANE_Byte*>(chunk.data()), SANE_Int(chunk.size()), &length);
-            });
+            const SANE_Status status
+                = timed(shared, "sane_read", [&] { return sane_read(handle, into, room, &length); });
+            if (status != SANE_STATUS_GOOD)
+                length = 0;
+            length = std::clamp<SANE_Int>(length, 0, room);
+            if (inPlace)
+                frame.data.resize(at + length);
             if (status == SANE_STATUS_EOF)
                 break;
             if (status == SANE_STATUS_CANCELLED)
@@ -614,17 +646,19 @@ PageEnd scanOnePage(Shared& shared, SANE_Handle handle, const ScanRequest& reque
                 return fail(status);
             if (cancelled(shared))
                 return PageEnd::Stopped;
-            if (frame.data.size() + length > maxBytes) {
+            if (!inPlace) {
                 if (p.lines > 0)
                     continue; // a scanner sending more than it said: the extra is not the page
-                setError(shared,
-                    QStringLiteral("Сканер «%1», страница %2: страница длиннее предела в %3 млн точек.")
-                        .arg(device)
-                        .arg(number)
-                        .arg(request.maxPixels / 1'000'000));
-                return PageEnd::Failed;
+                if (frame.data.size() + length > maxBytes) {
+                    setError(shared,
+                        QStringLiteral("Сканер «%1», страница %2: страница длиннее предела в %3 млн точек.")
+                            .arg(device)
+                            .arg(number)
+                            .arg(request.maxPixels / 1'000'000));
+                    return PageEnd::Failed;
+                }
+                frame.data.append(chunk.constData(), length);
             }
-            frame.data.append(chunk.constData(), length);
             if (request.onData) {
                 const std::lock_guard lock(shared.mutex);
                 if (!shared.abandoned)
