@@ -78,6 +78,7 @@ private Q_SLOTS:
     void unusableKeyFileIsNamed();
     void hostileScannedFilesAreRefused_data();
     void hostileScannedFilesAreRefused();
+    void readingIsFollowedAndStoppedBetweenPages();
     void largeImagesAreReadWithinThePixelLimit_data();
     void largeImagesAreReadWithinThePixelLimit();
     void retriesReadWhatZxingAloneMisses_data();
@@ -237,6 +238,42 @@ void TestScan::hostileScannedFilesAreRefused()
     QVERIFY2(read.error.contains(reason) && read.error.contains(path), qPrintable(read.error));
     QCOMPARE(visited, 0);
     QCOMPARE(read.pages, 0);
+}
+
+void TestScan::readingIsFollowedAndStoppedBetweenPages()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"four.pdf"_s);
+    QImage blank(200, 280, QImage::Format_Grayscale8);
+    blank.fill(255);
+    QVERIFY(writeImagePdf({blank, blank, blank, blank}, 50, path));
+
+    std::atomic<bool> stop = false;
+    QList<QPair<int, int>> announced;
+    QList<int> visited;
+    ReadProgress progress;
+    progress.onPage = [&](int page, int pageCount) { announced.append({page, pageCount}); };
+    progress.stop = &stop;
+    const PagesResult read = readPages(
+        path,
+        [&](int page, const QImage&) {
+            visited.append(page);
+            if (page == 2)
+                stop = true;
+        },
+        {}, progress);
+    // The page being read is announced before it is read; the stop is seen before page 3, and
+    // the two pages read are kept.
+    QCOMPARE(announced, (QList<QPair<int, int>>{{1, 4}, {2, 4}}));
+    QCOMPARE(visited, (QList<int>{1, 2}));
+    QCOMPARE(read.pages, 2);
+    QVERIFY(read.stopped);
+    QVERIFY(read.error.isEmpty());
+
+    stop = false;
+    const FileSymbols whole = readFileSymbols(path, {}, {}, progress);
+    QCOMPARE(whole.pages, 4);
+    QVERIFY(!whole.stopped);
 }
 
 void TestScan::largeImagesAreReadWithinThePixelLimit_data()

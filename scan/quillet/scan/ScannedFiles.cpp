@@ -51,7 +51,7 @@ QImage onWhite(const QImage& image)
 }
 
 PagesResult readPdf(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
-                    const PageLimits& limits)
+                    const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
     QPdfDocument document;
@@ -69,6 +69,12 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
                                 .arg(limits.maxPages)
                                 .arg(document.pageCount()));
     for (int i = 0; i < pages; ++i) {
+        if (progress.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (progress.onPage)
+            progress.onPage(i + 1, pages);
         const QSizeF points = document.pagePointSize(i);
         const QSizeF wanted = points * (limits.pdfDotsPerInch / 72.0);
         const QSize size = limitedSize(wanted, limits.maxPixels);
@@ -88,7 +94,7 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
 }
 
 PagesResult readImages(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
-                       const PageLimits& limits)
+                       const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
     QImageReader reader(&file);
@@ -105,7 +111,14 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
     // its start); other formats hold one image.
     const int images = std::max(1, reader.imageCount());
     const bool decodesScaled = reader.format() == "jpeg";
+    const int pageCount = std::min(images, limits.maxPages);
     for (int page = 1; page <= limits.maxPages; ++page) {
+        if (progress.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (progress.onPage)
+            progress.onPage(page, pageCount);
         const QSize size = reader.size();
         // A page that could only be decoded whole far beyond the limit is refused from its
         // header, before any of it is decoded: a few bytes on disk can declare 60000×60000.
@@ -149,7 +162,7 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
 } // namespace
 
 PagesResult readPages(const QString& path, const std::function<void(int, const QImage&)>& visit,
-                      const PageLimits& limits)
+                      const PageLimits& limits, const ReadProgress& progress)
 {
     // Scanned files come from anywhere: a folder, a pipe or a link to a device under a scan's
     // name is refused before anything waits on it, and so is a file too large to be a scan.
@@ -160,10 +173,12 @@ PagesResult readPages(const QString& path, const std::function<void(int, const Q
         return result;
     }
     QFile& file = *opened.file;
-    return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits) : readImages(path, file, visit, limits);
+    return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits, progress)
+                                      : readImages(path, file, visit, limits, progress);
 }
 
-FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options)
+FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options,
+                            const ReadProgress& progress)
 {
     FileSymbols result;
     const PagesResult pages = readPages(
@@ -174,8 +189,9 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
             for (FoundSymbol& symbol : found.symbols)
                 result.symbols.push_back({page, std::move(symbol)});
         },
-        limits);
+        limits, progress);
     result.error = pages.error;
+    result.stopped = pages.stopped;
     result.notes = pages.notes;
     result.pages = pages.pages;
     return result;
