@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void dialogGivesTheLinesInFormOrder_data();
     void dialogGivesTheLinesInFormOrder();
     void unusableKeyOpensNoDialog();
+    void filesAreReadWhileTheDialogAnswers();
 
 private:
     std::unique_ptr<Symbols> m_symbols;
@@ -273,6 +275,56 @@ void TestScanForm::unusableKeyOpensNoDialog()
     QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
     QVERIFY2(messages.shown.first().text.contains(printDirectory.filePath(u"private.key"_s)),
              qPrintable(messages.shown.first().text));
+}
+
+void TestScanForm::filesAreReadWhileTheDialogAnswers()
+{
+    // A statement printed to PDF, read from the dialog: while its pages are read the dialog shows
+    // which one and goes on answering; "Остановить" during page 2 keeps what pages 1 and 2 gave.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    QVERIFY(printToPdf(fullDeclaration(), pdf));
+    TPDF417ScanForm form(developmentKey());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.ProgressBar1->isVisible() && !form.StopButton->isVisible());
+
+    QStringList seen;
+    int ticks = 0;
+    bool controlsShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        ++ticks;
+        const QString text = form.ProgressLabel->text();
+        if (form.reading() && (seen.isEmpty() || seen.last() != text))
+            seen.append(text);
+        controlsShown = controlsShown
+            || (form.ProgressBar1->isVisible() && form.StopButton->isVisible() && !form.Label3->isVisible()
+                && !form.Button3->isEnabled());
+        if (text.startsWith(u"Страница 2 из"_s) && form.StopButton->isEnabled())
+            QTest::mouseClick(form.StopButton, Qt::LeftButton);
+    });
+    watch.start(1);
+    form.readFiles({pdf});
+    watch.stop();
+
+    QVERIFY(ticks > 1);
+    QVERIFY(controlsShown);
+    QVERIFY2(seen.size() >= 2 && seen[0].startsWith(u"Страница 1 из "_s) && seen[1].startsWith(u"Страница 2 из "_s),
+             qPrintable(seen.join(u" | "_s)));
+    const int pageCount = seen[0].section(u' ', 3, 3).toInt();
+    QVERIFY(pageCount > 2);
+    QCOMPARE(form.ProgressBar1->maximum(), pageCount);
+    // Stopped: some sections in, not all, and the dialog takes scans and files again.
+    QVERIFY2(form.Label3->text().contains(u"считаны разделы"_s), qPrintable(form.Label3->text()));
+    QVERIFY2(form.Label3->text().contains(u"Чтение остановлено после страницы"_s), qPrintable(form.Label3->text()));
+    QVERIFY(!form.complete());
+    QVERIFY(form.Label3->isVisible() && !form.StopButton->isVisible());
+    QVERIFY(form.Edit1->isEnabled() && form.Button3->isEnabled());
+
+    // Read again to the end, the rest comes in.
+    form.readFiles({pdf});
+    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
 }
 
 QTEST_MAIN(TestScanForm)

@@ -11,7 +11,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QEventLoop>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include <limits>
 
@@ -94,12 +97,19 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ProgressLabel = place(new QLabel(this), QStringLiteral("ProgressLabel"), 8, 78, 340, 16);
+    ProgressBar1 = place(new QProgressBar(this), QStringLiteral("ProgressBar1"), 8, 98, 340, 18);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(QStringLiteral("Чтение файла"));
+    StopButton = place(new QPushButton(QStringLiteral("Остановить"), this), QStringLiteral("StopButton"), 356, 94, 85, 25);
+    connect(StopButton, &QPushButton::clicked, this, &TPDF417ScanForm::stopReading);
+    showReading(false);
     Button1 = place(new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
     Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными даннымии"), this), QStringLiteral("Button2"),
                     184, 131, 201, 25);
     Button2->setEnabled(false);
     // Enter belongs to the scan field: no button is the dialog's default.
-    for (QPushButton* button : {Button1, Button2, Button3}) {
+    for (QPushButton* button : {Button1, Button2, Button3, StopButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -145,11 +155,40 @@ void TPDF417ScanForm::Edit1Enter()
 
 void TPDF417ScanForm::readFiles(const QStringList& paths)
 {
+    if (m_reading || paths.isEmpty())
+        return;
+    // The pages are read and searched for symbols on a worker thread; the symbols are taken here,
+    // on the dialog's thread, once the files are read. Meanwhile this loop keeps every window
+    // drawn and the dialog answering, "Остановить" and "Отменить" included.
+    m_stop = false;
+    showReading(true);
+    std::vector<FileSymbols> results;
+    results.reserve(size_t(paths.size()));
+    QEventLoop loop;
+    QThread* worker = QThread::create([this, &paths, &results] {
+        for (qsizetype f = 0; f < paths.size() && !m_stop; ++f) {
+            ReadProgress progress;
+            progress.stop = &m_stop;
+            progress.onPage = [this, f, files = int(paths.size()), name = QFileInfo(paths[f]).fileName()](int page, int pageCount) {
+                QMetaObject::invokeMethod(
+                    this, [=, this] { showPage(int(f) + 1, files, name, page, pageCount); }, Qt::QueuedConnection);
+            };
+            results.push_back(readFileSymbols(paths[f], {}, {}, progress));
+        }
+    });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    showReading(false);
+
     QStringList lines;
     bool good = true;
-    for (const QString& path : paths) {
+    for (size_t f = 0; f < results.size(); ++f) {
+        const QString path = paths[qsizetype(f)];
         const QString name = QFileInfo(path).fileName();
-        const FileSymbols read = readFileSymbols(path);
+        const FileSymbols& read = results[f];
         lines += read.notes;
         if (!read.error.isEmpty()) {
             lines.append(read.error);
@@ -178,6 +217,8 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
         if (!again.isEmpty())
             line += QStringLiteral("; уже были считаны разделы ") + sectionList(again);
         lines.append(line + u'.');
+        if (read.stopped)
+            lines.append(QStringLiteral("Чтение остановлено после страницы %1; считанное сохранено.").arg(read.pages));
         if (read.unread > 0) {
             lines.append(QStringLiteral("Не удалось прочитать штрих-кодов: %1.").arg(read.unread));
             good = false;
@@ -187,9 +228,54 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
             good = false;
         }
     }
+    if (results.size() < size_t(paths.size()))
+        lines.append(QStringLiteral("Не прочитаны файлы: %1.").arg(paths.size() - qsizetype(results.size())));
     if (!lines.isEmpty())
         report(lines.join(u'\n'), good);
     showProgress();
+}
+
+void TPDF417ScanForm::stopReading()
+{
+    if (!m_reading)
+        return;
+    m_stop = true;
+    StopButton->setEnabled(false);
+    ProgressLabel->setText(ProgressLabel->text() + QStringLiteral(" — остановка…"));
+}
+
+void TPDF417ScanForm::showReading(bool reading)
+{
+    m_reading = reading;
+    Label3->setVisible(!reading);
+    ProgressLabel->setVisible(reading);
+    ProgressBar1->setVisible(reading);
+    StopButton->setVisible(reading);
+    StopButton->setEnabled(reading);
+    if (reading) {
+        ProgressLabel->setText(QStringLiteral("Открывается файл…"));
+        ProgressBar1->setRange(0, 0);
+        // Nothing else is taken while the files are read; Escape and "Отменить" stop the reading.
+        Edit1->setEnabled(false);
+        Button3->setEnabled(false);
+        StopButton->setFocus();
+    } else if (!complete()) {
+        Edit1->setEnabled(true);
+        Button3->setEnabled(true);
+        Edit1->setFocus();
+    }
+}
+
+void TPDF417ScanForm::showPage(int file, int files, const QString& name, int page, int pageCount)
+{
+    if (!m_reading || m_stop)
+        return;
+    QString text = QStringLiteral("Страница %1 из %2").arg(page).arg(pageCount);
+    text += files > 1 ? QStringLiteral(" (файл %1 из %2: %3)").arg(file).arg(files).arg(name)
+                      : QStringLiteral(" (%1)").arg(name);
+    ProgressLabel->setText(text);
+    ProgressBar1->setRange(0, std::max(1, pageCount));
+    ProgressBar1->setValue(page - 1);
 }
 
 void TPDF417ScanForm::Button3Click()
@@ -255,6 +341,8 @@ void TPDF417ScanForm::keyPressEvent(QKeyEvent* event)
 
 void TPDF417ScanForm::done(int result)
 {
+    // Closing while files are read stops the reading after the page being read.
+    m_stop = true;
     if (m_layoutSwitched) {
         // The window's fields are typed in Russian.
         entry::SwitchKeyboardLayout(entry::kRussianLayout);

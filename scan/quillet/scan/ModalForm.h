@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace quillet::scan {
@@ -48,6 +50,11 @@ public:
     QPushButton* Button1 = nullptr; // "Отменить"
     QPushButton* Button2 = nullptr; // "Заполнить полученными даннымии"
     QPushButton* Button3 = nullptr; // "Считать из файла…"
+    // Shown while files are read, in place of Label3: the page being read ("Страница 3 из 9"),
+    // how far the file is, and "Остановить", which keeps what was read so far.
+    QLabel* ProgressLabel = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* StopButton = nullptr;
 
     // The eight section lines in the order 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2; empty until all
     // eight are in.
@@ -56,8 +63,13 @@ public:
 
     // Takes the text of Edit1 as one scanned symbol.
     void Edit1Enter();
-    // Reads every symbol of the files, as if each had been scanned.
+    // Reads every symbol of the files, as if each had been scanned. The files are read on a
+    // worker thread while the dialog (and every window) goes on being drawn and answering; the
+    // call returns when they are read or the reading was stopped.
     void readFiles(const QStringList& paths);
+    bool reading() const { return m_reading; }
+    // "Остановить": no page after the one being read is read.
+    void stopReading();
     // Asks for files and reads them.
     void Button3Click();
 
@@ -72,9 +84,13 @@ protected:
 private:
     void report(const QString& text, bool good);
     void showProgress();
+    void showReading(bool reading);
+    void showPage(int file, int files, const QString& name, int page, int pageCount);
 
     StatementCollector m_collector;
     bool m_layoutSwitched = false;
+    bool m_reading = false;
+    std::atomic<bool> m_stop = false;
 };
 
 // Button1Click of the main window: looks for "private.key" where the last print run worked (or in
