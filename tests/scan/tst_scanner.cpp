@@ -8,13 +8,17 @@
 #include "ScanFixtures.h"
 
 #include "quillet/DeclarationFile.h"
+#include "quillet/Settings.h"
 #include "quillet/scan/Collector.h"
+#include "quillet/scan/ModalForm.h"
 #include "quillet/scan/Scanner.h"
 #include "quillet/scan/SymbolFinder.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +94,8 @@ private Q_SLOTS:
     void scannerFaults_data();
     void scannerFaults();
     void stopEndsThePageBeingScanned();
+    void dialogReadsEachPageAsScanned();
+    void dialogRemembersTheScanner();
     // Last: it leaves a call behind in the backend for as long as the test runs.
     void scannerThatNeverAnswersTimesOut();
 
@@ -290,6 +296,45 @@ void TestScanner::stopEndsThePageBeingScanned()
     const Scanned again = scanAll(pnmRequest(m_firstPage));
     QVERIFY2(again.result.error.isEmpty(), qPrintable(again.result.error));
     QCOMPARE(again.result.pages, 1);
+}
+
+void TestScanner::dialogReadsEachPageAsScanned()
+{
+    scan::TPDF417ScanForm form(developmentKey());
+    form.scanFromScanner(pnmRequest(m_firstPage));
+    QVERIFY(!form.complete());
+    QVERIFY2(form.Label3->text().startsWith(u"Страница 1: штрих-кодов "_s), qPrintable(form.Label3->text()));
+    QVERIFY2(form.Label3->text().contains(u"; считаны разделы 1"_s), qPrintable(form.Label3->text()));
+    QVERIFY(form.Button4->isEnabled() && form.Edit1->isEnabled());
+
+    // The rest of the statement, scanned afterwards, completes it with what was read before.
+    form.scanFromScanner(pnmRequest(m_allPages));
+    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+    QCOMPARE(form.sectionLines().size(), 8);
+    QVERIFY(form.Button2->isEnabled());
+}
+
+void TestScanner::dialogRemembersTheScanner()
+{
+    QTemporaryDir dir;
+    scan::TPDF417ScanForm form(developmentKey());
+    form.settingsDirectory = dir.path();
+    QStringList offered;
+    form.chooseScanner = [&](QWidget*, const QString& last) {
+        offered.append(last);
+        return scan::ChosenScanner { u"nosuch:0"_s, {} };
+    };
+    form.Button4->click();
+    QCOMPARE(readScannerName(dir.path()), u"nosuch:0"_s);
+    QCOMPARE(form.Label3->text(), u"Сканер «nosuch:0» не найден: проверьте, включён и подключён ли он."_s);
+    form.Button4->click();
+    QCOMPARE(offered, (QStringList { QString(), u"nosuch:0"_s }));
+
+    form.chooseScanner = [](QWidget*, const QString&) {
+        return scan::ChosenScanner { {}, u"Сканеры не найдены."_s };
+    };
+    form.Button4->click();
+    QCOMPARE(form.Label3->text(), u"Сканеры не найдены."_s);
 }
 
 void TestScanner::scannerThatNeverAnswersTimesOut()
