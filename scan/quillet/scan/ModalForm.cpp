@@ -94,7 +94,10 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     Label2->setFont(formFont(true));
     Edit1 = place(new ScanEdit(this), QStringLiteral("Edit1"), 176, 21, 265, 21);
     Edit1->setMaxLength(std::numeric_limits<int>::max());
-    Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 52, 210, 16);
+    // Beside the two buttons the missing sections take two lines when they must.
+    Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 47, 212, 28);
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"), 226, 48, 105, 25);
     Button4 = place(new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("Button4"), 336, 48, 105, 25);
     Label3 = place(new QLabel(this), QStringLiteral("Label3"), 8, 78, 433, 46);
