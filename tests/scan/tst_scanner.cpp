@@ -91,6 +91,8 @@ private Q_SLOTS:
     void scannedPageIsTheFilesPage();
     void readsStatementFromScanner_data();
     void readsStatementFromScanner();
+    void badScannerArguments_data();
+    void badScannerArguments();
     void scannerFaults_data();
     void scannerFaults();
     void stopEndsThePageBeingScanned();
@@ -205,6 +207,30 @@ void TestScanner::readsStatementFromScanner()
         QVERIFY(QFile::exists(out));
     }
     QVERIFY2(run.err.contains(u"pnm:0: считано страниц: 1"_s), qPrintable(run.err));
+}
+
+void TestScanner::badScannerArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown source") << QStringList { u"--source"_s, u"sideways"_s }
+                                    << u"--source takes feeder or flatbed"_s;
+    QTest::newRow("resolution out of range")
+        << QStringList { u"--dpi"_s, u"20"_s } << u"--dpi takes a resolution"_s;
+    QTest::newRow("option without a value")
+        << QStringList { u"--scanner-option"_s, u"filename"_s } << u"--scanner-option takes NAME=VALUE"_s;
+    QTest::newRow("a file besides the scanner")
+        << QStringList { u"scan.pdf"_s } << u"not from the file scan.pdf"_s;
+    QTest::newRow("time limit of nothing") << QStringList { u"--timeout"_s, u"0"_s } << u"--timeout takes"_s;
+}
+
+void TestScanner::badScannerArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const CliRun run = runCli(QStringList { u"read"_s, u"--scanner"_s, u"pnm:0"_s } + arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
 void TestScanner::scannerFaults_data()
