@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "Language.h"
 #include "RegisterCommands.h"
+#include "ScannerCommands.h"
 
 #include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
@@ -54,6 +55,15 @@ const QString kUsage = QStringLiteral(
     "                  working directory). The sections found and missing are reported; the exit\n"
     "                  status is 1 when a statement is incomplete, a symbol does not read, or no\n"
     "                  symbol is found.\n"
+    "  read --scanner [DEVICE] [--source feeder|flatbed] [--dpi N] [--scanner-option NAME=VALUE]...\n"
+    "       [--timeout SECONDS] [--key FILE] [-o OUT]\n"
+    "                  The same, straight from the scanner DEVICE (default: the first one found):\n"
+    "                  300 dpi grey or the nearest the scanner offers, every sheet of the document\n"
+    "                  feeder until it is empty, or one page from the glass; each page is read\n"
+    "                  while the next is scanned. --scanner-option sets an option of the device as\n"
+    "                  scanimage does. A scanner that does not answer within SECONDS (default 60)\n"
+    "                  ends the scan; so does Ctrl+C. The pages read before are kept and written.\n"
+    "  scanners        List the scanners found: the device name for --scanner, maker and model.\n"
     "%1"
     "  --help          Show this text.\n"
     "  --version       Show the program's version.\n"
@@ -309,20 +319,33 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         for (const scan::FileSymbol& found : read.symbols) {
             ++symbols;
-            const scan::SequenceInfo sequence{found.symbol.sequenceIndex, found.symbol.sequenceCount,
-                                              found.symbol.sequenceId};
-            const scan::ScanOutcome outcome = collector.add(found.symbol.bytes, sequence);
-            if (!outcome.accepted()) {
-                err << QFileInfo(file).fileName() << ", страница " << found.page << ": "
-                    << scan::outcomeText(outcome, collector) << '\n';
+            if (!addReadSymbol(collector, found.symbol, QFileInfo(file).fileName(), found.page, err))
                 failed = true;
-            }
         }
         if (read.unread > 0) {
             err << QFileInfo(file).fileName() << ": не удалось прочитать штрих-кодов: " << read.unread << '\n';
             failed = true;
         }
     }
+    return writeReadStatements(collector, symbols, output, failed, out, err);
+}
+
+} // namespace
+
+bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
+                   QTextStream& err)
+{
+    const scan::SequenceInfo sequence{symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId};
+    const scan::ScanOutcome outcome = collector.add(symbol.bytes, sequence);
+    if (outcome.accepted())
+        return true;
+    err << source << ", страница " << page << ": " << scan::outcomeText(outcome, collector) << '\n';
+    return false;
+}
+
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, const QString& output, bool failed,
+                        QTextStream& out, QTextStream& err)
+{
     if (collector.joinLimitReached()) {
         err << "Части разделов, напечатанных несколькими штрих-кодами, больше не соединялись: "
                "перебрано слишком много сочетаний частей (предел "
@@ -382,8 +405,6 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     return failed ? 1 : 0;
 }
 
-} // namespace
-
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
     // A file-size limit fails the write in question with a message instead of ending the command.
@@ -413,7 +434,9 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
     if (command == QStringLiteral("unseal"))
         return unseal(rest, in, out, err);
     if (command == QStringLiteral("read"))
-        return readScans(rest, out, err);
+        return readsFromScanner(rest) ? readFromScanner(rest, out, err) : readScans(rest, out, err);
+    if (command == QStringLiteral("scanners"))
+        return listScannersCommand(rest, out, err);
     if (command == QStringLiteral("register"))
         return registerStatements(rest, out, err);
     if (command == QStringLiteral("publish"))

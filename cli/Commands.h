@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quillet/scan/Collector.h"
+#include "quillet/scan/SymbolFinder.h"
+
 #include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
@@ -10,5 +13,17 @@ namespace quillet::cli {
 // status. Kept apart from main() so that tests run commands in-process. Standard input is read
 // as bytes (UTF-8 text).
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err);
+
+// What `read` does with each symbol found: adds it to the statements; a symbol not taken is told
+// on `err` as "SOURCE, страница PAGE: why" and gives false.
+bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
+                   QTextStream& err);
+
+// What `read` does once every page is read: reports each declarant's sections found and missing
+// on `out` and writes the statements as declaration files where OUT says (see the usage text).
+// `symbols` is the number of symbols found, `failed` whether anything failed before. Returns the
+// exit status.
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, const QString& output, bool failed,
+                        QTextStream& out, QTextStream& err);
 
 } // namespace quillet::cli

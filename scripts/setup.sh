@@ -11,6 +11,7 @@ QUILLET_PACKAGES=(
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
   qt6-pdf-dev                     # rasterises PDF files whose barcodes are read back
   qt6-image-formats-plugins       # TIFF scans (Qt reads PNG, JPEG and BMP itself)
+  libsane-dev libsane1            # scanning from a scanner; the tests scan with SANE's pnm backend
   libzint-dev libbenchmark-dev    # benchmarks
   fonts-liberation2               # Times New Roman metrics for the printed pages
   librsvg2-bin                    # renders the menu icon's sizes from its drawing

@@ -46,4 +46,24 @@ bool writeAutosaveDisabled(const QString& directory, bool disabled)
     return settings.status() == QSettings::NoError;
 }
 
+QString readScannerName(const QString& directory)
+{
+    const QString path = settingsPath(directory);
+    if (!isUsable(path))
+        return {};
+    const QSettings settings(path, QSettings::IniFormat);
+    return settings.value(QStringLiteral("settings/scanner")).toString();
+}
+
+bool writeScannerName(const QString& directory, const QString& device)
+{
+    const QString path = settingsPath(directory);
+    if (QFileInfo::exists(path) && !isUsable(path))
+        return false;
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("settings/scanner"), device);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 } // namespace quillet

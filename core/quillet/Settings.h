@@ -14,4 +14,9 @@ bool readAutosaveDisabled(const QString& directory);
 // Writes "true" or "false" and flushes the file at once; false when it could not be written.
 [[nodiscard]] bool writeAutosaveDisabled(const QString& directory, bool disabled);
 
+// The scanner the scan dialog scanned from last (key "scanner"): its SANE device name; empty
+// when none was chosen yet.
+QString readScannerName(const QString& directory);
+[[nodiscard]] bool writeScannerName(const QString& directory, const QString& device);
+
 } // namespace quillet

@@ -205,6 +205,9 @@ void TestScanForm::formAsDesigned()
     QCOMPARE(QApplication::focusWidget(), form.Button1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past the disabled Button2
     QCOMPARE(QApplication::focusWidget(), form.Button3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Button4);
+    QCOMPARE(form.Button4->text(), u"Сканировать…"_s);
     form.Edit1->setFocus();
     // Enter belongs to the scan field: it never presses a button.
     QTest::keyClick(form.Edit1, Qt::Key_Return);

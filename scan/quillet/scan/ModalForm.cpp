@@ -1,5 +1,7 @@
 #include "quillet/scan/ModalForm.h"
 
+#include "quillet/Settings.h"
+
 #include "quillet/TextRules.h"
 #include "quillet/entry/KeyboardLayout.h"
 #include "quillet/scan/ScanMessages.h"
@@ -13,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDir>
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QPushButton>
@@ -104,8 +107,12 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     // One scan is at most a whole section as a scanner that joins a sequence types it; a longer
     // text (a paste of anything) is not taken, and the field says why.
     Edit1->setMaxLength(int(kScanFieldLimit));
-    Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 52, 320, 16);
-    Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"), 336, 48, 105, 25);
+    // Beside the two buttons the missing sections take two lines when they must.
+    Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 47, 212, 28);
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"), 226, 48, 105, 25);
+    Button4 = place(new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("Button4"), 336, 48, 105, 25);
     Label3 = place(new QLabel(this), QStringLiteral("Label3"), 8, 78, 433, 46);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -122,13 +129,14 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
                     184, 131, 201, 25);
     Button2->setEnabled(false);
     // Enter belongs to the scan field: no button is the dialog's default.
-    for (QPushButton* button : {Button1, Button2, Button3, StopButton}) {
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, StopButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
     Edit1->setFocus();
 
     connect(Edit1, &ScanEdit::enterPressed, this, &TPDF417ScanForm::Edit1Enter);
@@ -141,6 +149,9 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button3, &QPushButton::clicked, this, &TPDF417ScanForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TPDF417ScanForm::Button4Click);
+    chooseScanner = askForScanner;
+    settingsDirectory = QDir::currentPath();
 
     chooseFiles = [](QWidget* owner) {
         QFileDialog dialog(owner, QStringLiteral("Считать штрих-коды из файла"));
@@ -281,10 +292,12 @@ void TPDF417ScanForm::showReading(bool reading)
         // Nothing else is taken while the files are read; Escape and "Отменить" stop the reading.
         Edit1->setEnabled(false);
         Button3->setEnabled(false);
+        Button4->setEnabled(false);
         StopButton->setFocus();
     } else if (!complete()) {
         Edit1->setEnabled(true);
         Button3->setEnabled(true);
+        Button4->setEnabled(true);
         Edit1->setFocus();
     }
 }
@@ -299,6 +312,100 @@ void TPDF417ScanForm::showPage(int file, int files, const QString& name, int pag
     ProgressLabel->setText(text);
     ProgressBar1->setRange(0, std::max(1, pageCount));
     ProgressBar1->setValue(page - 1);
+}
+
+void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
+{
+    if (m_reading)
+        return;
+    // As for files: the scanning and the reading of each page run on a worker thread, each page's
+    // symbols are taken here as it comes, and this loop keeps every window answering.
+    m_stop = false;
+    m_scanLines.clear();
+    showReading(true);
+    ProgressLabel->setText(QStringLiteral("Сканирование страницы 1…"));
+    ScanRequest scan = request;
+    scan.onData = [this](int page, qint64 received, qint64 expected) {
+        QMetaObject::invokeMethod(
+            this,
+            [=, this] {
+                if (!m_reading || m_stop)
+                    return;
+                ProgressBar1->setRange(0, expected > 0 ? 100 : 0);
+                ProgressBar1->setValue(expected > 0 ? int(received * 100 / expected) : 0);
+                if (m_scanLines.isEmpty())
+                    ProgressLabel->setText(QStringLiteral("Сканирование страницы %1…").arg(page));
+            },
+            Qt::QueuedConnection);
+    };
+    ScanPagesResult result;
+    QEventLoop loop;
+    QThread* worker = QThread::create([this, &scan, &result] {
+        result = scanPages(
+            scan,
+            [this](int page, const QImage& image) {
+                PageSymbols found = findSymbols(image);
+                QMetaObject::invokeMethod(
+                    this, [this, page, found = std::move(found)] { takeScannedPage(page, found); }, Qt::QueuedConnection);
+            },
+            &m_stop);
+    });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    showReading(false);
+
+    QStringList lines = result.notes + m_scanLines;
+    bool good = !lines.join(u'\n').contains(QStringLiteral("не принят")) && result.error.isEmpty();
+    if (!result.error.isEmpty())
+        lines.append(result.error);
+    if (result.stopped)
+        lines.append(QStringLiteral("Сканирование остановлено после страницы %1; считанное сохранено.").arg(result.pages));
+    if (result.pages == 0 && result.error.isEmpty() && !result.stopped)
+        lines.append(QStringLiteral("Сканер не дал ни одной страницы."));
+    good = good && result.pages > 0;
+    report(lines.join(u'\n'), good);
+    showProgress();
+}
+
+void TPDF417ScanForm::takeScannedPage(int page, const PageSymbols& found)
+{
+    QList<Section> taken;
+    QStringList refused;
+    for (const FoundSymbol& symbol : found.symbols) {
+        const ScanOutcome outcome = m_collector.add(symbol.bytes, {symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId});
+        if (outcome.verdict == ScanVerdict::Taken && outcome.section)
+            taken.append(*outcome.section);
+        else if (!outcome.accepted())
+            refused.append(outcomeText(outcome, m_collector));
+    }
+    std::sort(taken.begin(), taken.end());
+    QString line = QStringLiteral("Страница %1: штрих-кодов %2").arg(page).arg(found.symbols.size());
+    if (!taken.isEmpty())
+        line += QStringLiteral("; считаны разделы ") + sectionList(taken);
+    if (found.unread > 0)
+        line += QStringLiteral("; не прочитано штрих-кодов: %1").arg(found.unread);
+    for (const QString& why : refused)
+        line += QStringLiteral("; не принят: ") + why;
+    m_scanLines.append(line + u'.');
+    ProgressLabel->setText(line + QStringLiteral(" Сканирование страницы %1…").arg(page + 1));
+    showProgress();
+}
+
+void TPDF417ScanForm::Button4Click()
+{
+    const ChosenScanner chosen = chooseScanner(this, readScannerName(settingsDirectory));
+    if (!chosen.error.isEmpty())
+        report(chosen.error, false);
+    if (chosen.device.isEmpty())
+        return;
+    if (!writeScannerName(settingsDirectory, chosen.device))
+        report(QStringLiteral("Выбранный сканер не запомнен: файл настроек не записан."), false);
+    ScanRequest request;
+    request.device = chosen.device;
+    scanFromScanner(request);
 }
 
 void TPDF417ScanForm::Button3Click()
@@ -333,6 +440,7 @@ void TPDF417ScanForm::showProgress()
         Label4->setText(QStringLiteral("Все разделы считаны."));
         Edit1->setEnabled(false);
         Button3->setEnabled(false);
+        Button4->setEnabled(false);
         Button2->setEnabled(true);
         Button2->setFocus();
         return;

@@ -3,6 +3,9 @@
 #include "pack/Pack.h"
 #include "quillet/Messages.h"
 #include "quillet/scan/Collector.h"
+#include "quillet/scan/Scanner.h"
+#include "quillet/scan/ScannerChoice.h"
+#include "quillet/scan/SymbolFinder.h"
 #include "quillet/scan/Unseal.h"
 
 #include <QDialog>
@@ -57,6 +60,7 @@ public:
     QPushButton* Button1 = nullptr; // "Отменить"
     QPushButton* Button2 = nullptr; // "Заполнить полученными даннымии"
     QPushButton* Button3 = nullptr; // "Считать из файла…"
+    QPushButton* Button4 = nullptr; // "Сканировать…"
     // Shown while files are read, in place of Label3: the page being read ("Страница 3 из 9"),
     // how far the file is, and "Остановить", which keeps what was read so far.
     QLabel* ProgressLabel = nullptr;
@@ -79,6 +83,17 @@ public:
     void stopReading();
     // Asks for files and reads them.
     void Button3Click();
+    // Scans pages from the scanner on a worker thread and reads each as it comes, as a file's
+    // page would be; "Остановить" ends the scan and keeps what was read.
+    void scanFromScanner(const ScanRequest& request);
+    // Asks for the scanner (the one chosen last time offered first, and remembered) and scans.
+    void Button4Click();
+
+    // Asks for the scanner, `last` offered first: its device name, empty when none is chosen, or
+    // why none can be. Tests put their own in its place.
+    std::function<ChosenScanner(QWidget* parent, const QString& last)> chooseScanner;
+    // Where "settings.ini" remembers the scanner chosen: the working directory.
+    QString settingsDirectory;
 
     // The open-file dialog; tests put their own in its place.
     std::function<QStringList(QWidget* parent)> chooseFiles;
@@ -93,6 +108,9 @@ private:
     void showProgress();
     void showReading(bool reading);
     void showPage(int file, int files, const QString& name, int page, int pageCount);
+    void takeScannedPage(int page, const PageSymbols& found);
+
+    QStringList m_scanLines; // what became of each page scanned
 
     StatementCollector m_collector;
     bool m_layoutSwitched = false;
