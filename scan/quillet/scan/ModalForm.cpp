@@ -179,7 +179,7 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
             line += QStringLiteral("; уже были считаны разделы ") + sectionList(again);
         lines.append(line + u'.');
         if (read.unread > 0) {
-            lines.append(QStringLiteral("Не удалось прочитать штрих-кодов: %1.").arg(read.unread));
+            lines += unreadPlacesText(read);
             good = false;
         }
         if (!refused.isEmpty()) {

@@ -41,12 +41,19 @@ struct FileSymbol {
     int page = 0;
     FoundSymbol symbol;
 };
+// A place on a page where a symbol stands that could not be read.
+struct UnreadPlace {
+    int page = 0;
+    QRect place;   // in the page's pixels
+    QSize pageSize;
+};
 struct FileSymbols {
     QString error;
     QStringList notes;
     int pages = 0;
     std::vector<FileSymbol> symbols;
     int unread = 0; // places on the pages that look like symbols but could not be read
+    std::vector<UnreadPlace> unreadPlaces;
 };
 FileSymbols readFileSymbols(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {});
 
