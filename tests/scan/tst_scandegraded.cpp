@@ -71,7 +71,9 @@ void TestScanDegraded::degradedPageReadsExactly_data()
     QTest::newRow("salt and pepper 3 %, seed 1") << Degradation{.saltPepper = 0.03, .seed = 1};
     QTest::newRow("salt and pepper 3 %, seed 2") << Degradation{.saltPepper = 0.03, .seed = 2};
     QTest::newRow("faint ink 180 on paper 200") << Degradation{.ink = 180, .paper = 200};
-    QTest::newRow("faint ink 180 on 200, a little noise") << Degradation{.noiseSigma = 4, .ink = 180, .paper = 200};
+    QTest::newRow("office scan: 200 dpi, turned 0.7°, blur 0.7, noise, JPEG 75")
+        << Degradation{.dotsPerInch = 200, .degrees = 0.7, .blurSigma = 0.7, .noiseSigma = 8, .jpegQuality = 75};
+    QTest::newRow("faint ink 180 on 200, turned 1°") << Degradation{.degrees = 1, .ink = 180, .paper = 200};
 }
 
 void TestScanDegraded::degradedPageReadsExactly()

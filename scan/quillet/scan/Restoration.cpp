@@ -126,6 +126,15 @@ QImage deblur(const QImage& grey, double sigma, double scale)
     return toImage(out);
 }
 
+QImage sharpen(const QImage& grey, double sigma, double amount)
+{
+    const cv::Mat source = pixels(grey);
+    cv::Mat blurred, out;
+    cv::GaussianBlur(source, blurred, cv::Size(), sigma);
+    cv::addWeighted(source, 1 + amount, blurred, -amount, 0, out);
+    return toImage(out);
+}
+
 double speckleShare(const QImage& grey)
 {
     long long sampled = 0, specks = 0;

@@ -24,6 +24,10 @@ QImage localThreshold(const QImage& grey, int window);
 // the image `scale` times so that the narrowest bars get pixels of their own.
 QImage deblur(const QImage& grey, double sigma, double scale);
 
+// Unsharp masking: the image plus `amount` times what a Gaussian blur of `sigma` pixels takes
+// away; narrow bars run together by blur stand apart again.
+QImage sharpen(const QImage& grey, double sigma, double amount);
+
 // Share of the sampled pixels that stand out from both neighbours on their row: specks of a
 // noisy scan, next to none on a clean one.
 double speckleShare(const QImage& grey);

@@ -407,10 +407,11 @@ QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& col
 // found on the page with specks removed when `speckled`) and was not read, again and again
 // within the budget.
 PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled, const FindOptions& options,
-                     Budget& budget)
+                     Budget& budget, bool wholePage = true)
 {
     PageSymbols result;
-    result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
+    if (wholePage)
+        result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
     std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
 
     if (options.retry) {
@@ -466,7 +467,8 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     const QImage grey = toGrey(page);
     if (grey.isNull())
         return {};
-    Budget budget{options.workBudget * grey.width() * grey.height(), options.maxRetries};
+    // A small image (a symbol cut out of a page) gets the budget of a page at 200 dpi.
+    Budget budget{options.workBudget * std::max(4e6, double(grey.width()) * grey.height()), options.maxRetries};
     const bool speckled = options.retry && speckleShare(grey) > 0.004;
     std::vector<StartColumn> starts = startsOn(grey, speckled);
 
@@ -496,6 +498,17 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
         const int sideRetries = result.retries;
         result = readPage(grey, std::move(starts), speckled, options, budget);
         result.retries += sideRetries;
+    }
+    // Nothing read and no symbol's edge seen: on a blurred scan the narrow bars of the start
+    // pattern run together under any one threshold. The edges are looked for again on the page
+    // sharpened, and the places found there read by the retries.
+    if (options.retry && result.symbols.empty() && result.unreadPlaces.empty()) {
+        std::vector<StartColumn> sharpStarts = findStartColumns(sharpen(grey, 1.0, 2.0));
+        if (!sharpStarts.empty()) {
+            const int earlier = result.retries;
+            result = readPage(grey, std::move(sharpStarts), speckled, options, budget, false);
+            result.retries += earlier;
+        }
     }
     std::sort(result.symbols.begin(), result.symbols.end(), [](const FoundSymbol& a, const FoundSymbol& b) {
         return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top() : a.bounds.left() < b.bounds.left();

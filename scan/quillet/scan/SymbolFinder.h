@@ -30,8 +30,8 @@ struct FindOptions {
     // At most this many extra readings for the whole page.
     int maxRetries = 30;
     // The work the retries may do on one page, counted in pixels filtered and decoded, as a
-    // multiple of the page's own pixels: a hopeless page costs a few times a clean one, never
-    // many seconds.
+    // multiple of the page's own pixels (at least those of a page at 200 dpi): a hopeless page
+    // costs a few times a clean one, never many seconds.
     double workBudget = 8;
 };
 
