@@ -138,7 +138,7 @@ QImage sharpen(const QImage& grey, double sigma, double amount)
 double speckleShare(const QImage& grey)
 {
     long long sampled = 0, specks = 0;
-    const int step = std::max(1, grey.height() / 300);
+    const int step = std::max(1, grey.height() / 120);
     for (int y = 0; y < grey.height(); y += step) {
         const uchar* row = grey.constScanLine(y);
         for (int x = 1; x + 1 < grey.width(); ++x) {

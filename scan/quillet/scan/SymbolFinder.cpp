@@ -336,7 +336,7 @@ struct Budget {
 
 // How one retry prepares its view of a place: a restoration of the scan, then straightened by the
 // measured skew (and a little more), enlarged, and binarised by one of zxing-cpp's binarisers.
-enum class Restore { None, Specks, Light, Threshold, Deblur };
+enum class Restore { None, Light, Threshold, Deblur };
 struct Attempt {
     Restore restore;
     bool deskew;
@@ -346,14 +346,14 @@ struct Attempt {
 };
 
 // Cheapest and likeliest first: most places that the first reading misses only need their skew
-// taken out or their narrow modules enlarged; restoring filters cost more and come later.
-constexpr std::array<Attempt, 12> kAttempts{{
+// taken out or their narrow modules enlarged. A restoration is tried only where the place shows
+// what it mends (blurred edges, faint ink); specks are taken out of every view of a speckled page.
+constexpr std::array<Attempt, 11> kAttempts{{
     {Restore::None, true, 0, 1, ZXing::Binarizer::LocalAverage},
     {Restore::None, true, 0, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::None, false, 0, 1, ZXing::Binarizer::GlobalHistogram},
-    {Restore::Specks, true, 0, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::Light, true, 0, 2, ZXing::Binarizer::LocalAverage},
     {Restore::Deblur, true, 0, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::Light, true, 0, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::None, false, 0, 1, ZXing::Binarizer::GlobalHistogram},
     {Restore::Threshold, true, 0, 2, ZXing::Binarizer::FixedThreshold},
     {Restore::None, true, 0, 2, ZXing::Binarizer::GlobalHistogram},
     {Restore::None, true, 0.7, 2, ZXing::Binarizer::LocalAverage},
@@ -361,6 +361,25 @@ constexpr std::array<Attempt, 12> kAttempts{{
     {Restore::None, true, 0, 3, ZXing::Binarizer::LocalAverage},
     {Restore::None, true, 0, 1.5, ZXing::Binarizer::FixedThreshold},
 }};
+
+// How far the ink stands from the paper at a symbol's left edge, in grey levels.
+int measuredContrast(const QImage& grey, const StartColumn& column)
+{
+    std::vector<int> contrasts;
+    for (const StartHit& hit : column.hits) {
+        const uchar* row = grey.constScanLine(hit.y);
+        const int from = std::max(0, int(hit.x - 2 * hit.module));
+        const int to = std::min(grey.width() - 1, int(hit.x + 8 * hit.module));
+        if (to <= from)
+            continue;
+        const auto [low, high] = std::minmax_element(row + from, row + to + 1);
+        contrasts.push_back(*high - *low);
+    }
+    if (contrasts.empty())
+        return 255;
+    std::nth_element(contrasts.begin(), contrasts.begin() + std::ptrdiff_t(contrasts.size() / 2), contrasts.end());
+    return contrasts[contrasts.size() / 2];
+}
 
 // The blur of the scan at a symbol's left edge, in pixels, from the edges of its start pattern.
 double measuredBlur(const QImage& grey, const StartColumn& column)
@@ -380,13 +399,12 @@ QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& col
                    bool speckled, QTransform& toPage)
 {
     QImage piece = grey.copy(area);
-    if (speckled && attempt.restore != Restore::Specks)
+    if (speckled)
         piece = removeSpecks(piece);
     const double module = column.module();
     double restoredScale = 1;
     switch (attempt.restore) {
     case Restore::None: break;
-    case Restore::Specks: piece = removeSpecks(piece); break;
     case Restore::Light: piece = flattenLight(piece, int(20 * module)); break;
     case Restore::Threshold: piece = localThreshold(piece, int(6 * module)); break;
     case Restore::Deblur:
@@ -421,6 +439,8 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
             const QRect area = symbolArea(column, grey.size());
             // Modules under three pixels wide are enlarged; wide ones are not worth it.
             const double module = column.module();
+            const bool blurred = measuredBlur(grey, column) >= 0.55;
+            const bool faint = measuredContrast(grey, column) < 100;
             for (const Attempt& attempt : kAttempts) {
                 if (covered(column, result.symbols))
                     break;
@@ -428,7 +448,7 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
                     continue;
                 if (attempt.scale > 2 && module >= 3)
                     continue;
-                if (attempt.restore == Restore::Specks && speckled)
+                if ((attempt.restore == Restore::Deblur && !blurred) || (attempt.restore == Restore::Light && !faint))
                     continue;
                 const double cost = double(area.width()) * area.height() * attempt.scale * attempt.scale
                                     * (attempt.restore == Restore::None ? 1 : 2);
