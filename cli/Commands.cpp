@@ -308,6 +308,7 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
     bool failed = false;
     int symbols = 0;
+    int unread = 0;
     for (const QString& file : files) {
         const scan::FileSymbols read = scan::readFileSymbols(file);
         for (const QString& note : read.notes)
@@ -322,10 +323,11 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
             if (!addReadSymbol(collector, found.symbol, QFileInfo(file).fileName(), found.page, err))
                 failed = true;
         }
-        if (read.unread > 0) {
-            err << QFileInfo(file).fileName() << ": не удалось прочитать штрих-кодов: " << read.unread << '\n';
+        for (const QString& line : scan::unreadPlacesText(read)) {
+            err << QFileInfo(file).fileName() << ", " << line << '\n';
             failed = true;
         }
+        unread += read.unread;
     }
     return writeReadStatements(collector, symbols, output, failed, out, err);
 }
@@ -353,13 +355,13 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
         failed = true;
     }
     if (collector.waitingPieces() > 0) {
-        err << "Не хватает штрих-кодов раздела, напечатанного несколькими штрих-кодами (считано частей: "
-            << collector.waitingPieces() << ").\n";
+        err << scan::waitingPiecesText(collector) << '\n';
         failed = true;
     }
     const std::vector<scan::CollectedStatement>& statements = collector.statements();
     if (statements.empty()) {
-        err << (symbols == 0 ? "Штрих-коды справки не найдены.\n" : "Ни один штрих-код справки не прочитан.\n");
+        if (const QString closing = scan::nothingReadText(symbols, unread, collector); !closing.isEmpty())
+            err << closing << '\n';
         return 1;
     }
 

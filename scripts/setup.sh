@@ -9,6 +9,7 @@ QUILLET_PACKAGES=(
   zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
   libcups2-dev                    # sending the printed statement to a printer
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
+  libopencv-imgproc-dev           # restores blurred, speckled and faint scans before reading them again
   qt6-pdf-dev                     # rasterises PDF files whose barcodes are read back
   qt6-image-formats-plugins       # TIFF scans (Qt reads PNG, JPEG and BMP itself)
   libsane-dev libsane1            # scanning from a scanner; the tests scan with SANE's pnm backend

@@ -5,10 +5,12 @@
 #include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/SymbolFinder.h"
 
 #include "pack/Pack.h"
 #include "pdf417/Pdf417.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
@@ -19,6 +21,8 @@
 #include <openssl/rsa.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -221,6 +225,143 @@ QImage symbolPage(const QList<PageSymbol>& symbols)
                     for (int y = top + r * kRow; y < top + (r + 1) * kRow; ++y)
                         std::fill_n(page.scanLine(y) + kQuiet + m * kModule, kModule, uchar(0));
         top += symbol.rows * kRow + kQuiet;
+QImage renderPdfPage(const QString& pdfPath, int page, int dotsPerInch, int oversample)
+{
+    QPdfDocument document;
+    if (document.load(pdfPath) != QPdfDocument::Error::None || page < 0 || page >= document.pageCount())
+        return QImage();
+    const QSize size = (document.pagePointSize(page) * (dotsPerInch * oversample / 72.0)).toSize();
+    QImage rendered = document.render(page, size);
+    QImage white(rendered.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    {
+        QPainter painter(&white);
+        painter.drawImage(0, 0, rendered);
+    }
+    return white.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QRect symbolsArea(const QImage& fine)
+{
+    QRect area;
+    for (const scan::FoundSymbol& symbol : scan::decodeWholePage(fine))
+        area = area.united(symbol.bounds);
+    return area;
+}
+
+namespace {
+
+void gaussianBlur(QImage& grey, double sigma)
+{
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<double> kernel(size_t(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[size_t(i + radius)] = std::exp(-i * i / (2 * sigma * sigma));
+    for (double& k : kernel)
+        k /= sum;
+    const int w = grey.width(), h = grey.height();
+    std::vector<double> line(size_t(std::max(w, h)));
+    const auto pass = [&](int count, int length, auto at) {
+        for (int c = 0; c < count; ++c) {
+            for (int i = 0; i < length; ++i) {
+                double v = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    v += kernel[size_t(k + radius)] * *at(c, std::clamp(i + k, 0, length - 1));
+                line[size_t(i)] = v;
+            }
+            for (int i = 0; i < length; ++i)
+                *at(c, i) = uchar(std::clamp(int(std::lround(line[size_t(i)])), 0, 255));
+        }
+    };
+    pass(h, w, [&](int y, int x) { return grey.scanLine(y) + x; });
+    pass(w, h, [&](int x, int y) { return grey.scanLine(y) + x; });
+}
+
+} // namespace
+
+QImage degradedScan(const QImage& fine, int oversample, const Degradation& d, const QRect& area)
+{
+    QImage page = fine;
+    if (!area.isEmpty()) {
+        const int margin = d.dotsPerInch * oversample / 3;
+        page = fine.copy(area.adjusted(-margin, -margin, margin, margin).intersected(fine.rect()));
+    }
+    page = page.convertToFormat(QImage::Format_Grayscale8);
+    // Faint ink on grey paper, then the light falling off towards one edge.
+    for (int y = 0; y < page.height(); ++y) {
+        uchar* row = page.scanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            double v = d.ink + (d.paper - d.ink) * row[x] / 255.0;
+            v *= 1.0 - d.shadow / 255.0 * x / page.width();
+            row[x] = uchar(std::clamp(int(std::lround(v)), 0, 255));
+        }
+    }
+    const double quarterTurns = d.degrees / 90.0;
+    if (quarterTurns == std::round(quarterTurns) && d.perspective == 0) {
+        if (d.degrees != 0)
+            page = page.transformed(QTransform().rotate(d.degrees));
+    } else {
+        const QRectF from(page.rect());
+        QTransform transform;
+        if (d.perspective != 0) {
+            const double inset = d.perspective * from.width() / 2;
+            QPolygonF to{QPointF(inset, 0), QPointF(from.width() - inset, 0), from.bottomRight(), from.bottomLeft()};
+            QTransform::quadToQuad(QPolygonF(from), to, transform);
+        }
+        transform = transform * QTransform::fromTranslate(-from.width() / 2, -from.height() / 2)
+                  * QTransform().rotate(d.degrees) * QTransform::fromTranslate(from.width() / 2, from.height() / 2);
+        QImage turned(page.size(), QImage::Format_RGB32);
+        turned.fill(QColor(d.paper, d.paper, d.paper));
+        {
+            QPainter painter(&turned);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(transform);
+            painter.drawImage(0, 0, page);
+        }
+        page = turned.convertToFormat(QImage::Format_Grayscale8);
+    }
+    if (d.creaseShift != 0) {
+        const int fold = page.height() / 2;
+        const int shift = d.creaseShift * oversample;
+        for (int y = fold; y < page.height(); ++y) {
+            uchar* row = page.scanLine(y);
+            std::memmove(row + shift, row, size_t(page.width() - shift));
+            std::fill(row, row + shift, uchar(d.paper));
+        }
+        for (int y = fold - oversample; y < fold + oversample; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                page.scanLine(y)[x] = uchar(page.scanLine(y)[x] * 3 / 4);
+    }
+    page = page.scaled(page.size() / oversample, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .convertToFormat(QImage::Format_Grayscale8);
+    if (d.blurSigma > 0)
+        gaussianBlur(page, d.blurSigma);
+    std::mt19937 random(d.seed);
+    if (d.noiseSigma > 0 || d.saltPepper > 0) {
+        std::normal_distribution<double> noise(0, std::max(d.noiseSigma, 1));
+        std::uniform_real_distribution<double> speck(0, 1);
+        for (int y = 0; y < page.height(); ++y) {
+            uchar* row = page.scanLine(y);
+            for (int x = 0; x < page.width(); ++x) {
+                double v = row[x];
+                if (d.noiseSigma > 0)
+                    v += noise(random);
+                if (d.saltPepper > 0) {
+                    const double s = speck(random);
+                    if (s < d.saltPepper)
+                        v = s < d.saltPepper / 2 ? 0 : 255;
+                }
+                row[x] = uchar(std::clamp(int(std::lround(v)), 0, 255));
+            }
+        }
+    }
+    if (d.jpegQuality > 0) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        page.save(&buffer, "JPEG", d.jpegQuality);
+        page = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_Grayscale8);
     }
     return page;
 }

@@ -71,6 +71,31 @@ struct DrawnPage {
     int lines = 1;
 };
 QByteArray linesPdf(const QList<DrawnPage>& pages);
+// A page as an office's scanner or a phone degrades it. Applied in the order light and ink,
+// turn and perspective, crease, optics blur, sensor noise, JPEG.
+struct Degradation {
+    int dotsPerInch = 300;
+    double degrees = 0;      // turned clockwise; 90 and 270 lay the page on its side
+    double blurSigma = 0;    // Gaussian blur of the optics, in pixels of the scan
+    double saltPepper = 0;   // share of pixels turned black or white
+    int noiseSigma = 0;      // Gaussian sensor noise, in grey levels
+    int ink = 0;             // grey level of the ink (faint ink: 180)
+    int paper = 255;         // grey level of the paper (faint ink: 200)
+    int shadow = 0;          // uneven light: the paper darkens by this much towards the right edge
+    double perspective = 0;  // a phone held at an angle: the top edge narrower by this share
+    int creaseShift = 0;     // a fold across the page: what lies below it shifted by so many pixels
+    int jpegQuality = 0;     // saved as JPEG at this quality; 0: not
+    unsigned seed = 1;
+};
+
+// One page of a PDF rendered in grey at `oversample` times the scan's resolution: the light a
+// scanner's sensor averages.
+QImage renderPdfPage(const QString& pdfPath, int page, int dotsPerInch, int oversample = 2);
+// Where the symbols stand on a clean page rendered that way, in its pixels (empty when none).
+QRect symbolsArea(const QImage& fine);
+// The scan of `fine` (rendered by renderPdfPage with `oversample`) as degraded; only `area` of it
+// (all of it when empty), with a margin around, so that tests keep their images small.
+QImage degradedScan(const QImage& fine, int oversample, const Degradation& degradation, const QRect& area = {});
 
 // Declarations of other declarants: the full sample with another surname and form code.
 Declaration declarantNamed(const QString& surname, int formCode);

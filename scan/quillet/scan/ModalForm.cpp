@@ -254,7 +254,7 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
         if (read.stopped)
             lines.append(QStringLiteral("Чтение остановлено после страницы %1; считанное сохранено.").arg(read.pages));
         if (read.unread > 0) {
-            lines.append(QStringLiteral("Не удалось прочитать штрих-кодов: %1.").arg(read.unread));
+            lines += unreadPlacesText(read);
             good = false;
         }
         if (!refused.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <map>
+
 namespace quillet::scan {
 
 QString sectionList(const QList<Section>& sections)
@@ -51,6 +53,68 @@ QString outcomeText(const ScanOutcome& outcome, const StatementCollector& collec
         return QStringLiteral("Штрих-код не принят: раздел %1 уже считан с другим содержанием.").arg(number);
     }
     return QString();
+}
+
+namespace {
+
+// "1 штрих-код не прочитан", "2 штрих-кода не прочитаны", "5 штрих-кодов не прочитаны".
+QString symbolsNotRead(int count)
+{
+    const int lastTwo = count % 100, last = count % 10;
+    if (last == 1 && lastTwo != 11)
+        return QStringLiteral("%1 штрих-код не прочитан").arg(count);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("%1 штрих-кода не прочитаны").arg(count);
+    return QStringLiteral("%1 штрих-кодов не прочитаны").arg(count);
+}
+
+QString whereOnPage(const UnreadPlace& place)
+{
+    const double middle = place.pageSize.height() > 0
+                              ? double(place.place.center().y()) / place.pageSize.height()
+                              : 0.5;
+    if (middle < 1.0 / 3)
+        return QStringLiteral("вверху");
+    if (middle < 2.0 / 3)
+        return QStringLiteral("в середине");
+    return QStringLiteral("внизу");
+}
+
+} // namespace
+
+QStringList unreadPlacesText(const FileSymbols& read)
+{
+    std::map<int, QStringList> byPage;
+    for (const UnreadPlace& place : read.unreadPlaces)
+        byPage[place.page].append(whereOnPage(place));
+    QStringList lines;
+    for (auto& [page, places] : byPage) {
+        const int count = int(places.size());
+        places.removeDuplicates();
+        lines.append(QStringLiteral("страница %1: %2 (%3 страницы); отсканируйте страницу заново с разрешением 300 dpi.")
+                         .arg(page)
+                         .arg(symbolsNotRead(count), places.join(QStringLiteral(", "))));
+    }
+    return lines;
+}
+
+QString waitingPiecesText(const StatementCollector& collector)
+{
+    const int waiting = collector.waitingPieces();
+    if (waiting == 0)
+        return QString();
+    return QStringLiteral("Раздел, напечатанный несколькими штрих-кодами, считан не полностью (считано штрих-кодов "
+                          "этого раздела: %1); считайте остальные его штрих-коды.")
+        .arg(waiting);
+}
+
+QString nothingReadText(int symbols, int unread, const StatementCollector& collector)
+{
+    if (collector.waitingPieces() > 0)
+        return QString();
+    if (symbols == 0 && unread == 0)
+        return QStringLiteral("Штрих-коды справки не найдены.");
+    return QStringLiteral("Ни один штрих-код справки не прочитан.");
 }
 
 } // namespace quillet::scan

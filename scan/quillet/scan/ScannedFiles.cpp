@@ -207,6 +207,8 @@ FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits, c
         [&](int page, const QImage& image) {
             PageSymbols found = findSymbols(image, options);
             result.unread += found.unread;
+            for (const QRect& place : found.unreadPlaces)
+                result.unreadPlaces.push_back({page, place, image.size()});
             for (FoundSymbol& symbol : found.symbols)
                 result.symbols.push_back({page, std::move(symbol)});
         },

@@ -67,6 +67,12 @@ struct FileSymbol {
     int page = 0;
     FoundSymbol symbol;
 };
+// A place on a page where a symbol stands that could not be read.
+struct UnreadPlace {
+    int page = 0;
+    QRect place;   // in the page's pixels
+    QSize pageSize;
+};
 struct FileSymbols {
     QString error;
     QStringList notes;
@@ -74,6 +80,7 @@ struct FileSymbols {
     std::vector<FileSymbol> symbols;
     int unread = 0; // places on the pages that look like symbols but could not be read
     bool stopped = false; // stopped before the last page: the symbols are those of the pages read
+    std::vector<UnreadPlace> unreadPlaces;
 };
 // Reads the file in a child process (the page reader, "quillet-pages", installed beside the
 // program) within the budgets of `limits`; a page over its budget or one that ends the child

@@ -1,5 +1,7 @@
 #include "quillet/scan/SymbolFinder.h"
 
+#include "quillet/scan/Restoration.h"
+
 #include <QPainter>
 #include <QTransform>
 
@@ -228,6 +230,24 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
         else
             columns.push_back({{hit}});
     }
+    // A stretch of rows where the pattern does not read (blur, a patch of specks, JPEG blocks)
+    // splits one symbol's edge: pieces in line, one below the other, are one edge.
+    std::sort(columns.begin(), columns.end(),
+              [](const StartColumn& a, const StartColumn& b) { return a.hits.front().y < b.hits.front().y; });
+    for (size_t i = 0; i < columns.size(); ++i) {
+        for (size_t j = i + 1; j < columns.size();) {
+            const StartHit& last = columns[i].hits.back();
+            const StartHit& first = columns[j].hits.front();
+            const double drop = first.y - last.y;
+            if (first.turned == last.turned && drop > 0 && drop <= 60 * last.module
+                && std::abs(first.x - last.x) <= 3 * last.module + 2 + 0.05 * drop) {
+                columns[i].hits.insert(columns[i].hits.end(), columns[j].hits.begin(), columns[j].hits.end());
+                columns.erase(columns.begin() + std::ptrdiff_t(j));
+            } else {
+                ++j;
+            }
+        }
+    }
     // A symbol has at least three rows, each several pixels high: a few stray hits on text are
     // no symbol.
     std::erase_if(columns, [&](const StartColumn& column) {
@@ -300,6 +320,161 @@ void addNew(std::vector<FoundSymbol>& all, std::vector<FoundSymbol>&& more, cons
     }
 }
 
+// The work the retries of one page may still do.
+struct Budget {
+    double pixels; // filtered and decoded
+    int readings;
+    bool spend(double cost)
+    {
+        if (pixels <= 0 || readings <= 0)
+            return false;
+        pixels -= cost;
+        --readings;
+        return true;
+    }
+};
+
+// How one retry prepares its view of a place: a restoration of the scan, then straightened by the
+// measured skew (and a little more), enlarged, and binarised by one of zxing-cpp's binarisers.
+enum class Restore { None, Light, Threshold, Deblur };
+struct Attempt {
+    Restore restore;
+    bool deskew;
+    double extraDegrees;
+    double scale;
+    ZXing::Binarizer binarizer;
+};
+
+// Cheapest and likeliest first: most places that the first reading misses only need their skew
+// taken out or their narrow modules enlarged. A restoration is tried only where the place shows
+// what it mends (blurred edges, faint ink); specks are taken out of every view of a speckled page.
+constexpr std::array<Attempt, 11> kAttempts{{
+    {Restore::None, true, 0, 1, ZXing::Binarizer::LocalAverage},
+    {Restore::None, true, 0, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::Deblur, true, 0, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::Light, true, 0, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::None, false, 0, 1, ZXing::Binarizer::GlobalHistogram},
+    {Restore::Threshold, true, 0, 2, ZXing::Binarizer::FixedThreshold},
+    {Restore::None, true, 0, 2, ZXing::Binarizer::GlobalHistogram},
+    {Restore::None, true, 0.7, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::None, true, -0.7, 2, ZXing::Binarizer::LocalAverage},
+    {Restore::None, true, 0, 3, ZXing::Binarizer::LocalAverage},
+    {Restore::None, true, 0, 1.5, ZXing::Binarizer::FixedThreshold},
+}};
+
+// How far the ink stands from the paper at a symbol's left edge, in grey levels.
+int measuredContrast(const QImage& grey, const StartColumn& column)
+{
+    std::vector<int> contrasts;
+    for (const StartHit& hit : column.hits) {
+        const uchar* row = grey.constScanLine(hit.y);
+        const int from = std::max(0, int(hit.x - 2 * hit.module));
+        const int to = std::min(grey.width() - 1, int(hit.x + 8 * hit.module));
+        if (to <= from)
+            continue;
+        const auto [low, high] = std::minmax_element(row + from, row + to + 1);
+        contrasts.push_back(*high - *low);
+    }
+    if (contrasts.empty())
+        return 255;
+    std::nth_element(contrasts.begin(), contrasts.begin() + std::ptrdiff_t(contrasts.size() / 2), contrasts.end());
+    return contrasts[contrasts.size() / 2];
+}
+
+// The blur of the scan at a symbol's left edge, in pixels, from the edges of its start pattern.
+double measuredBlur(const QImage& grey, const StartColumn& column)
+{
+    std::vector<double> spreads;
+    for (const StartHit& hit : column.hits)
+        if (const double spread = edgeSpread(grey, int(hit.x), hit.y, hit.module); spread > 0)
+            spreads.push_back(spread);
+    if (spreads.empty())
+        return 0;
+    std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
+    return spreads[spreads.size() / 2];
+}
+
+// The view of `area` that `attempt` reads, and the map from its pixels to the page's.
+QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& column, const Attempt& attempt,
+                   bool speckled, QTransform& toPage)
+{
+    QImage piece = grey.copy(area);
+    if (speckled)
+        piece = removeSpecks(piece);
+    const double module = column.module();
+    double restoredScale = 1;
+    switch (attempt.restore) {
+    case Restore::None: break;
+    case Restore::Light: piece = flattenLight(piece, int(20 * module)); break;
+    case Restore::Threshold: piece = localThreshold(piece, int(6 * module)); break;
+    case Restore::Deblur:
+        // The edges of a printed bar are sharp: what spread they show is the scan's blur.
+        restoredScale = attempt.scale;
+        piece = deblur(piece, std::max(0.6, measuredBlur(grey, column)), restoredScale);
+        break;
+    }
+    const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees + (column.turned() ? 180 : 0);
+    QTransform toPiece;
+    const QImage view = straightened(piece, piece.rect(), degrees, attempt.scale / restoredScale, toPiece);
+    toPage = toPiece * QTransform::fromScale(1 / restoredScale, 1 / restoredScale)
+             * QTransform::fromTranslate(area.left(), area.top());
+    return view;
+}
+
+// Reads a page as it lies: the whole page once, then each place where a symbol starts (`starts`,
+// found on the page with specks removed when `speckled`) and was not read, again and again
+// within the budget.
+PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled, const FindOptions& options,
+                     Budget& budget, bool wholePage = true)
+{
+    PageSymbols result;
+    if (wholePage)
+        result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
+    std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
+
+    if (options.retry) {
+        for (const StartColumn& column : missed) {
+            if (covered(column, result.symbols))
+                continue;
+            const QRect area = symbolArea(column, grey.size());
+            // Modules under three pixels wide are enlarged; wide ones are not worth it.
+            const double module = column.module();
+            const bool blurred = measuredBlur(grey, column) >= 0.55;
+            const bool faint = measuredContrast(grey, column) < 100;
+            for (const Attempt& attempt : kAttempts) {
+                if (covered(column, result.symbols))
+                    break;
+                if (attempt.scale > 1 && module >= 4)
+                    continue;
+                if (attempt.scale > 2 && module >= 3)
+                    continue;
+                if ((attempt.restore == Restore::Deblur && !blurred) || (attempt.restore == Restore::Light && !faint))
+                    continue;
+                const double cost = double(area.width()) * area.height() * attempt.scale * attempt.scale
+                                    * (attempt.restore == Restore::None ? 1 : 2);
+                if (!budget.spend(cost))
+                    break;
+                QTransform toPage;
+                const QImage view = attemptView(grey, area, column, attempt, speckled, toPage);
+                ++result.retries;
+                addNew(result.symbols, decode(view, attempt.binarizer, toPage), column, result.recovered);
+            }
+        }
+    }
+    for (const StartColumn& column : missed)
+        if (!covered(column, result.symbols))
+            result.unreadPlaces.push_back(symbolArea(column, grey.size()));
+    result.unread = int(result.unreadPlaces.size());
+    return result;
+}
+
+// Where symbols start on a page; specks break the start pattern on most rows, so on a speckled
+// page it is looked for with the specks removed.
+std::vector<StartColumn> startsOn(const QImage& grey, bool speckled)
+{
+    return findStartColumns(speckled ? removeSpecks(grey) : grey);
+}
+
 } // namespace
 
 std::vector<FoundSymbol> decodeWholePage(const QImage& greyPage)
@@ -309,58 +484,57 @@ std::vector<FoundSymbol> decodeWholePage(const QImage& greyPage)
 
 PageSymbols findSymbols(const QImage& page, const FindOptions& options)
 {
-    PageSymbols result;
     const QImage grey = toGrey(page);
     if (grey.isNull())
-        return result;
-    result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
+        return {};
+    // A small image (a symbol cut out of a page) gets the budget of a page at 200 dpi.
+    Budget budget{options.workBudget * std::max(4e6, double(grey.width()) * grey.height()), options.maxRetries};
+    const bool speckled = options.retry && speckleShare(grey) > 0.004;
+    std::vector<StartColumn> starts = startsOn(grey, speckled);
 
-    std::vector<StartColumn> missed = findStartColumns(grey);
-    std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
-
-    // Each place left unread is read again on its own, in ways that mend what usually defeats the
-    // first reading of a scan: a small skew, modules too narrow for the binariser, uneven ink.
-    struct Attempt {
-        bool deskew;
-        double extraDegrees;
-        double scale;
-        ZXing::Binarizer binarizer;
-    };
-    static constexpr std::array<Attempt, 7> kAttempts{{
-        {true, 0, 1, ZXing::Binarizer::LocalAverage},
-        {true, 0, 2, ZXing::Binarizer::LocalAverage},
-        {false, 0, 1, ZXing::Binarizer::GlobalHistogram},
-        {true, 0, 2, ZXing::Binarizer::GlobalHistogram},
-        {true, 0.7, 2, ZXing::Binarizer::LocalAverage},
-        {true, -0.7, 2, ZXing::Binarizer::LocalAverage},
-        {true, 0, 1.5, ZXing::Binarizer::FixedThreshold},
-    }};
-    if (options.retry) {
-        for (const StartColumn& column : missed) {
-            if (covered(column, result.symbols))
-                continue;
-            const QRect area = symbolArea(column, grey.size());
-            // Modules under three pixels wide are enlarged; wide ones are not worth it.
-            const double module = column.module();
-            for (const Attempt& attempt : kAttempts) {
-                if (result.retries >= options.maxRetries || covered(column, result.symbols))
-                    break;
-                if (attempt.scale > 1 && module >= 4)
-                    continue;
-                const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees
-                                       + (column.turned() ? 180 : 0);
-                QTransform toPage;
-                const QImage view = straightened(grey, area, degrees, attempt.scale, toPage);
-                ++result.retries;
-                addNew(result.symbols, decode(view, attempt.binarizer, toPage), column, result.recovered);
+    PageSymbols result;
+    bool read = false;
+    // No symbol starts along the rows, but some along the columns: the page lies on its side.
+    // It is read turned a quarter (a symbol then upside down is turned again by the retries);
+    // only if nothing comes of it is it read as it lies.
+    if (options.retry && starts.empty()) {
+        const QTransform quarter = QTransform().rotate(90);
+        const QImage side = grey.transformed(quarter);
+        std::vector<StartColumn> sideStarts = startsOn(side, speckled);
+        if (!sideStarts.empty()) {
+            result = readPage(side, std::move(sideStarts), speckled, options, budget);
+            if (!result.symbols.empty()) {
+                const QTransform back = QImage::trueMatrix(quarter, grey.width(), grey.height()).inverted();
+                for (FoundSymbol& symbol : result.symbols)
+                    symbol.bounds = back.mapRect(symbol.bounds);
+                for (QRect& place : result.unreadPlaces)
+                    place = back.mapRect(place);
+                result.sideways = true;
+                read = true;
             }
         }
     }
-    result.unread = int(std::count_if(missed.begin(), missed.end(),
-                                      [&](const StartColumn& c) { return !covered(c, result.symbols); }));
+    if (!read) {
+        const int sideRetries = result.retries;
+        result = readPage(grey, std::move(starts), speckled, options, budget);
+        result.retries += sideRetries;
+    }
+    // Nothing read and no symbol's edge seen: on a blurred scan the narrow bars of the start
+    // pattern run together under any one threshold. The edges are looked for again on the page
+    // sharpened, and the places found there read by the retries.
+    if (options.retry && result.symbols.empty() && result.unreadPlaces.empty()) {
+        std::vector<StartColumn> sharpStarts = findStartColumns(sharpen(grey, 1.0, 2.0));
+        if (!sharpStarts.empty()) {
+            const int earlier = result.retries;
+            result = readPage(grey, std::move(sharpStarts), speckled, options, budget, false);
+            result.retries += earlier;
+        }
+    }
     std::sort(result.symbols.begin(), result.symbols.end(), [](const FoundSymbol& a, const FoundSymbol& b) {
         return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top() : a.bounds.left() < b.bounds.left();
     });
+    std::sort(result.unreadPlaces.begin(), result.unreadPlaces.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     return result;
 }
 

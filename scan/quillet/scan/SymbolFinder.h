@@ -23,10 +23,16 @@ struct FoundSymbol {
 
 struct FindOptions {
     // When the first reading of the page leaves symbols unread, read those places again:
-    // straightened by their measured skew, enlarged, with other binarisations.
+    // straightened by their measured skew, enlarged, with other binarisations, restored (specks
+    // removed, light flattened, blur undone); and a page where nothing is seen along its rows is
+    // read again lying on its side.
     bool retry = true;
     // At most this many extra readings for the whole page.
-    int maxRetries = 24;
+    int maxRetries = 30;
+    // The work the retries may do on one page, counted in pixels filtered and decoded, as a
+    // multiple of the page's own pixels (at least those of a page at 200 dpi): a hopeless page
+    // costs a few times a clean one, never many seconds.
+    double workBudget = 8;
 };
 
 struct PageSymbols {
@@ -34,7 +40,10 @@ struct PageSymbols {
     // Places that look like the start of a symbol (its start pattern on several rows) where no
     // symbol could be read, after every retry.
     int unread = 0;
+    // Where each of those places is: the area the symbol would take, in the page's pixels.
+    std::vector<QRect> unreadPlaces;
     int retries = 0;   // extra readings made
+    bool sideways = false; // read with the page turned a quarter
     int recovered = 0; // symbols that only the retries read
 };
 
