@@ -181,6 +181,7 @@ void TestScan::sequencesSharingAFileIdNeverMix_data()
     QTest::newRow("the other's first") << u"b0 a0 b1 a1 b2 a2"_s;
     QTest::newRow("shuffled") << u"a2 b1 a0 b2 b0 a1"_s;
     QTest::newRow("one whole in between") << u"a0 b0 b1 b2 a1 a2"_s;
+    QTest::newRow("of different lengths") << u"a0 b0 a1 b1 b2 b3"_s;
 }
 
 void TestScan::sequencesSharingAFileIdNeverMix()
@@ -189,13 +190,14 @@ void TestScan::sequencesSharingAFileIdNeverMix()
     // A file id is unique within one statement only: two declarants' sections may share it.
     const QString ivanov = longAccountsLine(u"Иванов"_s);
     const QString petrov = longAccountsLine(u"Петров"_s);
-    const QList<QByteArray> a = sealLineInPieces(ivanov, 3);
-    const QList<QByteArray> b = sealLineInPieces(petrov, 3);
+    const QList<QByteArray> a = sealLineInPieces(ivanov, order.contains(u"b3"_s) ? 2 : 3);
+    const QList<QByteArray> b = sealLineInPieces(petrov, order.contains(u"b3"_s) ? 4 : 3);
+    QCOMPARE(a.size() + b.size(), order.split(u' ').size());
     StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
     for (const QString& piece : order.split(u' ')) {
         const int index = piece.mid(1).toInt();
-        const QByteArray& text = (piece[0] == u'a' ? a : b)[index];
-        const ScanOutcome outcome = collector.add(text, SequenceInfo{index, 3, "17"});
+        const QList<QByteArray>& pieces = piece[0] == u'a' ? a : b;
+        const ScanOutcome outcome = collector.add(pieces[index], SequenceInfo{index, int(pieces.size()), "17"});
         QVERIFY2(outcome.accepted(), qPrintable(piece));
     }
     QCOMPARE(collector.statements().size(), size_t(2));
