@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (collector.waitingPieces() > accepted)
         std::abort();
     for (const CollectedStatement& statement : collector.statements())
-        for (Section section : statement.found())
+        for (quillet::Section section : statement.found())
             if (sectionOfLine(statement.lines[size_t(section)]) != section)
                 std::abort();
     return 0;

@@ -31,6 +31,12 @@ for program in quillet quillet-cli; do
   done <<<"$libs"
 done
 
+# The page reader that decodes scanned files is installed with the programs' libraries and finds
+# them (the programs find it relative to themselves).
+reader=$(find "$root/dest$prefix" -name quillet-pages -type f -perm -u+x)
+[ -n "$reader" ] || fail "the page reader quillet-pages is not installed"
+! run ldd "$reader" | grep -q "not found" || fail "quillet-pages: $(run ldd "$reader" | grep 'not found')"
+
 # Both answer --version without a display.
 [ "$(run "$bin/quillet" --version)" = "quillet $version" ] || fail "quillet --version: $(run "$bin/quillet" --version 2>&1)"
 [ "$(run "$bin/quillet-cli" --version)" = "quillet-cli $version" ] || fail "quillet-cli --version"

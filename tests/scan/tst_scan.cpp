@@ -181,6 +181,7 @@ void TestScan::sequencesSharingAFileIdNeverMix_data()
     QTest::newRow("the other's first") << u"b0 a0 b1 a1 b2 a2"_s;
     QTest::newRow("shuffled") << u"a2 b1 a0 b2 b0 a1"_s;
     QTest::newRow("one whole in between") << u"a0 b0 b1 b2 a1 a2"_s;
+    QTest::newRow("of different lengths") << u"a0 b0 a1 b1 b2 b3"_s;
 }
 
 void TestScan::sequencesSharingAFileIdNeverMix()
@@ -189,13 +190,14 @@ void TestScan::sequencesSharingAFileIdNeverMix()
     // A file id is unique within one statement only: two declarants' sections may share it.
     const QString ivanov = longAccountsLine(u"Иванов"_s);
     const QString petrov = longAccountsLine(u"Петров"_s);
-    const QList<QByteArray> a = sealLineInPieces(ivanov, 3);
-    const QList<QByteArray> b = sealLineInPieces(petrov, 3);
+    const QList<QByteArray> a = sealLineInPieces(ivanov, order.contains(u"b3"_s) ? 2 : 3);
+    const QList<QByteArray> b = sealLineInPieces(petrov, order.contains(u"b3"_s) ? 4 : 3);
+    QCOMPARE(a.size() + b.size(), order.split(u' ').size());
     StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
     for (const QString& piece : order.split(u' ')) {
         const int index = piece.mid(1).toInt();
-        const QByteArray& text = (piece[0] == u'a' ? a : b)[index];
-        const ScanOutcome outcome = collector.add(text, SequenceInfo{index, 3, "17"});
+        const QList<QByteArray>& pieces = piece[0] == u'a' ? a : b;
+        const ScanOutcome outcome = collector.add(pieces[index], SequenceInfo{index, int(pieces.size()), "17"});
         QVERIFY2(outcome.accepted(), qPrintable(piece));
     }
     QCOMPARE(collector.statements().size(), size_t(2));
@@ -313,10 +315,11 @@ void TestScan::hostileScannedFilesAreRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    int visited = 0;
-    const PagesResult read = readPages(path, [&](int, const QImage&) { ++visited; });
+    // Through the page reader, as the program reads: what the PDF library leaks on a damaged
+    // file stays in the child process.
+    const FileSymbols read = readFileSymbols(path);
     QVERIFY2(read.error.contains(reason) && read.error.contains(path), qPrintable(read.error));
-    QCOMPARE(visited, 0);
+    QVERIFY(read.symbols.empty());
     QCOMPARE(read.pages, 0);
 }
 
@@ -332,9 +335,14 @@ void TestScan::hostileFilesAreReadWithinTheirBudget_data()
         << u"Не удалось прочитать файл \"%1\": превышено время."_s << QStringList() << 0;
     QTest::newRow("a slow page among quick ones")
         << u"slow.pdf"_s << QString() << QStringList{u"slow.pdf, страница 2 не прочитана: превышено время."_s} << 2;
-    QTest::newRow("a slow TIFF, over the file's budget")
-        << u"slow.tif"_s << QString() << QStringList{u"slow.tif: страницы N–12 не прочитаны: превышено время на файл."_s}
-        << -1;
+    QTest::newRow("a slow TIFF, each page over its budget")
+        << u"slow.tif"_s << QString()
+        << QStringList{u"slow.tif, страница 1 не прочитана: превышено время."_s,
+                       u"slow.tif, страница 2 не прочитана: превышено время."_s}
+        << 0;
+    QTest::newRow("a slow page over the file's budget")
+        << u"slow-file.pdf"_s << QString()
+        << QStringList{u"slow-file.pdf: страницы 2–3 не прочитаны: превышено время на файл."_s} << 1;
 }
 
 void TestScan::hostileFilesAreReadWithinTheirBudget()
@@ -351,23 +359,27 @@ void TestScan::hostileFilesAreReadWithinTheirBudget()
 #else
     constexpr int kSlower = 1;
 #endif
+    limits.openMilliseconds = 3000 * kSlower;
     limits.pageMilliseconds = 3000 * kSlower;
     limits.fileMilliseconds = 60'000 * kSlower;
-    if (file == u"slow.pdf"_s) {
+    if (file == u"slow-file.pdf"_s) {
+        limits.pageMilliseconds = 60'000 * kSlower;
+        limits.fileMilliseconds = 3000 * kSlower;
+    }
+    if (file.startsWith(u"slow"_s) && file.endsWith(u".pdf"_s)) {
         // A huge page crossed by 20 000 lines takes minutes to rasterise.
         file = dir.filePath(file);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         QVERIFY(out.write(linesPdf({{}, {14400, 14400, 20'000}, {}})) > 0);
     } else if (file == u"slow.tif"_s) {
-        // Twelve white pages at the pixel limit (7 MB), a second or so each: more than the
-        // file's budget of a few seconds.
+        // Two white pages at the pixel limit (1.2 MB): decoding 40 million points takes more
+        // than a tenth of a second.
         file = dir.filePath(file);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(whiteTiff(12, 6000, 6600)) > 0);
-        limits.pageMilliseconds = 20'000 * kSlower;
-        limits.fileMilliseconds = 2500 * kSlower;
+        QVERIFY(out.write(whiteTiff(2, 6000, 6600)) > 0);
+        limits.pageMilliseconds = 100;
     }
     int announced = 0;
     ReadProgress progress;
@@ -375,16 +387,8 @@ void TestScan::hostileFilesAreReadWithinTheirBudget()
     const FileSymbols read = readFileSymbols(file, limits, {}, progress);
     QCOMPARE(read.error, error.isEmpty() ? QString() : error.arg(file));
     QVERIFY(announced >= read.pages);
-    if (pages < 0) {
-        // The budget ran out at some page: that page and the rest are named, those before it read.
-        QCOMPARE(read.notes.size(), 1);
-        const QString first = QString::number(read.pages + 1);
-        QCOMPARE(read.notes.first(), notes.first().replace(u"N"_s, first));
-        QVERIFY(read.pages < 12);
-    } else {
-        QCOMPARE(read.notes, notes);
-        QCOMPARE(read.pages, pages);
-    }
+    QCOMPARE(read.notes, notes);
+    QCOMPARE(read.pages, pages);
 }
 
 void TestScan::pagesPastTheLimitAreSaid_data()

@@ -119,28 +119,30 @@ std::optional<StreamCheck> StatementCollector::countedCheck(QByteArrayView compr
 std::optional<StatementCollector::Assembled> StatementCollector::completeSequence(const QByteArray& id)
 {
     auto& parts = m_sequences[id];
-    // Nothing to try while a segment before the count the pieces give is missing.
-    int count = -1;
-    for (const auto& [index, candidates] : parts)
-        for (const SequencePiece& candidate : candidates)
-            count = std::max(count, candidate.count);
     int contiguous = 0;
     while (parts.count(contiguous))
         ++contiguous;
-    if (contiguous == 0 || (count > 0 && contiguous < count))
+    if (contiguous == 0)
         return std::nullopt;
-    const int last = count > 0 ? count - 1 : contiguous - 1;
-
     // Depth first over the segments in order, a candidate for each; with one candidate for a
     // segment before the last there is nothing to choose, and the stream is checked only where
     // candidates differ and at the end.
     std::vector<size_t> chosen;
     QByteArray line;
     int checks = 0;
+    // The last segment of the sequence the first piece tried belongs to: its count, when it
+    // gives one (two declarants' sequences under one id may differ in length), else as far as
+    // the segments go.
+    int last = contiguous - 1;
     std::function<bool(int, const QByteArray&, qsizetype)> extend = [&](int index, const QByteArray& sofar,
                                                                         qsizetype output) {
         const std::vector<SequencePiece>& candidates = parts[index];
         for (size_t c = 0; c < candidates.size(); ++c) {
+            if (index == 0) {
+                last = candidates[c].count > 0 ? candidates[c].count - 1 : contiguous - 1;
+                if (last >= contiguous)
+                    continue; // a segment of its sequence is still missing
+            }
             const QByteArray next = sofar + candidates[c].piece.plain;
             const bool choice = candidates.size() > 1 || index == last;
             qsizetype nextOutput = output;
@@ -176,7 +178,7 @@ std::optional<StatementCollector::Assembled> StatementCollector::completeSequenc
     if (!extend(0, QByteArray(), 0))
         return std::nullopt;
     Assembled assembled{line, {}};
-    for (int index = last; index >= 0; --index) {
+    for (int index = int(chosen.size()) - 1; index >= 0; --index) {
         std::vector<SequencePiece>& candidates = parts[index];
         assembled.texts.append(candidates[chosen[size_t(index)]].piece.text);
         candidates.erase(candidates.begin() + qsizetype(chosen[size_t(index)]));

@@ -372,6 +372,7 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
         pageClock.start();
         QByteArray buffer;
         int current = first; // the page being read
+        bool started = false;
         bool ended = false;
         enum class Fault { None, Time, FileTime, Ended } fault = Fault::None;
         while (!ended && fault == Fault::None) {
@@ -379,7 +380,8 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
                 result.stopped = true;
                 break;
             }
-            const qint64 pageLeft = limits.pageMilliseconds - pageClock.elapsed();
+            // Until the reader starts on a page, the clock runs against starting it and opening the file.
+            const qint64 pageLeft = (!started ? limits.openMilliseconds : limits.pageMilliseconds) - pageClock.elapsed();
             const qint64 fileLeft = limits.fileMilliseconds - fileClock.elapsed();
             if (fileLeft <= 0) {
                 fault = Fault::FileTime;
@@ -410,6 +412,7 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
                     record >> page >> count;
                     current = page;
                     pageCount = count;
+                    started = true;
                     pageClock.restart();
                     if (progress.onPage)
                         progress.onPage(page, count);

@@ -29,6 +29,7 @@ struct PageLimits {
     // for ever or to take all memory: readFileSymbols reads them in a child process with these
     // budgets. A page that takes longer is reported by its number and the rest goes on; a file
     // that takes longer than its budget is read no further.
+    int openMilliseconds = 60'000; // to start the reader and open the file
     int pageMilliseconds = 60'000;
     int fileMilliseconds = 20 * 60'000;
     // The address space the child may take: a page at the pixel limit with its copies and the
