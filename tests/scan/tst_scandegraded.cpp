@@ -107,10 +107,19 @@ void TestScanDegraded::symbolSeenAndNotReadIsReportedWithItsPlace()
     QCOMPARE(found.unreadPlaces.size(), size_t(1));
     QVERIFY(found.unreadPlaces.front().contains(symbol.left() + 4, page.height() / 2));
 
-    FileSymbols read;
-    read.unread = 1;
-    read.unreadPlaces.push_back({3, found.unreadPlaces.front(), page.size()});
-    QCOMPARE(unreadPlacesText(read),
+    // The same page read as a file, through the page reader, keeps the place for the message.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"wiped.png"_s);
+    QVERIFY(page.save(file));
+    const FileSymbols read = readFileSymbols(file);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.unread, 1);
+    QCOMPARE(read.unreadPlaces.size(), size_t(1));
+    QCOMPARE(read.unreadPlaces.front().place, found.unreadPlaces.front());
+    QCOMPARE(read.unreadPlaces.front().pageSize, page.size());
+    FileSymbols third = read;
+    third.unreadPlaces.front().page = 3;
+    QCOMPARE(unreadPlacesText(third),
              QStringList{u"страница 3: 1 штрих-код не прочитан (в середине страницы); отсканируйте страницу заново "
                          u"с разрешением 300 dpi."_s});
 }

@@ -324,6 +324,10 @@ int servePageReader(const QStringList& arguments, int out)
             for (const FoundSymbol& symbol : found.symbols)
                 stream << symbol.bytes << symbol.bounds << qint32(symbol.sequenceIndex) << qint32(symbol.sequenceCount)
                        << symbol.sequenceId << symbol.errorCorrection;
+            // Where symbols were seen and not read, so that the user is told where to rescan.
+            stream << image.size() << qint32(found.unreadPlaces.size());
+            for (const QRect& place : found.unreadPlaces)
+                stream << place;
             writeRecord(out, payload(Record::Symbols, qint32(page), qint32(found.unread), symbols));
         },
         limits, progress);
@@ -430,6 +434,15 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
                         found.symbol.sequenceIndex = index;
                         found.symbol.sequenceCount = count;
                         result.symbols.push_back(std::move(found));
+                    }
+                    QSize pageSize;
+                    qint32 placeCount = 0;
+                    stream >> pageSize >> placeCount;
+                    for (qint32 i = 0; i < placeCount && stream.status() == QDataStream::Ok; ++i) {
+                        QRect place;
+                        stream >> place;
+                        if (stream.status() == QDataStream::Ok)
+                            result.unreadPlaces.push_back({page, place, pageSize});
                     }
                     result.unread += unread;
                     ++result.pages;
