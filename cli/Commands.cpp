@@ -329,7 +329,7 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         unread += read.unread;
     }
-    return writeReadStatements(collector, symbols, output, failed, out, err);
+    return writeReadStatements(collector, symbols, unread, output, failed, out, err);
 }
 
 } // namespace
@@ -345,8 +345,8 @@ bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol&
     return false;
 }
 
-int writeReadStatements(const scan::StatementCollector& collector, int symbols, const QString& output, bool failed,
-                        QTextStream& out, QTextStream& err)
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread, const QString& output,
+                        bool failed, QTextStream& out, QTextStream& err)
 {
     if (collector.joinLimitReached()) {
         err << "Части разделов, напечатанных несколькими штрих-кодами, больше не соединялись: "

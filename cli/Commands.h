@@ -21,9 +21,9 @@ bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol&
 
 // What `read` does once every page is read: reports each declarant's sections found and missing
 // on `out` and writes the statements as declaration files where OUT says (see the usage text).
-// `symbols` is the number of symbols found, `failed` whether anything failed before. Returns the
-// exit status.
-int writeReadStatements(const scan::StatementCollector& collector, int symbols, const QString& output, bool failed,
-                        QTextStream& out, QTextStream& err);
+// `symbols` is the number of symbols found, `unread` the places where a symbol was seen and not
+// read, `failed` whether anything failed before. Returns the exit status.
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread, const QString& output,
+                        bool failed, QTextStream& out, QTextStream& err);
 
 } // namespace quillet::cli

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/Scanner.h"
 #include "quillet/scan/SymbolFinder.h"
 #include "quillet/scan/Unseal.h"
@@ -136,6 +137,7 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
     scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
     bool failed = false;
     int symbols = 0;
+    int unread = 0;
     QString device = request.device;
     scan::ScanPagesResult scanned;
     {
@@ -149,11 +151,16 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
                     if (!addReadSymbol(collector, symbol, QStringLiteral("Сканер"), page, err))
                         failed = true;
                 }
-                if (found.unread > 0) {
-                    err << "Сканер, страница " << page
-                        << ": не удалось прочитать штрих-кодов: " << found.unread << '\n';
+                // Where symbols were seen and not read, worded as for files.
+                scan::FileSymbols seen;
+                seen.unread = found.unread;
+                for (const QRect& place : found.unreadPlaces)
+                    seen.unreadPlaces.push_back({page, place, image.size()});
+                for (const QString& line : scan::unreadPlacesText(seen)) {
+                    err << "Сканер, " << line << '\n';
                     failed = true;
                 }
+                unread += found.unread;
                 err.flush();
             },
             &g_interrupted);
@@ -174,7 +181,7 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
         << '\n';
     if (scanned.pages == 0)
         return 1;
-    return writeReadStatements(collector, symbols, output, failed, out, err);
+    return writeReadStatements(collector, symbols, unread, output, failed, out, err);
 }
 
 } // namespace quillet::cli

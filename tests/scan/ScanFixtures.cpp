@@ -225,6 +225,85 @@ QImage symbolPage(const QList<PageSymbol>& symbols)
                     for (int y = top + r * kRow; y < top + (r + 1) * kRow; ++y)
                         std::fill_n(page.scanLine(y) + kQuiet + m * kModule, kModule, uchar(0));
         top += symbol.rows * kRow + kQuiet;
+    }
+    return page;
+}
+
+QByteArray whiteTiff(int pages, int width, int height)
+{
+    // One row of white in PackBits: runs of 128 bytes and a last shorter one.
+    QByteArray row;
+    for (int left = width; left > 0; left -= 128)
+        row.append(char(1 - std::min(left, 128))).append(char(0xff));
+    const QByteArray strip = row.repeated(height);
+
+    QByteArray tiff("II*\0", 4);
+    const auto put16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xffff)); put16(quint16(v >> 16)); };
+    put32(8);
+    constexpr int kEntries = 9, kIfd = 2 + kEntries * 12 + 4;
+    for (int page = 0; page < pages; ++page) {
+        const quint32 pixels = quint32(tiff.size()) + kIfd;
+        const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+            put16(tag);
+            put16(type);
+            put32(1);
+            if (type == 3) {
+                put16(quint16(value));
+                put16(0);
+            } else {
+                put32(value);
+            }
+        };
+        put16(kEntries);
+        entry(256, 3, quint32(width));
+        entry(257, 3, quint32(height));
+        entry(258, 3, 8);     // bits per sample
+        entry(259, 3, 32773); // PackBits
+        entry(262, 3, 1);     // black is zero
+        entry(273, 4, pixels);
+        entry(277, 3, 1);     // samples per pixel
+        entry(278, 3, quint32(height));
+        entry(279, 4, quint32(strip.size()));
+        put32(page + 1 < pages ? pixels + quint32(strip.size()) : 0);
+        tiff.append(strip);
+    }
+    return tiff;
+}
+
+QByteArray linesPdf(const QList<DrawnPage>& pages)
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray()};
+    QByteArray kids;
+    for (const DrawnPage& page : pages) {
+        const int number = int(objects.size()) + 1;
+        kids += QByteArray::number(number) + " 0 R ";
+        QByteArray content;
+        for (int i = 0; i < page.lines; ++i)
+            content += QByteArray::number(i % page.width) + " 0 m " + QByteArray::number((i * 7) % page.width) + ' '
+                + QByteArray::number(page.height) + " l S\n";
+        const QByteArray deflated = qCompress(content).mid(4); // a zlib stream, as /FlateDecode takes it
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width) + ' '
+                       + QByteArray::number(page.height) + "] /Contents " + QByteArray::number(number + 1) + " 0 R >>");
+        objects.append("<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode >>\nstream\n"
+                       + deflated + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 QImage renderPdfPage(const QString& pdfPath, int page, int dotsPerInch, int oversample)
 {
     QPdfDocument document;
@@ -364,81 +443,6 @@ QImage degradedScan(const QImage& fine, int oversample, const Degradation& d, co
         page = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_Grayscale8);
     }
     return page;
-}
-
-QByteArray whiteTiff(int pages, int width, int height)
-{
-    // One row of white in PackBits: runs of 128 bytes and a last shorter one.
-    QByteArray row;
-    for (int left = width; left > 0; left -= 128)
-        row.append(char(1 - std::min(left, 128))).append(char(0xff));
-    const QByteArray strip = row.repeated(height);
-
-    QByteArray tiff("II*\0", 4);
-    const auto put16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
-    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xffff)); put16(quint16(v >> 16)); };
-    put32(8);
-    constexpr int kEntries = 9, kIfd = 2 + kEntries * 12 + 4;
-    for (int page = 0; page < pages; ++page) {
-        const quint32 pixels = quint32(tiff.size()) + kIfd;
-        const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
-            put16(tag);
-            put16(type);
-            put32(1);
-            if (type == 3) {
-                put16(quint16(value));
-                put16(0);
-            } else {
-                put32(value);
-            }
-        };
-        put16(kEntries);
-        entry(256, 3, quint32(width));
-        entry(257, 3, quint32(height));
-        entry(258, 3, 8);     // bits per sample
-        entry(259, 3, 32773); // PackBits
-        entry(262, 3, 1);     // black is zero
-        entry(273, 4, pixels);
-        entry(277, 3, 1);     // samples per pixel
-        entry(278, 3, quint32(height));
-        entry(279, 4, quint32(strip.size()));
-        put32(page + 1 < pages ? pixels + quint32(strip.size()) : 0);
-        tiff.append(strip);
-    }
-    return tiff;
-}
-
-QByteArray linesPdf(const QList<DrawnPage>& pages)
-{
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray()};
-    QByteArray kids;
-    for (const DrawnPage& page : pages) {
-        const int number = int(objects.size()) + 1;
-        kids += QByteArray::number(number) + " 0 R ";
-        QByteArray content;
-        for (int i = 0; i < page.lines; ++i)
-            content += QByteArray::number(i % page.width) + " 0 m " + QByteArray::number((i * 7) % page.width) + ' '
-                + QByteArray::number(page.height) + " l S\n";
-        const QByteArray deflated = qCompress(content).mid(4); // a zlib stream, as /FlateDecode takes it
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width) + ' '
-                       + QByteArray::number(page.height) + "] /Contents " + QByteArray::number(number + 1) + " 0 R >>");
-        objects.append("<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode >>\nstream\n"
-                       + deflated + "\nendstream");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
 }
 
 Declaration declarantNamed(const QString& surname, int formCode)
