@@ -365,6 +365,9 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
 
     QVERIFY(ticks > 1);
     QVERIFY(controlsShown);
+    // Before its first page the file is being opened (by the page reader), which may be seen too.
+    if (!seen.isEmpty() && seen[0].startsWith(u"Открывается файл"_s))
+        seen.removeFirst();
     QVERIFY2(seen.size() >= 2 && seen[0].startsWith(u"Страница 1 из "_s) && seen[1].startsWith(u"Страница 2 из "_s),
              qPrintable(seen.join(u" | "_s)));
     const int pageCount = seen[0].section(u' ', 3, 3).toInt();
