@@ -15,13 +15,13 @@ bool step(PropertyList& list, const QString& event, QStringList& messages)
         return true;
     }
     const bool read = event.startsWith(QStringLiteral("read "));
-    const QString spec = read ? event.mid(5) : event;
-    const qsizetype colon = spec.indexOf(u':');
+    const QString written = read ? event.mid(5) : event;
+    const qsizetype colon = written.indexOf(u':');
     if (colon < 0)
         return false;
     PropertyList::Object object;
-    object.kind = spec.left(colon).toInt();
-    const QStringList fields = spec.mid(colon + 1).split(u'|');
+    object.kind = written.left(colon).toInt();
+    const QStringList fields = written.mid(colon + 1).split(u'|');
     for (int i = 0; i < 4 && i < fields.size(); ++i)
         object.fields[i] = fields[i];
     if (read) {
