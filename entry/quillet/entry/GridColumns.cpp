@@ -28,6 +28,7 @@ const char* const kProperty = "quilletGridColumns";
 GridColumns::GridColumns(QTableView* view)
     : QObject(view)
     , m_view(view)
+    , m_viewport(view->viewport())
 {
     for (int c = 0; c < view->horizontalHeader()->count(); ++c)
         m_designed.append(view->columnWidth(c));
@@ -107,10 +108,12 @@ void GridColumns::fit()
 
 bool GridColumns::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
-                              || event->type() == QEvent::Show)) {
+    // Only the event's type and the watched object's address are looked at first: the filter also
+    // sees the events of a grid that is being destroyed.
+    const QEvent::Type type = event->type();
+    if (watched == m_view && (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::Show)) {
         fit();
-    } else if (watched == m_view->viewport() && event->type() == QEvent::ToolTip) {
+    } else if (type == QEvent::ToolTip && watched == m_viewport) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = m_view->indexAt(help->pos());
         // A cell's own tooltip comes first.

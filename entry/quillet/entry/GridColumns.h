@@ -42,6 +42,9 @@ private:
     explicit GridColumns(QTableView* view);
 
     QTableView* m_view;
+    // Compared with, never called: while the grid is being destroyed its children's events still
+    // reach the filter, and the grid may no longer be asked for its viewport then.
+    const QObject* m_viewport;
     QList<int> m_designed;
     bool m_fitting = false;
     bool m_userSized = false;
