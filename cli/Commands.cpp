@@ -299,11 +299,9 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
             << "\n\n" << usage();
         return 2;
     }
-    const scan::PrivateKey key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
-    if (!key.ok()) {
-        err << "read: " << key.error << '\n';
+    const scan::PrivateKey key = readOfficeKey(keyPath, err);
+    if (!key.ok())
         return 1;
-    }
 
     scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
     bool failed = false;
@@ -333,6 +331,14 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
 }
 
 } // namespace
+
+scan::PrivateKey readOfficeKey(const QString& keyPath, QTextStream& err)
+{
+    scan::PrivateKey key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
+    if (!key.ok())
+        err << "read: " << key.error << '\n';
+    return key;
+}
 
 bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
                    QTextStream& err)

@@ -2,6 +2,7 @@
 
 #include "quillet/scan/Collector.h"
 #include "quillet/scan/SymbolFinder.h"
+#include "quillet/scan/Unseal.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -18,6 +19,10 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
 // on `err` as "SOURCE, страница PAGE: why" and gives false.
 bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
                    QTextStream& err);
+
+// The office's private key for `read`: KEY_PATH, or private.key in the working directory. A key
+// that cannot be used is told on `err` ("read: …").
+scan::PrivateKey readOfficeKey(const QString& keyPath, QTextStream& err);
 
 // What `read` does once every page is read: reports each declarant's sections found and missing
 // on `out` and writes the statements as declaration files where OUT says (see the usage text).

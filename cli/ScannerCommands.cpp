@@ -127,12 +127,9 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
             return 2;
         }
     }
-    const scan::PrivateKey key
-        = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
-    if (!key.ok()) {
-        err << "read: " << key.error << '\n';
+    const scan::PrivateKey key = readOfficeKey(keyPath, err);
+    if (!key.ok())
         return 1;
-    }
 
     scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
     bool failed = false;

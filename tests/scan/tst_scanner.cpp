@@ -3,7 +3,7 @@
 // through the SANE device, the scan, the reading, the unsealing and the collecting; and the
 // scanner's faults end the scan with a message, keeping what was read, never hanging.
 
-#include "Commands.h"
+#include "CliRun.h"
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
@@ -31,31 +31,6 @@ using namespace quillet::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments)
-{
-    CliRun run;
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = cli::run(arguments, in, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString kKey = QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key");
 

@@ -2,7 +2,7 @@
 // turned a little, noisy, saved as images or as a PDF of images), read by `quillet-cli read` and
 // by the scan dialog's file command, gives the declaration file that was printed, byte for byte.
 
-#include "Commands.h"
+#include "CliRun.h"
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
@@ -29,31 +29,6 @@ using namespace quillet::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments)
-{
-    CliRun run;
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = cli::run(arguments, in, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString kKey = QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key");
 
