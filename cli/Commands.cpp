@@ -15,6 +15,7 @@
 #include "quillet/print/PrintRun.h"
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
+#include "quillet/scan/SymbolCheck.h"
 #include "quillet/scan/Unseal.h"
 
 #include <QDate>
@@ -161,6 +162,7 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     request.workingDirectory = QDir::currentPath();
     request.declarationFileName = file;
+    request.readSymbol = scan::readDrawnSymbol;
     const print::PrintResult result = print::runPrint(declaration, request, messages);
     if (result.status != print::PrintResult::Status::Printed)
         return 1;

@@ -6,6 +6,7 @@
 
 #include "quillet/print/Pages.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/SymbolCheck.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -61,6 +62,7 @@ struct PdfRun {
     {
         request.pdfPath = dir.filePath(u"out.pdf"_s);
         request.environment = testEnvironment();
+        request.readSymbol = scan::readDrawnSymbol;
         if (!earlier.isEmpty()) {
             QFile file(request.pdfPath);
             if (file.open(QIODevice::WriteOnly))
@@ -338,6 +340,7 @@ void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
     PrintRequest request;
     request.workingDirectory = dir.path();
     request.declarationFileName = u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    request.readSymbol = scan::readDrawnSymbol;
     const PrintResult result = runPrint(complete(), request, messages);
     QCOMPARE(result.status, PrintResult::Status::Printed);
     const QString expected = dir.filePath(u"2010_04_30_Иванов_Иван_Иванович.pdf"_s);

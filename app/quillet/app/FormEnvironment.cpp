@@ -1,5 +1,6 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/scan/ModalForm.h"
+#include "quillet/scan/SymbolCheck.h"
 
 #include "quillet/app/WriteProtection.h"
 
@@ -37,6 +38,15 @@ std::optional<QString> choosePrinter(QWidget* owner)
     return printer.printerName();
 }
 
+// The print run, its symbols proved with the reading library's reader.
+print::PrintResult printStatement(const Declaration& declaration, const print::PrintRequest& request,
+                                  MessageSink& messages)
+{
+    print::PrintRequest checked = request;
+    checked.readSymbol = scan::readDrawnSymbol;
+    return print::runPrint(declaration, checked, messages);
+}
+
 void showPreview(QWidget* owner, const StatementPreview& preview)
 {
     auto* dialog = new PreviewDialog(preview, owner);
@@ -56,7 +66,7 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         .choosePrinter = choosePrinter,
         .defaultPrinterName = print::defaultPrinterName,
         .isWriteProtected = isWriteProtected,
-        .printStatement = print::runPrint,
+        .printStatement = printStatement,
         .showPreview = showPreview,
         .scanStatement = scan::runScanDialog,
     };

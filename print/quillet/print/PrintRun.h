@@ -3,6 +3,7 @@
 #include "quillet/Checks.h"
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/SymbolReading.h"
 #include "quillet/print/PrintContext.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct PrintRequest {
     QString declarationFileName;
     // The machine and the moment stamped on the statement; the current ones when not given.
     std::optional<PrintEnvironment> environment;
+    // Reads back every drawn symbol before the statement leaves the program (the window and the
+    // command line pass the reading library's). Without one nothing is printed.
+    SymbolReader readSymbol;
 };
 
 struct PrintResult {
