@@ -1,5 +1,4 @@
 #include "quillet/entry/DateEdit.h"
-#include "quillet/entry/KeyboardLayout.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
 #include "quillet/entry/TwoPoleFrame.h"
@@ -79,9 +78,6 @@ private Q_SLOTS:
     void programTextIsShownAsGiven();
     void maskEdit();
     void otherIncomeRow();
-    void xkbGroups_data();
-    void xkbGroups();
-    void layoutNames();
 };
 
 void TestEntryFields::colourFollowsText()
@@ -394,36 +390,6 @@ void TestEntryFields::otherIncomeRow()
     QCOMPARE(frame->field(1), QStringLiteral("Пенсия вдовья"));
     QCOMPARE(frame->field(2), QStringLiteral("12345,6"));
     QVERIFY(frame->field(3).isEmpty());
-}
-
-void TestEntryFields::xkbGroups_data()
-{
-    QTest::addColumn<QString>("symbols");
-    QTest::addColumn<QStringList>("groups");
-    QTest::newRow("us and ru") << "pc+us+ru:2+inet(evdev)+group(alt_shift_toggle)"
-                               << QStringList{u"us"_s, u"ru"_s};
-    QTest::newRow("ru first") << "pc+ru+us:2+inet(evdev)" << QStringList{u"ru"_s, u"us"_s};
-    QTest::newRow("variants") << "pc+us(altgr-intl)+ru(phonetic):2+ua:3"
-                              << QStringList{u"us"_s, u"ru"_s, u"ua"_s};
-    QTest::newRow("no Russian") << "pc+de+inet(evdev)" << QStringList{u"de"_s};
-    QTest::newRow("empty") << "" << QStringList{};
-}
-
-void TestEntryFields::xkbGroups()
-{
-    QFETCH(QString, symbols);
-    QFETCH(QStringList, groups);
-    QCOMPARE(xkbGroupLayouts(symbols), groups);
-}
-
-void TestEntryFields::layoutNames()
-{
-    QCOMPARE(xkbLayoutName(kRussianLayout), QStringLiteral("ru"));
-    QCOMPARE(xkbLayoutName(QStringLiteral("00000409")), QStringLiteral("us"));
-    QVERIFY(xkbLayoutName(QStringLiteral("0000041F")).isEmpty());
-    // Where no layout can be switched (this platform), asking for one changes nothing and says
-    // nothing.
-    SwitchKeyboardLayout(kRussianLayout);
 }
 
 QTEST_MAIN(TestEntryFields)

@@ -13,7 +13,7 @@
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/TablePage.h"
 #include "quillet/entry/IncomePageWidget.h"
-#include "quillet/entry/KeyboardLayout.h"
+#include "quillet/platform/KeyboardLayout.h"
 #include "quillet/entry/PageControls.h"
 #include "quillet/entry/PropertyPage.h"
 #include "quillet/entry/TitlePageWidget.h"
@@ -106,7 +106,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // Start-up, in order. (The print run counts its own pages, and the tab bar starts every tab
     // in normal weight: neither needs a step here.)
     // Names are typed in Russian: the keyboard starts in the Russian layout.
-    entry::SwitchKeyboardLayout(entry::kRussianLayout);
+    platform::SwitchKeyboardLayout(platform::kRussianLayout);
     // Automatic saving: off for good on a write-protected directory, else as the user left it.
     m_writeProtected = m_env.isWriteProtected(m_env.workingDirectory);
     if (m_writeProtected) {

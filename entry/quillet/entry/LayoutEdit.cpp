@@ -2,7 +2,7 @@
 
 #include "quillet/TextRules.h"
 #include "quillet/entry/FieldExit.h"
-#include "quillet/entry/KeyboardLayout.h"
+#include "quillet/platform/KeyboardLayout.h"
 #include "quillet/entry/TypingFilter.h"
 
 #include <QFocusEvent>
@@ -15,7 +15,7 @@ const QColor TLayoutEdit::kLightPink = QColor(255, 187, 187);
 TLayoutEdit::TLayoutEdit(MessageSink& messages, QWidget* parent)
     : QLineEdit(parent)
     , m_messages(messages)
-    , m_layoutKeyboard(kRussianLayout)
+    , m_layoutKeyboard(platform::kRussianLayout)
     , m_colorFilled(palette().color(QPalette::Base))
 {
     setTypingFilter(this, recordSafeText);
@@ -49,7 +49,7 @@ void TLayoutEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (movesBetweenFields(event->reason()))
-        SwitchKeyboardLayout(m_layoutKeyboard);
+        platform::SwitchKeyboardLayout(m_layoutKeyboard);
 }
 
 void TLayoutEdit::focusOutEvent(QFocusEvent* event)

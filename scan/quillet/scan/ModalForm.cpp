@@ -3,7 +3,7 @@
 #include "quillet/Settings.h"
 
 #include "quillet/TextRules.h"
-#include "quillet/entry/KeyboardLayout.h"
+#include "quillet/platform/KeyboardLayout.h"
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
 
@@ -454,7 +454,7 @@ void TPDF417ScanForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_layoutSwitched) {
-        entry::SwitchKeyboardLayout(kLatinLayout);
+        platform::SwitchKeyboardLayout(kLatinLayout);
         m_layoutSwitched = true;
     }
 }
@@ -481,7 +481,7 @@ void TPDF417ScanForm::done(int result)
     m_stop = true;
     if (m_layoutSwitched) {
         // The window's fields are typed in Russian.
-        entry::SwitchKeyboardLayout(entry::kRussianLayout);
+        platform::SwitchKeyboardLayout(platform::kRussianLayout);
         m_layoutSwitched = false;
     }
     QDialog::done(result);

@@ -1,10 +1,10 @@
-#include "quillet/entry/KeyboardLayout.h"
+#include "quillet/platform/KeyboardLayout.h"
 
 #include <QGuiApplication>
 
 #include <X11/XKBlib.h>
 
-namespace quillet::entry {
+namespace quillet::platform {
 
 namespace {
 
@@ -117,4 +117,4 @@ void SwitchKeyboardLayout(const QString& layoutId)
     XFlush(display);
 }
 
-} // namespace quillet::entry
+} // namespace quillet::platform

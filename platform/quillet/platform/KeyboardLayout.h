@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quillet::entry {
+namespace quillet::platform {
 
 // The keyboard layout every Russian text field switches to: the layout identifier the form's
 // fields carry ("00000419", Russian).
@@ -24,4 +24,4 @@ QString xkbLayoutName(const QString& layoutId);
 // in group 3); option components such as "inet" or "group(alt_shift_toggle)" are not layouts.
 QStringList xkbGroupLayouts(const QString& symbolsName);
 
-} // namespace quillet::entry
+} // namespace quillet::platform
