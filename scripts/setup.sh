@@ -1,9 +1,11 @@
 # Shared by ./run and ./test: installs the Debian packages the project needs (only those that
-# are missing) and configures and builds the project in build/.
+# are missing) and configures and builds the project in build/; ./test also builds the core alone
+# in build-core/.
 # Environment: BUILD_TYPE (Release), BUILD_DIR (build), CMAKE_ARGS (extra configure arguments).
 
 QUILLET_PACKAGES=(
   cmake g++ make pkg-config
+  ccache                          # the core-only build reuses the main build's objects
   qt6-base-dev libgl-dev          # Qt Core, Gui, Widgets, PrintSupport, Test
   libx11-dev                      # the window's keyboard layout switch (XKB group locking)
   zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
@@ -39,7 +41,27 @@ quillet_install_packages() {
 
 quillet_build() {
   local build_dir="${BUILD_DIR:-build}"
+  quillet_use_ccache
   # shellcheck disable=SC2086
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
   cmake --build "$build_dir" -j"$(nproc)"
+}
+
+# The core library and its tests alone, on Qt Core without Qt Gui, in a build directory of their
+# own (BUILD_DIR-core): builds them and runs their tests.
+quillet_build_core_only() {
+  local build_dir="${BUILD_DIR:-build}-core"
+  quillet_use_ccache
+  # shellcheck disable=SC2086
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DQUILLET_CORE_ONLY=ON ${CMAKE_ARGS:-}
+  cmake --build "$build_dir" -j"$(nproc)"
+  ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+}
+
+# The compiler cache where there is one: the core-only build then reuses the main build's objects.
+quillet_use_ccache() {
+  command -v ccache >/dev/null || return 0
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+  export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 }
