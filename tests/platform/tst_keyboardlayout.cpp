@@ -18,12 +18,12 @@ void TestKeyboardLayout::xkbGroups_data()
     QTest::addColumn<QString>("symbols");
     QTest::addColumn<QStringList>("groups");
     QTest::newRow("us and ru") << "pc+us+ru:2+inet(evdev)+group(alt_shift_toggle)"
-                               << QStringList{u"us"_s, u"ru"_s};
-    QTest::newRow("ru first") << "pc+ru+us:2+inet(evdev)" << QStringList{u"ru"_s, u"us"_s};
+                               << QStringList { u"us"_s, u"ru"_s };
+    QTest::newRow("ru first") << "pc+ru+us:2+inet(evdev)" << QStringList { u"ru"_s, u"us"_s };
     QTest::newRow("variants") << "pc+us(altgr-intl)+ru(phonetic):2+ua:3"
-                              << QStringList{u"us"_s, u"ru"_s, u"ua"_s};
-    QTest::newRow("no Russian") << "pc+de+inet(evdev)" << QStringList{u"de"_s};
-    QTest::newRow("empty") << "" << QStringList{};
+                              << QStringList { u"us"_s, u"ru"_s, u"ua"_s };
+    QTest::newRow("no Russian") << "pc+de+inet(evdev)" << QStringList { u"de"_s };
+    QTest::newRow("empty") << "" << QStringList {};
 }
 
 void TestKeyboardLayout::xkbGroups()
