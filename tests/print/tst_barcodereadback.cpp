@@ -90,13 +90,14 @@ void TestBarcodeReadBack::aSymbolThatDoesNotReadBackStopsThePrint()
     const print::StatementDrawing drawing = print::drawStatement(declaration, testEnvironment(), drawingMessages, nullptr);
     QVERIFY(drawing.symbols.size() >= 8);
     // Drawn again, a statement's symbols carry other texts (the sealing is random), in the same
-    // sections: the reader misreads the fourth it is given.
+    // sections: the reader misreads the fourth it is given and every one after it, and the print
+    // is refused naming the fourth.
     auto calls = std::make_shared<std::atomic<int>>(0);
     const std::vector<std::pair<const char*, SymbolReader>> readers{
         {"misreads one symbol",
          [calls](const QImage& image) {
              ReadSymbol read = scan::readDrawnSymbol(image);
-             if (calls->fetch_add(1) == 3)
+             if (calls->fetch_add(1) >= 3)
                  read.text.chop(1);
              return read;
          }},

@@ -10,10 +10,13 @@
 
 #include "pack/Pack.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <climits>
+#include <cmath>
 
 using namespace quillet;
 using namespace quillet::print;
@@ -43,6 +46,8 @@ class TestPageDrawing : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void fontIsMetricCompatible();
+    void linesAreAsWideAsTheirWords_data();
+    void linesAreAsWideAsTheirWords();
     void rightAlignedLineAndShrinking();
     void multiLineText();
     void headerRowMovesShortCaptions();
@@ -80,6 +85,61 @@ void TestPageDrawing::fontIsMetricCompatible()
     const double em = 240.0 / (1825.0 + 443.0) * 2048.0; // the cell is winAscent + winDescent
     QVERIFY2(qAbs(a.width - 10 * 909.0 / 2048.0 * em) <= 2, qPrintable(QString::number(a.width)));
     QCOMPARE(metricsFont(pointFont(12)).family(), kTimes);
+}
+
+void TestPageDrawing::linesAreAsWideAsTheirWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cyrillic") << u"Квартира, общая совместная собственность с супругой; г. Москва, ул. Тверская"_s;
+    QTest::newRow("latin ligatures") << u"office affine fluffy Rifle fjord AVATAR Ta. Yo, WAVE 7.4"_s;
+    QTest::newRow("values") << u"118 367 564 500,00 408-17-810-4-38000012345 12.04.2010 (-45,5)"_s;
+    QTest::newRow("quotes and marks") << u"ООО «Рога и копыта» Ltd. \"Ёлка\" — №12 § 3 ½ й ё"_s;
+    QTest::newRow("blanks") << u"  два  пробела   и три "_s;
+    QTest::newRow("long word") << u"Очень длинноеслововкотороммногобукввсеподрядбезединогопробеламеждуними конец"_s;
+    QTest::newRow("tab") << u"с\tтабуляцией и\tещё"_s;
+}
+
+void TestPageDrawing::linesAreAsWideAsTheirWords()
+{
+    // Widths are taken a word at a time and added up; they must be those of the whole line, and
+    // lines must break where measuring each candidate line whole breaks them.
+    QFETCH(QString, text);
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(qRound(1440 / 0.0254));
+    device.setDotsPerMeterY(qRound(1440 / 0.0254));
+    PageSurface surface;
+    for (const FontSpec& font : {pointFont(9), pointFont(12, 700), pointFont(8, 0, u"Arial"_s)}) {
+        const QFontMetricsF metrics(metricsFont(font), &device);
+        const auto width = [&](const QString& s) { return int(std::lround(metrics.horizontalAdvance(s))); };
+        QCOMPARE(surface.measure(font, text).width, width(text));
+        for (int box = 150; box < 8000; box += 97) {
+            QStringList expected;
+            QString line;
+            bool started = false;
+            for (const QString& word : text.split(u' ')) {
+                const QString candidate = started ? line + u' ' + word : word;
+                if (width(candidate) <= box) {
+                    line = candidate;
+                    started = true;
+                    continue;
+                }
+                if (started)
+                    expected.append(line);
+                QString rest = word;
+                while (rest.size() > 1 && width(rest) > box) {
+                    qsizetype n = rest.size() - 1;
+                    while (n > 1 && width(rest.left(n)) > box)
+                        --n;
+                    expected.append(rest.left(n));
+                    rest = rest.mid(n);
+                }
+                line = rest;
+                started = true;
+            }
+            expected.append(line);
+            QCOMPARE(surface.wrapLines(font, text, box), expected);
+        }
+    }
 }
 
 void TestPageDrawing::rightAlignedLineAndShrinking()

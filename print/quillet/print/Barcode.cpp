@@ -144,10 +144,13 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
         }
         drawEncoded(surface, symbol, kBarcodeLeft, top);
         drawSymbolLabel(surface, section, symbolText, top);
-        if (&surface == context.printer)
+        if (&surface == context.printer) {
             context.symbols.append({section, symbolText.segment, symbolText.segments, symbolText.fileId,
                                     surface.pageCount() - 1, kBarcodeLeft, top,
                                     kBarcodeLeft + pdf417::kTargetWidthTwips, top - height, symbolText.text});
+            if (context.symbolDrawn)
+                context.symbolDrawn(context.symbols.constLast());
+        }
         run.bottom = top - height;
         top = run.bottom - kSymbolGap;
     }

@@ -5,10 +5,15 @@
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace quillet::print {
 
@@ -80,16 +85,105 @@ QFont metricsFont(const FontSpec& wanted)
 
 namespace {
 
-// The metrics of a requested font, made once: a statement measures thousands of texts in a handful of
-// fonts. One cache per thread, as fonts are.
-const QFontMetricsF& metricsFor(const FontSpec& font)
+struct StringViewHash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const { return qHash(text); }
+};
+
+struct StringViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
+
+// The widths of one requested font, each taken once: a statement measures thousands of texts in a
+// handful of fonts, made of far fewer words. The fonts are laid out without kerning, so a line
+// that breaks only at blanks is exactly as wide as its words and blanks added up (advances are
+// whole 64ths of a twip, which add up without rounding); a text with a tab or another control
+// character is measured whole, for its width depends on where it stands.
+class FontWidths {
+public:
+    explicit FontWidths(const FontSpec& font)
+        : m_metrics(metricsFont(font), &metricsDevice())
+        , m_blank(m_metrics.horizontalAdvance(QStringLiteral(" ")))
+        , m_ascent(m_metrics.ascent())
+    {
+    }
+
+    const QFontMetricsF& metrics() const { return m_metrics; }
+    double blank() const { return m_blank; }
+    double ascent() const { return m_ascent; }
+
+    static bool addsUp(QStringView text)
+    {
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() == 0x9c)
+                return false;
+        return true;
+    }
+
+    // The width of one word (no blank in it) of a text that adds up.
+    double word(QStringView word)
+    {
+        if (word.isEmpty())
+            return 0;
+        const auto it = m_words.find(word);
+        if (it != m_words.end())
+            return it->second;
+        // A process that prints for weeks keeps what it measured within bounds.
+        if (m_words.size() > 100000)
+            m_words.clear();
+        const QString key = word.toString();
+        const double advance = m_metrics.horizontalAdvance(key);
+        m_words.emplace(key, advance);
+        return advance;
+    }
+
+    // The width of a whole text.
+    double text(QStringView text)
+    {
+        if (!addsUp(text))
+            return m_metrics.horizontalAdvance(text.toString());
+        double advance = 0;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype blank = text.indexOf(u' ', from);
+            advance += word(text.sliced(from, (blank < 0 ? text.size() : blank) - from));
+            if (blank < 0)
+                return advance;
+            advance += m_blank;
+            from = blank + 1;
+        }
+    }
+
+    // The width of one character, to guess where a long word must be broken.
+    double character(QChar c)
+    {
+        return word(QStringView(&c, 1));
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    double m_blank;
+    double m_ascent;
+    std::unordered_map<QString, double, StringViewHash, StringViewEqual> m_words;
+};
+
+// One per font and thread, as fonts are.
+FontWidths& widthsFor(const FontSpec& font)
 {
-    thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = font.face + u'/' + QString::number(font.cellHeight) + u'/' + QString::number(font.weight);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(metricsFont(font), &metricsDevice()));
-    return **it;
+    thread_local std::vector<std::pair<FontSpec, std::unique_ptr<FontWidths>>> fonts;
+    thread_local FontWidths* last = nullptr;
+    thread_local FontSpec lastFont;
+    if (last && lastFont == font)
+        return *last;
+    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto& known) { return known.first == font; });
+    if (it == fonts.end()) {
+        fonts.emplace_back(font, std::make_unique<FontWidths>(font));
+        it = fonts.end() - 1;
+    }
+    last = it->second.get();
+    lastFont = font;
+    return *last;
 }
 
 } // namespace
@@ -105,7 +199,11 @@ PageSurface::PageSurface(PageTarget* target, std::vector<DrawnItem>* recorder)
 {
 }
 
-PageSurface::~PageSurface() = default;
+PageSurface::~PageSurface()
+{
+    if (m_pageOpen)
+        paintFills();
+}
 
 FontSpec PageSurface::selectFont(const FontSpec& font)
 {
@@ -116,8 +214,7 @@ FontSpec PageSurface::selectFont(const FontSpec& font)
 
 Extent PageSurface::measure(const FontSpec& font, const QString& text) const
 {
-    const QFontMetricsF& metrics = metricsFor(font);
-    return {int(std::lround(metrics.horizontalAdvance(text))), font.cellHeight};
+    return {int(std::lround(widthsFor(font).text(text))), font.cellHeight};
 }
 
 QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, int width) const
@@ -125,7 +222,73 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
     QStringList lines;
     if (text.isEmpty())
         return lines;
-    const QFontMetricsF& metrics = metricsFor(font);
+    FontWidths& widths = widthsFor(font);
+    if (!FontWidths::addsUp(text))
+        return wrapMeasuringLines(font, text, width);
+    const auto fits = [&](double advance) { return std::lround(advance) <= width; };
+    const QStringView all(text);
+
+    // The line being filled is the text from `lineStart` to `lineEnd`, `lineWidth` wide: words are
+    // added to it while it fits, with their widths added up.
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = 0;
+    double lineWidth = 0;
+    bool lineStarted = false;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype blank = text.indexOf(u' ', from);
+        const qsizetype wordEnd = blank < 0 ? text.size() : blank;
+        const double wordWidth = widths.word(all.sliced(from, wordEnd - from));
+        const double candidate = lineStarted ? lineWidth + widths.blank() + wordWidth : wordWidth;
+        if (fits(candidate)) {
+            if (!lineStarted)
+                lineStart = from;
+            lineWidth = candidate;
+        } else {
+            if (lineStarted)
+                lines.append(text.sliced(lineStart, lineEnd - lineStart));
+            // A word wider than the box is broken between characters rather than cut off: each
+            // piece as long as fits, found from the characters' widths and settled by measuring.
+            lineStart = from;
+            lineWidth = wordWidth;
+            while (wordEnd - lineStart > 1 && !fits(lineWidth)) {
+                const QStringView rest = all.sliced(lineStart, wordEnd - lineStart);
+                const auto prefixFits = [&](qsizetype n) {
+                    return fits(widths.metrics().horizontalAdvance(rest.first(n).toString()));
+                };
+                qsizetype n = 1;
+                double guess = widths.character(rest.at(0));
+                while (n + 1 < rest.size() && fits(guess + widths.character(rest.at(n))))
+                    guess += widths.character(rest.at(n++));
+                if (n > 1 && !prefixFits(n)) {
+                    while (n > 1 && !prefixFits(n))
+                        --n;
+                } else {
+                    while (n + 1 < rest.size() && prefixFits(n + 1))
+                        ++n;
+                }
+                lines.append(rest.first(n).toString());
+                lineStart += n;
+                lineWidth = widths.metrics().horizontalAdvance(all.sliced(lineStart, wordEnd - lineStart).toString());
+            }
+        }
+        lineEnd = wordEnd;
+        lineStarted = true;
+        if (blank < 0)
+            break;
+        from = blank + 1;
+    }
+    if (lineStarted)
+        lines.append(text.sliced(lineStart, lineEnd - lineStart));
+    return lines;
+}
+
+// A text whose width depends on where its words stand (a tab in it), broken by measuring each
+// candidate line whole.
+QStringList PageSurface::wrapMeasuringLines(const FontSpec& font, const QString& text, int width) const
+{
+    QStringList lines;
+    const QFontMetricsF& metrics = widthsFor(font).metrics();
     auto fits = [&](const QString& s) { return std::lround(metrics.horizontalAdvance(s)) <= width; };
 
     QString line;
@@ -166,6 +329,22 @@ QFont PageSurface::deviceFont(const FontSpec& wanted) const
     return font;
 }
 
+void PageSurface::setPainterFont(const FontSpec& wanted)
+{
+    if (m_painterFont && *m_painterFont == wanted)
+        return;
+    // A font made once for each face and size the surface draws with, so that Qt finds its
+    // engine at once.
+    const int deviceDpi = m_painter->device()->logicalDpiY();
+    auto it = std::find_if(m_deviceFonts.begin(), m_deviceFonts.end(), [&](const DeviceFont& known) {
+        return known.dpi == deviceDpi && known.spec == wanted;
+    });
+    if (it == m_deviceFonts.end())
+        it = m_deviceFonts.insert(m_deviceFonts.end(), DeviceFont{wanted, deviceDpi, deviceFont(wanted)});
+    m_painter->setFont(it->font);
+    m_painterFont = wanted;
+}
+
 QPainter* PageSurface::beginDrawing()
 {
     if (!m_pageOpen) {
@@ -173,6 +352,7 @@ QPainter* PageSurface::beginDrawing()
         const int index = m_pagesStarted++;
         if (m_target) {
             m_painter = m_target->startPage(index);
+            m_painterFont.reset();
             if (m_painter) {
                 const double pixelsPerTwip = m_painter->device()->logicalDpiX() / kTwipsPerInch;
                 // Only the world transform: a target's viewport (the printable area's offset on an
@@ -208,13 +388,13 @@ void PageSurface::drawTextLine(const FontSpec& font, int x, int top, const QStri
     if (text.isEmpty())
         return;
     QPainter* painter = beginDrawing();
+    paintFills();
     const Extent extent = measure(font, text);
     record({DrawnItem::Kind::Text, 0, x, top, x + extent.width, top - extent.height, text, font, grey});
     if (painter) {
-        const QFontMetricsF& metrics = metricsFor(font);
-        painter->setFont(deviceFont(font));
+        setPainterFont(font);
         painter->setPen(grey ? QColor(192, 192, 192) : QColor(Qt::black));
-        painter->drawText(QPointF(x, -top + metrics.ascent()), text);
+        painter->drawText(QPointF(x, -top + widthsFor(font).ascent()), text);
     }
 }
 
@@ -242,6 +422,7 @@ int PageSurface::drawWrapped(const FontSpec& font, int left, int top, int right,
 void PageSurface::drawLine(int x1, int y1, int x2, int y2)
 {
     QPainter* painter = beginDrawing();
+    paintFills();
     record({DrawnItem::Kind::Line, 0, x1, y1, x2, y2, {}, {}, false});
     if (painter) {
         painter->setPen(hairline());
@@ -252,6 +433,7 @@ void PageSurface::drawLine(int x1, int y1, int x2, int y2)
 void PageSurface::drawRectangle(int left, int top, int right, int bottom)
 {
     QPainter* painter = beginDrawing();
+    paintFills();
     record({DrawnItem::Kind::Rect, 0, left, top, right, bottom, {}, {}, false});
     if (painter) {
         painter->setPen(hairline());
@@ -264,14 +446,34 @@ void PageSurface::fillRect(int left, int top, int width, int height)
 {
     QPainter* painter = beginDrawing();
     record({DrawnItem::Kind::Fill, 0, left, top, left + width, top - height, {}, {}, false});
+    // Painted together with the rectangles filled next to it (a symbol is a few thousand of
+    // them), before anything else is drawn: the same rectangles in one fill, none overlapping.
     if (painter)
-        painter->fillRect(QRectF(left, -top, width, height), Qt::black);
+        m_fills.append(QRectF(left, -top, width, height));
+}
+
+void PageSurface::paintFills()
+{
+    if (m_fills.isEmpty())
+        return;
+    if (m_painter && m_painter->paintEngine()->type() == QPaintEngine::Raster) {
+        // An image fills rectangles fastest one by one.
+        for (const QRectF& fill : std::as_const(m_fills))
+            m_painter->fillRect(fill, Qt::black);
+    } else if (m_painter) {
+        m_painter->setPen(Qt::NoPen);
+        m_painter->setBrush(Qt::black);
+        m_painter->drawRects(m_fills.constData(), int(m_fills.size()));
+        m_painter->setBrush(Qt::NoBrush);
+    }
+    m_fills.clear();
 }
 
 void PageSurface::endPage()
 {
     if (!m_pageOpen)
         return;
+    paintFills();
     record({DrawnItem::Kind::PageEnd, 0, 0, 0, 0, 0, {}, {}, false});
     m_pageOpen = false;
     m_painter = nullptr;

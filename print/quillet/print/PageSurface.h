@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -114,11 +116,23 @@ private:
     QPainter* beginDrawing();
     void record(DrawnItem item);
     QFont deviceFont(const FontSpec& font) const;
+    void setPainterFont(const FontSpec& font);
+    // Paints the rectangles filled since anything else was drawn.
+    void paintFills();
+    QStringList wrapMeasuringLines(const FontSpec& font, const QString& text, int width) const;
 
     PageTarget* m_target;
     QPainter* m_painter = nullptr;
     std::vector<DrawnItem>* m_recorder;
     FontSpec m_font = kBaseFont;
+    QList<QRectF> m_fills;
+    struct DeviceFont {
+        FontSpec spec;
+        int dpi = 0;
+        QFont font;
+    };
+    std::vector<DeviceFont> m_deviceFonts;
+    std::optional<FontSpec> m_painterFont; // the font the painter of the open page holds
     int m_pagesStarted = 0;
     bool m_pageOpen = false;
 };

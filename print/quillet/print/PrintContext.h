@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace quillet::print {
 
 // A fresh page continues here.
@@ -64,6 +66,8 @@ struct PrintContext {
     // of the measuring pass are not.
     const PageSurface* printer = nullptr;
     QList<DrawnSymbol> symbols;
+    // Told of each symbol as it is put in `symbols` (the read-back check starts on it at once).
+    std::function<void(const DrawnSymbol&)> symbolDrawn;
     // The file ids of the symbol sequences printed so far: each section that takes several
     // symbols gets one of its own, so that a reader holding pieces of two sequences at once (pages
     // scanned out of order) never joins them into one.

@@ -78,16 +78,19 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
 {
     QByteArray document;
     StatementDrawing drawing;
+    // Nothing leaves the program with a symbol that does not read back. Each symbol is read on a
+    // thread of its own while the pages after it are drawn.
+    BackgroundSymbolCheck check(reader);
     {
         QBuffer buffer(&document);
         buffer.open(QIODevice::WriteOnly);
         PdfTarget target(&buffer);
-        drawing = drawStatement(declaration, environment, messages, &target);
+        drawing = drawStatement(declaration, environment, messages, &target, nullptr,
+                                [&check](const DrawnSymbol& symbol) { check.add(symbol); });
     }
     if (!drawing.ok())
         return drawing;
-    // Nothing leaves the program with a symbol that does not read back.
-    drawing.error = checkSymbolsReadBack(drawing.symbols, reader);
+    drawing.error = check.verdict();
     if (!drawing.ok())
         return drawing;
 

@@ -5,7 +5,8 @@
 namespace quillet::print {
 
 StatementDrawing drawStatement(const Declaration& declaration, const PrintEnvironment& environment,
-                               MessageSink& messages, PageTarget* target, std::vector<DrawnItem>* recorder)
+                               MessageSink& messages, PageTarget* target, std::vector<DrawnItem>* recorder,
+                               std::function<void(const DrawnSymbol&)> symbolDrawn)
 {
     StatementDrawing drawing;
     if (const std::optional<UncomputableShare> bad = findUncomputableShare(declaration)) {
@@ -21,6 +22,7 @@ StatementDrawing drawStatement(const Declaration& declaration, const PrintEnviro
     PageSurface measuring;
     PageSurface printer(target, recorder);
     context.printer = &printer;
+    context.symbolDrawn = std::move(symbolDrawn);
     drawing.placements = printStatement(context, measuring, printer);
     drawing.pages = printer.pageCount();
     for (const PrintContext::MissingBarcode& missing : context.missingBarcodes)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace quillet::print {
@@ -33,9 +34,11 @@ struct StatementDrawing {
 // nothing does): the title page, then each section after a measuring pass that decides whether
 // it still fits on the current page. A value the pages must compute with and cannot (a share of
 // participation that is not a number) is found before anything is drawn and returned as the
-// error, with the target untouched. Messages about sealing go through `messages`.
+// error, with the target untouched. Messages about sealing go through `messages`; each symbol
+// drawn is also given to `symbolDrawn` as soon as it is drawn.
 StatementDrawing drawStatement(const Declaration& declaration, const PrintEnvironment& environment,
                                MessageSink& messages, PageTarget* target,
-                               std::vector<DrawnItem>* recorder = nullptr);
+                               std::vector<DrawnItem>* recorder = nullptr,
+                               std::function<void(const DrawnSymbol&)> symbolDrawn = {});
 
 } // namespace quillet::print
