@@ -30,7 +30,7 @@ bool PageFixture::open()
     // user sees them.
     entry::installAccessibleControls();
     m_window = std::make_unique<QWidget>();
-    // The size the window gives a page at its designed size.
+    // About the room the window gives a page at its designed size.
     m_window->resize(950, 480);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
