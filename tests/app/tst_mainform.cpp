@@ -6,7 +6,6 @@
 #include "quillet/app/Translations.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
-#include "quillet/app/WriteProtection.h"
 #include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
@@ -19,12 +18,12 @@
 
 #include "SampleDeclarations.h"
 #include "StatementReader.h"
+#include "WindowFixture.h"
 
 #include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
 #include "quillet/print/PrintRun.h"
-#include "quillet/scan/SymbolCheck.h"
 #include "Typing.h"
 
 #include <QAccessible>
@@ -56,9 +55,6 @@
 
 #include <memory>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace quillet;
 using namespace quillet::app;
 using namespace Qt::StringLiterals;
@@ -66,32 +62,18 @@ using entry::TDateEdit;
 using entry::TFrame1;
 using entry::TLayoutEdit;
 using entry::TMaskEdit;
+using quillet::testing::background;
+using quillet::testing::kPink;
+using quillet::testing::kYellow;
+using quillet::testing::namedDeclaration;
 using quillet::testing::typeText;
 
 namespace {
 
-struct Fixture;
+using Fixture = quillet::testing::WindowFixture;
 Declaration savedIn(const Fixture& f, const QString& name);
 
-const QColor kYellow(255, 255, 128);
-const QColor kPink(255, 187, 187);
 const QString kLoadQuestion = u"Загрузить информацию из ранее сохраненной справки в программу?"_s;
-const QString kUnfinishedRow = u"У вас не до конца заполнена предыдущая строка! Заполните сначало ее..."_s;
-
-QColor background(const QWidget* w)
-{
-    return w->palette().color(QPalette::Base);
-}
-
-Declaration namedDeclaration()
-{
-    Declaration d;
-    d.title.surname = u"Иванов"_s;
-    d.title.firstName = u"Иван"_s;
-    d.title.patronymic = u"Иванович"_s;
-    d.title.fillDate = u"30.04.2010"_s;
-    return d;
-}
 
 // A declaration unlike the samples in every part, so that a page that keeps what it showed
 // before, or writes into another page's part, is seen.
@@ -142,210 +124,21 @@ const std::array<std::pair<const char*, PagePart>, TForm1::kPageCount> kPagePart
      }},
 }};
 
-// The window over a temporary working directory, with a fixed date (30 April 2010), recorded
-// messages, and dialogs and a print run that answer what the test asks.
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    QDate today{2010, 4, 30};
-    bool writeProtected = false;
-    QString defaultPrinter = u"Office"_s;
-    QString chosenFile;
-    int fileDialogs = 0;
-    std::optional<QString> chosenPrinter;
-    print::PrintResult printResult;
-    bool realPrint = false; // run the real print run, into statement.pdf in the directory
-    QList<print::PrintRequest> printRequests;
-    QList<Declaration> printedDeclarations;
-    QStringList filesWhenPrinting;
-    QList<StatementPreview> previews;
-    // What the scan dialog gives back (nothing: the user cancelled), and where it looked for the key.
-    std::optional<QStringList> scannedLines;
-    QStringList scanKeyDirectories;
-    std::unique_ptr<TForm1> window;
-
-    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList declarationFiles() const
-    {
-        return QDir(dir.path()).entryList({u"*.qlt"_s}, QDir::Files);
-    }
-
-    FormEnvironment environment()
-    {
-        return FormEnvironment{
-            .messages = messages,
-            .workingDirectory = dir.path(),
-            .today = [this] { return today; },
-            .chooseDeclarationFile =
-                [this](QWidget*, const QString&) {
-                    ++fileDialogs;
-                    return chosenFile;
-                },
-            .choosePrinter = [this](QWidget*) { return chosenPrinter; },
-            .defaultPrinterName = [this] { return defaultPrinter; },
-            .isWriteProtected = [this](const QString&) { return writeProtected; },
-            .printStatement =
-                [this](const Declaration& declaration, const print::PrintRequest& request,
-                       MessageSink& sink) {
-                    printRequests.append(request);
-                    printedDeclarations.append(declaration);
-                    filesWhenPrinting = declarationFiles();
-                    if (realPrint) {
-                        print::PrintRequest toFile = request;
-                        toFile.pdfPath = path(u"statement.pdf"_s);
-                        toFile.readSymbol = scan::readDrawnSymbol;
-                        return print::runPrint(declaration, toFile, sink);
-                    }
-                    return printResult;
-                },
-            .showPreview = [this](QWidget*, const StatementPreview& preview) { previews.append(preview); },
-            .scanStatement =
-                [this](QWidget*, const QString& keyDirectory, MessageSink&) {
-                    scanKeyDirectories.append(keyDirectory);
-                    return scannedLines;
-                },
-        };
-    }
-
-    // Creates the window, shows it and makes it the active one (focus needs that).
-    bool open()
-    {
-        window = std::make_unique<TForm1>(environment());
-        window->show();
-        return QTest::qWaitForWindowActive(window.get());
-    }
-
-    // A control of the window or of its title and income pages. The frames reuse the designer's
-    // names of their own controls (BitBtn1, Button1, ComboBox1, LabeledEdit1, Panel1, GroupBox1);
-    // those are reached through their frame (frameChild, table()).
-    template <typename T>
-    T* find(const QString& name) const
-    {
-        for (T* child : window->findChildren<T*>(name)) {
-            bool inFrame = false;
-            for (QObject* p = child->parent(); p && !inFrame; p = p->parent())
-                inFrame = qobject_cast<entry::THouseFrame*>(p) != nullptr
-                    || qobject_cast<entry::TAltTable*>(p) != nullptr;
-            if (!inFrame)
-                return child;
-        }
-        qWarning("no control %s", qPrintable(name));
-        return nullptr;
-    }
-    // A control of the property frame "land" or "tc".
-    template <typename T = QWidget>
-    T* frameChild(const QString& frame, const QString& name) const
-    {
-        auto* houses = window->findChild<entry::THouseFrame*>(frame);
-        T* child = houses ? houses->findChild<T*>(name) : nullptr;
-        if (!child)
-            qWarning("no control %s in %s", qPrintable(name), qPrintable(frame));
-        return child;
-    }
-    // The table frame "bank1".."bank5" of table section 1..5.
-    entry::TAltTable* table(int number) const
-    {
-        return window->findChild<entry::TAltTable*>(u"bank%1"_s.arg(number));
-    }
-    QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
-    QTabWidget* pages() const { return find<QTabWidget>(u"pcAll"_s); }
-
-    TabRows* tabs() const { return find<TabRows>(u"pcAllTabs"_s); }
-    // The user clicks the tab of a page.
-    void clickTab(int page) const
-    {
-        TabRows* bar = tabs();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    }
-    // The user clicks a cell of a table and types into its editor.
-    bool typeIntoTable(int number, int column, int row, const QString& text) const
-    {
-        QTableWidget* grid = table(number)->grid();
-        grid->setFocus(Qt::MouseFocusReason);
-        grid->setCurrentCell(row - 1, column);
-        if (grid->currentRow() != row - 1 || grid->currentColumn() != column)
-            return false;
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor || editor->parent() != grid->viewport())
-            return false;
-        typeText(editor, text);
-        return true;
-    }
-    bool typeRow(int number, int row, const QStringList& cells) const
-    {
-        for (int c = 0; c < cells.size(); ++c)
-            if (!typeIntoTable(number, c + 1, row, cells[c]))
-                return false;
-        return true;
-    }
-    // The user leaves the focused field for another one.
-    void leaveFor(QWidget* other) const { other->setFocus(Qt::TabFocusReason); }
-
-    // Types an object into the property frame "land" or "tc" and adds it: the kind chosen with
-    // the keyboard (1-based), the fields typed, "Добавить данные" clicked.
-    void typeObject(const QString& frame, int kind, const QStringList& fields) const
-    {
-        auto* kinds = frameChild<QComboBox>(frame, u"ComboBox1"_s);
-        kinds->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(kinds, Qt::Key_Home);
-        for (int k = 1; k < kind; ++k)
-            QTest::keyClick(kinds, Qt::Key_Down);
-        for (int i = 0; i < fields.size(); ++i) {
-            auto* edit = frameChild<QLineEdit>(frame, u"LabeledEdit%1"_s.arg(i + 1));
-            edit->setFocus(Qt::TabFocusReason);
-            typeText(edit, fields[i]);
-        }
-        QTest::mouseClick(frameChild<QPushButton>(frame, u"Button1"_s), Qt::LeftButton);
-    }
-    // The rows of a frame's grid, cells joined by "|".
-    QStringList gridRows(const QString& frame) const
-    {
-        auto* houses = window->findChild<entry::THouseFrame*>(frame);
-        QStringList rows;
-        for (int r = 1; r <= houses->gridRowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < (houses->holdsVehicles() ? 4 : 5); ++c)
-                cells.append(houses->cell(c, r));
-            rows.append(cells.join(u'|'));
-        }
-        return rows;
-    }
-};
-
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainForm : public quillet::testing::WindowTest {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
     void startUp_data();
     void startUp();
     void settingsRead_data();
     void settingsRead();
     void settingsWrite();
     void writeProtectedDirectory();
-    void writeProtectionOfDirectories();
     void startUpOffer_data();
     void startUpOffer();
     void questionsAndDialogsInRussian();
-    void nameKeys_data();
-    void nameKeys();
-    void nameExit_data();
-    void nameExit();
-    void pastedNames_data();
-    void pastedNames();
-    void birthDate_data();
-    void birthDate();
-    void birthDateColours();
-    void relativeSwitch();
-    void positionSwitch();
     void requiredFields();
-    void amounts_data();
-    void amounts();
-    void addOtherIncome_data();
-    void addOtherIncome();
-    void otherIncomeLimit();
     void enterPressesButtonsAndMovesThroughRows();
     void loadedRowsAreAllShown();
     void unsafeCharacters_data();
@@ -358,19 +151,11 @@ private Q_SLOTS:
     void pageRoundTrip();
     void loadMergesIntoEveryPage_data();
     void loadMergesIntoEveryPage();
-    void tabRows();
     void windowGrows();
-    void tabKeys_data();
-    void tabKeys();
     void focusChain_data();
     void focusChain();
-    void tabsForScreenReaders();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
-    void tabWeights();
-    void tableAndTitlePageWeights_data();
-    void tableAndTitlePageWeights();
-    void highlightAndNextButtons();
     void nextButtonSavesOnce();
     void scannedStatementFillsTheWindow_data();
     void scannedStatementFillsTheWindow();
@@ -393,16 +178,7 @@ private Q_SLOTS:
     void statementsReadOneAfterAnotherReplace();
     void newStatement_data();
     void newStatement();
-
-private:
-    std::unique_ptr<Fixture> f;
 };
-
-void TestMainForm::init()
-{
-    f = std::make_unique<Fixture>();
-    QVERIFY(f->dir.isValid());
-}
 
 void TestMainForm::startUp_data()
 {
@@ -540,45 +316,6 @@ void TestMainForm::writeProtectedDirectory()
     QCOMPARE(f->messages.shown.size(), 1);
 }
 
-void TestMainForm::writeProtectionOfDirectories()
-{
-    QVERIFY(!isWriteProtected(f->dir.path()));
-    QVERIFY(isWriteProtected(f->path(u"missing"_s)));
-
-    // A directory the user may not write into. Root may write anywhere, so the check runs as an
-    // ordinary user then.
-    QVERIFY(QFile::setPermissions(f->dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                    | QFileDevice::ExeOther));
-    const QString readOnly = f->path(u"ro"_s);
-    const QString writable = f->path(u"rw"_s);
-    QVERIFY(QDir().mkdir(readOnly));
-    QVERIFY(QDir().mkdir(writable));
-    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QVERIFY(QFile::setPermissions(writable, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                | QFileDevice::WriteOther | QFileDevice::ExeOther));
-    if (geteuid() != 0) {
-        QVERIFY(isWriteProtected(readOnly));
-        QVERIFY(!isWriteProtected(writable));
-        return;
-    }
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(100);
-        _exit((isWriteProtected(readOnly) ? 1 : 0) | (isWriteProtected(writable) ? 2 : 0));
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 100)
-        QSKIP("cannot act as an ordinary user here");
-    QCOMPARE(WEXITSTATUS(status), 1);
-}
-
 void TestMainForm::startUpOffer_data()
 {
     QTest::addColumn<QString>("saved");   // the declaration file in the directory, if any
@@ -679,345 +416,14 @@ void TestMainForm::questionsAndDialogsInRussian()
     QCOMPARE(selected, u"Справки (*.qlt)"_s);
 }
 
-void TestMainForm::nameKeys_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("Latin keys") << "_f" << "" << "bdfyjd" << "Иванов";
-    QTest::newRow("hyphen, Latin key") << "_f" << "Салтыков" << "-o" << "Салтыков-Щ";
-    QTest::newRow("hyphen, Cyrillic key") << "_f" << "Салтыков" << "-щ" << "Салтыков-Щ";
-    QTest::newRow("blank and digit swallowed") << "_i" << "" << "Ив 1ан" << "Иван";
-    QTest::newRow("upper-case Latin key") << "_o2" << "" << "B" << "И";
-    QTest::newRow("the bracket key is х") << "_i2" << "" << "[" << "Х";
-    QTest::newRow("ё typed as е") << "_f" << "" << "Королёв" << "Королев";
-    QTest::newRow("Ё typed as Е") << "_o" << "" << "ёлкин" << "Елкин";
-}
-
-void TestMainForm::nameKeys()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, before);
-    QFETCH(QString, typed);
-    QFETCH(QString, after);
-    QVERIFY(f->open());
-    QLineEdit* edit = f->edit(field);
-    edit->setText(before);
-    edit->end(false);
-    typeText(edit, typed);
-    QCOMPARE(edit->text(), after);
-}
-
-void TestMainForm::nameExit_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("left");
-    QTest::newRow("first letter raised") << "мария" << "Мария";
-    QTest::newRow("only the first letter") << "мАРИЯ" << "МАРИЯ";
-    QTest::newRow("already upper case") << "Мария" << "Мария";
-}
-
-void TestMainForm::nameExit()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, left);
-    QVERIFY(f->open());
-    for (const QString& name : {u"_i"_s, u"_i2"_s}) {
-        QLineEdit* edit = f->edit(name);
-        edit->setFocus(Qt::TabFocusReason);
-        edit->setText(text);
-        f->leaveFor(f->edit(u"WorkPlace"_s));
-        QCOMPARE(edit->text(), left);
-    }
-}
-
-void TestMainForm::pastedNames_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("message"); // empty: taken without a word
-    QTest::newRow("ё as е") << "_f" << "" << "Королёв" << "Королев" << "";
-    QTest::newRow("double-barrelled") << "_f2" << "" << "Римский-Корсаков" << "Римский-Корсаков" << "";
-    QTest::newRow("blanks and line end around") << "_i" << "" << " Николай\n" << "Николай" << "";
-    QTest::newRow("after what is there, case kept") << "_o" << "Петр" << "ович" << "Петрович" << "";
-    QTest::newRow("two words") << "_f" << "" << "Римский-Корсаков Николай" << ""
-                               << "В поле \"Фамилия\" пишется одно слово, без пробелов, а вставляемый "
-                                  "текст \"Римский-Корсаков Николай\" состоит из нескольких слов. "
-                                  "Текст не вставлен.";
-    QTest::newRow("Latin letters and a digit") << "_i2" << "Ив" << "an1a" << "Ив"
-                                               << "В поле \"Имя\" пишутся только русские буквы и "
-                                                  "дефис, а во вставляемом тексте \"an1a\" есть \"a\", "
-                                                  "\"n\", \"1\". Текст не вставлен.";
-    QTest::newRow("a bracket") << "_o2" << "" << "Ильич]" << ""
-                               << "В поле \"Отчество\" пишутся только русские буквы и дефис, а во "
-                                  "вставляемом тексте \"Ильич]\" есть \"]\". Текст не вставлен.";
-}
-
-void TestMainForm::pastedNames()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, before);
-    QFETCH(QString, pasted);
-    QFETCH(QString, stored);
-    QFETCH(QString, message);
-    QVERIFY(f->open());
-    f->find<QRadioButton>(u"RadioButton2"_s)->click();
-    QLineEdit* edit = f->edit(field);
-    edit->setFocus(Qt::TabFocusReason);
-    edit->setText(before);
-    QGuiApplication::clipboard()->setText(pasted);
-    edit->paste();
-
-    QCOMPARE(edit->text(), stored);
-    QCOMPARE(edit->cursorPosition(), int(stored.size()));
-    const TitlePage title = f->window->declaration().title;
-    const QMap<QString, QString> names{{u"_f"_s, title.surname},         {u"_i"_s, title.firstName},
-                                       {u"_o"_s, title.patronymic},      {u"_f2"_s, title.relativeSurname},
-                                       {u"_i2"_s, title.relativeFirstName}, {u"_o2"_s, title.relativePatronymic}};
-    QCOMPARE(names.value(field), stored);
-    if (message.isEmpty())
-        QVERIFY(f->messages.shown.isEmpty());
-    else
-        QCOMPARE(f->messages.shown,
-                 QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
-}
-
-void TestMainForm::birthDate_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed"); // from the start of the field
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("message"); // empty: accepted
-    const QString invalid = u"Ошибка в дате рождения!!!"_s;
-    const QString tooOld =
-        u"Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее."_s;
-    for (const char* field : {"dr", "dr2"}) {
-        const QString f = QString::fromLatin1(field);
-        QTest::addRow("%s: no such day", field) << f << "31021980" << "31.02.1980" << invalid;
-        QTest::addRow("%s: typed in part", field) << f << "120" << "12.0 .    " << invalid;
-        // The points jump over the blanks of the day and the month, which stay blank.
-        QTest::addRow("%s: one-digit day and month", field) << f << "1.3.1975" << "1 .3 .1975" << invalid;
-        QTest::addRow("%s: three digits of the year", field) << f << "1503197" << "15.03.197 " << invalid;
-        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << "30.04.1909" << tooOld;
-        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << "29.04.1910" << tooOld;
-        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "30.04.1910" << "";
-        QTest::addRow("%s: next year", field) << f << "30042011" << "30.04.2011" << "";
-    }
-}
-
-void TestMainForm::birthDate()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, stored);
-    QFETCH(QString, message);
-    QVERIFY(f->open());
-    f->find<QRadioButton>(u"RadioButton2"_s)->click();
-    auto* edit = f->find<TMaskEdit>(field);
-    edit->setFocus(Qt::TabFocusReason);
-    edit->setCursorPosition(0);
-    typeText(edit, typed);
-    f->leaveFor(f->edit(u"WorkPlace"_s));
-
-    // The field keeps what was typed, accepted or to be corrected in place.
-    const TitlePage title = f->window->declaration().title;
-    QCOMPARE(field == u"dr"_s ? title.birthDate : title.relativeBirthDate, stored);
-    if (message.isEmpty()) {
-        QVERIFY(f->messages.shown.isEmpty());
-        return;
-    }
-    QCOMPARE(f->messages.shown,
-             QList<Message>{(Message{message, kErrorCaption, MessageIcon::Error, MessageButtons::Ok})});
-    QTRY_VERIFY(edit->hasFocus());
-}
-
-void TestMainForm::birthDateColours()
-{
-    QVERIFY(f->open());
-    auto* dr = f->find<TMaskEdit>(u"dr"_s);
-    QLineEdit* workPlace = f->edit(u"WorkPlace"_s);
-    QCOMPARE(dr->background(), kYellow);
-    dr->setFocus(Qt::TabFocusReason);
-    f->leaveFor(workPlace);
-    QCOMPARE(dr->background(), kYellow);
-
-    dr->setFocus(Qt::TabFocusReason);
-    dr->setCursorPosition(0);
-    typeText(dr, u"01021970"_s);
-    f->leaveFor(workPlace);
-    QCOMPARE(dr->background(), QColor(Qt::white));
-    dr->setFocus(Qt::TabFocusReason);
-    dr->clear();
-    f->leaveFor(workPlace);
-    QCOMPARE(dr->background(), QColor(Qt::white));
-
-    QCOMPARE(f->find<TMaskEdit>(u"dr2"_s)->background(), QColor(Qt::white));
-
-    // A loaded birth date is entered as well.
-    QVERIFY(f->open());
-    Declaration d = namedDeclaration();
-    d.title.birthDate = u"01.02.1970"_s;
-    f->window->setDeclaration(d);
-    QCOMPARE(f->find<TMaskEdit>(u"dr"_s)->background(), QColor(Qt::white));
-}
-
-void TestMainForm::relativeSwitch()
-{
-    QVERIFY(f->open());
-    auto* panel = f->find<QWidget>(u"Panel2"_s);
-    QTest::mouseClick(f->find<QRadioButton>(u"RadioButton2"_s), Qt::LeftButton);
-    QVERIFY(panel->isVisible());
-    QVERIFY(f->window->declaration().title.aboutRelative);
-    typeText(f->edit(u"_f2"_s), u"Иванова"_s);
-
-    QTest::mouseClick(f->find<QRadioButton>(u"RadioButton1"_s), Qt::LeftButton);
-    QVERIFY(!panel->isVisible());
-    const TitlePage title = f->window->declaration().title;
-    QVERIFY(!title.aboutRelative);
-    QCOMPARE(title.relativeSurname, u"Иванова"_s);
-}
-
-void TestMainForm::positionSwitch()
-{
-    QVERIFY(f->open());
-    QLineEdit* recipient = f->edit(u"LabeledEdit1"_s);
-    recipient->setText(u"Отдел кадров"_s);
-    struct Step {
-        const char* button;
-        bool recipientShown;
-        PositionType type;
-    };
-    for (const Step& step : {Step{"RadioButton5", false, PositionType::GovernmentMember},
-                             Step{"RadioButton6", true, PositionType::StatePosition},
-                             Step{"RadioButton5", false, PositionType::GovernmentMember},
-                             Step{"RadioButton7", true, PositionType::CivilServant}}) {
-        QTest::mouseClick(f->find<QRadioButton>(QString::fromLatin1(step.button)), Qt::LeftButton);
-        QCOMPARE(recipient->isVisible(), step.recipientShown);
-        QCOMPARE(f->window->declaration().title.positionType, step.type);
-        QVERIFY(f->find<QWidget>(u"ComboBox1"_s)->isHidden());
-    }
-    QCOMPARE(recipient->text(), u"Отдел кадров"_s);
-    bool labelShown = false;
-    for (QLabel* label : f->window->findChildren<QLabel*>())
-        if (label->text() == u"Справка в"_s)
-            labelShown = label->isVisible();
-    QVERIFY(labelShown);
-}
-
 void TestMainForm::requiredFields()
 {
+    // The fill date, above the tabs (the pages' own required fields are tested with the pages).
     QVERIFY(f->open());
-    for (const char* name : {"_f", "_i", "_o", "Address", "LabeledEdit1", "Edit1"}) {
-        QLineEdit* edit = f->edit(QString::fromLatin1(name));
-        QVERIFY2(background(edit) == kYellow, name);
-        edit->setText(u"1"_s);
-        QVERIFY2(background(edit) != kYellow, name);
-        edit->clear();
-        QVERIFY2(background(edit) == kYellow, name);
-    }
-    for (const char* name : {"_f2", "_i2", "_o2", "WorkPlace", "Edit2"})
-        QVERIFY2(background(f->edit(QString::fromLatin1(name))) != kYellow, name);
     QLineEdit* fillDate = f->edit(u"DateEdit1"_s);
     QVERIFY(background(fillDate) != kPink);
     fillDate->clear();
     QCOMPARE(background(fillDate), kPink);
-}
-
-void TestMainForm::amounts_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("pasted"); // else typed key by key
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("blanks") << "Edit3" << "12 345,67" << false << "12345,67";
-    QTest::newRow("letters, required field") << "Edit1" << "1о0р" << false << "10";
-    for (const char* field : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "a0.le2"})
-        QTest::addRow("%s: a point typed for the comma", field) << field << "1500.50" << false << "1500,50";
-    QTest::newRow("other income") << "a0.le2" << "1 000,5 руб." << false << "1000,5";
-    QTest::newRow("pasted with thousands") << "Edit2" << "1.500,50" << true << "1500,50";
-    QTest::newRow("pasted, other income") << "a0.le2" << "12 000.75 р." << true << "12000,75";
-    QTest::newRow("typed with thousands points") << "Edit1" << "1.000.000" << false << "1000000";
-    QTest::newRow("typed with thousands points, other income")
-        << "a0.le2" << "1.500,50" << false << "1500,50";
-}
-
-void TestMainForm::amounts()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, input);
-    QFETCH(bool, pasted);
-    QFETCH(QString, stored);
-    QVERIFY(f->open());
-    QLineEdit* edit = nullptr;
-    if (field.startsWith(u"a0."_s)) {
-        TFrame1* row = f->window->incomePage()->addOtherIncome();
-        QVERIFY(row);
-        edit = row->amountEdit();
-    } else {
-        edit = f->edit(field);
-    }
-    edit->setFocus(Qt::TabFocusReason);
-    if (pasted) {
-        QGuiApplication::clipboard()->setText(input);
-        edit->paste();
-    } else {
-        typeText(edit, input);
-    }
-    // The amount is held as it is read from the whole text, even while the field is still being
-    // typed in; once the field is left it shows that amount too.
-    const IncomeSection income = f->window->declaration().income;
-    QCOMPARE(field.startsWith(u"a0."_s) ? income.otherIncomes.first().amount
-                                        : income.amounts[field.mid(4).toInt() - 1],
-             stored);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    QCOMPARE(edit->text(), stored);
-}
-
-void TestMainForm::addOtherIncome_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<bool>("added");
-    QTest::newRow("last row empty") << "" << "" << false;
-    QTest::newRow("kind without amount") << "Пенсия" << "" << false;
-    QTest::newRow("amount without kind") << "" << "1000" << false;
-    QTest::newRow("complete") << "Пенсия" << "1000" << true;
-}
-
-void TestMainForm::addOtherIncome()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, amount);
-    QFETCH(bool, added);
-    QVERIFY(f->open());
-    auto* add = f->find<QPushButton>(u"BitBtn1"_s);
-    QCOMPARE(add->text(), u"Добавить"_s);
-
-    // The first press adds a row without any check.
-    QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 1);
-    TFrame1* first = f->window->incomePage()->otherIncome(1);
-    QCOMPARE(first->objectName(), u"a0"_s);
-    QVERIFY(first->field(1).isEmpty() && first->field(2).isEmpty());
-    QVERIFY(f->messages.shown.isEmpty());
-
-    first->setField(1, kind);
-    first->setField(2, amount);
-    QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(f->window->incomePage()->otherIncomeCount(), added ? 2 : 1);
-    if (added) {
-        QCOMPARE(f->window->incomePage()->otherIncome(2)->objectName(), u"a1"_s);
-        QVERIFY(f->messages.shown.isEmpty());
-    } else {
-        QCOMPARE(f->messages.shown, QList<Message>{(Message{kUnfinishedRow, u"Внимание"_s,
-                                                            MessageIcon::Information,
-                                                            MessageButtons::Ok})});
-        QCOMPARE(first->field(1), kind);
-        QCOMPARE(first->field(2), amount);
-    }
 }
 
 void TestMainForm::enterPressesButtonsAndMovesThroughRows()
@@ -1062,22 +468,6 @@ void TestMainForm::enterPressesButtonsAndMovesThroughRows()
              (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}, {u"Клад"_s, QString()}}));
 }
 
-void TestMainForm::otherIncomeLimit()
-{
-    QVERIFY(f->open());
-    Declaration d;
-    for (int i = 0; i < entry::IncomePageWidget::kMaxOtherIncomeRows; ++i)
-        d.income.otherIncomes.append({u"Доход %1"_s.arg(i), u"1"_s});
-    f->window->setDeclaration(d);
-    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 101);
-
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
-    QCOMPARE(f->window->incomePage()->otherIncomeCount(), 101);
-    QCOMPARE(f->messages.shown.size(), 1);
-    QVERIFY(f->messages.shown[0].text.contains(u"101"_s));
-    QCOMPARE(f->window->declaration().income.otherIncomes, d.income.otherIncomes);
-}
-
 void TestMainForm::loadedRowsAreAllShown()
 {
     // A file may hold more other incomes than "Добавить" makes; every one of them is shown, and
@@ -1114,14 +504,8 @@ void TestMainForm::unsafeCharacters_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("work place") << "WorkPlace" << "ООО [Ромашка]" << "ООО Ромашка";
-    QTest::newRow("address keeps commas") << "Address" << "ул. Ленина, д. [1]" << "ул. Ленина, д. 1";
-    QTest::newRow("recipient") << "LabeledEdit1" << "Отдел] кадров" << "Отдел кадров";
-    QTest::newRow("relative's work place") << "WorkPlace2" << "школа №5 ☺" << "школа №5 ";
+    // (The fields of the title and income pages are tested with the pages.)
     QTest::newRow("fill date") << "DateEdit1" << "01.[05].2010" << "01.05.2010";
-    QTest::newRow("region: no comma") << "ComboBox3" << "Край, [Новый]" << "Край Новый";
-    QTest::newRow("relation") << "ComboBox2" << "супруг[а]" << "супруга";
-    QTest::newRow("kind of other income") << "a0.le1" << "Пенсия [вдовья]" << "Пенсия вдовья";
 }
 
 void TestMainForm::unsafeCharacters()
@@ -1130,13 +514,7 @@ void TestMainForm::unsafeCharacters()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QVERIFY(f->open());
-    QLineEdit* edit = nullptr;
-    if (field == u"a0.le1"_s)
-        edit = f->window->incomePage()->addOtherIncome()->kindEdit();
-    else if (field.startsWith(u"ComboBox"_s))
-        edit = f->find<QComboBox>(field)->lineEdit();
-    else
-        edit = f->edit(field);
+    QLineEdit* edit = f->edit(field);
     edit->clear();
     typeText(edit, typed);
     QCOMPARE(edit->text(), kept);
@@ -1361,97 +739,6 @@ void TestMainForm::windowGrows()
     QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), quillet::testing::fullDeclaration());
 }
 
-void TestMainForm::tabRows()
-{
-    // The nine captions do not fit side by side: the tabs wrap into rows inside the window, each
-    // holding its whole caption at its weight, and a click on a tab turns to its page and saves.
-    QVERIFY(f->open());
-    TForm1& w = *f->window;
-    Declaration d = quillet::testing::fullDeclaration();
-    d.table(TableKind::RealEstateInUse).rows = {{{u"Квартира"_s, u"служебная"_s, u"найм"_s,
-                                                  u"г. Москва"_s, u"60"_s}}};
-    w.setDeclaration(d);
-    const QString saved = u"2010_04_30_Иванова_Мария.qlt"_s;
-    TabRows* bar = f->tabs();
-    QTabWidget* pages = f->pages();
-    QVERIFY(pages->tabBar()->isHidden());
-    QVERIFY(bar->rowCount() > 1);
-    QVERIFY(bar->isVisible());
-    QVERIFY(w.rect().contains(bar->geometry()));
-    QList<QRect> before;
-    for (int page = 0; page < 9; ++page)
-        before.append(bar->tabRect(page));
-
-    // Every page left with data turns bold; the pages are taken in turn, the title page last.
-    for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
-        QFile::remove(f->path(saved));
-        f->clickTab(page);
-        QCOMPARE(pages->currentIndex(), page);
-        QVERIFY(w.isTabHighlighted(page));
-        QVERIFY2(QFile::exists(f->path(saved)), qPrintable(pages->tabText(page)));
-    }
-    f->clickTab(0);
-    for (int page = 0; page < 9; ++page) {
-        QCOMPARE(w.TabFontWeight(page), 700);
-        const QRect tab = bar->tabRect(page);
-        QCOMPARE(tab, before[page]); // a caption turning bold moves no tab
-        QVERIFY(bar->rect().contains(tab));
-        const QFontMetrics metrics(bar->captionFont(page));
-        const QRect caption(tab.topLeft() + TabRows::kCaptionOffset,
-                            metrics.size(Qt::TextSingleLine, pages->tabText(page)));
-        QVERIFY2(tab.contains(caption), qPrintable(pages->tabText(page)));
-        QVERIFY(caption.bottom() < tab.bottom() - 2); // above the line along the tab's bottom
-        for (int other = 0; other < page; ++other)
-            QVERIFY(!tab.intersects(bar->tabRect(other)));
-    }
-}
-
-void TestMainForm::tabKeys_data()
-{
-    QTest::addColumn<QString>("focused");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("page"); // turned to from the title page
-    const int ctrl = Qt::ControlModifier;
-    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << int(Qt::Key_Tab) << ctrl << 0;
-    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << int(Qt::Key_Backtab) << ctrlShift << 7;
-    QTest::newRow("Ctrl+Tab in the fill date") << "DateEdit1" << int(Qt::Key_Tab) << ctrl << 0;
-    QTest::newRow("Ctrl+Shift+Tab on a command") << "BitBtn10" << int(Qt::Key_Backtab) << ctrlShift << 7;
-    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << int(Qt::Key_Tab) << ctrl << 0;
-    QTest::newRow("Left on the tabs") << "pcAllTabs" << int(Qt::Key_Left) << 0 << 7;
-    QTest::newRow("Home on the tabs") << "pcAllTabs" << int(Qt::Key_Home) << 0 << 0;
-}
-
-void TestMainForm::tabKeys()
-{
-    QFETCH(QString, focused);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(int, page);
-    QVERIFY(f->open());
-    f->window->setDeclaration(namedDeclaration());
-    auto* target = f->find<QWidget>(focused);
-    target->setFocus(Qt::TabFocusReason);
-    QVERIFY(target->hasFocus());
-    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(f->pages()->currentIndex(), page);
-    // The same change of page as a click: the page left turns bold, the one entered is
-    // highlighted, and the declaration is saved.
-    QCOMPARE(f->window->TabFontWeight(8), 700);
-    QVERIFY(f->window->isTabHighlighted(page));
-    QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванов_Иван_Иванович.qlt"_s});
-
-    // Right and End turn on from the tabs as well.
-    TabRows* bar = f->tabs();
-    bar->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(bar, Qt::Key_Home);
-    QTest::keyClick(bar, Qt::Key_Right);
-    QCOMPARE(f->pages()->currentIndex(), 1);
-    QTest::keyClick(bar, Qt::Key_End);
-    QCOMPARE(f->pages()->currentIndex(), 8);
-}
-
 void TestMainForm::focusChain_data()
 {
     QTest::addColumn<int>("page");
@@ -1560,157 +847,28 @@ void TestMainForm::focusChain()
     }
 }
 
-void TestMainForm::tabsForScreenReaders()
-{
-    QVERIFY(f->open());
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f->tabs());
-    QVERIFY(bar);
-    QCOMPARE(bar->role(), QAccessible::PageTabList);
-    QCOMPARE(bar->childCount(), 9);
-    for (int i = 0; i < 9; ++i) {
-        QAccessibleInterface* tab = bar->child(i);
-        QVERIFY(tab);
-        QCOMPARE(tab->role(), QAccessible::PageTab);
-        QCOMPARE(tab->text(QAccessible::Name), f->pages()->tabText(i));
-        QCOMPARE(tab->state().selected, i == 8);
-        QCOMPARE(tab->parent(), bar);
-        QCOMPARE(bar->indexOfChild(tab), i);
-        QCOMPARE(bar->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
-    }
-    // Pressing a tab turns to its page, as a click does.
-    bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(f->pages()->currentIndex(), 0);
-    QVERIFY(bar->child(0)->state().selected);
-    f->tabs()->setFocus(Qt::TabFocusReason);
-    QCOMPARE(bar->focusChild(), bar->child(0));
-}
-
 void TestMainForm::controlsNamedForScreenReaders_data()
 {
-    QTest::addColumn<QString>("control"); // frame/name, or name; ".text" is a list's text part
+    QTest::addColumn<QString>("control"); // frame/name, or name
     QTest::addColumn<QString>("name");
+    // (The title page's controls are tested with the page.)
     QTest::newRow("printer") << u"Edit7"_s << u"Текущий принтер"_s;
-    QTest::newRow("place of work") << u"WorkPlace"_s << u"Основное место работы или службы, занимаемая должность"_s;
-    QTest::newRow("region") << u"ComboBox3"_s << u"Адрес места жительства: регион"_s;
-    QTest::newRow("region, text part") << u"ComboBox3.text"_s << u"Адрес места жительства: регион"_s;
-    QTest::newRow("address") << u"Address"_s << u"Адрес места жительства"_s;
-    QTest::newRow("relation") << u"ComboBox2"_s << u"Я хочу сообщить о доходах"_s;
-    QTest::newRow("relation, text part") << u"ComboBox2.text"_s << u"Я хочу сообщить о доходах"_s;
-    QTest::newRow("relative's place of work") << u"WorkPlace2"_s
-                                              << u"Основное место работы или службы супруги (супруга) или ребёнка"_s;
-    QTest::newRow("birth date") << u"dr"_s << u"Дата рождения"_s;
     QTest::newRow("kinds of real estate") << u"land/ComboBox1"_s << u"Вид имущества"_s;
     QTest::newRow("kinds of vehicles") << u"tc/ComboBox1"_s << u"Вид ТС"_s;
 }
 
 void TestMainForm::controlsNamedForScreenReaders()
 {
-    // A screen reader names each control by its label, never by what it holds; an empty birth
-    // date reads as empty.
+    // A screen reader names each control by its label, never by what it holds.
     QFETCH(QString, control);
     QFETCH(QString, name);
     QVERIFY(f->open());
-    f->find<QRadioButton>(u"RadioButton2"_s)->click();
-    QString path = control;
-    const bool textPart = path.endsWith(u".text"_s);
-    if (textPart)
-        path.chop(5);
-    QWidget* w = path.contains(u'/') ? f->frameChild(path.section(u'/', 0, 0), path.section(u'/', 1))
-                                     : f->find<QWidget>(path);
+    QWidget* w = control.contains(u'/') ? f->frameChild(control.section(u'/', 0, 0), control.section(u'/', 1))
+                                        : f->find<QWidget>(control);
     QVERIFY(w);
-    if (textPart)
-        w = qobject_cast<QComboBox*>(w)->lineEdit();
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
-    if (control == u"dr"_s) {
-        QCOMPARE(accessible->text(QAccessible::Value), QString());
-        QCOMPARE(accessible->textInterface()->text(0, 10), u"__.__.____"_s);
-        auto* date = qobject_cast<QLineEdit*>(w);
-        date->setFocus(Qt::TabFocusReason);
-        typeText(date, u"0102"_s);
-        QCOMPARE(accessible->text(QAccessible::Value), u"01.02.    "_s);
-    }
-}
-
-void TestMainForm::tabWeights()
-{
-    QVERIFY(f->open());
-    QLineEdit* edit1 = f->edit(u"Edit1"_s);
-    f->clickTab(0);
-    QCOMPARE(f->pages()->currentIndex(), 0);
-    QCOMPARE(f->window->TabFontWeight(8), 400); // the title page was left empty
-
-    typeText(f->edit(u"Edit2"_s), u"5"_s);
-    f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 400);
-
-    f->clickTab(0);
-    typeText(edit1, u"100"_s);
-    f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 700);
-
-    f->clickTab(0);
-    edit1->clear();
-    f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 700); // never back
-}
-
-void TestMainForm::tableAndTitlePageWeights_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<Declaration>("declaration");
-    QTest::addColumn<int>("weight");
-    Declaration title = namedDeclaration();
-    title.title.patronymic.clear();
-    QTest::newRow("title page without patronymic") << 8 << title << 400;
-    QTest::newRow("title page with the three names") << 8 << namedDeclaration() << 700;
-    Declaration table;
-    table.table(TableKind::Accounts).rows = {{{QString(), u"408"_s, u"01.01.2000"_s, u"вклад"_s, u"1"_s}}};
-    QTest::newRow("table whose first cell is empty") << 3 << table << 400;
-    table.table(TableKind::Accounts).rows[0].cells[0] = u"Банк"_s;
-    QTest::newRow("table with a first cell") << 3 << table << 700;
-    Declaration vehicles;
-    vehicles.vehicles.addObject(8, {u"Снегоход Буран"_s, u"индивидуальная"_s, u"Гостехнадзор"_s});
-    QTest::newRow("vehicles") << 2 << vehicles << 700;
-}
-
-void TestMainForm::tableAndTitlePageWeights()
-{
-    QFETCH(int, page);
-    QFETCH(Declaration, declaration);
-    QFETCH(int, weight);
-    QVERIFY(f->open());
-    f->window->setDeclaration(declaration);
-    f->clickTab(page);
-    f->clickTab(page == 0 ? 1 : 0);
-    QCOMPARE(f->window->TabFontWeight(page), weight);
-}
-
-void TestMainForm::highlightAndNextButtons()
-{
-    QVERIFY(f->open());
-    TForm1& w = *f->window;
-    QVERIFY(w.isTabHighlighted(8));
-    f->clickTab(0);
-    QVERIFY(w.isTabHighlighted(0));
-    QVERIFY(!w.isTabHighlighted(8));
-
-    // The hidden "next" buttons go on to the next page, the first after the last, and save; the
-    // page they leave keeps its weight and its highlight.
-    f->clickTab(8);
-    w.setDeclaration(namedDeclaration());
-    f->find<QPushButton>(u"BitBtn11"_s)->click();
-    QCOMPARE(f->pages()->currentIndex(), 0);
-    QVERIFY(w.isTabHighlighted(0));
-    QVERIFY(w.isTabHighlighted(8));
-    QCOMPARE(w.TabFontWeight(8), 400);
-    QVERIFY(f->declarationFiles().contains(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s));
-
-    f->find<QPushButton>(u"BitBtn2"_s)->click();
-    QCOMPARE(f->pages()->currentIndex(), 1);
-    f->find<QPushButton>(u"BitBtn9"_s)->click();
-    QCOMPARE(f->pages()->currentIndex(), 2);
 }
 
 void TestMainForm::scannedStatementFillsTheWindow_data()

@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "../core/HostileFiles.h"
+#include "HostileFiles.h"
 
 #include "quillet/Checks.h"
 #include "quillet/Cp1251.h"

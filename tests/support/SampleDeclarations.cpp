@@ -79,4 +79,14 @@ Declaration fullDeclaration()
     return d;
 }
 
+Declaration namedDeclaration()
+{
+    Declaration d;
+    d.title.surname = QStringLiteral("Иванов");
+    d.title.firstName = QStringLiteral("Иван");
+    d.title.patronymic = QStringLiteral("Иванович");
+    d.title.fillDate = QStringLiteral("30.04.2010");
+    return d;
+}
+
 } // namespace quillet::testing

@@ -16,4 +16,8 @@ Declaration fullDeclaration();
 // The title page of `fullDeclaration`, turned into the given form code 1..12.
 void setFormCode(TitlePage& title, int code);
 
+// A declaration about oneself with only the declarant's three names and the fill date
+// (30 April 2010): Иванов Иван Иванович.
+Declaration namedDeclaration();
+
 } // namespace quillet::testing
