@@ -793,16 +793,16 @@ void TestMainForm::birthDate_data()
     const QString tooOld =
         u"Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее."_s;
     for (const char* field : {"dr", "dr2"}) {
-        const QString f = QString::fromLatin1(field);
-        QTest::addRow("%s: no such day", field) << f << "31021980" << "31.02.1980" << invalid;
-        QTest::addRow("%s: typed in part", field) << f << "120" << "12.0 .    " << invalid;
+        const QString name = QString::fromLatin1(field);
+        QTest::addRow("%s: no such day", field) << name << "31021980" << "31.02.1980" << invalid;
+        QTest::addRow("%s: typed in part", field) << name << "120" << "12.0 .    " << invalid;
         // The points jump over the blanks of the day and the month, which stay blank.
-        QTest::addRow("%s: one-digit day and month", field) << f << "1.3.1975" << "1 .3 .1975" << invalid;
-        QTest::addRow("%s: three digits of the year", field) << f << "1503197" << "15.03.197 " << invalid;
-        QTest::addRow("%s: 101 years ago", field) << f << "30041909" << "30.04.1909" << tooOld;
-        QTest::addRow("%s: a day over 100 years", field) << f << "29041910" << "29.04.1910" << tooOld;
-        QTest::addRow("%s: exactly 100 years", field) << f << "30041910" << "30.04.1910" << "";
-        QTest::addRow("%s: next year", field) << f << "30042011" << "30.04.2011" << "";
+        QTest::addRow("%s: one-digit day and month", field) << name << "1.3.1975" << "1 .3 .1975" << invalid;
+        QTest::addRow("%s: three digits of the year", field) << name << "1503197" << "15.03.197 " << invalid;
+        QTest::addRow("%s: 101 years ago", field) << name << "30041909" << "30.04.1909" << tooOld;
+        QTest::addRow("%s: a day over 100 years", field) << name << "29041910" << "29.04.1910" << tooOld;
+        QTest::addRow("%s: exactly 100 years", field) << name << "30041910" << "30.04.1910" << "";
+        QTest::addRow("%s: next year", field) << name << "30042011" << "30.04.2011" << "";
     }
 }
 
