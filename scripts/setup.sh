@@ -1,6 +1,8 @@
 # Shared by ./run and ./test: installs the Debian packages the project needs (only those that
 # are missing) and configures and builds the project in build/.
 # Environment: BUILD_TYPE (Release), BUILD_DIR (build), CMAKE_ARGS (extra configure arguments).
+# The build here treats compiler warnings as errors (QUILLET_WERROR); CMAKE_ARGS=-DQUILLET_WERROR=OFF
+# lets a newer compiler's new warning through.
 
 QUILLET_PACKAGES=(
   cmake g++ make pkg-config
@@ -40,6 +42,6 @@ quillet_install_packages() {
 quillet_build() {
   local build_dir="${BUILD_DIR:-build}"
   # shellcheck disable=SC2086
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DQUILLET_WERROR=ON ${CMAKE_ARGS:-}
   cmake --build "$build_dir" -j"$(nproc)"
 }
