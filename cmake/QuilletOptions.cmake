@@ -2,9 +2,15 @@
 # every target of the project links it.
 add_library(quillet_options INTERFACE)
 target_compile_features(quillet_options INTERFACE cxx_std_20)
-target_compile_options(quillet_options INTERFACE -Wall -Wextra)
+target_compile_options(quillet_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor>)
+if(QUILLET_WERROR)
+  target_compile_options(quillet_options INTERFACE -Werror)
+endif()
 target_compile_definitions(quillet_options INTERFACE
   QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_CAST_TO_ASCII
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_KEYWORDS

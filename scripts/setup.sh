@@ -2,6 +2,8 @@
 # are missing) and configures and builds the project in build/; ./test also builds the core alone
 # in build-core/.
 # Environment: BUILD_TYPE (Release), BUILD_DIR (build), CMAKE_ARGS (extra configure arguments).
+# The build here treats compiler warnings as errors (QUILLET_WERROR); CMAKE_ARGS=-DQUILLET_WERROR=OFF
+# lets a newer compiler's new warning through.
 
 QUILLET_PACKAGES=(
   cmake g++ make pkg-config
@@ -43,7 +45,7 @@ quillet_build() {
   local build_dir="${BUILD_DIR:-build}"
   quillet_use_ccache
   # shellcheck disable=SC2086
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DQUILLET_WERROR=ON ${CMAKE_ARGS:-}
   cmake --build "$build_dir" -j"$(nproc)"
 }
 
@@ -53,7 +55,7 @@ quillet_build_core_only() {
   local build_dir="${BUILD_DIR:-build}-core"
   quillet_use_ccache
   # shellcheck disable=SC2086
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DQUILLET_CORE_ONLY=ON ${CMAKE_ARGS:-}
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DQUILLET_CORE_ONLY=ON -DQUILLET_WERROR=ON ${CMAKE_ARGS:-}
   cmake --build "$build_dir" -j"$(nproc)"
   ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
 }
