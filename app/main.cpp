@@ -24,7 +24,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(QUILLET_VERSION));
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(QUILLET_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(QUILLET_APP_ID)));
+    // The icon is the program's own (the installed theme icons are drawn from the same picture);
+    // each size is read only when a window manager asks for it.
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128})
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     // The dialogs and message boxes speak Russian like the rest of the window.
     quillet::app::installRussianTranslations(app);
 
