@@ -1,12 +1,11 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/scan/ModalForm.h"
 
+#include "quillet/app/PrintersModule.h"
 #include "quillet/app/WriteProtection.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace quillet::app {
 
@@ -26,15 +25,12 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> choosePrinter(QWidget* owner)
+print::PrintResult printStatement(const Declaration& declaration, const print::PrintRequest& request,
+                                  MessageSink& messages)
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, owner);
-    // Only the printer is taken from the dialog: no page range, no selection, no file.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return printer.printerName();
+    print::PrintRequest withPrinters = request;
+    withPrinters.printers = loadedPrinters();
+    return print::runPrint(declaration, withPrinters, messages);
 }
 
 void showPreview(QWidget* owner, const StatementPreview& preview)
@@ -53,10 +49,21 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         .workingDirectory = QDir::currentPath(),
         .today = [] { return QDate::currentDate(); },
         .chooseDeclarationFile = chooseDeclarationFile,
-        .choosePrinter = choosePrinter,
-        .defaultPrinterName = print::defaultPrinterName,
+        .choosePrinter =
+            [&messages](QWidget* owner) -> std::optional<QString> {
+                const LoadedPrintersModule& loaded = printersModule();
+                if (!loaded.module) {
+                    messages.error(QStringLiteral("Выбрать принтер нельзя: ") + loaded.error + u'.');
+                    return std::nullopt;
+                }
+                QString chosen;
+                if (!loaded.module->choosePrinter(owner, &chosen))
+                    return std::nullopt;
+                return chosen;
+            },
+        .defaultPrinterName = [] { return loadedPrinters().defaultPrinterName(); },
         .isWriteProtected = isWriteProtected,
-        .printStatement = print::runPrint,
+        .printStatement = printStatement,
         .showPreview = showPreview,
         .scanStatement = scan::runScanDialog,
     };
