@@ -1,7 +1,6 @@
 #include "quillet/app/FormEnvironment.h"
-#include "quillet/scan/ModalForm.h"
 
-#include "quillet/app/PrintersModule.h"
+#include "quillet/app/Modules.h"
 #include "quillet/app/WriteProtection.h"
 
 #include <QDir>
@@ -51,7 +50,7 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         .chooseDeclarationFile = chooseDeclarationFile,
         .choosePrinter =
             [&messages](QWidget* owner) -> std::optional<QString> {
-                const LoadedPrintersModule& loaded = printersModule();
+                const Loaded<PrintersModule>& loaded = printersModule();
                 if (!loaded.module) {
                     messages.error(QStringLiteral("Выбрать принтер нельзя: ") + loaded.error + u'.');
                     return std::nullopt;
@@ -65,7 +64,18 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         .isWriteProtected = isWriteProtected,
         .printStatement = printStatement,
         .showPreview = showPreview,
-        .scanStatement = scan::runScanDialog,
+        .scanStatement =
+            [](QWidget* owner, const QString& keyDirectory, MessageSink& sink) -> std::optional<QStringList> {
+                const Loaded<ReaderModule>& loaded = readerModule();
+                if (!loaded.module) {
+                    sink.error(QStringLiteral("Считать штрих-код нельзя: ") + loaded.error + u'.');
+                    return std::nullopt;
+                }
+                QStringList lines;
+                if (!loaded.module->scanStatement(owner, keyDirectory, sink, &lines))
+                    return std::nullopt;
+                return lines;
+            },
     };
 }
 

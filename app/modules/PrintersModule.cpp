@@ -1,6 +1,6 @@
 // The printers module: CUPS and Qt's print dialog, which the window loads on first use.
 
-#include "quillet/app/PrintersModule.h"
+#include "quillet/app/Modules.h"
 #include "quillet/print/SystemPrinters.h"
 
 #include <QPrintDialog>
