@@ -16,6 +16,7 @@
 #include "quillet/print/SystemPrinters.h"
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
+#include "quillet/scan/SymbolCheck.h"
 #include "quillet/scan/Unseal.h"
 
 #include <QDate>
@@ -163,6 +164,7 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
     request.workingDirectory = QDir::currentPath();
     request.declarationFileName = file;
     request.printers = print::systemPrinters();
+    request.readSymbol = scan::readDrawnSymbol;
     const print::PrintResult result = print::runPrint(declaration, request, messages);
     if (result.status != print::PrintResult::Status::Printed)
         return 1;

@@ -3,6 +3,7 @@
 
 #include "quillet/app/Modules.h"
 #include "quillet/scan/ModalForm.h"
+#include "quillet/scan/SymbolCheck.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ bool scanStatement(QWidget* owner, const QString& keyDirectory, quillet::Message
 }
 
 const quillet::app::ReaderModule kModule{
+    .readDrawnSymbol = quillet::scan::readDrawnSymbol,
     .scanStatement = scanStatement,
 };
 

@@ -12,6 +12,7 @@
 #include "quillet/print/PrintRun.h"
 #include "quillet/print/Statement.h"
 #include "quillet/print/SymbolCheck.h"
+#include "quillet/scan/SymbolCheck.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ void printToPdf(benchmark::State& state, const Declaration& declaration)
     print::PrintRequest request;
     request.pdfPath = dir.filePath(QStringLiteral("out.pdf"));
     request.environment = testing::testEnvironment();
+    request.readSymbol = scan::readDrawnSymbol;
     int pages = 0;
     for (auto _ : state) {
         const print::PrintResult result = print::runPrint(declaration, request, messages);
@@ -102,7 +104,7 @@ void checkSymbols(benchmark::State& state, const Declaration& declaration)
     const print::StatementDrawing drawing =
         print::drawStatement(declaration, testing::testEnvironment(), messages, nullptr);
     for (auto _ : state) {
-        if (!print::checkSymbolsReadBack(drawing.symbols).isEmpty())
+        if (!print::checkSymbolsReadBack(drawing.symbols, scan::readDrawnSymbol).isEmpty())
             state.SkipWithError("a symbol does not read back");
     }
     state.counters["symbols"] = double(drawing.symbols.size());

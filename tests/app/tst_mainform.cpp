@@ -24,6 +24,7 @@
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/SymbolCheck.h"
 #include "Typing.h"
 
 #include <QAccessible>
@@ -192,6 +193,7 @@ struct Fixture {
                     if (realPrint) {
                         print::PrintRequest toFile = request;
                         toFile.pdfPath = path(u"statement.pdf"_s);
+                        toFile.readSymbol = scan::readDrawnSymbol;
                         return print::runPrint(declaration, toFile, sink);
                     }
                     return printResult;

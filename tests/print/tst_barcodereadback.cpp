@@ -5,9 +5,17 @@
 #include "StatementReader.h"
 
 #include "quillet/RecordText.h"
+#include "quillet/print/PrintRun.h"
+#include "quillet/print/Statement.h"
 #include "quillet/print/SymbolCheck.h"
+#include "quillet/scan/SymbolCheck.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -19,6 +27,7 @@ private Q_SLOTS:
     void everySectionReadsBack_data();
     void everySectionReadsBack();
     void printRunProvesEverySymbolReadable();
+    void aSymbolThatDoesNotReadBackStopsThePrint();
 };
 
 void TestBarcodeReadBack::everySectionReadsBack_data()
@@ -60,16 +69,56 @@ void TestBarcodeReadBack::printRunProvesEverySymbolReadable()
     const PrintedStatement printed = printStatement(largeDeclaration());
     QVERIFY(printed.symbols.size() > 8);
     // At a printer's resolution each drawn symbol reads back to its own text and place.
-    QCOMPARE(print::checkSymbolsReadBack(printed.symbols), QString());
+    QCOMPARE(print::checkSymbolsReadBack(printed.symbols, scan::readDrawnSymbol), QString());
     const print::DrawnSymbol& last = printed.symbols.last();
     QCOMPARE(last.section, Section::Obligations);
-    const print::ReadSymbol read = print::readBackSymbol(last);
+    const ReadSymbol read = print::readBackSymbol(last, scan::readDrawnSymbol);
     QCOMPARE(read.text, last.text);
     QCOMPARE(read.segment, last.segment);
     QCOMPARE(read.segments, last.segments);
     // Too coarse to resolve a module: the check names the section and the symbol.
-    const QString refused = print::checkSymbolsReadBack(printed.symbols, 40);
+    const QString refused = print::checkSymbolsReadBack(printed.symbols, scan::readDrawnSymbol, 40);
     QVERIFY2(refused.startsWith(u"Штрих-код раздела 1 (штрих-код 1 из "_s), qPrintable(refused));
+}
+
+void TestBarcodeReadBack::aSymbolThatDoesNotReadBackStopsThePrint()
+{
+    // The reader the caller passes is the only one: one that misreads a single symbol, or none at
+    // all, and nothing is written.
+    const Declaration declaration = fullDeclaration();
+    RecordingMessages drawingMessages;
+    const print::StatementDrawing drawing = print::drawStatement(declaration, testEnvironment(), drawingMessages, nullptr);
+    QVERIFY(drawing.symbols.size() >= 8);
+    // Drawn again, a statement's symbols carry other texts (the sealing is random), in the same
+    // sections: the reader misreads the fourth it is given.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const std::vector<std::pair<const char*, SymbolReader>> readers{
+        {"misreads one symbol",
+         [calls](const QImage& image) {
+             ReadSymbol read = scan::readDrawnSymbol(image);
+             if (calls->fetch_add(1) == 3)
+                 read.text.chop(1);
+             return read;
+         }},
+        {"no reader", SymbolReader()},
+    };
+    for (const auto& [name, reader] : readers) {
+        QTemporaryDir dir;
+        RecordingMessages messages;
+        messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes}; // print with partly filled tables
+        print::PrintRequest request;
+        request.pdfPath = dir.filePath(u"out.pdf"_s);
+        request.environment = testEnvironment();
+        request.readSymbol = reader;
+        const print::PrintResult result = print::runPrint(declaration, request, messages);
+        QVERIFY2(result.status == print::PrintResult::Status::Failed, qPrintable(messages.texts().join(u'\n')));
+        QVERIFY2(!QFile::exists(request.pdfPath), name);
+        QVERIFY2(result.error.contains(u"Справка не напечатана"_s), qPrintable(result.error));
+        if (reader) {
+            const QString section = sectionFacts(drawing.symbols.at(3).section).number;
+            QVERIFY2(result.error.startsWith(u"Штрих-код раздела "_s + section + u' '), qPrintable(result.error));
+        }
+    }
 }
 
 QTEST_MAIN(TestBarcodeReadBack)

@@ -20,6 +20,7 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/RecordText.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/SymbolCheck.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -170,6 +171,7 @@ void TestPrintGolden::drawsAsRecorded()
         PrintRequest request;
         request.pdfPath = QDir(pdfDir).filePath(name + u".pdf"_s);
         request.environment = testEnvironment();
+        request.readSymbol = scan::readDrawnSymbol;
         QCOMPARE(runPrint(declaration, request, messages).status, PrintResult::Status::Printed);
     }
     QFile file(goldenPath(name));

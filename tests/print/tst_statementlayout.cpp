@@ -6,6 +6,7 @@
 
 #include "quillet/print/Pages.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/SymbolCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@ struct PdfRun {
     {
         request.pdfPath = dir.filePath(u"out.pdf"_s);
         request.environment = testEnvironment();
+        request.readSymbol = scan::readDrawnSymbol;
         if (!earlier.isEmpty()) {
             QFile file(request.pdfPath);
             if (file.open(QIODevice::WriteOnly))
@@ -341,6 +343,7 @@ void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
     request.declarationFileName = u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
     // A system without printers: no default printer.
     request.printers.defaultPrinterName = [] { return QString(); };
+    request.readSymbol = scan::readDrawnSymbol;
     const PrintResult result = runPrint(complete(), request, messages);
     QCOMPARE(result.status, PrintResult::Status::Printed);
     const QString expected = dir.filePath(u"2010_04_30_Иванов_Иван_Иванович.pdf"_s);
@@ -371,6 +374,7 @@ void TestStatementLayout::aPrinterGetsTheFinishedStatement()
     PrintRequest request;
     request.workingDirectory = dir.path();
     request.printerName = named;
+    request.readSymbol = scan::readDrawnSymbol;
     QString printedOn;
     QByteArray sent;
     request.printers.defaultPrinterName = [] { return u"Office"_s; };

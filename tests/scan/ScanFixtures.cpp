@@ -5,6 +5,7 @@
 #include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/scan/SymbolCheck.h"
 #include "quillet/scan/SymbolFinder.h"
 
 #include "pack/Pack.h"
@@ -140,6 +141,7 @@ bool printToPdf(const Declaration& declaration, const QString& path)
     messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     print::PrintRequest request;
     request.pdfPath = path;
+    request.readSymbol = scan::readDrawnSymbol;
     return print::runPrint(declaration, request, messages).status == print::PrintResult::Status::Printed;
 }
 

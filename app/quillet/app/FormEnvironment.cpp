@@ -24,12 +24,24 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     return dialog.selectedFiles().constFirst();
 }
 
+// The print run with the system's printers and the reading library's reader, both from the
+// modules loaded on first use.
 print::PrintResult printStatement(const Declaration& declaration, const print::PrintRequest& request,
                                   MessageSink& messages)
 {
-    print::PrintRequest withPrinters = request;
-    withPrinters.printers = loadedPrinters();
-    return print::runPrint(declaration, withPrinters, messages);
+    print::PrintRequest loaded = request;
+    loaded.printers = loadedPrinters();
+    const Loaded<ReaderModule>& reader = readerModule();
+    if (!reader.module) {
+        // Nothing leaves the program unchecked.
+        print::PrintResult result;
+        result.error = QStringLiteral("Штрих-коды справки нечем проверить (") + reader.error
+                       + QStringLiteral("). Справка не напечатана.");
+        messages.error(result.error);
+        return result;
+    }
+    loaded.readSymbol = reader.module->readDrawnSymbol;
+    return print::runPrint(declaration, loaded, messages);
 }
 
 void showPreview(QWidget* owner, const StatementPreview& preview)

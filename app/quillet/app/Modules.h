@@ -1,11 +1,13 @@
 #pragma once
 
 #include "quillet/Messages.h"
+#include "quillet/SymbolReading.h"
 #include "quillet/print/PrintRun.h"
 
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QWidget;
 
 namespace quillet::app {
@@ -27,12 +29,14 @@ inline constexpr char kPrintersModuleEntry[] = "quillet_printers_module";
 inline constexpr int kPrintersModuleVersion = 1;
 
 struct ReaderModule {
+    // The reader the print run proves its symbols with (a SymbolReader).
+    ReadSymbol (*readDrawnSymbol)(const QImage& image);
     // The scan dialog with the office's key from `keyDirectory`: true and the eight section lines
     // in `lines`, false when the key is missing or the user cancelled.
     bool (*scanStatement)(QWidget* owner, const QString& keyDirectory, MessageSink& messages, QStringList* lines);
 };
 inline constexpr char kReaderModuleEntry[] = "quillet_reader_module";
-inline constexpr int kReaderModuleVersion = 1;
+inline constexpr int kReaderModuleVersion = 2;
 
 template <typename Module>
 struct Loaded {

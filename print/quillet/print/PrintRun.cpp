@@ -72,7 +72,7 @@ QString pdfNameFor(const QString& declarationFileName)
 // checked, and only then renamed over whatever was at `path`. On any failure the earlier file is
 // left as it was and the error says why.
 StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvironment& environment,
-                                MessageSink& messages, const QString& path)
+                                MessageSink& messages, const SymbolReader& reader, const QString& path)
 {
     QByteArray document;
     StatementDrawing drawing;
@@ -85,7 +85,7 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
     if (!drawing.ok())
         return drawing;
     // Nothing leaves the program with a symbol that does not read back.
-    drawing.error = checkSymbolsReadBack(drawing.symbols);
+    drawing.error = checkSymbolsReadBack(drawing.symbols, reader);
     if (!drawing.ok())
         return drawing;
 
@@ -108,12 +108,19 @@ QString missingBarcodesMessage(const QStringList& sections)
 PrintResult runPrint(const Declaration& declaration, const PrintRequest& request, MessageSink& messages)
 {
     PrintResult result;
+    if (!request.readSymbol) {
+        // Nothing leaves the program unchecked: a caller that brings no reader prints nothing.
+        result.status = PrintResult::Status::Failed;
+        result.error = QStringLiteral("Штрих-коды справки нечем проверить. Справка не напечатана; сообщите об ошибке "
+                                      "разработчикам.");
+        messages.error(result.error);
+        return result;
+    }
     result.checks = prePrintChecks(declaration, messages);
     if (result.checks != PrePrintResult::Go) {
         result.status = PrintResult::Status::Stopped;
         return result;
     }
-
 
     QString printer;
     QString pdfPath = request.pdfPath;
@@ -133,7 +140,7 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
     }
 
     const PrintEnvironment environment = request.environment.value_or(PrintEnvironment::current());
-    const StatementDrawing drawing = writeStatement(declaration, environment, messages, pdfPath);
+    const StatementDrawing drawing = writeStatement(declaration, environment, messages, request.readSymbol, pdfPath);
     if (!drawing.ok()) {
         result.status = PrintResult::Status::Failed;
         result.error = drawing.error;

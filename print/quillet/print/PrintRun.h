@@ -3,6 +3,7 @@
 #include "quillet/Checks.h"
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/SymbolReading.h"
 #include "quillet/print/PrintContext.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ struct PrintRequest {
     std::optional<PrintEnvironment> environment;
     // Where a statement goes when no PDF file is asked for.
     Printers printers;
+    // Reads back every drawn symbol before the statement leaves the program (the window and the
+    // command line pass the reading library's). Without one nothing is printed.
+    SymbolReader readSymbol;
 };
 
 struct PrintResult {

@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include "quillet/scan/SymbolFinder.h"
-
 #include <memory>
 
 namespace quillet::print {
@@ -52,7 +50,7 @@ private:
 
 } // namespace
 
-ReadSymbol readBackSymbol(const DrawnSymbol& symbol, int dotsPerInch)
+ReadSymbol readBackSymbol(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch)
 {
     SymbolImage image(symbol, dotsPerInch);
     {
@@ -61,22 +59,13 @@ ReadSymbol readBackSymbol(const DrawnSymbol& symbol, int dotsPerInch)
                    -kQuietTwips);
         surface.finish();
     }
-    // The reader alone, without the retries a scanned page may need: a symbol fresh from the
-    // printer must read at once.
-    const std::vector<scan::FoundSymbol> found = scan::decodeWholePage(image.image());
-    ReadSymbol read;
-    if (found.size() != 1)
-        return read;
-    read.text = found.front().bytes;
-    read.segment = found.front().sequenceIndex;
-    read.segments = found.front().sequenceCount;
-    return read;
+    return reader(image.image());
 }
 
-QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, int dotsPerInch)
+QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, const SymbolReader& reader, int dotsPerInch)
 {
     for (const DrawnSymbol& symbol : symbols) {
-        const ReadSymbol read = readBackSymbol(symbol, dotsPerInch);
+        const ReadSymbol read = readBackSymbol(symbol, reader, dotsPerInch);
         const bool sequenceRight = symbol.segments == 1 || (read.segment == symbol.segment && read.segments == symbol.segments);
         if (read.text != symbol.text || !sequenceRight) {
             QString which = sectionFacts(symbol.section).number;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/SymbolReading.h"
 #include "quillet/print/PrintContext.h"
 
 #include <QList>
@@ -12,17 +13,13 @@ inline constexpr int kCheckDotsPerInch = 300;
 
 // Proves every drawn symbol readable before the statement leaves the program: each is drawn
 // again through a page surface into an image at `dotsPerInch`, on white with a quiet zone, and
-// read back with the reading library that reads scanned statements. Returns the message for the user naming the first section whose
-// symbol does not read back to its own text (or to its place in the section's sequence), or an
-// empty string when every symbol reads.
-QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, int dotsPerInch = kCheckDotsPerInch);
+// read back with `reader` (the reading library's, which reads scanned statements). Returns the
+// message for the user naming the first section whose symbol does not read back to its own text
+// (or to its place in the section's sequence), or an empty string when every symbol reads.
+QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, const SymbolReader& reader,
+                             int dotsPerInch = kCheckDotsPerInch);
 
 // One symbol's text as read back from its image; empty when no symbol is found.
-struct ReadSymbol {
-    QByteArray text;
-    int segment = -1; // -1: not part of a sequence
-    int segments = -1;
-};
-ReadSymbol readBackSymbol(const DrawnSymbol& symbol, int dotsPerInch = kCheckDotsPerInch);
+ReadSymbol readBackSymbol(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
 
 } // namespace quillet::print
