@@ -8,7 +8,9 @@
 # Start-up is exec to the first window mapped. Memory is the resident size 4 s after the start;
 # the program's is taken with the example declaration loaded through its own start-up offer
 # (answered with xdotool), as a user who goes on with a saved statement has it.
-# Prints every run's figures, then the medians and the ratios program / bare window.
+# Prints every run's figures, then the medians and the ratios program / bare window. With
+# CALLGRIND=1 it also counts the instructions each executes from exec to its window mapped
+# (valgrind's callgrind), a figure a busy machine does not move.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-11}
@@ -71,3 +73,13 @@ sp=$(median <"$work/start.program") sb=$(median <"$work/start.bare")
 rp=$(median <"$work/rss.program") rb=$(median <"$work/rss.bare")
 echo "start-up (exec to window mapped), median of $runs: program $sp ms, bare window $sb ms, ratio $(awk "BEGIN {printf \"%.2f\", $sp / $sb}")"
 echo "memory (resident after 4 s), median of $runs: program $(awk "BEGIN {printf \"%.1f\", $rp / 1024}") MB, bare window $(awk "BEGIN {printf \"%.1f\", $rb / 1024}") MB, ratio $(awk "BEGIN {printf \"%.2f\", $rp / $rb}")"
+
+if [ -n "${CALLGRIND:-}" ]; then
+  count() {
+    "$timer" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$1" "${@:2}" >/dev/null 2>&1 || true
+    sed -n 's/^summary: //p' "$work/callgrind.$1"
+  }
+  ib=$(count bare "$bare")
+  ip=$(QUILLET_HOME=$work/empty count program "$program")
+  echo "instructions to the window mapped: program $ip, bare window $ib, ratio $(awk "BEGIN {printf \"%.2f\", $ip / $ib}")"
+fi
