@@ -10,6 +10,7 @@ root=$(mktemp -d)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${window:-}" ] && kill "$window" 2>/dev/null || true
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -66,11 +67,14 @@ for _ in $(seq 100); do
 done
 [ -f "$root/home/Quillet/okv.csv" ] || fail "the window did not work in ~/Quillet: $(ls -AR "$root/home")"
 # It asks the system for its default printer at start, through the installed printers module.
+# ($pid runs `run`; the window is its child.)
+window=$(pgrep -P "$pid" | head -n1)
+[ -n "$window" ] || fail "the window is not running: $(cat "$root/window.log")"
 for _ in $(seq 100); do
-  grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$pid/maps" && break
+  grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$window/maps" && break
   sleep 0.1
 done
-grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$pid/maps" \
+grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$window/maps" \
   || fail "the window did not load its installed printers module: $(cat "$root/window.log")"
 [ "$(ls -A)" = "statement.pdf" ] || fail "the window wrote into the folder it was started from: $(ls -A)"
 echo "ok"
