@@ -34,12 +34,15 @@ fi
 QUILLET_HOME=$work/empty "$timer" "$program" >/dev/null
 QUILLET_HOME=$work/loaded "$timer" --hold 2 "$program" >/dev/null &
 load_example() {
-  # The offer to load a saved declaration, then the file dialog.
-  xdotool search --sync --onlyvisible --name '^Внимание$' >/dev/null
-  xdotool key Return
-  xdotool search --sync --onlyvisible --name '^Загрузить справку$' >/dev/null
-  xdotool type --delay 0 sample.qlt
-  xdotool key Return
+  # The offer to load a saved declaration, then the file dialog; each given the keyboard before it
+  # is typed into. A window that does not come in time leaves the run without the example, and
+  # the run says so.
+  local id
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name '^Внимание$' | head -n1) || true
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return || { echo "no load offer" >&2; return 0; }
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name '^Загрузить справку$' | head -n1) || true
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" type --delay 0 sample.qlt || { echo "no file dialog" >&2; return 0; }
+  xdotool key Return || true
 }
 load_example
 wait
