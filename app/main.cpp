@@ -7,10 +7,37 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// The program's own icon (the installed theme icons are drawn from the same picture), from the
+// raw pixels built into it: nothing to look up, decode or load a plugin for.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) {
+        QFile file(QStringLiteral(":/icon/%1.argb").arg(size));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // Width and height, then the rows.
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != 8 + qsizetype(size) * size * 4)
+            continue;
+        const QImage image(reinterpret_cast<const uchar*>(bytes.constData()) + 8, size, size,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image.copy()));
+    }
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -24,7 +51,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(QUILLET_VERSION));
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(QUILLET_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(QUILLET_APP_ID)));
+    QApplication::setWindowIcon(windowIcon());
     // The dialogs and message boxes speak Russian like the rest of the window.
     quillet::app::installRussianTranslations(app);
 

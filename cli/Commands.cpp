@@ -13,6 +13,7 @@
 
 #include "pack/Pack.h"
 #include "quillet/print/PrintRun.h"
+#include "quillet/print/SystemPrinters.h"
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
 #include "quillet/scan/SymbolCheck.h"
@@ -162,6 +163,7 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     request.workingDirectory = QDir::currentPath();
     request.declarationFileName = file;
+    request.printers = print::systemPrinters();
     request.readSymbol = scan::readDrawnSymbol;
     const print::PrintResult result = print::runPrint(declaration, request, messages);
     if (result.status != print::PrintResult::Status::Printed)

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
+
 namespace quillet {
 
 namespace {
@@ -69,22 +71,43 @@ QByteArray readDirectoryFile(const QString& directory, const QString& fileName,
 
 } // namespace
 
+struct BankDirectory::Banks {
+    QByteArray text; // until read
+    std::once_flag read;
+    QList<BankEntry> entries;
+};
+
 BankDirectory BankDirectory::fromText(const QByteArray& cp1251Text)
 {
     BankDirectory directory;
-    // Code, name, postal code, region, kind of settlement, settlement, street: the rest is not kept.
-    forEachLine(cp1251Text, 6, 7, [&](const QStringList& f) {
-        QString address = f[3] + QStringLiteral(", ") + f[4] + QStringLiteral(". ") + f[5];
-        if (f.size() > 6)
-            address += QStringLiteral(", ") + f[6];
-        directory.m_entries.append({f[0], f[1], address});
-    });
+    directory.m_banks = std::make_shared<Banks>();
+    directory.m_banks->text = cp1251Text;
     return directory;
+}
+
+const QList<BankEntry>& BankDirectory::entries() const
+{
+    static const QList<BankEntry> none;
+    if (!m_banks)
+        return none;
+    Banks& banks = *m_banks;
+    std::call_once(banks.read, [&banks] {
+        // Code, name, postal code, region, kind of settlement, settlement, street: the rest is
+        // not kept.
+        forEachLine(banks.text, 6, 7, [&](const QStringList& f) {
+            QString address = f[3] + QStringLiteral(", ") + f[4] + QStringLiteral(". ") + f[5];
+            if (f.size() > 6)
+                address += QStringLiteral(", ") + f[6];
+            banks.entries.append({f[0], f[1], address});
+        });
+        banks.text = QByteArray();
+    });
+    return banks.entries;
 }
 
 QString BankDirectory::lookUp(const QString& code) const
 {
-    for (const BankEntry& entry : m_entries)
+    for (const BankEntry& entry : entries())
         if (entry.code == code)
             return entry.name + QStringLiteral(", ") + entry.address;
     return {};

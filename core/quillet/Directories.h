@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace quillet {
 
 // The Bank of Russia directory of bank identification codes ("bik.csv"): code page 1251, one
@@ -21,19 +23,22 @@ struct BankEntry {
 
 class BankDirectory {
 public:
-    // Reads the directory text. Empty lines and lines too short to name a bank are skipped; a
-    // field past the seventh (the street) is never split off. Memory grows with the banks kept,
-    // not with the text read.
+    // Takes the directory text; it is read into banks when they are first asked for (a lookup,
+    // the list), not here, so that holding a directory nobody uses costs only its text. Empty
+    // lines and lines too short to name a bank are skipped; a field past the seventh (the street)
+    // is never split off. Once read, memory grows with the banks kept, not with the text read.
+    // Copies share the banks read; reading is safe from several threads.
     static BankDirectory fromText(const QByteArray& cp1251Text);
 
     // "name, address" of the first bank whose code equals `code` exactly, or an empty text.
     QString lookUp(const QString& code) const;
 
-    const QList<BankEntry>& entries() const { return m_entries; }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    const QList<BankEntry>& entries() const;
+    bool isEmpty() const { return entries().isEmpty(); }
 
 private:
-    QList<BankEntry> m_entries;
+    struct Banks;
+    std::shared_ptr<Banks> m_banks;
 };
 
 // The currency classifier ("okv.csv"): letter code; numeric code; Russian name.

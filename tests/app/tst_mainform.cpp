@@ -228,7 +228,7 @@ void TestMainForm::startUp()
     for (const char* hidden :
          {"Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "dr22", "ComboBox1"})
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(hidden))->isHidden(), hidden);
-    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
+    QTRY_COMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
     QVERIFY(f->edit(u"Edit7"_s)->isReadOnly());
     QCOMPARE(f->edit(u"DateEdit1"_s)->text(), u"30.04.2010"_s);
     QVERIFY(!f->find<QCheckBox>(u"cbDisableAutoSave"_s)->isChecked());

@@ -53,6 +53,13 @@ void TestDirectories::shippedBankDirectory()
     QCOMPARE(banks.lookUp(u"999999999"_s), QString());
     QCOMPARE(banks.lookUp(u" 044525225"_s), QString());
     QCOMPARE(banks.lookUp(u"044525225 "_s), QString());
+
+    // The banks are read on first use: a copy taken before that reads the same banks, once.
+    const BankDirectory unread = BankDirectory::fromText(resourceBytes(u"BIK"_s));
+    const BankDirectory copy = unread;
+    QCOMPARE(copy.lookUp(u"044525225"_s), banks.lookUp(u"044525225"_s));
+    QCOMPARE(&unread.entries(), &copy.entries());
+    QVERIFY(BankDirectory().entries().isEmpty());
 }
 
 void TestDirectories::shippedCurrencyClassifier()

@@ -10,6 +10,7 @@ root=$(mktemp -d)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${window:-}" ] && kill "$window" 2>/dev/null || true
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -37,6 +38,13 @@ reader=$(find "$root/dest$prefix" -name quillet-pages -type f -perm -u+x)
 [ -n "$reader" ] || fail "the page reader quillet-pages is not installed"
 ! run ldd "$reader" | grep -q "not found" || fail "quillet-pages: $(run ldd "$reader" | grep 'not found')"
 
+# So are the modules the window loads on first use, with every library they need.
+for module in libquillet-printers.so libquillet-reader.so; do
+  path=$(find "$root/dest$prefix" -name "$module" -type f)
+  [ -n "$path" ] || fail "the window's module $module is not installed"
+  ! run ldd "$path" | grep -q "not found" || fail "$module: $(run ldd "$path" | grep 'not found')"
+done
+
 # Both answer --version without a display.
 [ "$(run "$bin/quillet" --version)" = "quillet $version" ] || fail "quillet --version: $(run "$bin/quillet" --version 2>&1)"
 [ "$(run "$bin/quillet-cli" --version)" = "quillet-cli $version" ] || fail "quillet-cli --version"
@@ -58,5 +66,15 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ -f "$root/home/Quillet/okv.csv" ] || fail "the window did not work in ~/Quillet: $(ls -AR "$root/home")"
+# It asks the system for its default printer at start, through the installed printers module.
+# ($pid runs `run`; the window is its child.)
+window=$(pgrep -P "$pid" | head -n1)
+[ -n "$window" ] || fail "the window is not running: $(cat "$root/window.log")"
+for _ in $(seq 100); do
+  grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$window/maps" && break
+  sleep 0.1
+done
+grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$window/maps" \
+  || fail "the window did not load its installed printers module: $(cat "$root/window.log")"
 [ "$(ls -A)" = "statement.pdf" ] || fail "the window wrote into the folder it was started from: $(ls -A)"
 echo "ok"

@@ -8,6 +8,7 @@
 #include "quillet/print/PrintRun.h"
 #include "quillet/scan/SymbolCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void participationThatCannotBeComputedStopsTheRun();
     void checksStopTheRunBeforeAnythingIsWritten();
     void withoutAPrinterTheStatementGoesToAPdf();
+    void aPrinterGetsTheFinishedStatement_data();
+    void aPrinterGetsTheFinishedStatement();
 };
 
 void TestStatementLayout::sectionsBreakWhereTheyWouldNotFit_data()
@@ -333,13 +336,13 @@ void TestStatementLayout::checksStopTheRunBeforeAnythingIsWritten()
 
 void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
 {
-    if (!defaultPrinterName().isEmpty())
-        QSKIP("this machine has a printer");
     QTemporaryDir dir;
     RecordingMessages messages;
     PrintRequest request;
     request.workingDirectory = dir.path();
     request.declarationFileName = u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    // A system without printers: no default printer.
+    request.printers.defaultPrinterName = [] { return QString(); };
     request.readSymbol = scan::readDrawnSymbol;
     const PrintResult result = runPrint(complete(), request, messages);
     QCOMPARE(result.status, PrintResult::Status::Printed);
@@ -351,6 +354,54 @@ void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
     QVERIFY(result.pages >= 2);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown.first().text.contains(expected));
+}
+
+void TestStatementLayout::aPrinterGetsTheFinishedStatement_data()
+{
+    QTest::addColumn<QString>("named");   // the printer named in the request
+    QTest::addColumn<QString>("refusal"); // what the printer answers, "" when it takes the job
+    QTest::newRow("the default printer") << QString() << QString();
+    QTest::newRow("a printer chosen") << u"Kitchen"_s << QString();
+    QTest::newRow("the printer refuses") << u"Kitchen"_s << u"client-error-not-found"_s;
+}
+
+void TestStatementLayout::aPrinterGetsTheFinishedStatement()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    PrintRequest request;
+    request.workingDirectory = dir.path();
+    request.printerName = named;
+    request.readSymbol = scan::readDrawnSymbol;
+    QString printedOn;
+    QByteArray sent;
+    request.printers.defaultPrinterName = [] { return u"Office"_s; };
+    request.printers.printFile = [&](const QString& printer, const QString& path) {
+        printedOn = printer;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            sent = file.readAll();
+        return refusal;
+    };
+    const PrintResult result = runPrint(complete(), request, messages);
+    const QString printer = named.isEmpty() ? u"Office"_s : named;
+    QCOMPARE(printedOn, printer);
+    // The whole statement, not a file still being written.
+    QVERIFY(sent.startsWith("%PDF-"));
+    QVERIFY(sent.trimmed().endsWith("%%EOF"));
+    QVERIFY(QDir(dir.path()).isEmpty());
+    if (refusal.isEmpty()) {
+        QCOMPARE(result.status, PrintResult::Status::Printed);
+        QCOMPARE(result.printerName, printer);
+        QVERIFY(messages.shown.isEmpty());
+    } else {
+        QCOMPARE(result.status, PrintResult::Status::Failed);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown.first().text.contains(printer));
+        QVERIFY(messages.shown.first().text.contains(refusal));
+    }
 }
 
 QTEST_MAIN(TestStatementLayout)

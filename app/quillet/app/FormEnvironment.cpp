@@ -1,13 +1,10 @@
 #include "quillet/app/FormEnvironment.h"
-#include "quillet/scan/ModalForm.h"
-#include "quillet/scan/SymbolCheck.h"
 
+#include "quillet/app/Modules.h"
 #include "quillet/app/WriteProtection.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace quillet::app {
 
@@ -27,24 +24,24 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> choosePrinter(QWidget* owner)
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, owner);
-    // Only the printer is taken from the dialog: no page range, no selection, no file.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return printer.printerName();
-}
-
-// The print run, its symbols proved with the reading library's reader.
+// The print run with the system's printers and the reading library's reader, both from the
+// modules loaded on first use.
 print::PrintResult printStatement(const Declaration& declaration, const print::PrintRequest& request,
                                   MessageSink& messages)
 {
-    print::PrintRequest checked = request;
-    checked.readSymbol = scan::readDrawnSymbol;
-    return print::runPrint(declaration, checked, messages);
+    print::PrintRequest loaded = request;
+    loaded.printers = loadedPrinters();
+    const Loaded<ReaderModule>& reader = readerModule();
+    if (!reader.module) {
+        // Nothing leaves the program unchecked.
+        print::PrintResult result;
+        result.error = QStringLiteral("Штрих-коды справки нечем проверить (") + reader.error
+                       + QStringLiteral("). Справка не напечатана.");
+        messages.error(result.error);
+        return result;
+    }
+    loaded.readSymbol = reader.module->readDrawnSymbol;
+    return print::runPrint(declaration, loaded, messages);
 }
 
 void showPreview(QWidget* owner, const StatementPreview& preview)
@@ -63,12 +60,34 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
         .workingDirectory = QDir::currentPath(),
         .today = [] { return QDate::currentDate(); },
         .chooseDeclarationFile = chooseDeclarationFile,
-        .choosePrinter = choosePrinter,
-        .defaultPrinterName = print::defaultPrinterName,
+        .choosePrinter =
+            [&messages](QWidget* owner) -> std::optional<QString> {
+                const Loaded<PrintersModule>& loaded = printersModule();
+                if (!loaded.module) {
+                    messages.error(QStringLiteral("Выбрать принтер нельзя: ") + loaded.error + u'.');
+                    return std::nullopt;
+                }
+                QString chosen;
+                if (!loaded.module->choosePrinter(owner, &chosen))
+                    return std::nullopt;
+                return chosen;
+            },
+        .defaultPrinterName = [] { return loadedPrinters().defaultPrinterName(); },
         .isWriteProtected = isWriteProtected,
         .printStatement = printStatement,
         .showPreview = showPreview,
-        .scanStatement = scan::runScanDialog,
+        .scanStatement =
+            [](QWidget* owner, const QString& keyDirectory, MessageSink& sink) -> std::optional<QStringList> {
+                const Loaded<ReaderModule>& loaded = readerModule();
+                if (!loaded.module) {
+                    sink.error(QStringLiteral("Считать штрих-код нельзя: ") + loaded.error + u'.');
+                    return std::nullopt;
+                }
+                QStringList lines;
+                if (!loaded.module->scanStatement(owner, keyDirectory, sink, &lines))
+                    return std::nullopt;
+                return lines;
+            },
     };
 }
 

@@ -28,10 +28,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace quillet::app {
@@ -119,8 +121,11 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     Button1->setVisible(QFile::exists(QDir(m_env.workingDirectory).filePath(kPrivateKeyFile)));
     // So does the office's register, which only the office keeps.
     m_officeButton->setVisible(!Button1->isHidden());
-    // The printer the statement goes to until the user chooses another.
-    Edit7->setText(m_env.defaultPrinterName());
+    // The printer the statement goes to until the user chooses another. The system is asked
+    // away from the window: a printer on the network can keep it waiting, and the window shows
+    // the answer when it comes (a statement printed before then goes to the default printer all
+    // the same).
+    askDefaultPrinter();
     // The statement is dated today.
     DateEdit1->setDate(m_env.today());
     // The currency classifier and the bank directory, which the account table looks banks up in.
@@ -148,7 +153,26 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The question may still be with the system; what answers it belongs to the window.
+    m_defaultPrinter.waitForFinished();
+}
+
+void TForm1::askDefaultPrinter()
+{
+    auto promise = std::make_shared<QPromise<QString>>();
+    m_defaultPrinter = promise->future();
+    QThreadPool::globalInstance()->start([promise, ask = m_env.defaultPrinterName] {
+        promise->start();
+        promise->addResult(ask());
+        promise->finish();
+    });
+    m_defaultPrinter.then(this, [this](const QString& name) {
+        if (!m_printerChosen)
+            Edit7->setText(name);
+    });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Controls
@@ -587,6 +611,7 @@ void TForm1::Button1Click()
 void TForm1::Button3Click()
 {
     Edit7->setText(m_env.choosePrinter(this).value_or(QString()));
+    m_printerChosen = true;
 }
 
 void TForm1::Button4Click()

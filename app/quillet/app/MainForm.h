@@ -5,6 +5,7 @@
 #include "quillet/RecordText.h"
 #include "quillet/app/FormEnvironment.h"
 
+#include <QFuture>
 #include <QWidget>
 
 #include <array>
@@ -98,6 +99,7 @@ private:
 
     // Start-up steps.
     void lockAutoSave();
+    void askDefaultPrinter();
     void loadDirectories();
 
     // Handlers.
@@ -134,6 +136,10 @@ private:
     BankDirectory m_banks;
 
     bool m_writeProtected = false;
+    // The system's answer about its default printer, and whether the user chose a printer before it
+    // came (the choice stands).
+    QFuture<QString> m_defaultPrinter;
+    bool m_printerChosen = false;
     // The declaration as the window showed it at start-up (its fill date aside): what "Новая
     // справка" and a statement read back start from.
     Declaration m_blank;

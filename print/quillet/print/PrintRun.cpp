@@ -14,8 +14,6 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <cups/cups.h>
-
 #include <memory>
 
 namespace quillet::print {
@@ -110,28 +108,6 @@ QString missingBarcodesMessage(const QStringList& sections)
 
 } // namespace
 
-QStringList printerNames()
-{
-    QStringList names;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    for (int i = 0; i < count; ++i)
-        names.append(QString::fromUtf8(dests[i].name));
-    cupsFreeDests(count, dests);
-    return names;
-}
-
-QString defaultPrinterName()
-{
-    QString name;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    if (const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests))
-        name = QString::fromUtf8(dest->name);
-    cupsFreeDests(count, dests);
-    return name;
-}
-
 PrintResult runPrint(const Declaration& declaration, const PrintRequest& request, MessageSink& messages)
 {
     PrintResult result;
@@ -153,7 +129,9 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
     QString pdfPath = request.pdfPath;
     std::unique_ptr<QTemporaryDir> spool;
     if (pdfPath.isEmpty()) {
-        printer = request.printerName.isEmpty() ? defaultPrinterName() : request.printerName;
+        printer = request.printerName;
+        if (printer.isEmpty() && request.printers.defaultPrinterName)
+            printer = request.printers.defaultPrinterName();
         if (printer.isEmpty()) {
             // No printer at all: the statement goes to a PDF beside the declaration file.
             pdfPath = QDir(request.workingDirectory.isEmpty() ? QDir::currentPath() : request.workingDirectory)
@@ -175,20 +153,12 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
     result.pages = drawing.pages;
 
     if (!printer.isEmpty()) {
-        // The page is laid out on A4 already; the printer is asked for A4 portrait.
-        cups_option_t* options = nullptr;
-        int optionCount = 0;
-        optionCount = cupsAddOption("media", "A4", optionCount, &options);
-        optionCount = cupsAddOption("orientation-requested", "3", optionCount, &options);
-        optionCount = cupsAddOption("fit-to-page", "false", optionCount, &options);
-        const QByteArray name = printer.toUtf8();
-        const QByteArray file = QFile::encodeName(pdfPath);
-        const int job = cupsPrintFile(name.constData(), file.constData(), "Quillet", optionCount, options);
-        cupsFreeOptions(optionCount, options);
-        if (job == 0) {
+        const QString failure = request.printers.printFile
+                                    ? request.printers.printFile(printer, pdfPath)
+                                    : QStringLiteral("принтеры системы недоступны");
+        if (!failure.isEmpty()) {
             result.status = PrintResult::Status::Failed;
-            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2")
-                               .arg(printer, QString::fromUtf8(cupsLastErrorString()));
+            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2").arg(printer, failure);
             messages.error(result.error);
             return result;
         }

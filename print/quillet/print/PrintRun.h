@@ -9,9 +9,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quillet::print {
+
+// The system's printers as the print run uses them: without them (empty functions) the system
+// is taken to have no printer. The command line passes CUPS's (SystemPrinters.h); the window
+// passes the same, loaded when it first needs them.
+struct Printers {
+    // The system's default printer of the moment, "" when there is none.
+    std::function<QString()> defaultPrinterName;
+    // Sends the finished PDF at `pdfPath` to `printer` on A4 portrait, not fitted to the page:
+    // "" when the printer took it, else the reason it did not.
+    std::function<QString(const QString& printer, const QString& pdfPath)> printFile;
+};
 
 struct PrintRequest {
     // The printer named in the window (Edit7); empty: the system's default printer of the moment.
@@ -24,6 +36,8 @@ struct PrintRequest {
     QString declarationFileName;
     // The machine and the moment stamped on the statement; the current ones when not given.
     std::optional<PrintEnvironment> environment;
+    // Where a statement goes when no PDF file is asked for.
+    Printers printers;
     // Reads back every drawn symbol before the statement leaves the program (the window and the
     // command line pass the reading library's). Without one nothing is printed.
     SymbolReader readSymbol;
@@ -49,9 +63,5 @@ struct PrintResult {
 // page and the eight sections, each with its barcode, on A4 portrait. Messages and the
 // partly-filled-tables question go through `messages`.
 PrintResult runPrint(const Declaration& declaration, const PrintRequest& request, MessageSink& messages);
-
-// The printers the system knows, and its default printer ("" when there is none).
-QStringList printerNames();
-QString defaultPrinterName();
 
 } // namespace quillet::print
