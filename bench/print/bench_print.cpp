@@ -89,13 +89,14 @@ void BM_PrintExample(benchmark::State& state)
     }
     printToPdf(state, d);
 }
-BENCHMARK(BM_PrintExample)->Unit(benchmark::kMillisecond);
+// The print run reads its symbols back on a second thread: CPU time is the whole process's.
+BENCHMARK(BM_PrintExample)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PrintLargeDeclaration(benchmark::State& state)
 {
     printToPdf(state, testing::largeDeclaration());
 }
-BENCHMARK(BM_PrintLargeDeclaration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLargeDeclaration)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The read-back check alone: every drawn symbol rasterised at 300 dots per inch and read.
 void checkSymbols(benchmark::State& state, const Declaration& declaration)
@@ -126,13 +127,13 @@ void BM_PrintRows(benchmark::State& state)
 {
     printToPdf(state, withRows(int(state.range(0))));
 }
-BENCHMARK(BM_PrintRows)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRows)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PrintFlats(benchmark::State& state)
 {
     printToPdf(state, withFlats(int(state.range(0))));
 }
-BENCHMARK(BM_PrintFlats)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintFlats)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

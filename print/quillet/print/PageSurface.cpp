@@ -446,8 +446,8 @@ void PageSurface::fillRect(int left, int top, int width, int height)
 {
     QPainter* painter = beginDrawing();
     record({DrawnItem::Kind::Fill, 0, left, top, left + width, top - height, {}, {}, false});
-    // Painted together with the rectangles filled next to it (a symbol is a few thousand of
-    // them), before anything else is drawn: the same rectangles in one fill, none overlapping.
+    // Painted with the rectangles filled next to it (a symbol is a few thousand of them) before
+    // anything else is drawn, the painter set up once for them all.
     if (painter)
         m_fills.append(QRectF(left, -top, width, height));
 }
@@ -461,9 +461,12 @@ void PageSurface::paintFills()
         for (const QRectF& fill : std::as_const(m_fills))
             m_painter->fillRect(fill, Qt::black);
     } else if (m_painter) {
+        // Each rectangle filled on its own, as a filled rectangle always was: a PDF viewer or a
+        // printer fills one path of many rectangles differently at the edges where they touch.
         m_painter->setPen(Qt::NoPen);
         m_painter->setBrush(Qt::black);
-        m_painter->drawRects(m_fills.constData(), int(m_fills.size()));
+        for (const QRectF& fill : std::as_const(m_fills))
+            m_painter->drawRect(fill);
         m_painter->setBrush(Qt::NoBrush);
     }
     m_fills.clear();
