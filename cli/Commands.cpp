@@ -175,14 +175,15 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
 // passes `limit` bytes: standard input can be an endless /dev/zero.
 std::optional<QByteArray> readInput(QIODevice& in, qint64 limit, const char* command, QTextStream& err)
 {
-    ReadResult read = readBoundedStream(in, limit);
+    Result<QByteArray> read = readBoundedStream(in, limit);
     if (!read.ok()) {
-        err << command << ": стандартный ввод не прочитан: " << read.error << '\n';
+        err << command << ": стандартный ввод не прочитан: " << read.error().message << '\n';
         return std::nullopt;
     }
-    while (read.bytes.endsWith('\n') || read.bytes.endsWith('\r'))
-        read.bytes.chop(1);
-    return read.bytes;
+    QByteArray& bytes = read.value();
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes;
 }
 
 int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
@@ -222,9 +223,9 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
         return 2;
     }
     // The key file is bounded before it is read: a link to /dev/zero or a huge file is refused.
-    const ReadResult keyFile = readBoundedFile(args[1], kKeyFileLimit);
+    const Result<QByteArray> keyFile = readBoundedFile(args[1], kKeyFileLimit);
     if (!keyFile.ok()) {
-        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << keyFile.error << '\n';
+        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << keyFile.error().message << '\n';
         return 1;
     }
     const scan::PrivateKey key = scan::readPrivateKey(args[1]);
@@ -386,9 +387,9 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
     }
     if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output))) {
         // The statements are personal data: a folder made for them is the user's alone.
-        if (const QString error = makePrivateFolder(output); !error.isEmpty()) {
+        if (const Result<void> made = makePrivateFolder(output); !made.ok()) {
             err << say(u"read: cannot create the folder \"", u"read: не удалось создать папку \"") << output
-                << "\": " << error << '\n';
+                << "\": " << made.error().message << '\n';
             return 1;
         }
     }

@@ -98,13 +98,12 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
 FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,
                                const SystemInfo& system)
 {
-    const std::optional<WriteFailure> failure =
-        writeWholeFile(path, declarationFileContent(declaration, system));
-    if (!failure)
+    const Result<void, WriteFailure> written = writeWholeFile(path, declarationFileContent(declaration, system));
+    if (written.ok())
         return {};
-    const QString what = failure->stage == WriteStage::Open ? QStringLiteral("Не удалось создать файл")
-                                                             : QStringLiteral("Не удалось записать файл");
-    return {false, QStringLiteral("%1 \"%2\": %3").arg(what, path, failure->reason)};
+    const QString what = written.error().stage == WriteStage::Open ? QStringLiteral("Не удалось создать файл")
+                                                                    : QStringLiteral("Не удалось записать файл");
+    return {false, QStringLiteral("%1 \"%2\": %3").arg(what, path, written.error().message)};
 }
 
 QStringList decodeDeclarationFile(const QByteArray& content)
@@ -130,10 +129,10 @@ QStringList decodeDeclarationFile(const QByteArray& content)
 
 FileResult readDeclarationFile(const QString& path, QStringList& lines)
 {
-    const ReadResult read = readBoundedFile(path, kDeclarationFileLimit);
+    const Result<QByteArray> read = readBoundedFile(path, kDeclarationFileLimit);
     if (!read.ok())
-        return {false, QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error)};
-    lines = decodeDeclarationFile(read.bytes);
+        return {false, QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message)};
+    lines = decodeDeclarationFile(read.value());
     return {};
 }
 

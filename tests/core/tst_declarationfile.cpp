@@ -412,10 +412,10 @@ void TestDeclarationFile::newFilesAreTheUsersAlone()
     QTemporaryDir dir;
     const mode_t before = ::umask(mode_t(umask));
     const QString nested = dir.filePath(u"a/b/c"_s);
-    const QString made = makePrivateFolder(nested);
+    const Result<void> made = makePrivateFolder(nested);
     const bool saved = bool(saveDeclarationFile(nested + u"/new.qlt"_s, fullDeclaration(), testSystem()));
     ::umask(before);
-    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY2(made.ok(), qPrintable(made.error().message));
     QVERIFY(saved);
     const auto mode = [](const QString& path) {
         struct stat info {};
@@ -427,11 +427,11 @@ void TestDeclarationFile::newFilesAreTheUsersAlone()
     // A folder that was there keeps its mode.
     QVERIFY(QFile::setPermissions(dir.filePath(u"a"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                             | QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(makePrivateFolder(dir.filePath(u"a/b/d"_s)).isEmpty());
+    QVERIFY(makePrivateFolder(dir.filePath(u"a/b/d"_s)).ok());
     QCOMPARE(mode(dir.filePath(u"a"_s)), 0705);
     // A file over the folder's place is named as such.
     QVERIFY(writeAll(dir.filePath(u"f"_s), "x"_ba));
-    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)), fileErrorText(ENOTDIR));
+    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)).error(), (Error{fileErrorText(ENOTDIR), dir.filePath(u"f/g"_s)}));
 }
 
 void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused_data()

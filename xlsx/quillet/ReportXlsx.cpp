@@ -173,12 +173,12 @@ std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* 
         return std::nullopt;
     }
     // The workbook is ours, a few megabytes at most even for thousands of statements.
-    const ReadResult read = readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
+    const Result<QByteArray> read = readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
     if (!read.ok()) {
-        *error = read.error;
+        *error = read.error().message;
         return std::nullopt;
     }
-    return read.bytes;
+    return read.value();
 }
 
 } // namespace quillet
@@ -235,10 +235,10 @@ std::optional<QString> writeReportFile(const QString& path, const QList<ReportTa
         break;
     }
     }
-    if (const std::optional<WriteFailure> failure = writeWholeFile(path, bytes))
-        return u"%1 \"%2\": %3"_s.arg(failure->stage == WriteStage::Open ? u"Не удалось создать файл"_s
-                                                                          : u"Не удалось записать файл"_s,
-                                      path, failure->reason);
+    if (const Result<void, WriteFailure> written = writeWholeFile(path, bytes); !written.ok())
+        return u"%1 \"%2\": %3"_s.arg(written.error().stage == WriteStage::Open ? u"Не удалось создать файл"_s
+                                                                                : u"Не удалось записать файл"_s,
+                                      path, written.error().message);
     return std::nullopt;
 }
 

@@ -56,8 +56,8 @@ std::optional<QString> enterWorkingDirectory(const QString& directory)
         return QStringLiteral("Рабочая папка \"%1\" не создана: на её месте есть файл.").arg(directory);
     // The declarations kept there are personal data: a folder made for them is the user's alone.
     if (!info.exists()) {
-        if (const QString error = quillet::makePrivateFolder(directory); !error.isEmpty())
-            return QStringLiteral("Не смогли создать рабочую папку \"%1\": %2.").arg(directory, error);
+        if (const quillet::Result<void> made = quillet::makePrivateFolder(directory); !made.ok())
+            return QStringLiteral("Не смогли создать рабочую папку \"%1\": %2.").arg(directory, made.error().message);
     }
     if (!QDir::setCurrent(directory))
         return QStringLiteral("Не смогли открыть рабочую папку \"%1\".").arg(directory);

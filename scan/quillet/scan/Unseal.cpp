@@ -58,16 +58,17 @@ PrivateKey readPrivateKey(const QString& path)
     }
     // The key lies in a folder the office fills; a pipe or a link to a device there must neither
     // hold the reading up nor be read without end.
-    ReadResult read = readBoundedFile(path, kKeyFileLimit);
+    Result<QByteArray> read = readBoundedFile(path, kKeyFileLimit);
     if (!read.ok()) {
-        key.error = QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.").arg(key.path, read.error);
-    } else if (!looksLikePrivateBlob(read.bytes)) {
+        key.error =
+            QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.").arg(key.path, read.error().message);
+    } else if (!looksLikePrivateBlob(read.value())) {
         key.error = QStringLiteral("Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
                                    "в формате CryptoAPI, %2 байт).")
                         .arg(key.path)
                         .arg(kPrivateBlobSize);
     } else {
-        key.blob = std::move(read.bytes);
+        key.blob = std::move(read).value();
     }
     return key;
 }
