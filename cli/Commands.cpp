@@ -106,14 +106,12 @@ private:
 // cannot be read or holds no declaration.
 bool loadForCommand(const QString& file, Declaration& declaration, MessageSink& messages)
 {
-    const LoadResult loaded = loadDeclarationFile(file, declaration, messages);
-    if (!loaded.file || loaded.outcome == ReadOutcome::PersonBlocksDiffer)
-        return false;
-    if (loaded.outcome == ReadOutcome::NoPersonBlock) {
+    const Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(file, declaration, messages);
+    if (loaded.ok())
+        return true;
+    if (loaded.error().fault == LoadFault::NoPersonBlock)
         messages.error(QStringLiteral("В файле \"%1\" нет данных справки.").arg(file));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 int show(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -382,7 +380,8 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
                 line = statement.personBlock;
         StreamMessages messages(err);
         Declaration declaration;
-        mergeRecord(readRecord(lines, messages).content, declaration);
+        const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+        mergeRecord(read.ok() ? read.value() : RecordContent{}, declaration);
         declarations.append(declaration);
     }
     if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output))) {
@@ -401,10 +400,10 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
             out << "; нет разделов " << scan::sectionList(statement.missing());
             failed = true;
         }
-        const FileResult saved = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
-        if (!saved) {
+        const Result<void> saved = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
+        if (!saved.ok()) {
             out << '\n';
-            err << "read: " << saved.error << '\n';
+            err << "read: " << saved.error().message << '\n';
             failed = true;
             continue;
         }

@@ -95,7 +95,7 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
     return out;
 }
 
-FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,
+Result<void> saveDeclarationFile(const QString& path, const Declaration& declaration,
                                const SystemInfo& system)
 {
     const Result<void, WriteFailure> written = writeWholeFile(path, declarationFileContent(declaration, system));
@@ -103,7 +103,7 @@ FileResult saveDeclarationFile(const QString& path, const Declaration& declarati
         return {};
     const QString what = written.error().stage == WriteStage::Open ? QStringLiteral("Не удалось создать файл")
                                                                     : QStringLiteral("Не удалось записать файл");
-    return {false, QStringLiteral("%1 \"%2\": %3").arg(what, path, written.error().message)};
+    return Error{QStringLiteral("%1 \"%2\": %3").arg(what, path, written.error().message), path};
 }
 
 QStringList decodeDeclarationFile(const QByteArray& content)
@@ -127,36 +127,37 @@ QStringList decodeDeclarationFile(const QByteArray& content)
     return lines;
 }
 
-FileResult readDeclarationFile(const QString& path, QStringList& lines)
+Result<QStringList> readDeclarationFile(const QString& path)
 {
     const Result<QByteArray> read = readBoundedFile(path, kDeclarationFileLimit);
     if (!read.ok())
-        return {false, QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message)};
-    lines = decodeDeclarationFile(read.value());
-    return {};
+        return Error{QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message), path};
+    return decodeDeclarationFile(read.value());
 }
 
-LoadResult loadDeclarationFile(const QString& path, MessageSink& messages)
+Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, MessageSink& messages)
 {
-    LoadResult result;
-    QStringList lines;
-    result.file = readDeclarationFile(path, lines);
-    if (!result.file) {
-        messages.error(result.file.error);
-        return result;
+    const Result<QStringList> lines = readDeclarationFile(path);
+    if (!lines.ok()) {
+        messages.error(lines.error().message);
+        return LoadFailure{lines.error(), LoadFault::Unread};
     }
-    RecordRead read = readRecord(lines, messages);
-    result.outcome = read.outcome;
-    result.content = std::move(read.content);
-    return result;
+    Result<RecordContent, RecordFailure> read = readRecord(lines.value(), messages);
+    if (!read.ok()) {
+        const LoadFault fault = read.error().outcome == ReadOutcome::PersonBlocksDiffer ? LoadFault::PersonBlocksDiffer
+                                                                                         : LoadFault::NoPersonBlock;
+        return LoadFailure{{read.error().message, path}, fault};
+    }
+    return std::move(read).value();
 }
 
-LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages)
+Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, Declaration& declaration,
+                                                       MessageSink& messages)
 {
-    LoadResult result = loadDeclarationFile(path, messages);
-    if (result.filled())
-        mergeRecord(result.content, declaration);
-    return result;
+    Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(path, messages);
+    if (loaded.ok())
+        mergeRecord(loaded.value(), declaration);
+    return loaded;
 }
 
 } // namespace quillet

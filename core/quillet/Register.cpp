@@ -155,18 +155,15 @@ bool StatementRegister::anythingSkipped() const
 std::optional<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines, QString* problem)
 {
     RecordingMessages messages;
-    const RecordRead read = readRecord(lines, messages);
-    if (read.outcome == ReadOutcome::PersonBlocksDiffer) {
-        *problem = u"файл поврежден: "_s + kIntegrityMessage;
-        return std::nullopt;
-    }
-    if (!read.filled()) {
-        *problem = u"в файле нет данных справки"_s;
+    const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+    if (!read.ok()) {
+        *problem = read.error().outcome == ReadOutcome::PersonBlocksDiffer ? u"файл поврежден: "_s + kIntegrityMessage
+                                                                           : u"в файле нет данных справки"_s;
         return std::nullopt;
     }
     ReceivedStatement s;
     s.path = path;
-    mergeRecord(read.content, s.declaration);
+    mergeRecord(read.value(), s.declaration);
     const TitlePage& t = s.declaration.title;
     for (Section section : kAllSections)
         if (!hasBody(lines.value(int(section)), section))
@@ -191,13 +188,12 @@ std::optional<ReceivedStatement> receivedStatement(const QString& path, const QS
 
 std::optional<ReceivedStatement> readReceivedStatement(const QString& path, QString* problem)
 {
-    QStringList lines;
-    const FileResult file = readDeclarationFile(path, lines);
-    if (!file) {
-        *problem = file.error;
+    const Result<QStringList> lines = readDeclarationFile(path);
+    if (!lines.ok()) {
+        *problem = lines.error().message;
         return std::nullopt;
     }
-    return receivedStatement(path, lines, problem);
+    return receivedStatement(path, lines.value(), problem);
 }
 
 QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProblem>& problems)

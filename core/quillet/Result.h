@@ -9,10 +9,12 @@
 
 namespace quillet {
 
-// Why something could not be done: the reason in the program's own words, as the user is told
-// it ("файл больше 16 МБ", "нет доступа"), and what it concerns (the file's path, the field's
-// name), empty when the reason says it all. The caller words the message around both, so one
-// reason reads right in a save, a print and a command-line run alike.
+// Why something could not be done, in the program's own words, and what it concerns (the file's
+// path, the field's name; empty when the message says it all). A low-level function gives the
+// bare reason ("файл больше 16 МБ", "нет доступа") and its caller words the message around it,
+// so that one reason reads right in a save, a print and a command-line run alike; a function
+// whose message is told as it is ("Не удалось записать файл "…": нет места на диске") gives the
+// whole of it.
 struct Error {
     QString message;
     QString subject;

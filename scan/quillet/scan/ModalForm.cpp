@@ -401,7 +401,7 @@ void TPDF417ScanForm::Button4Click()
         report(chosen.error, false);
     if (chosen.device.isEmpty())
         return;
-    if (!writeScannerName(settingsDirectory, chosen.device))
+    if (!writeScannerName(settingsDirectory, chosen.device).ok())
         report(QStringLiteral("Выбранный сканер не запомнен: файл настроек не записан."), false);
     ScanRequest request;
     request.device = chosen.device;
