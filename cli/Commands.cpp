@@ -226,21 +226,21 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
         err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << keyFile.error().message << '\n';
         return 1;
     }
-    const scan::PrivateKey key = scan::readPrivateKey(args[1]);
+    const Result<scan::PrivateKey> key = scan::readPrivateKey(args[1]);
     if (!key.ok()) {
-        err << "unseal: " << key.error << '\n';
+        err << "unseal: " << key.error().message << '\n';
         return 1;
     }
     // The scanned text is bounded before any decryption is tried.
     const std::optional<QByteArray> input = readInput(in, kScannedTextLimit, "unseal", err);
     if (!input)
         return 1;
-    const scan::UnsealedLine line = scan::unsealLine(*input, key);
-    if (line.fault != scan::SymbolFault::None) {
-        err << "unseal: " << symbolFaultText(line.fault, key) << '\n';
+    const Result<QByteArray, scan::SymbolFailure> line = scan::unsealLine(*input, key.value());
+    if (!line.ok()) {
+        err << "unseal: " << line.error().message << '\n';
         return 1;
     }
-    out << fromCp1251(line.line) << '\n';
+    out << fromCp1251(line.value()) << '\n';
     return 0;
 }
 
@@ -298,11 +298,11 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
             << "\n\n" << usage();
         return 2;
     }
-    const scan::PrivateKey key = readOfficeKey(keyPath, err);
+    const Result<scan::PrivateKey> key = readOfficeKey(keyPath, err);
     if (!key.ok())
         return 1;
 
-    scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
+    scan::StatementCollector collector(key.value(), scan::StatementCollector::Declarants::Many);
     bool failed = false;
     int symbols = 0;
     int unread = 0;
@@ -331,11 +331,11 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
 
 } // namespace
 
-scan::PrivateKey readOfficeKey(const QString& keyPath, QTextStream& err)
+Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
 {
-    scan::PrivateKey key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
+    Result<scan::PrivateKey> key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
     if (!key.ok())
-        err << "read: " << key.error << '\n';
+        err << "read: " << key.error().message << '\n';
     return key;
 }
 
