@@ -155,15 +155,14 @@ int publishStatements(const QStringList& args, QTextStream& out, QTextStream& er
     const std::optional<Arguments> parsed = commandLine(u"publish"_s, args, err);
     if (!parsed)
         return 2;
-    QString reason;
-    const std::optional<CountryNames>& countries = CountryNames::installed(&reason);
-    if (!countries) {
-        err << "publish: " << reason << '\n';
+    const Result<CountryNames>& countries = CountryNames::installed();
+    if (!countries.ok()) {
+        err << "publish: " << countries.error().message << '\n';
         return 1;
     }
     const StatementRegister reg = readRegister(parsed->inputs);
     QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
     tellProblems(problems, err);
     if (tables.isEmpty()) {
         err << "publish: нечего публиковать: ни одной справки служащего не прочитано\n";

@@ -74,13 +74,10 @@ QList<std::pair<QString, QString>> readMoCatalogue(const QByteArray& bytes)
     return strings;
 }
 
-std::optional<CountryNames> CountryNames::load(const QString& listPath, const QString& translationPath,
-                                               QString* error)
+Result<CountryNames> CountryNames::load(const QString& listPath, const QString& translationPath)
 {
-    auto fail = [&](const QString& path, const QString& reason) {
-        if (error)
-            *error = u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason);
-        return std::nullopt;
+    auto fail = [](const QString& path, const QString& reason) {
+        return Error{u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason), path};
     };
     const Result<QByteArray> list = readBoundedFile(listPath, kCountryFileLimit);
     if (!list.ok())
@@ -118,12 +115,9 @@ std::optional<CountryNames> CountryNames::load(const QString& listPath, const QS
     return names;
 }
 
-const std::optional<CountryNames>& CountryNames::installed(QString* error)
+const Result<CountryNames>& CountryNames::installed()
 {
-    static QString reason;
-    static const std::optional<CountryNames> names = load(kListPath, kTranslationPath, &reason);
-    if (error)
-        *error = reason;
+    static const Result<CountryNames> names = load(kListPath, kTranslationPath);
     return names;
 }
 

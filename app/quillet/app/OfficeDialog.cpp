@@ -183,15 +183,14 @@ bool OfficeDialog::writeRegister(const QString& output)
 
 bool OfficeDialog::writePublished(const QString& output)
 {
-    QString reason;
-    const std::optional<CountryNames>& countries = CountryNames::installed(&reason);
-    if (!countries) {
-        m_messages.error(reason);
+    const Result<CountryNames>& countries = CountryNames::installed();
+    if (!countries.ok()) {
+        m_messages.error(countries.error().message);
         return false;
     }
     const StatementRegister reg = readRegister(inputs());
     QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
     if (tables.isEmpty()) {
         showProblems(problemLines(problems), QString());
         m_messages.error(u"Нечего публиковать: ни одной справки служащего не прочитано."_s);
