@@ -107,8 +107,8 @@ bool writeTables(const QString& command, const QString& output, const QList<Repo
         out.flush();
         return true;
     }
-    if (const std::optional<QString> failure = writeReportFile(output, tables, title)) {
-        err << command << ": " << *failure << '\n';
+    if (const Result<void> written = writeReportFile(output, tables, title); !written.ok()) {
+        err << command << ": " << written.error().message << '\n';
         return false;
     }
     out << output << '\n';

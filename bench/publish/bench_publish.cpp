@@ -96,8 +96,8 @@ void publishHtml(benchmark::State& state)
 void publishXlsx(benchmark::State& state)
 {
     publish(state, [](const QList<ReportTable>& tables) {
-        QString error;
-        return reportXlsx(tables, &error).value_or(QByteArray());
+        const Result<QByteArray> book = reportXlsx(tables);
+        return book.ok() ? book.value() : QByteArray();
     });
 }
 
