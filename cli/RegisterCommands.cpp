@@ -189,21 +189,20 @@ int compareStatements(const QStringList& args, QTextStream& out, QTextStream& er
     QList<StatementComparison> comparisons;
     bool skipped = false;
     if (!QFileInfo(oldPath).isDir() && !QFileInfo(newPath).isDir()) {
-        QString problem;
-        const std::optional<ReceivedStatement> older = readReceivedStatement(oldPath, &problem);
-        if (!older) {
-            err << oldPath << ": " << problem << '\n';
+        const Result<ReceivedStatement> older = readReceivedStatement(oldPath);
+        if (!older.ok()) {
+            err << oldPath << ": " << older.error().message << '\n';
             return 1;
         }
-        const std::optional<ReceivedStatement> newer = readReceivedStatement(newPath, &problem);
-        if (!newer) {
-            err << newPath << ": " << problem << '\n';
+        const Result<ReceivedStatement> newer = readReceivedStatement(newPath);
+        if (!newer.ok()) {
+            err << newPath << ": " << newer.error().message << '\n';
             return 1;
         }
-        if (older->personKey() != newer->personKey())
-            err << "compare: справки не об одном человеке: " << older->personName() << " и " << newer->personName()
-                << '\n';
-        comparisons.append(quillet::compareStatements(*older, *newer));
+        if (older.value().personKey() != newer.value().personKey())
+            err << "compare: справки не об одном человеке: " << older.value().personName() << " и "
+                << newer.value().personName() << '\n';
+        comparisons.append(quillet::compareStatements(older.value(), newer.value()));
     } else {
         const StatementRegister older = readRegister({oldPath});
         const StatementRegister newer = readRegister({newPath});

@@ -458,11 +458,10 @@ void TestRegister::compareTwoStatements()
     const QString lastPath = office.dir.filePath(u"last.qlt"_s);
     QVERIFY(save(lastPath, last));
 
-    QString why;
-    const std::optional<ReceivedStatement> older = readReceivedStatement(lastPath, &why);
-    const std::optional<ReceivedStatement> newer = readReceivedStatement(office.path(u"ivanov-2.qlt"_s), &why);
-    QVERIFY(older && newer);
-    const StatementComparison c = compareStatements(*older, *newer);
+    const Result<ReceivedStatement> older = readReceivedStatement(lastPath);
+    const Result<ReceivedStatement> newer = readReceivedStatement(office.path(u"ivanov-2.qlt"_s));
+    QVERIFY(older.ok() && newer.ok());
+    const StatementComparison c = compareStatements(older.value(), newer.value());
     QCOMPARE(c.oldYear, 2008);
     QCOMPARE(c.newYear, 2009);
     QCOMPARE(c.oldIncome, 1000000.0);
