@@ -333,7 +333,8 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
 
 Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
 {
-    Result<scan::PrivateKey> key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
+    Result<scan::PrivateKey> key
+        = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
     if (!key.ok())
         err << "read: " << key.error().message << '\n';
     return key;
@@ -381,7 +382,7 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
         StreamMessages messages(err);
         Declaration declaration;
         const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
-        mergeRecord(read.ok() ? read.value() : RecordContent{}, declaration);
+        mergeRecord(read.ok() ? read.value() : RecordContent {}, declaration);
         declarations.append(declaration);
     }
     if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output))) {
@@ -400,7 +401,8 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
             out << "; нет разделов " << scan::sectionList(statement.missing());
             failed = true;
         }
-        const Result<void> saved = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
+        const Result<void> saved
+            = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
         if (!saved.ok()) {
             out << '\n';
             err << "read: " << saved.error().message << '\n';

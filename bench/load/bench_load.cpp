@@ -96,8 +96,8 @@ void BM_LoadLarge(benchmark::State& state)
     const int rows = int(state.range(0));
     const QString file = QDir(workingDirectory().path()).filePath(QStringLiteral("large%1.qlt").arg(rows));
     if (!QFile::exists(file)) {
-        const quillet::Result<void> saved =
-            quillet::saveDeclarationFile(file, largeDeclaration(rows), quillet::currentSystemInfo());
+        const quillet::Result<void> saved
+            = quillet::saveDeclarationFile(file, largeDeclaration(rows), quillet::currentSystemInfo());
         if (!saved.ok()) {
             state.SkipWithError(qPrintable(saved.error().message));
             return;

@@ -77,7 +77,8 @@ QList<std::pair<QString, QString>> readMoCatalogue(const QByteArray& bytes)
 Result<CountryNames> CountryNames::load(const QString& listPath, const QString& translationPath)
 {
     auto fail = [](const QString& path, const QString& reason) {
-        return Error{u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason), path};
+        return Error { u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason),
+            path };
     };
     const Result<QByteArray> list = readBoundedFile(listPath, kCountryFileLimit);
     if (!list.ok())

@@ -95,15 +95,17 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
     return out;
 }
 
-Result<void> saveDeclarationFile(const QString& path, const Declaration& declaration,
-                               const SystemInfo& system)
+Result<void> saveDeclarationFile(
+    const QString& path, const Declaration& declaration, const SystemInfo& system)
 {
-    const Result<void, WriteFailure> written = writeWholeFile(path, declarationFileContent(declaration, system));
+    const Result<void, WriteFailure> written
+        = writeWholeFile(path, declarationFileContent(declaration, system));
     if (written.ok())
         return {};
-    const QString what = written.error().stage == WriteStage::Open ? QStringLiteral("Не удалось создать файл")
-                                                                    : QStringLiteral("Не удалось записать файл");
-    return Error{QStringLiteral("%1 \"%2\": %3").arg(what, path, written.error().message), path};
+    const QString what = written.error().stage == WriteStage::Open
+        ? QStringLiteral("Не удалось создать файл")
+        : QStringLiteral("Не удалось записать файл");
+    return Error { QStringLiteral("%1 \"%2\": %3").arg(what, path, written.error().message), path };
 }
 
 QStringList decodeDeclarationFile(const QByteArray& content)
@@ -131,7 +133,8 @@ Result<QStringList> readDeclarationFile(const QString& path)
 {
     const Result<QByteArray> read = readBoundedFile(path, kDeclarationFileLimit);
     if (!read.ok())
-        return Error{QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message), path};
+        return Error { QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message),
+            path };
     return decodeDeclarationFile(read.value());
 }
 
@@ -140,19 +143,20 @@ Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, Mess
     const Result<QStringList> lines = readDeclarationFile(path);
     if (!lines.ok()) {
         messages.error(lines.error().message);
-        return LoadFailure{lines.error(), LoadFault::Unread};
+        return LoadFailure { lines.error(), LoadFault::Unread };
     }
     Result<RecordContent, RecordFailure> read = readRecord(lines.value(), messages);
     if (!read.ok()) {
-        const LoadFault fault = read.error().outcome == ReadOutcome::PersonBlocksDiffer ? LoadFault::PersonBlocksDiffer
-                                                                                         : LoadFault::NoPersonBlock;
-        return LoadFailure{{read.error().message, path}, fault};
+        const LoadFault fault = read.error().outcome == ReadOutcome::PersonBlocksDiffer
+            ? LoadFault::PersonBlocksDiffer
+            : LoadFault::NoPersonBlock;
+        return LoadFailure { { read.error().message, path }, fault };
     }
     return std::move(read).value();
 }
 
-Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, Declaration& declaration,
-                                                       MessageSink& messages)
+Result<RecordContent, LoadFailure> loadDeclarationFile(
+    const QString& path, Declaration& declaration, MessageSink& messages)
 {
     Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(path, messages);
     if (loaded.ok())

@@ -42,8 +42,8 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
 // Writes the declaration file whole or not at all: the content goes to a temporary file that
 // replaces the old one only once everything was written. The error is the whole message for the
 // user ("Не удалось записать файл "…": нет места на диске"), with the path.
-Result<void> saveDeclarationFile(const QString& path, const Declaration& declaration,
-                                             const SystemInfo& system);
+Result<void> saveDeclarationFile(
+    const QString& path, const Declaration& declaration, const SystemInfo& system);
 
 // The first eight lines of a declaration file, decoded; a missing line reads as empty.
 QStringList decodeDeclarationFile(const QByteArray& content);
@@ -63,7 +63,7 @@ struct LoadFailure : Error {
 Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, MessageSink& messages);
 // The same, merged into `declaration` (mergeRecord) when the file holds one; otherwise the
 // declaration is left as it is.
-Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, Declaration& declaration,
-                                                       MessageSink& messages);
+Result<RecordContent, LoadFailure> loadDeclarationFile(
+    const QString& path, Declaration& declaration, MessageSink& messages);
 
 } // namespace quillet

@@ -63,7 +63,8 @@ QByteArray readDirectoryFile(const QString& directory, const QString& fileName,
         return {};
     const Result<QByteArray> read = readBoundedFile(path, limit);
     if (!read.ok()) {
-        messages.error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message));
+        messages.error(
+            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message));
         return {};
     }
     return read.value();

@@ -88,7 +88,7 @@ Result<QByteArray> readBoundedFile(const QString& path, qint64 limit)
     qint64 size = 0;
     const int fd = openRegularFile(path, limit, size, error);
     if (fd < 0)
-        return Error{error, path};
+        return Error { error, path };
     QByteArray bytes;
     bytes.reserve(qsizetype(size));
     int readError = 0;
@@ -98,7 +98,7 @@ Result<QByteArray> readBoundedFile(const QString& path, qint64 limit)
         error = tooLargeText(limit);
     ::close(fd);
     if (!error.isEmpty())
-        return Error{error, path};
+        return Error { error, path };
     return bytes;
 }
 
@@ -108,11 +108,11 @@ Result<std::unique_ptr<QFile>> openBoundedFile(const QString& path, qint64 limit
     qint64 size = 0;
     const int fd = openRegularFile(path, limit, size, error);
     if (fd < 0)
-        return Error{error, path};
+        return Error { error, path };
     auto file = std::make_unique<QFile>(path);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Error{fileErrorText(EIO), path};
+        return Error { fileErrorText(EIO), path };
     }
     return file;
 }
@@ -131,7 +131,7 @@ Result<QByteArray> readBoundedStream(QIODevice& device, qint64 limit)
         }
         bytes += more;
         if (bytes.size() > limit)
-            return Error{tooLargeText(limit), QString()};
+            return Error { tooLargeText(limit), QString() };
     }
     return bytes;
 }
@@ -204,12 +204,12 @@ Result<void> makePrivateFolder(const QString& path)
             continue;
         }
         if (errno != EEXIST)
-            return Error{fileErrorText(errno), path};
+            return Error { fileErrorText(errno), path };
         struct stat info {};
         if (::stat(name.constData(), &info) != 0)
-            return Error{fileErrorText(errno), path};
+            return Error { fileErrorText(errno), path };
         if (!S_ISDIR(info.st_mode))
-            return Error{fileErrorText(ENOTDIR), path};
+            return Error { fileErrorText(ENOTDIR), path };
     }
     return {};
 }

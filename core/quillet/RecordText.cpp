@@ -285,12 +285,13 @@ Result<RecordContent, RecordFailure> readRecord(const QStringList& lines, Messag
     for (int i = 1; i < kSectionCount; ++i) {
         if (parts[i].personBlock != parts[0].personBlock) {
             messages.error(kIntegrityMessage);
-            return RecordFailure{{kIntegrityMessage, QString()}, ReadOutcome::PersonBlocksDiffer};
+            return RecordFailure { { kIntegrityMessage, QString() }, ReadOutcome::PersonBlocksDiffer };
         }
     }
     const QStringList person = splitFields(parts[0].personBlock);
     if (person.size() != kPersonFieldCount)
-        return RecordFailure{{QStringLiteral("нет данных справки"), QString()}, ReadOutcome::NoPersonBlock};
+        return RecordFailure { { QStringLiteral("нет данных справки"), QString() },
+            ReadOutcome::NoPersonBlock };
 
     RecordContent content;
     readTitle(person, content.title);

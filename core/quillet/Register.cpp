@@ -157,9 +157,10 @@ Result<ReceivedStatement> receivedStatement(const QString& path, const QStringLi
     RecordingMessages messages;
     const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
     if (!read.ok())
-        return Error{read.error().outcome == ReadOutcome::PersonBlocksDiffer ? u"файл поврежден: "_s + kIntegrityMessage
-                                                                             : u"в файле нет данных справки"_s,
-                     path};
+        return Error { read.error().outcome == ReadOutcome::PersonBlocksDiffer
+                ? u"файл поврежден: "_s + kIntegrityMessage
+                : u"в файле нет данных справки"_s,
+            path };
     ReceivedStatement s;
     s.path = path;
     mergeRecord(read.value(), s.declaration);
@@ -168,14 +169,15 @@ Result<ReceivedStatement> receivedStatement(const QString& path, const QStringLi
         if (!hasBody(lines.value(int(section)), section))
             s.missing.append(section);
     if (t.surname.trimmed().isEmpty() || t.firstName.trimmed().isEmpty())
-        return Error{u"не указаны фамилия и имя служащего"_s, path};
+        return Error { u"не указаны фамилия и имя служащего"_s, path };
     s.fillDate = QDate::fromString(t.fillDate.trimmed(), u"dd.MM.yyyy"_s);
     if (!s.fillDate.isValid())
-        return Error{u"не читается дата заполнения справки \"%1\""_s.arg(t.fillDate), path};
+        return Error { u"не читается дата заполнения справки \"%1\""_s.arg(t.fillDate), path };
     s.year = s.fillDate.year() - 1;
     s.relation = relationOf(t);
-    if (s.relation != Relation::Self && (t.relativeSurname.trimmed().isEmpty() || t.relativeFirstName.trimmed().isEmpty()))
-        return Error{u"справка о члене семьи без его фамилии и имени"_s, path};
+    if (s.relation != Relation::Self
+        && (t.relativeSurname.trimmed().isEmpty() || t.relativeFirstName.trimmed().isEmpty()))
+        return Error { u"справка о члене семьи без его фамилии и имени"_s, path };
     return s;
 }
 
@@ -234,7 +236,7 @@ StatementRegister readRegister(const QStringList& filesOrFolders)
         if (s.ok())
             statements.append(std::move(s).value());
         else
-            problems.append({file, s.error().message, true});
+            problems.append({ file, s.error().message, true });
     }
     return buildRegister(std::move(statements), std::move(problems));
 }

@@ -44,8 +44,8 @@ int ResourceExtractor(const QString& fileName, const QString& resourceName, Mess
     const Result<void, WriteFailure> written = writeWholeFile(fileName, bytes);
     if (!written.ok() && written.error().stage != WriteStage::Write)
         messages.error(QStringLiteral("Не смогли создать файл ") + fileName
-                       + QStringLiteral(", обратитесь к системному администратору,  код ошибки:")
-                       + written.error().message);
+            + QStringLiteral(", обратитесь к системному администратору,  код ошибки:")
+            + written.error().message);
     return written.ok() ? 0 : -1;
 }
 

@@ -33,13 +33,16 @@ struct Error {
 //
 // error() of a result that is ok is an empty Error; value() of one that failed throws
 // std::bad_variant_access, never gives a default.
-template <typename T, typename E = Error>
-class [[nodiscard]] Result {
+template <typename T, typename E = Error> class [[nodiscard]] Result {
     static_assert(std::is_base_of_v<Error, E>, "a failure is an Error, perhaps of its own kind");
 
 public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(E error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    Result(T value)
+        : m_state(std::in_place_index<0>, std::move(value))
+    { }
+    Result(E error)
+        : m_state(std::in_place_index<1>, std::move(error))
+    { }
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -50,7 +53,7 @@ public:
 
     const E& error() const
     {
-        static const E none{};
+        static const E none {};
         return ok() ? none : std::get<1>(m_state);
     }
 
@@ -59,20 +62,21 @@ private:
 };
 
 // Done, or an Error.
-template <typename E>
-class [[nodiscard]] Result<void, E> {
+template <typename E> class [[nodiscard]] Result<void, E> {
     static_assert(std::is_base_of_v<Error, E>, "a failure is an Error, perhaps of its own kind");
 
 public:
     Result() = default;
-    Result(E error) : m_error(std::move(error)) {}
+    Result(E error)
+        : m_error(std::move(error))
+    { }
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
 
     const E& error() const
     {
-        static const E none{};
+        static const E none {};
         return m_error ? *m_error : none;
     }
 

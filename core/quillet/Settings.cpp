@@ -31,7 +31,7 @@ Result<void> writeSetting(const QString& path, const QString& key, const QString
     settings.setValue(key, value);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        return Error{QStringLiteral("файл не записан"), path};
+        return Error { QStringLiteral("файл не записан"), path };
     return {};
 }
 
@@ -53,7 +53,8 @@ bool readAutosaveDisabled(const QString& directory)
 
 Result<void> writeAutosaveDisabled(const QString& directory, bool disabled)
 {
-    return writeSetting(settingsPath(directory), kKey, disabled ? QStringLiteral("true") : QStringLiteral("false"));
+    return writeSetting(
+        settingsPath(directory), kKey, disabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QString readScannerName(const QString& directory)

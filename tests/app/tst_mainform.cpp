@@ -1807,8 +1807,7 @@ void TestMainForm::editCompletedBeforeSaving()
     if (refused)
         QVERIFY(f->messages.shown[0].text.startsWith(u"Неверная дата: "_s + typed));
     Declaration file;
-    QVERIFY(loadDeclarationFile(f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s), file, f->messages)
-                .ok());
+    QVERIFY(loadDeclarationFile(f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s), file, f->messages).ok());
     QCOMPARE(file.title.fillDate, saved);
     if (way == u"print"_s) {
         // Nothing is printed from a field that refused its text; it gets the focus back.

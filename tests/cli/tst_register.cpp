@@ -337,7 +337,8 @@ void TestRegister::countryListThatCannotBeRead()
     QVERIFY(!names.ok());
     const QString failed = listFails ? listPath : translationPath;
     QCOMPARE(names.error().subject, failed);
-    QCOMPARE(names.error().message, u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(failed, reason));
+    QCOMPARE(names.error().message,
+        u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(failed, reason));
 }
 
 void TestRegister::spreadsheetReadsBackIndependently()

@@ -307,7 +307,8 @@ void TestDeclarationFile::missingFileChangesNothing()
     QTemporaryDir dir;
     Declaration d = fullDeclaration();
     RecordingMessages messages;
-    const Result<RecordContent, LoadFailure> result = loadDeclarationFile(dir.filePath(u"none.qlt"_s), d, messages);
+    const Result<RecordContent, LoadFailure> result
+        = loadDeclarationFile(dir.filePath(u"none.qlt"_s), d, messages);
     QCOMPARE(result.error().fault, LoadFault::Unread);
     QCOMPARE(result.error().subject, dir.filePath(u"none.qlt"_s));
     QCOMPARE(messages.shown.size(), 1);
@@ -434,7 +435,8 @@ void TestDeclarationFile::newFilesAreTheUsersAlone()
     QCOMPARE(mode(dir.filePath(u"a"_s)), 0705);
     // A file over the folder's place is named as such.
     QVERIFY(writeAll(dir.filePath(u"f"_s), "x"_ba));
-    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)).error(), (Error{fileErrorText(ENOTDIR), dir.filePath(u"f/g"_s)}));
+    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)).error(),
+        (Error { fileErrorText(ENOTDIR), dir.filePath(u"f/g"_s) }));
 }
 
 void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused_data()
@@ -458,7 +460,8 @@ void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused()
     QCOMPARE(saved.ok(), written);
     QCOMPARE(QFileInfo::exists(path), written);
     if (!written)
-        QVERIFY2(saved.error().message.contains(u"могут писать другие пользователи"_s), qPrintable(saved.error().message));
+        QVERIFY2(saved.error().message.contains(u"могут писать другие пользователи"_s),
+            qPrintable(saved.error().message));
 }
 
 void TestDeclarationFile::staleSaveFilesAreRemoved()

@@ -19,16 +19,16 @@ struct StagedError : Error {
 Result<int> half(int n)
 {
     if (n % 2 != 0)
-        return Error{u"число нечётное"_s, u"n"_s};
+        return Error { u"число нечётное"_s, u"n"_s };
     return n / 2;
 }
 
 Result<void, StagedError> store(bool open, bool write)
 {
     if (!open)
-        return StagedError{{u"нет доступа"_s, u"a.qlt"_s}, Stage::Open};
+        return StagedError { { u"нет доступа"_s, u"a.qlt"_s }, Stage::Open };
     if (!write)
-        return StagedError{{u"нет места на диске"_s, u"a.qlt"_s}, Stage::Write};
+        return StagedError { { u"нет места на диске"_s, u"a.qlt"_s }, Stage::Write };
     return {};
 }
 
@@ -49,7 +49,7 @@ void TestResult::valueOrError()
     QVERIFY(done.ok());
     QVERIFY(bool(done));
     QCOMPARE(done.value(), 4);
-    QCOMPARE(done.error(), Error{});
+    QCOMPARE(done.error(), Error {});
 
     const Result<int> failed = half(7);
     QVERIFY(!failed.ok());
@@ -63,11 +63,11 @@ void TestResult::valueOrError()
 // Whether something failed is never read off the wording: a reason left empty still fails.
 void TestResult::failureWithoutWordsIsStillFailure()
 {
-    const Result<QString> text = Error{};
+    const Result<QString> text = Error {};
     QVERIFY(!text.ok());
     const Result<QString> empty = QString();
     QVERIFY(empty.ok());
-    const Result<void> status = Error{};
+    const Result<void> status = Error {};
     QVERIFY(!status.ok());
 }
 

@@ -46,7 +46,8 @@ QByteArray seal(QByteArrayView plain)
 
 PrivateKey privateKey()
 {
-    static const PrivateKey read = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key")).value();
+    static const PrivateKey read
+        = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key")).value();
     return read;
 }
 

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
-    const quillet::Result<PrivateKey> key = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+    const quillet::Result<PrivateKey> key
+        = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
     if (!key.ok())
         std::abort();
     form = new TPDF417ScanForm(key.value());
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // One form for the run, as one dialog takes a whole statement: a complete one starts anew.
     if (form->complete()) {
-        const quillet::Result<PrivateKey> key = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+        const quillet::Result<PrivateKey> key
+            = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
         delete form;
         form = new TPDF417ScanForm(key.value());
     }

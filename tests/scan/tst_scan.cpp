@@ -119,7 +119,8 @@ void TestScan::sectionInSeveralSymbols()
     QCOMPARE(pieces.size(), 3);
     for (const QByteArray& piece : pieces) {
         QVERIFY(piece.size() <= 1024);                                     // at most six blocks
-        QCOMPARE(unsealLine(piece, developmentKey()).error().fault, SymbolFault::NotOurs); // no piece is a line alone
+        QCOMPARE(unsealLine(piece, developmentKey()).error().fault,
+            SymbolFault::NotOurs); // no piece is a line alone
     }
 
     StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);

@@ -67,14 +67,14 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
     // back, so that the caller writes the workbook whole or not at all like every other file.
     QTemporaryDir folder;
     if (!folder.isValid())
-        return Error{u"не удалось создать временную папку: %1"_s.arg(folder.errorString()), QString()};
+        return Error { u"не удалось создать временную папку: %1"_s.arg(folder.errorString()), QString() };
     const QByteArray path = QFile::encodeName(folder.filePath(u"report.xlsx"_s));
     QByteArray tmp = QFile::encodeName(folder.path());
     lxw_workbook_options options{};
     options.tmpdir = tmp.data();
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book)
-        return Error{u"не удалось начать книгу"_s, QString()};
+        return Error { u"не удалось начать книгу"_s, QString() };
     lxw_format* caption = workbook_add_format(book);
     format_set_bold(caption);
     format_set_font_size(caption, 12);
@@ -164,9 +164,10 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
         // The library's own words are English; the system's reason, when there is one, is told in
         // the program's.
         const int reason = errno;
-        return Error{reason != 0 ? u"книга не записана: %1"_s.arg(fileErrorText(reason))
-                                 : u"книга не записана (ошибка %1 библиотеки xlsxwriter)"_s.arg(int(closed)),
-                     QString()};
+        return Error { reason != 0
+                ? u"книга не записана: %1"_s.arg(fileErrorText(reason))
+                : u"книга не записана (ошибка %1 библиотеки xlsxwriter)"_s.arg(int(closed)),
+            QString() };
     }
     // The workbook is ours, a few megabytes at most even for thousands of statements.
     return readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
@@ -205,7 +206,8 @@ Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tabl
 {
     const std::optional<ReportFormat> format = reportFormat(path);
     if (!format)
-        return Error{u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path), path};
+        return Error { u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path),
+            path };
     QByteArray bytes;
     switch (*format) {
     case ReportFormat::Text:
@@ -220,16 +222,17 @@ Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tabl
     case ReportFormat::Xlsx: {
         const Result<QByteArray> book = reportXlsx(tables);
         if (!book.ok())
-            return Error{u"Не удалось записать файл \"%1\": %2"_s.arg(path, book.error().message), path};
+            return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, book.error().message), path };
         bytes = book.value();
         break;
     }
     }
     if (const Result<void, WriteFailure> written = writeWholeFile(path, bytes); !written.ok())
-        return Error{u"%1 \"%2\": %3"_s.arg(written.error().stage == WriteStage::Open ? u"Не удалось создать файл"_s
-                                                                                      : u"Не удалось записать файл"_s,
-                                            path, written.error().message),
-                     path};
+        return Error { u"%1 \"%2\": %3"_s.arg(written.error().stage == WriteStage::Open
+                               ? u"Не удалось создать файл"_s
+                               : u"Не удалось записать файл"_s,
+                           path, written.error().message),
+            path };
     return {};
 }
 

@@ -366,8 +366,8 @@ void TForm1::saveDeclaration(const QString& fileName)
 bool TForm1::writeDeclaration(const QString& fileName)
 {
     const Declaration shown = declaration();
-    const Result<void> result = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown,
-                                                    currentSystemInfo());
+    const Result<void> result
+        = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown, currentSystemInfo());
     if (!result.ok()) {
         m_messages.error(result.error().message);
         return false;

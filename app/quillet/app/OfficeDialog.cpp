@@ -172,7 +172,8 @@ bool OfficeDialog::writeRegister(const QString& output)
         m_messages.error(u"Ни одной справки не прочитано."_s);
         return false;
     }
-    if (const Result<void> written = writeReportFile(output, {registerTable(reg)}, u"Реестр принятых справок"_s);
+    if (const Result<void> written
+        = writeReportFile(output, { registerTable(reg) }, u"Реестр принятых справок"_s);
         !written.ok()) {
         showProblems(problemLines(reg.problems), QString());
         m_messages.error(written.error().message);
@@ -218,8 +219,8 @@ bool OfficeDialog::writeComparison(const QString& lastYear, const QString& outpu
         m_messages.error(u"Ни одной справки не прочитано."_s);
         return false;
     }
-    if (const Result<void> written = writeReportFile(output, {comparisonTable(comparisons)},
-                                                     u"Изменения по сравнению с прошлым годом"_s);
+    if (const Result<void> written = writeReportFile(
+            output, { comparisonTable(comparisons) }, u"Изменения по сравнению с прошлым годом"_s);
         !written.ok()) {
         showProblems(problems, QString());
         m_messages.error(written.error().message);

@@ -92,8 +92,8 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
         return drawing;
 
     if (const Result<void, WriteFailure> written = writeWholeFile(path, document); !written.ok())
-        drawing.error =
-            QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.").arg(path, written.error().message);
+        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.")
+                            .arg(path, written.error().message);
     return drawing;
 }
 

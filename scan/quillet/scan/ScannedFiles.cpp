@@ -190,7 +190,8 @@ PagesResult readPages(const QString& path, const std::function<void(int, const Q
     const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limits.maxFileBytes);
     if (!opened.ok()) {
         PagesResult result;
-        result.error = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
+        result.error
+            = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
         return result;
     }
     QFile& file = *opened.value();
@@ -343,7 +344,8 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
     {
         const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limits.maxFileBytes);
         if (!opened.ok()) {
-            result.error = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
+            result.error
+                = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
             return result;
         }
     }

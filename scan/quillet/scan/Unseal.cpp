@@ -52,24 +52,25 @@ Result<PrivateKey> readPrivateKey(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return Error{QStringLiteral("Не найден файл закрытого ключа \"%1\". Штрих-коды можно считать, "
-                                   "только когда файл \"%2\" лежит в папке %3.")
-                         .arg(absolute, kPrivateKeyFile, QFileInfo(absolute).absolutePath()),
-                     absolute};
+        return Error { QStringLiteral("Не найден файл закрытого ключа \"%1\". Штрих-коды можно считать, "
+                                      "только когда файл \"%2\" лежит в папке %3.")
+                           .arg(absolute, kPrivateKeyFile, QFileInfo(absolute).absolutePath()),
+            absolute };
     // The key lies in a folder the office fills; a pipe or a link to a device there must neither
     // hold the reading up nor be read without end.
     Result<QByteArray> read = readBoundedFile(path, kKeyFileLimit);
     if (!read.ok())
-        return Error{
-            QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.").arg(absolute, read.error().message),
-            absolute};
+        return Error { QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.")
+                           .arg(absolute, read.error().message),
+            absolute };
     if (!looksLikePrivateBlob(read.value()))
-        return Error{QStringLiteral("Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
-                                   "в формате CryptoAPI, %2 байт).")
-                         .arg(absolute)
-                         .arg(kPrivateBlobSize),
-                     absolute};
-    return PrivateKey{std::move(read).value(), absolute};
+        return Error { QStringLiteral(
+                           "Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
+                           "в формате CryptoAPI, %2 байт).")
+                           .arg(absolute)
+                           .arg(kPrivateBlobSize),
+            absolute };
+    return PrivateKey { std::move(read).value(), absolute };
 }
 
 OpenedSymbol openSymbol(QByteArrayView text, const PrivateKey& key)
@@ -147,10 +148,11 @@ Result<QByteArray, SymbolFailure> unsealLine(QByteArrayView text, const PrivateK
     const OpenedSymbol opened = openSymbol(text, key);
     const SymbolFault fault = opened.fault;
     if (fault != SymbolFault::None)
-        return SymbolFailure{{symbolFaultText(fault, key), QString()}, fault};
+        return SymbolFailure { { symbolFaultText(fault, key), QString() }, fault };
     const pack::BytesResult line = pack::gunzip(view(opened.plain));
     if (!line.ok())
-        return SymbolFailure{{symbolFaultText(SymbolFault::NotOurs, key), QString()}, SymbolFault::NotOurs};
+        return SymbolFailure { { symbolFaultText(SymbolFault::NotOurs, key), QString() },
+            SymbolFault::NotOurs };
     return fromBytes(line.bytes);
 }
 
