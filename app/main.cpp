@@ -58,8 +58,8 @@ int main(int argc, char* argv[])
     quillet::app::MessageBoxSink messages;
     // However it was started, the window works in its own folder.
     const QString home = quillet::app::workingDirectoryFor(qEnvironmentVariable("QUILLET_HOME"), QDir::homePath());
-    if (const std::optional<QString> failure = quillet::app::enterWorkingDirectory(home)) {
-        messages.error(*failure);
+    if (const quillet::Result<void> entered = quillet::app::enterWorkingDirectory(home); !entered.ok()) {
+        messages.error(entered.error().message);
         return 1;
     }
     const quillet::app::FormEnvironment environment = quillet::app::desktopEnvironment(messages);

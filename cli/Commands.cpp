@@ -108,14 +108,12 @@ private:
 // cannot be read or holds no declaration.
 bool loadForCommand(const QString& file, Declaration& declaration, MessageSink& messages)
 {
-    const LoadResult loaded = loadDeclarationFile(file, declaration, messages);
-    if (!loaded.file || loaded.outcome == ReadOutcome::PersonBlocksDiffer)
-        return false;
-    if (loaded.outcome == ReadOutcome::NoPersonBlock) {
+    const Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(file, declaration, messages);
+    if (loaded.ok())
+        return true;
+    if (loaded.error().fault == LoadFault::NoPersonBlock)
         messages.error(QStringLiteral("В файле \"%1\" нет данных справки.").arg(file));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 int show(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -179,14 +177,15 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
 // passes `limit` bytes: standard input can be an endless /dev/zero.
 std::optional<QByteArray> readInput(QIODevice& in, qint64 limit, const char* command, QTextStream& err)
 {
-    ReadResult read = readBoundedStream(in, limit);
+    Result<QByteArray> read = readBoundedStream(in, limit);
     if (!read.ok()) {
-        err << command << ": стандартный ввод не прочитан: " << read.error << '\n';
+        err << command << ": стандартный ввод не прочитан: " << read.error().message << '\n';
         return std::nullopt;
     }
-    while (read.bytes.endsWith('\n') || read.bytes.endsWith('\r'))
-        read.bytes.chop(1);
-    return read.bytes;
+    QByteArray& bytes = read.value();
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes;
 }
 
 int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& err)
@@ -226,26 +225,26 @@ int unseal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream
         return 2;
     }
     // The key file is bounded before it is read: a link to /dev/zero or a huge file is refused.
-    const ReadResult keyFile = readBoundedFile(args[1], kKeyFileLimit);
+    const Result<QByteArray> keyFile = readBoundedFile(args[1], kKeyFileLimit);
     if (!keyFile.ok()) {
-        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << keyFile.error << '\n';
+        err << "unseal: не удалось прочитать ключ \"" << args[1] << "\": " << keyFile.error().message << '\n';
         return 1;
     }
-    const scan::PrivateKey key = scan::readPrivateKey(args[1]);
+    const Result<scan::PrivateKey> key = scan::readPrivateKey(args[1]);
     if (!key.ok()) {
-        err << "unseal: " << key.error << '\n';
+        err << "unseal: " << key.error().message << '\n';
         return 1;
     }
     // The scanned text is bounded before any decryption is tried.
     const std::optional<QByteArray> input = readInput(in, kScannedTextLimit, "unseal", err);
     if (!input)
         return 1;
-    const scan::UnsealedLine line = scan::unsealLine(*input, key);
-    if (line.fault != scan::SymbolFault::None) {
-        err << "unseal: " << symbolFaultText(line.fault, key) << '\n';
+    const Result<QByteArray, scan::SymbolFailure> line = scan::unsealLine(*input, key.value());
+    if (!line.ok()) {
+        err << "unseal: " << line.error().message << '\n';
         return 1;
     }
-    out << fromCp1251(line.line) << '\n';
+    out << fromCp1251(line.value()) << '\n';
     return 0;
 }
 
@@ -303,11 +302,11 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
             << "\n\n" << usage();
         return 2;
     }
-    const scan::PrivateKey key = readOfficeKey(keyPath, err);
+    const Result<scan::PrivateKey> key = readOfficeKey(keyPath, err);
     if (!key.ok())
         return 1;
 
-    scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
+    scan::StatementCollector collector(key.value(), scan::StatementCollector::Declarants::Many);
     bool failed = false;
     int symbols = 0;
     int unread = 0;
@@ -336,11 +335,12 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
 
 } // namespace
 
-scan::PrivateKey readOfficeKey(const QString& keyPath, QTextStream& err)
+Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
 {
-    scan::PrivateKey key = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
+    Result<scan::PrivateKey> key
+        = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
     if (!key.ok())
-        err << "read: " << key.error << '\n';
+        err << "read: " << key.error().message << '\n';
     return key;
 }
 
@@ -385,14 +385,15 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
                 line = statement.personBlock;
         StreamMessages messages(err);
         Declaration declaration;
-        mergeRecord(readRecord(lines, messages).content, declaration);
+        const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+        mergeRecord(read.ok() ? read.value() : RecordContent {}, declaration);
         declarations.append(declaration);
     }
     if (!output.isEmpty() && (statements.size() > 1 || namesFolder(output))) {
         // The statements are personal data: a folder made for them is the user's alone.
-        if (const QString error = makePrivateFolder(output); !error.isEmpty()) {
+        if (const Result<void> made = makePrivateFolder(output); !made.ok()) {
             err << say(u"read: cannot create the folder \"", u"read: не удалось создать папку \"") << output
-                << "\": " << error << '\n';
+                << "\": " << made.error().message << '\n';
             return 1;
         }
     }
@@ -404,10 +405,11 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
             out << "; нет разделов " << scan::sectionList(statement.missing());
             failed = true;
         }
-        const FileResult saved = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
-        if (!saved) {
+        const Result<void> saved
+            = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
+        if (!saved.ok()) {
             out << '\n';
-            err << "read: " << saved.error << '\n';
+            err << "read: " << saved.error().message << '\n';
             failed = true;
             continue;
         }

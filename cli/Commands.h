@@ -22,7 +22,7 @@ bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol&
 
 // The office's private key for `read`: KEY_PATH, or private.key in the working directory. A key
 // that cannot be used is told on `err` ("read: …").
-scan::PrivateKey readOfficeKey(const QString& keyPath, QTextStream& err);
+Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err);
 
 // What `read` does once every page is read: reports each declarant's sections found and missing
 // on `out` and writes the statements as declaration files where OUT says (see the usage text).

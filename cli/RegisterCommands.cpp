@@ -107,8 +107,8 @@ bool writeTables(const QString& command, const QString& output, const QList<Repo
         out.flush();
         return true;
     }
-    if (const std::optional<QString> failure = writeReportFile(output, tables, title)) {
-        err << command << ": " << *failure << '\n';
+    if (const Result<void> written = writeReportFile(output, tables, title); !written.ok()) {
+        err << command << ": " << written.error().message << '\n';
         return false;
     }
     out << output << '\n';
@@ -155,15 +155,14 @@ int publishStatements(const QStringList& args, QTextStream& out, QTextStream& er
     const std::optional<Arguments> parsed = commandLine(u"publish"_s, args, err);
     if (!parsed)
         return 2;
-    QString reason;
-    const std::optional<CountryNames>& countries = CountryNames::installed(&reason);
-    if (!countries) {
-        err << "publish: " << reason << '\n';
+    const Result<CountryNames>& countries = CountryNames::installed();
+    if (!countries.ok()) {
+        err << "publish: " << countries.error().message << '\n';
         return 1;
     }
     const StatementRegister reg = readRegister(parsed->inputs);
     QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
     tellProblems(problems, err);
     if (tables.isEmpty()) {
         err << "publish: нечего публиковать: ни одной справки служащего не прочитано\n";
@@ -190,21 +189,20 @@ int compareStatements(const QStringList& args, QTextStream& out, QTextStream& er
     QList<StatementComparison> comparisons;
     bool skipped = false;
     if (!QFileInfo(oldPath).isDir() && !QFileInfo(newPath).isDir()) {
-        QString problem;
-        const std::optional<ReceivedStatement> older = readReceivedStatement(oldPath, &problem);
-        if (!older) {
-            err << oldPath << ": " << problem << '\n';
+        const Result<ReceivedStatement> older = readReceivedStatement(oldPath);
+        if (!older.ok()) {
+            err << oldPath << ": " << older.error().message << '\n';
             return 1;
         }
-        const std::optional<ReceivedStatement> newer = readReceivedStatement(newPath, &problem);
-        if (!newer) {
-            err << newPath << ": " << problem << '\n';
+        const Result<ReceivedStatement> newer = readReceivedStatement(newPath);
+        if (!newer.ok()) {
+            err << newPath << ": " << newer.error().message << '\n';
             return 1;
         }
-        if (older->personKey() != newer->personKey())
-            err << "compare: справки не об одном человеке: " << older->personName() << " и " << newer->personName()
-                << '\n';
-        comparisons.append(quillet::compareStatements(*older, *newer));
+        if (older.value().personKey() != newer.value().personKey())
+            err << "compare: справки не об одном человеке: " << older.value().personName() << " и "
+                << newer.value().personName() << '\n';
+        comparisons.append(quillet::compareStatements(older.value(), newer.value()));
     } else {
         const StatementRegister older = readRegister({oldPath});
         const StatementRegister newer = readRegister({newPath});

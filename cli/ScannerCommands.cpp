@@ -127,11 +127,11 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
             return 2;
         }
     }
-    const scan::PrivateKey key = readOfficeKey(keyPath, err);
+    const Result<scan::PrivateKey> key = readOfficeKey(keyPath, err);
     if (!key.ok())
         return 1;
 
-    scan::StatementCollector collector(key, scan::StatementCollector::Declarants::Many);
+    scan::StatementCollector collector(key.value(), scan::StatementCollector::Declarants::Many);
     bool failed = false;
     int symbols = 0;
     int unread = 0;

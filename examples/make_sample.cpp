@@ -91,9 +91,9 @@ int main(int argc, char** argv)
         err << "usage: make-sample OUT.qlt\n";
         return 2;
     }
-    const FileResult saved = saveDeclarationFile(args[1], sampleDeclaration(), currentSystemInfo());
-    if (!saved) {
-        err << saved.error << '\n';
+    const Result<void> saved = saveDeclarationFile(args[1], sampleDeclaration(), currentSystemInfo());
+    if (!saved.ok()) {
+        err << saved.error().message << '\n';
         return 1;
     }
     return 0;

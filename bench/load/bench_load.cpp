@@ -96,10 +96,10 @@ void BM_LoadLarge(benchmark::State& state)
     const int rows = int(state.range(0));
     const QString file = QDir(workingDirectory().path()).filePath(QStringLiteral("large%1.qlt").arg(rows));
     if (!QFile::exists(file)) {
-        const quillet::FileResult saved =
-            quillet::saveDeclarationFile(file, largeDeclaration(rows), quillet::currentSystemInfo());
-        if (!saved) {
-            state.SkipWithError(qPrintable(saved.error));
+        const quillet::Result<void> saved
+            = quillet::saveDeclarationFile(file, largeDeclaration(rows), quillet::currentSystemInfo());
+        if (!saved.ok()) {
+            state.SkipWithError(qPrintable(saved.error().message));
             return;
         }
     }

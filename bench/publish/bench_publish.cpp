@@ -68,15 +68,15 @@ void publish(benchmark::State& state, Write write)
 {
     const int count = int(state.range(0));
     const QString folder = folderOf(count);
-    const std::optional<CountryNames>& countries = CountryNames::installed();
-    if (!countries) {
+    const Result<CountryNames>& countries = CountryNames::installed();
+    if (!countries.ok()) {
         state.SkipWithError("iso-codes is not installed");
         return;
     }
     for (auto _ : state) {
         const StatementRegister reg = readRegister({folder});
         QList<RegisterProblem> problems;
-        const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+        const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
         if (reg.statements.size() != count || tables.size() != 1 || !problems.isEmpty()) {
             state.SkipWithError("the statements were not all published");
             return;
@@ -96,8 +96,8 @@ void publishHtml(benchmark::State& state)
 void publishXlsx(benchmark::State& state)
 {
     publish(state, [](const QList<ReportTable>& tables) {
-        QString error;
-        return reportXlsx(tables, &error).value_or(QByteArray());
+        const Result<QByteArray> book = reportXlsx(tables);
+        return book.ok() ? book.value() : QByteArray();
     });
 }
 

@@ -51,9 +51,10 @@ void readManyBlocks(benchmark::State& state)
     RecordingMessages messages;
     for (auto _ : state) {
         Declaration d;
-        const RecordRead read = readRecord(lines, messages);
-        mergeRecord(read.content, d);
-        if (read.outcome != ReadOutcome::Filled || d.realEstate.kinds[5].size() != blocks - 5) {
+        const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+        if (read.ok())
+            mergeRecord(read.value(), d);
+        if (!read.ok() || d.realEstate.kinds[5].size() != blocks - 5) {
             state.SkipWithError("the declaration was not read whole");
             return;
         }

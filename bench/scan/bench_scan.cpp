@@ -68,7 +68,7 @@ void ReadPage(benchmark::State& state, bool retry)
         const scan::PageSymbols found = scan::findSymbols(image, {.retry = retry});
         lines = 0;
         for (const scan::FoundSymbol& symbol : found.symbols)
-            lines += scan::unsealLine(symbol.bytes, key).fault == scan::SymbolFault::None ? 1 : 0;
+            lines += scan::unsealLine(symbol.bytes, key).ok() ? 1 : 0;
         retries = found.retries;
     }
     state.counters["symbols"] = double(lines);

@@ -69,10 +69,10 @@ Tally tally(const std::vector<scan::FoundSymbol>& symbols, const scan::PrivateKe
     Tally t;
     t.ms = ms;
     for (const scan::FoundSymbol& symbol : symbols) {
-        const scan::UnsealedLine line = scan::unsealLine(symbol.bytes, key);
-        if (line.fault != scan::SymbolFault::None)
+        const quillet::Result<QByteArray, scan::SymbolFailure> line = scan::unsealLine(symbol.bytes, key);
+        if (!line.ok())
             continue;
-        if (lines.contains(line.line))
+        if (lines.contains(line.value()))
             ++t.read;
         else
             ++t.wrong;

@@ -74,22 +74,20 @@ QList<std::pair<QString, QString>> readMoCatalogue(const QByteArray& bytes)
     return strings;
 }
 
-std::optional<CountryNames> CountryNames::load(const QString& listPath, const QString& translationPath,
-                                               QString* error)
+Result<CountryNames> CountryNames::load(const QString& listPath, const QString& translationPath)
 {
-    auto fail = [&](const QString& path, const QString& reason) {
-        if (error)
-            *error = u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason);
-        return std::nullopt;
+    auto fail = [](const QString& path, const QString& reason) {
+        return Error { u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason),
+            path };
     };
-    const ReadResult list = readBoundedFile(listPath, kCountryFileLimit);
+    const Result<QByteArray> list = readBoundedFile(listPath, kCountryFileLimit);
     if (!list.ok())
-        return fail(listPath, list.error);
-    const ReadResult mo = readBoundedFile(translationPath, kCountryFileLimit);
+        return fail(listPath, list.error().message);
+    const Result<QByteArray> mo = readBoundedFile(translationPath, kCountryFileLimit);
     if (!mo.ok())
-        return fail(translationPath, mo.error);
-    const QJsonArray countries = QJsonDocument::fromJson(list.bytes).object().value(u"3166-1"_s).toArray();
-    const QList<std::pair<QString, QString>> catalogue = readMoCatalogue(mo.bytes);
+        return fail(translationPath, mo.error().message);
+    const QJsonArray countries = QJsonDocument::fromJson(list.value()).object().value(u"3166-1"_s).toArray();
+    const QList<std::pair<QString, QString>> catalogue = readMoCatalogue(mo.value());
     if (countries.isEmpty())
         return fail(listPath, u"это не список стран"_s);
     if (catalogue.isEmpty())
@@ -118,12 +116,9 @@ std::optional<CountryNames> CountryNames::load(const QString& listPath, const QS
     return names;
 }
 
-const std::optional<CountryNames>& CountryNames::installed(QString* error)
+const Result<CountryNames>& CountryNames::installed()
 {
-    static QString reason;
-    static const std::optional<CountryNames> names = load(kListPath, kTranslationPath, &reason);
-    if (error)
-        *error = reason;
+    static const Result<CountryNames> names = load(kListPath, kTranslationPath);
     return names;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "quillet/Result.h"
+
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 namespace quillet {
 
@@ -15,11 +15,11 @@ public:
     static const QString kListPath;        // /usr/share/iso-codes/json/iso_3166-1.json
     static const QString kTranslationPath; // /usr/share/locale/ru/LC_MESSAGES/iso_3166-1.mo
 
-    // Reads the list and the translation; nullopt and the reason when either cannot be read.
-    static std::optional<CountryNames> load(const QString& listPath, const QString& translationPath,
-                                            QString* error);
+    // Reads the list and the translation. When either cannot be read, the message for the user
+    // names the file and the package, with the file as its subject.
+    static Result<CountryNames> load(const QString& listPath, const QString& translationPath);
     // The installed lists, read once.
-    static const std::optional<CountryNames>& installed(QString* error = nullptr);
+    static const Result<CountryNames>& installed();
 
     // The country an address lies in: "Россия", unless the address begins with the Russian name
     // of another country (its short, common or official name, in any case, "е" for "ё"), which

@@ -95,16 +95,17 @@ QByteArray declarationFileContent(const Declaration& declaration, const SystemIn
     return out;
 }
 
-FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,
-                               const SystemInfo& system)
+Result<void> saveDeclarationFile(
+    const QString& path, const Declaration& declaration, const SystemInfo& system)
 {
-    const std::optional<WriteFailure> failure =
-        writeWholeFile(path, declarationFileContent(declaration, system));
-    if (!failure)
+    const Result<void, WriteFailure> written
+        = writeWholeFile(path, declarationFileContent(declaration, system));
+    if (written.ok())
         return {};
-    const QString what = failure->stage == WriteStage::Open ? QStringLiteral("Не удалось создать файл")
-                                                             : QStringLiteral("Не удалось записать файл");
-    return {false, QStringLiteral("%1 \"%2\": %3").arg(what, path, failure->reason)};
+    const QString what = written.error().stage == WriteStage::Open
+        ? QStringLiteral("Не удалось создать файл")
+        : QStringLiteral("Не удалось записать файл");
+    return Error { QStringLiteral("%1 \"%2\": %3").arg(what, path, written.error().message), path };
 }
 
 QStringList decodeDeclarationFile(const QByteArray& content)
@@ -128,36 +129,39 @@ QStringList decodeDeclarationFile(const QByteArray& content)
     return lines;
 }
 
-FileResult readDeclarationFile(const QString& path, QStringList& lines)
+Result<QStringList> readDeclarationFile(const QString& path)
 {
-    const ReadResult read = readBoundedFile(path, kDeclarationFileLimit);
+    const Result<QByteArray> read = readBoundedFile(path, kDeclarationFileLimit);
     if (!read.ok())
-        return {false, QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error)};
-    lines = decodeDeclarationFile(read.bytes);
-    return {};
+        return Error { QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message),
+            path };
+    return decodeDeclarationFile(read.value());
 }
 
-LoadResult loadDeclarationFile(const QString& path, MessageSink& messages)
+Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, MessageSink& messages)
 {
-    LoadResult result;
-    QStringList lines;
-    result.file = readDeclarationFile(path, lines);
-    if (!result.file) {
-        messages.error(result.file.error);
-        return result;
+    const Result<QStringList> lines = readDeclarationFile(path);
+    if (!lines.ok()) {
+        messages.error(lines.error().message);
+        return LoadFailure { lines.error(), LoadFault::Unread };
     }
-    RecordRead read = readRecord(lines, messages);
-    result.outcome = read.outcome;
-    result.content = std::move(read.content);
-    return result;
+    Result<RecordContent, RecordFailure> read = readRecord(lines.value(), messages);
+    if (!read.ok()) {
+        const LoadFault fault = read.error().outcome == ReadOutcome::PersonBlocksDiffer
+            ? LoadFault::PersonBlocksDiffer
+            : LoadFault::NoPersonBlock;
+        return LoadFailure { { read.error().message, path }, fault };
+    }
+    return std::move(read).value();
 }
 
-LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages)
+Result<RecordContent, LoadFailure> loadDeclarationFile(
+    const QString& path, Declaration& declaration, MessageSink& messages)
 {
-    LoadResult result = loadDeclarationFile(path, messages);
-    if (result.filled())
-        mergeRecord(result.content, declaration);
-    return result;
+    Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(path, messages);
+    if (loaded.ok())
+        mergeRecord(loaded.value(), declaration);
+    return loaded;
 }
 
 } // namespace quillet

@@ -36,38 +36,34 @@ QString automaticFileName(const TitlePage& title, const QDate& today);
 inline constexpr int kFileNamePartLimit = 40;
 QString fileNamePart(const QString& name);
 
-struct FileResult {
-    bool ok = true;
-    QString error; // the reason, for the user, when !ok
-
-    explicit operator bool() const { return ok; }
-};
-
 // The whole file content of a declaration.
 QByteArray declarationFileContent(const Declaration& declaration, const SystemInfo& system);
 
 // Writes the declaration file whole or not at all: the content goes to a temporary file that
-// replaces the old one only once everything was written.
-[[nodiscard]] FileResult saveDeclarationFile(const QString& path, const Declaration& declaration,
-                                             const SystemInfo& system);
+// replaces the old one only once everything was written. The error is the whole message for the
+// user ("Не удалось записать файл "…": нет места на диске"), with the path.
+Result<void> saveDeclarationFile(
+    const QString& path, const Declaration& declaration, const SystemInfo& system);
 
 // The first eight lines of a declaration file, decoded; a missing line reads as empty.
 QStringList decodeDeclarationFile(const QByteArray& content);
-// Reads a regular file of at most kDeclarationFileLimit bytes (see Files.h).
-[[nodiscard]] FileResult readDeclarationFile(const QString& path, QStringList& lines);
+// The first eight lines of a regular file of at most kDeclarationFileLimit bytes (see Files.h).
+// The error is the whole message for the user ("Не удалось прочитать файл "…": …").
+Result<QStringList> readDeclarationFile(const QString& path);
 
-// Reads the file's record text. A file that cannot be read is reported through `messages` and
-// gives nothing.
-struct LoadResult {
-    FileResult file;
-    ReadOutcome outcome = ReadOutcome::NoPersonBlock;
-    RecordContent content; // what the file holds, when filled()
-
-    bool filled() const { return file.ok && outcome == ReadOutcome::Filled; }
+// Why a declaration file gave no declaration: it could not be read, or its record text holds none
+// (see readRecord). The message is the one told the user, the subject the file.
+enum class LoadFault { Unread, PersonBlocksDiffer, NoPersonBlock };
+struct LoadFailure : Error {
+    LoadFault fault = LoadFault::Unread;
 };
-LoadResult loadDeclarationFile(const QString& path, MessageSink& messages);
+
+// Reads the file's record text: what the file holds. A file that cannot be read is reported
+// through `messages`, and so are person blocks that differ.
+Result<RecordContent, LoadFailure> loadDeclarationFile(const QString& path, MessageSink& messages);
 // The same, merged into `declaration` (mergeRecord) when the file holds one; otherwise the
 // declaration is left as it is.
-LoadResult loadDeclarationFile(const QString& path, Declaration& declaration, MessageSink& messages);
+Result<RecordContent, LoadFailure> loadDeclarationFile(
+    const QString& path, Declaration& declaration, MessageSink& messages);
 
 } // namespace quillet

@@ -63,10 +63,13 @@ QByteArray readDirectoryFile(const QString& directory, const QString& fileName,
     const QString path = QDir(directory).filePath(fileName);
     if (!QFileInfo::exists(path) && ResourceExtractor(path, resourceName, messages) != 0)
         return {};
-    const ReadResult read = readBoundedFile(path, limit);
-    if (!read.ok())
-        messages.error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error));
-    return read.bytes;
+    const Result<QByteArray> read = readBoundedFile(path, limit);
+    if (!read.ok()) {
+        messages.error(
+            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message));
+        return {};
+    }
+    return read.value();
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void syncDirectory(const QByteArray& directory)
 
 } // namespace
 
-std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes)
+Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     // The path is written as given: a link at it is replaced by the file, never followed, so that
     // a link that someone else put into a shared folder cannot send the statement onto a file
@@ -83,29 +83,31 @@ std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
-        return WriteFailure{WriteStage::Open, fileErrorText(EISDIR)};
+        return WriteFailure { { fileErrorText(EISDIR), path }, WriteStage::Open };
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
-        return WriteFailure{WriteStage::Open, QStringLiteral("это не обычный файл")};
+        return WriteFailure { { QStringLiteral("это не обычный файл"), path }, WriteStage::Open };
     // In a folder that others may write to, without the sticky bit that keeps them from
     // renaming or removing our files, another user can swap the file between our write and our
     // rename: nothing is written there.
     struct stat folder {};
     if (::stat(directory.constData(), &folder) == 0 && !(folder.st_mode & S_ISVTX)
         && ((folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && folder.st_gid != ::getegid())))
-        return WriteFailure{WriteStage::Open, QStringLiteral("в папку \"%1\" могут писать другие пользователи")
-                                                  .arg(QDir::toNativeSeparators(info.absolutePath()))};
+        return WriteFailure { { QStringLiteral("в папку \"%1\" могут писать другие пользователи")
+                                      .arg(QDir::toNativeSeparators(info.absolutePath())),
+                                  path },
+            WriteStage::Open };
     // A temporary of this very file that a killed save or print left behind goes first.
     removeStaleTemporaries(info.absolutePath(), info.fileName());
 
     QByteArray temporary;
     const int fd = createTemporary(target, temporary);
     if (fd < 0)
-        return WriteFailure{WriteStage::Open, fileErrorText(errno)};
+        return WriteFailure { { fileErrorText(errno), path }, WriteStage::Open };
     const auto fail = [&](WriteStage stage, int error, bool open) {
         if (open)
             ::close(fd);
         ::unlink(temporary.constData());
-        return WriteFailure{stage, fileErrorText(error)};
+        return WriteFailure { { fileErrorText(error), path }, stage };
     };
 
     // A replaced file keeps its permissions (a link replaced is not a file of ours).
@@ -122,7 +124,7 @@ std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail(WriteStage::Commit, errno, false);
     syncDirectory(directory);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace quillet

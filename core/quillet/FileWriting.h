@@ -1,17 +1,19 @@
 #pragma once
 
+#include "quillet/Result.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 namespace quillet {
 
 enum class WriteStage { Open, Write, Commit };
 
-struct WriteFailure {
-    WriteStage stage;
-    QString reason; // in the program's words: "нет места на диске", "нет доступа", ...
+// The reason in the program's words ("нет места на диске", "нет доступа", ...), the file as its
+// subject, and how far the write got: a file that could not be created is told apart from one
+// that could not be written.
+struct WriteFailure : Error {
+    WriteStage stage = WriteStage::Open;
 };
 
 // Writes the file whole or not at all, and durably: the bytes go to a temporary file
@@ -19,6 +21,6 @@ struct WriteFailure {
 // write), the file is flushed to the disk, and only then does it replace the old file by a
 // rename, which is flushed in turn. A failure removes the temporary file and leaves the old one
 // as it was; a process killed half-way leaves only the temporary file (see removeStaleSaveFiles).
-std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes);
+Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace quillet

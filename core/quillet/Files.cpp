@@ -82,61 +82,58 @@ int openRegularFile(const QString& path, qint64 limit, qint64& size, QString& er
 
 } // namespace
 
-ReadResult readBoundedFile(const QString& path, qint64 limit)
+Result<QByteArray> readBoundedFile(const QString& path, qint64 limit)
 {
-    ReadResult result;
+    QString error;
     qint64 size = 0;
-    const int fd = openRegularFile(path, limit, size, result.error);
+    const int fd = openRegularFile(path, limit, size, error);
     if (fd < 0)
-        return result;
-    result.bytes.reserve(qsizetype(size));
-    int error = 0;
-    if (!readUpTo(fd, limit, result.bytes, error))
-        result.error = fileErrorText(error);
-    else if (result.bytes.size() > limit) // it grew while we read it
-        result.error = tooLargeText(limit);
+        return Error { error, path };
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size));
+    int readError = 0;
+    if (!readUpTo(fd, limit, bytes, readError))
+        error = fileErrorText(readError);
+    else if (bytes.size() > limit) // it grew while we read it
+        error = tooLargeText(limit);
     ::close(fd);
-    if (!result.ok())
-        result.bytes.clear();
-    return result;
+    if (!error.isEmpty())
+        return Error { error, path };
+    return bytes;
 }
 
-OpenedFile openBoundedFile(const QString& path, qint64 limit)
+Result<std::unique_ptr<QFile>> openBoundedFile(const QString& path, qint64 limit)
 {
-    OpenedFile opened;
+    QString error;
     qint64 size = 0;
-    const int fd = openRegularFile(path, limit, size, opened.error);
+    const int fd = openRegularFile(path, limit, size, error);
     if (fd < 0)
-        return opened;
-    opened.file = std::make_unique<QFile>(path);
-    if (!opened.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return Error { error, path };
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        opened.file.reset();
-        opened.error = fileErrorText(EIO);
+        return Error { fileErrorText(EIO), path };
     }
-    return opened;
+    return file;
 }
 
-ReadResult readBoundedStream(QIODevice& device, qint64 limit)
+Result<QByteArray> readBoundedStream(QIODevice& device, qint64 limit)
 {
-    ReadResult result;
+    QByteArray bytes;
     // A pipe may hand over its bytes in pieces: read on until the end, never asking for more
     // than one byte past the limit.
     for (;;) {
-        const QByteArray more = device.read(limit + 1 - result.bytes.size());
+        const QByteArray more = device.read(limit + 1 - bytes.size());
         if (more.isEmpty()) {
             if (device.waitForReadyRead(-1))
                 continue;
             break;
         }
-        result.bytes += more;
-        if (result.bytes.size() > limit) {
-            result.bytes.clear();
-            result.error = tooLargeText(limit);
-            break;
-        }
+        bytes += more;
+        if (bytes.size() > limit)
+            return Error { tooLargeText(limit), QString() };
     }
-    return result;
+    return bytes;
 }
 
 QString fileErrorText(int errorNumber)
@@ -194,7 +191,7 @@ QString printableText(const QString& text, bool keepLineEnds)
     return shown;
 }
 
-QString makePrivateFolder(const QString& path)
+Result<void> makePrivateFolder(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
@@ -207,14 +204,14 @@ QString makePrivateFolder(const QString& path)
             continue;
         }
         if (errno != EEXIST)
-            return fileErrorText(errno);
+            return Error { fileErrorText(errno), path };
         struct stat info {};
         if (::stat(name.constData(), &info) != 0)
-            return fileErrorText(errno);
+            return Error { fileErrorText(errno), path };
         if (!S_ISDIR(info.st_mode))
-            return fileErrorText(ENOTDIR);
+            return Error { fileErrorText(ENOTDIR), path };
     }
-    return QString();
+    return {};
 }
 
 bool liesDirectlyIn(const QString& path, const QString& folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/Result.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -32,34 +34,21 @@ inline constexpr qint64 kSectionLineLimit = 16 * kMegabyte;
 // A scanned statement: a dozen pages at 600 dpi, even as uncompressed TIFF, stay under 512 MB.
 inline constexpr qint64 kScannedFileLimit = 512 * kMegabyte;
 
-struct ReadResult {
-    QByteArray bytes;
-    QString error; // why nothing was read, for the user ("файл больше 16 МБ"); empty on success
-
-    bool ok() const { return error.isEmpty(); }
-};
-
 // "файл больше 16 МБ"
 QString tooLargeText(qint64 limit);
 
 // Reads the whole of a regular file of at most `limit` bytes. A folder, a pipe, a device (also
 // through a link), a file over the limit or one that grows past it while being read is refused
-// without waiting and without reading more than `limit` + 1 bytes.
-ReadResult readBoundedFile(const QString& path, qint64 limit);
+// without waiting and without reading more than `limit` + 1 bytes. The error says why nothing
+// was read ("файл больше 16 МБ"), with the path as its subject.
+Result<QByteArray> readBoundedFile(const QString& path, qint64 limit);
 
 // Opens a regular file of at most `limit` bytes for a reader that takes it a piece at a time (a
-// scanned image, a PDF file), with the same refusals as readBoundedFile; the file is null and the
-// error says why when it cannot be read.
-struct OpenedFile {
-    std::unique_ptr<QFile> file;
-    QString error;
-
-    bool ok() const { return error.isEmpty(); }
-};
-OpenedFile openBoundedFile(const QString& path, qint64 limit);
+// scanned image, a PDF file), with the same refusals as readBoundedFile.
+Result<std::unique_ptr<QFile>> openBoundedFile(const QString& path, qint64 limit);
 
 // Reads a stream (standard input) to its end, refusing it once it passes `limit` bytes.
-ReadResult readBoundedStream(QIODevice& device, qint64 limit);
+Result<QByteArray> readBoundedStream(QIODevice& device, qint64 limit);
 
 // The reason of a failed file operation in the program's own words, from the system's error
 // number: "нет места на диске", "нет доступа", ...
@@ -72,9 +61,8 @@ QString fileErrorText(int errorNumber);
 QString printableText(const QString& text, bool keepLineEnds = false);
 
 // Makes the folder and whatever of its path is missing, each new folder readable by the user
-// alone (0700) whatever the umask; a folder that is there already is left as it is. The reason
-// when it cannot, else empty.
-QString makePrivateFolder(const QString& path);
+// alone (0700) whatever the umask; a folder that is there already is left as it is.
+Result<void> makePrivateFolder(const QString& path);
 
 // Whether `path` names an entry right inside `folder` (no "..", no "/" in its name).
 bool liesDirectlyIn(const QString& path, const QString& folder);

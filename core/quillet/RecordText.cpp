@@ -276,25 +276,24 @@ SeparatedLine separateLine(const QString& line)
     return {line.sliced(start, after - start), line.sliced(after)};
 }
 
-RecordRead readRecord(const QStringList& lines, MessageSink& messages)
+Result<RecordContent, RecordFailure> readRecord(const QStringList& lines, MessageSink& messages)
 {
     std::array<SeparatedLine, kSectionCount> parts;
     for (int i = 0; i < kSectionCount; ++i)
         parts[i] = separateLine(lines.value(i));
 
-    RecordRead read;
     for (int i = 1; i < kSectionCount; ++i) {
         if (parts[i].personBlock != parts[0].personBlock) {
             messages.error(kIntegrityMessage);
-            read.outcome = ReadOutcome::PersonBlocksDiffer;
-            return read;
+            return RecordFailure { { kIntegrityMessage, QString() }, ReadOutcome::PersonBlocksDiffer };
         }
     }
     const QStringList person = splitFields(parts[0].personBlock);
     if (person.size() != kPersonFieldCount)
-        return read;
+        return RecordFailure { { QStringLiteral("нет данных справки"), QString() },
+            ReadOutcome::NoPersonBlock };
 
-    RecordContent& content = read.content;
+    RecordContent content;
     readTitle(person, content.title);
     readIncome(parts[int(Section::Income)].body, content);
     ReadObjects<ReadRealEstate, RealEstateSection::kKindCount> realEstate{content.realEstate};
@@ -311,8 +310,7 @@ RecordRead readRecord(const QStringList& lines, MessageSink& messages)
         const Section section = Section(int(Section::Accounts) + t - 1);
         content.tableRows[t - 1] = readTableBody(parts[int(section)].body);
     }
-    read.outcome = ReadOutcome::Filled;
-    return read;
+    return content;
 }
 
 void mergeTitle(const TitlePage& read, TitlePage& title)

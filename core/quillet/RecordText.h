@@ -2,6 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
+#include "quillet/Result.h"
 #include "quillet/SystemInfo.h"
 
 #include <QStringList>
@@ -78,17 +79,17 @@ struct RecordContent {
     bool operator==(const RecordContent&) const = default;
 };
 
-struct RecordRead {
+// Why eight section lines gave nothing: PersonBlocksDiffer (the integrity message) or
+// NoPersonBlock ("нет данных справки").
+struct RecordFailure : Error {
     ReadOutcome outcome = ReadOutcome::NoPersonBlock;
-    RecordContent content; // empty unless the outcome is Filled
-
-    bool filled() const { return outcome == ReadOutcome::Filled; }
 };
 
 // Reads eight section lines (without line ends; missing lines read as empty), as loading a file
 // and reading barcodes do. Lines whose person blocks differ are refused with the integrity
-// message; a first person block without its 18 fields is refused without one.
-RecordRead readRecord(const QStringList& lines, MessageSink& messages);
+// message, which is also shown through `messages`; a first person block without its 18 fields
+// is refused without one.
+Result<RecordContent, RecordFailure> readRecord(const QStringList& lines, MessageSink& messages);
 
 // Puts what was read into a declaration the way the window takes it in: the title page and the
 // fixed amounts are replaced (the relative's fields only for a statement about a relative),

@@ -152,52 +152,41 @@ bool StatementRegister::anythingSkipped() const
     return std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; });
 }
 
-std::optional<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines, QString* problem)
+Result<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines)
 {
     RecordingMessages messages;
-    const RecordRead read = readRecord(lines, messages);
-    if (read.outcome == ReadOutcome::PersonBlocksDiffer) {
-        *problem = u"файл поврежден: "_s + kIntegrityMessage;
-        return std::nullopt;
-    }
-    if (!read.filled()) {
-        *problem = u"в файле нет данных справки"_s;
-        return std::nullopt;
-    }
+    const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+    if (!read.ok())
+        return Error { read.error().outcome == ReadOutcome::PersonBlocksDiffer
+                ? u"файл поврежден: "_s + kIntegrityMessage
+                : u"в файле нет данных справки"_s,
+            path };
     ReceivedStatement s;
     s.path = path;
-    mergeRecord(read.content, s.declaration);
+    mergeRecord(read.value(), s.declaration);
     const TitlePage& t = s.declaration.title;
     for (Section section : kAllSections)
         if (!hasBody(lines.value(int(section)), section))
             s.missing.append(section);
-    if (t.surname.trimmed().isEmpty() || t.firstName.trimmed().isEmpty()) {
-        *problem = u"не указаны фамилия и имя служащего"_s;
-        return std::nullopt;
-    }
+    if (t.surname.trimmed().isEmpty() || t.firstName.trimmed().isEmpty())
+        return Error { u"не указаны фамилия и имя служащего"_s, path };
     s.fillDate = QDate::fromString(t.fillDate.trimmed(), u"dd.MM.yyyy"_s);
-    if (!s.fillDate.isValid()) {
-        *problem = u"не читается дата заполнения справки \"%1\""_s.arg(t.fillDate);
-        return std::nullopt;
-    }
+    if (!s.fillDate.isValid())
+        return Error { u"не читается дата заполнения справки \"%1\""_s.arg(t.fillDate), path };
     s.year = s.fillDate.year() - 1;
     s.relation = relationOf(t);
-    if (s.relation != Relation::Self && (t.relativeSurname.trimmed().isEmpty() || t.relativeFirstName.trimmed().isEmpty())) {
-        *problem = u"справка о члене семьи без его фамилии и имени"_s;
-        return std::nullopt;
-    }
+    if (s.relation != Relation::Self
+        && (t.relativeSurname.trimmed().isEmpty() || t.relativeFirstName.trimmed().isEmpty()))
+        return Error { u"справка о члене семьи без его фамилии и имени"_s, path };
     return s;
 }
 
-std::optional<ReceivedStatement> readReceivedStatement(const QString& path, QString* problem)
+Result<ReceivedStatement> readReceivedStatement(const QString& path)
 {
-    QStringList lines;
-    const FileResult file = readDeclarationFile(path, lines);
-    if (!file) {
-        *problem = file.error;
-        return std::nullopt;
-    }
-    return receivedStatement(path, lines, problem);
+    const Result<QStringList> lines = readDeclarationFile(path);
+    if (!lines.ok())
+        return lines.error();
+    return receivedStatement(path, lines.value());
 }
 
 QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProblem>& problems)
@@ -243,12 +232,11 @@ StatementRegister readRegister(const QStringList& filesOrFolders)
     QList<ReceivedStatement> statements;
     statements.reserve(files.size());
     for (const QString& file : files) {
-        QString problem;
-        std::optional<ReceivedStatement> s = readReceivedStatement(file, &problem);
-        if (s)
-            statements.append(std::move(*s));
+        Result<ReceivedStatement> s = readReceivedStatement(file);
+        if (s.ok())
+            statements.append(std::move(s).value());
         else
-            problems.append({file, problem, true});
+            problems.append({ file, s.error().message, true });
     }
     return buildRegister(std::move(statements), std::move(problems));
 }

@@ -3,6 +3,7 @@
 #include "quillet/Countries.h"
 #include "quillet/Declaration.h"
 #include "quillet/ReportTable.h"
+#include "quillet/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -62,12 +63,12 @@ struct StatementRegister {
     bool anythingSkipped() const;
 };
 
-// One declaration file, as the register takes it: nullopt and the reason when it is not a
+// One declaration file, as the register takes it; the reason, with the file, when it is not a
 // statement the register can file (not a declaration, damaged, without the official's name or a
 // readable fill date).
-std::optional<ReceivedStatement> readReceivedStatement(const QString& path, QString* problem);
+Result<ReceivedStatement> readReceivedStatement(const QString& path);
 // The same from the decoded lines of a file.
-std::optional<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines, QString* problem);
+Result<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines);
 
 // The declaration files among `filesOrFolders`: a file as given, a folder's files (hidden ones
 // aside), each path once. What is not a file or folder, and a folder's subfolders, are problems.

@@ -41,12 +41,12 @@ int ResourceExtractor(const QString& fileName, const QString& resourceName, Mess
         return -1;
     }
 
-    const std::optional<WriteFailure> failure = writeWholeFile(fileName, bytes);
-    if (failure && failure->stage != WriteStage::Write)
+    const Result<void, WriteFailure> written = writeWholeFile(fileName, bytes);
+    if (!written.ok() && written.error().stage != WriteStage::Write)
         messages.error(QStringLiteral("Не смогли создать файл ") + fileName
-                       + QStringLiteral(", обратитесь к системному администратору,  код ошибки:")
-                       + failure->reason);
-    return failure ? -1 : 0;
+            + QStringLiteral(", обратитесь к системному администратору,  код ошибки:")
+            + written.error().message);
+    return written.ok() ? 0 : -1;
 }
 
 } // namespace quillet

@@ -19,6 +19,22 @@ bool isUsable(const QString& path)
     return readBoundedFile(path, kSettingsFileLimit).ok();
 }
 
+// Sets one key, leaving the others as they are: a file that is there is read first, and only
+// when it is usable.
+Result<void> writeSetting(const QString& path, const QString& key, const QString& value)
+{
+    if (QFileInfo::exists(path)) {
+        if (const Result<QByteArray> read = readBoundedFile(path, kSettingsFileLimit); !read.ok())
+            return read.error();
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return Error { QStringLiteral("файл не записан"), path };
+    return {};
+}
+
 } // namespace
 
 QString settingsPath(const QString& directory)
@@ -35,15 +51,10 @@ bool readAutosaveDisabled(const QString& directory)
     return settings.value(kKey, QStringLiteral("false")).toString() == QStringLiteral("true");
 }
 
-bool writeAutosaveDisabled(const QString& directory, bool disabled)
+Result<void> writeAutosaveDisabled(const QString& directory, bool disabled)
 {
-    const QString path = settingsPath(directory);
-    if (QFileInfo::exists(path) && !isUsable(path))
-        return false;
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(kKey, disabled ? QStringLiteral("true") : QStringLiteral("false"));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return writeSetting(
+        settingsPath(directory), kKey, disabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QString readScannerName(const QString& directory)
@@ -55,15 +66,9 @@ QString readScannerName(const QString& directory)
     return settings.value(QStringLiteral("settings/scanner")).toString();
 }
 
-bool writeScannerName(const QString& directory, const QString& device)
+Result<void> writeScannerName(const QString& directory, const QString& device)
 {
-    const QString path = settingsPath(directory);
-    if (QFileInfo::exists(path) && !isUsable(path))
-        return false;
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("settings/scanner"), device);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return writeSetting(settingsPath(directory), QStringLiteral("settings/scanner"), device);
 }
 
 } // namespace quillet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/Result.h"
+
 #include <QString>
 
 namespace quillet {
@@ -11,12 +13,14 @@ inline const QString kSettingsFileName = QStringLiteral("settings.ini");
 QString settingsPath(const QString& directory);
 // A missing file, a missing key and any value but "true" read as false.
 bool readAutosaveDisabled(const QString& directory);
-// Writes "true" or "false" and flushes the file at once; false when it could not be written.
-[[nodiscard]] bool writeAutosaveDisabled(const QString& directory, bool disabled);
+// Writes "true" or "false" and flushes the file at once. A file that is there but cannot be read
+// as settings (a folder, a pipe, one over its limit) is not written over; the error says why, with
+// the file's path.
+Result<void> writeAutosaveDisabled(const QString& directory, bool disabled);
 
 // The scanner the scan dialog scanned from last (key "scanner"): its SANE device name; empty
 // when none was chosen yet.
 QString readScannerName(const QString& directory);
-[[nodiscard]] bool writeScannerName(const QString& directory, const QString& device);
+Result<void> writeScannerName(const QString& directory, const QString& device);
 
 } // namespace quillet

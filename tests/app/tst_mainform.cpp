@@ -675,7 +675,7 @@ void TestMainForm::loadMergesIntoEveryPage()
     QVERIFY(f->window->loadDeclaration(f->path(u"saved.qlt"_s)));
 
     Declaration expected = shown;
-    QVERIFY(loadDeclarationFile(f->path(u"saved.qlt"_s), expected, f->messages).filled());
+    QVERIFY(loadDeclarationFile(f->path(u"saved.qlt"_s), expected, f->messages).ok());
     QCOMPARE(f->window->declaration(), expected);
     QCOMPARE(f->window->declaration().income.otherIncomes.mid(0, shown.income.otherIncomes.size()),
              shown.income.otherIncomes);
@@ -967,8 +967,7 @@ void TestMainForm::editCompletedBeforeSaving()
     if (refused)
         QVERIFY(f->messages.shown[0].text.startsWith(u"Неверная дата: "_s + typed));
     Declaration file;
-    QVERIFY(loadDeclarationFile(f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s), file, f->messages)
-                .filled());
+    QVERIFY(loadDeclarationFile(f->path(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s), file, f->messages).ok());
     QCOMPARE(file.title.fillDate, saved);
     if (way == u"print"_s) {
         // Nothing is printed from a field that refused its text; it gets the focus back.
@@ -1003,7 +1002,7 @@ void TestMainForm::automaticSave()
     QCOMPARE(f->declarationFiles(), QStringList{file});
 
     Declaration loaded;
-    QVERIFY(loadDeclarationFile(f->path(file), loaded, f->messages).filled());
+    QVERIFY(loadDeclarationFile(f->path(file), loaded, f->messages).ok());
     QCOMPARE(loaded, f->window->declaration());
 }
 
@@ -1386,7 +1385,7 @@ Declaration savedIn(const Fixture& f, const QString& name)
 {
     Declaration file;
     RecordingMessages quiet;
-    if (!loadDeclarationFile(f.path(name), file, quiet).filled())
+    if (!loadDeclarationFile(f.path(name), file, quiet).ok())
         qWarning("%s could not be read", qPrintable(name));
     return file;
 }

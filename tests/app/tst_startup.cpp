@@ -41,14 +41,14 @@ private Q_SLOTS:
     void entersTheFolderCreatingIt()
     {
         const QString deep = m_tmp.filePath(u"home/user/Quillet"_s);
-        QCOMPARE(enterWorkingDirectory(deep), std::nullopt);
+        QVERIFY(enterWorkingDirectory(deep).ok());
         QCOMPARE(QDir::currentPath(), deep);
 
         QFile file(u"Иванов.qlt"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(QDir::setCurrent(m_started));
-        QCOMPARE(enterWorkingDirectory(deep), std::nullopt);
+        QVERIFY(enterWorkingDirectory(deep).ok());
         QCOMPARE(QDir::currentPath(), deep);
         QVERIFY(QFile::exists(u"Иванов.qlt"_s));
     }
@@ -63,9 +63,10 @@ private Q_SLOTS:
         QVERIFY(file.write("not a folder") > 0);
         file.close();
 
-        const std::optional<QString> failure = enterWorkingDirectory(path);
-        QVERIFY(failure.has_value());
-        QVERIFY2(failure->contains(path), qPrintable(*failure));
+        const quillet::Result<void> entered = enterWorkingDirectory(path);
+        QVERIFY(!entered.ok());
+        QVERIFY2(entered.error().message.contains(path), qPrintable(entered.error().message));
+        QCOMPARE(entered.error().subject, path);
         QCOMPARE(QDir::currentPath(), m_started);
         QVERIFY(QFileInfo(path).isFile());
     }

@@ -274,7 +274,7 @@ void TestCli::print()
     if (!change.isEmpty()) {
         Declaration d;
         RecordingMessages messages;
-        QVERIFY(loadDeclarationFile(kSample, d, messages).filled());
+        QVERIFY(loadDeclarationFile(kSample, d, messages).ok());
         if (change == u"workplace")
             d.title.workPlace = u"ОА"_s;
         else

@@ -183,6 +183,8 @@ private Q_SLOTS:
     void extractPublishesOnlyWhatItMay();
     void countryComesFromTheAddress_data();
     void countryComesFromTheAddress();
+    void countryListThatCannotBeRead_data();
+    void countryListThatCannotBeRead();
     void spreadsheetReadsBackIndependently();
     void pageIsASemanticTable();
     void csvOpensInARussianSpreadsheet();
@@ -236,12 +238,11 @@ void TestRegister::registerListsEveryStatement()
 void TestRegister::extractPublishesOnlyWhatItMay()
 {
     Office office;
-    QString why;
-    const std::optional<CountryNames>& countries = CountryNames::installed(&why);
-    QVERIFY2(countries, qPrintable(why));
+    const Result<CountryNames>& countries = CountryNames::installed();
+    QVERIFY2(countries.ok(), qPrintable(countries.error().message));
     const StatementRegister reg = readRegister({office.folder});
     QList<RegisterProblem> problems;
-    const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
     QVERIFY(problems.isEmpty());
     QCOMPARE(tables.size(), 1);
     const ReportTable& t = tables.first();
@@ -300,11 +301,44 @@ void TestRegister::countryComesFromTheAddress()
 {
     QFETCH(QString, address);
     QFETCH(QString, country);
-    QString why;
-    const std::optional<CountryNames>& names = CountryNames::installed(&why);
-    QVERIFY2(names, qPrintable(why));
-    QVERIFY(names->size() > 200);
-    QCOMPARE(names->countryOfAddress(address), country);
+    const Result<CountryNames>& names = CountryNames::installed();
+    QVERIFY2(names.ok(), qPrintable(names.error().message));
+    QVERIFY(names.value().size() > 200);
+    QCOMPARE(names.value().countryOfAddress(address), country);
+}
+
+void TestRegister::countryListThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("list"); // relative: in a fresh folder
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("listFails");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no list") << u"none.json"_s << CountryNames::kTranslationPath << true
+                             << u"нет такого файла или папки"_s;
+    QTest::newRow("not a list") << u"other.json"_s << CountryNames::kTranslationPath << true
+                                << u"это не список стран"_s;
+    QTest::newRow("no translation") << CountryNames::kListPath << u"none.mo"_s << false
+                                    << u"нет такого файла или папки"_s;
+}
+
+void TestRegister::countryListThatCannotBeRead()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, translation);
+    QFETCH(bool, listFails);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QFile other(dir.filePath(u"other.json"_s));
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("{}") == 2);
+    other.close();
+    const QString listPath = QDir(dir.path()).filePath(list);
+    const QString translationPath = QDir(dir.path()).filePath(translation);
+    const Result<CountryNames> names = CountryNames::load(listPath, translationPath);
+    QVERIFY(!names.ok());
+    const QString failed = listFails ? listPath : translationPath;
+    QCOMPARE(names.error().subject, failed);
+    QCOMPARE(names.error().message,
+        u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(failed, reason));
 }
 
 void TestRegister::spreadsheetReadsBackIndependently()
@@ -425,11 +459,10 @@ void TestRegister::compareTwoStatements()
     const QString lastPath = office.dir.filePath(u"last.qlt"_s);
     QVERIFY(save(lastPath, last));
 
-    QString why;
-    const std::optional<ReceivedStatement> older = readReceivedStatement(lastPath, &why);
-    const std::optional<ReceivedStatement> newer = readReceivedStatement(office.path(u"ivanov-2.qlt"_s), &why);
-    QVERIFY(older && newer);
-    const StatementComparison c = compareStatements(*older, *newer);
+    const Result<ReceivedStatement> older = readReceivedStatement(lastPath);
+    const Result<ReceivedStatement> newer = readReceivedStatement(office.path(u"ivanov-2.qlt"_s));
+    QVERIFY(older.ok() && newer.ok());
+    const StatementComparison c = compareStatements(older.value(), newer.value());
     QCOMPARE(c.oldYear, 2008);
     QCOMPARE(c.newYear, 2009);
     QCOMPARE(c.oldIncome, 1000000.0);

@@ -102,9 +102,9 @@ void TestDeclaration::totalIncome()
     RecordingMessages messages;
     const QStringList lines =
         writeDeclaration(written, SystemInfo{}).split(u"\r\n"_s, Qt::SkipEmptyParts);
-    const RecordRead read = readRecord(lines, messages);
-    QCOMPARE(read.outcome, ReadOutcome::Filled);
-    mergeRecord(read.content, reloaded);
+    const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+    QVERIFY(read.ok());
+    mergeRecord(read.value(), reloaded);
     QCOMPARE(reloaded.income.otherIncomes.size(), 2);
     QCOMPARE(TotalIncome(reloaded.income), TotalIncome(income));
     QCOMPARE(formatDecimalComma(TotalIncome(IncomeSection{})), u"0"_s);

@@ -225,7 +225,7 @@ void TestDeclarationFile::savesAndLoadsEveryField()
 
     Declaration loaded;
     RecordingMessages messages;
-    QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
+    QVERIFY(loadDeclarationFile(path, loaded, messages).ok());
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(loaded, saved);
 
@@ -234,7 +234,7 @@ void TestDeclarationFile::savesAndLoadsEveryField()
     changed.title.address = u"Другой адрес"_s;
     QVERIFY(saveDeclarationFile(path, changed, testSystem()));
     Declaration reloaded;
-    QVERIFY(loadDeclarationFile(path, reloaded, messages).filled());
+    QVERIFY(loadDeclarationFile(path, reloaded, messages).ok());
     QCOMPARE(reloaded.title.address, u"Другой адрес"_s);
 }
 
@@ -264,7 +264,7 @@ void TestDeclarationFile::lowerCaseDigitsLoadTheSame()
     QVERIFY(writeAll(path, declarationFileContent(fullDeclaration(), testSystem()).toLower()));
     Declaration loaded;
     RecordingMessages messages;
-    QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
+    QVERIFY(loadDeclarationFile(path, loaded, messages).ok());
     QCOMPARE(loaded, fullDeclaration());
 }
 
@@ -281,7 +281,7 @@ void TestDeclarationFile::lineEndsInsideANameKeepTheFileWhole()
     QVERIFY(writeAll(path, content));
     Declaration loaded;
     RecordingMessages messages;
-    QVERIFY(loadDeclarationFile(path, loaded, messages).filled());
+    QVERIFY(loadDeclarationFile(path, loaded, messages).ok());
     QCOMPARE(loaded.title.surname, declaration.title.surname);
     // Without line ends in the data the file is as it always was.
     QCOMPARE(declarationFileContent(fullDeclaration(), testSystem()),
@@ -296,8 +296,8 @@ void TestDeclarationFile::shortFileGivesIntegrityMessage()
     QVERIFY(writeAll(path, content.left(content.indexOf('\n') + 1)));
     Declaration loaded;
     RecordingMessages messages;
-    const LoadResult result = loadDeclarationFile(path, loaded, messages);
-    QCOMPARE(result.outcome, ReadOutcome::PersonBlocksDiffer);
+    const Result<RecordContent, LoadFailure> result = loadDeclarationFile(path, loaded, messages);
+    QCOMPARE(result.error().fault, LoadFault::PersonBlocksDiffer);
     QCOMPARE(messages.texts(), QStringList{kIntegrityMessage});
     QCOMPARE(loaded, Declaration{});
 }
@@ -307,17 +307,19 @@ void TestDeclarationFile::missingFileChangesNothing()
     QTemporaryDir dir;
     Declaration d = fullDeclaration();
     RecordingMessages messages;
-    const LoadResult result = loadDeclarationFile(dir.filePath(u"none.qlt"_s), d, messages);
-    QVERIFY(!result.file);
+    const Result<RecordContent, LoadFailure> result
+        = loadDeclarationFile(dir.filePath(u"none.qlt"_s), d, messages);
+    QCOMPARE(result.error().fault, LoadFault::Unread);
+    QCOMPARE(result.error().subject, dir.filePath(u"none.qlt"_s));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].caption, u"Ошибка"_s);
     QVERIFY(messages.shown[0].text.contains(u"none.qlt"_s));
     QCOMPARE(d, fullDeclaration());
 
     // A name the file system cannot hold fails the save with a reason and leaves nothing behind.
-    const FileResult saved = saveDeclarationFile(dir.filePath(u"нет/такой/папки.qlt"_s), d, testSystem());
-    QVERIFY(!saved);
-    QVERIFY(!saved.error.isEmpty());
+    const Result<void> saved = saveDeclarationFile(dir.filePath(u"нет/такой/папки.qlt"_s), d, testSystem());
+    QVERIFY(!saved.ok());
+    QVERIFY(!saved.error().message.isEmpty());
 }
 
 void TestDeclarationFile::failedSaveKeepsTheOldFile_data()
@@ -355,18 +357,20 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
     if (disk)
         QVERIFY(disk->fill());
 
-    FileResult saved;
+    Result<void> saved;
     {
         std::optional<FileSizeLimit> limit;
         if (fault == u"limit"_s)
             limit.emplace(old.size() + 100); // the new content fails part-way through
         saved = saveDeclarationFile(path, fullDeclaration(), testSystem());
     }
-    QVERIFY(!saved);
+    QVERIFY(!saved.ok());
     // Said in the program's words, with the file's name; no system text in English.
-    QVERIFY2(saved.error.contains(reason), qPrintable(saved.error));
-    QVERIFY2(saved.error.contains(QFileInfo(path).fileName()), qPrintable(saved.error));
-    const QString words = QString(saved.error).remove(path);
+    const QString error = saved.error().message;
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(error.contains(QFileInfo(path).fileName()), qPrintable(error));
+    QCOMPARE(saved.error().subject, path);
+    const QString words = QString(error).remove(path);
     QVERIFY2(!words.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(words));
     if (fault == u"limit"_s || fault == u"full"_s)
         QCOMPARE(readAll(path), old);
@@ -412,10 +416,10 @@ void TestDeclarationFile::newFilesAreTheUsersAlone()
     QTemporaryDir dir;
     const mode_t before = ::umask(mode_t(umask));
     const QString nested = dir.filePath(u"a/b/c"_s);
-    const QString made = makePrivateFolder(nested);
+    const Result<void> made = makePrivateFolder(nested);
     const bool saved = bool(saveDeclarationFile(nested + u"/new.qlt"_s, fullDeclaration(), testSystem()));
     ::umask(before);
-    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY2(made.ok(), qPrintable(made.error().message));
     QVERIFY(saved);
     const auto mode = [](const QString& path) {
         struct stat info {};
@@ -427,11 +431,12 @@ void TestDeclarationFile::newFilesAreTheUsersAlone()
     // A folder that was there keeps its mode.
     QVERIFY(QFile::setPermissions(dir.filePath(u"a"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                             | QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(makePrivateFolder(dir.filePath(u"a/b/d"_s)).isEmpty());
+    QVERIFY(makePrivateFolder(dir.filePath(u"a/b/d"_s)).ok());
     QCOMPARE(mode(dir.filePath(u"a"_s)), 0705);
     // A file over the folder's place is named as such.
     QVERIFY(writeAll(dir.filePath(u"f"_s), "x"_ba));
-    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)), fileErrorText(ENOTDIR));
+    QCOMPARE(makePrivateFolder(dir.filePath(u"f/g"_s)).error(),
+        (Error { fileErrorText(ENOTDIR), dir.filePath(u"f/g"_s) }));
 }
 
 void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused_data()
@@ -451,11 +456,12 @@ void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused()
     const QByteArray folder = QFile::encodeName(dir.path());
     QVERIFY(::chmod(folder.constData(), mode_t(mode)) == 0);
     const QString path = dir.filePath(u"statement.qlt"_s);
-    const FileResult saved = saveDeclarationFile(path, fullDeclaration(), testSystem());
-    QCOMPARE(bool(saved), written);
+    const Result<void> saved = saveDeclarationFile(path, fullDeclaration(), testSystem());
+    QCOMPARE(saved.ok(), written);
     QCOMPARE(QFileInfo::exists(path), written);
     if (!written)
-        QVERIFY2(saved.error.contains(u"могут писать другие пользователи"_s), qPrintable(saved.error));
+        QVERIFY2(saved.error().message.contains(u"могут писать другие пользователи"_s),
+            qPrintable(saved.error().message));
 }
 
 void TestDeclarationFile::staleSaveFilesAreRemoved()
@@ -525,8 +531,8 @@ void TestDeclarationFile::hostileFilesAreRefused()
     QVERIFY(makeHostile(Hostile(kind), path, kDeclarationFileLimit));
     Declaration d = fullDeclaration();
     RecordingMessages messages;
-    const LoadResult result = loadDeclarationFile(path, d, messages);
-    QVERIFY(!result.file);
+    const Result<RecordContent, LoadFailure> result = loadDeclarationFile(path, d, messages);
+    QCOMPARE(result.error().fault, LoadFault::Unread);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, u"Не удалось прочитать файл \"%1\": %2"_s.arg(path, reason));
     QCOMPARE(d, fullDeclaration());
@@ -535,7 +541,10 @@ void TestDeclarationFile::hostileFilesAreRefused()
     QTemporaryDir settingsDir;
     QVERIFY(makeHostile(Hostile(kind), settingsPath(settingsDir.path()), kSettingsFileLimit));
     QVERIFY(!readAutosaveDisabled(settingsDir.path()));
-    QVERIFY(!writeAutosaveDisabled(settingsDir.path(), true));
+    const Result<void> written = writeAutosaveDisabled(settingsDir.path(), true);
+    QVERIFY(!written.ok());
+    QCOMPARE(written.error().subject, settingsPath(settingsDir.path()));
+    QCOMPARE(written.error().message, hostileReason(Hostile(kind), kSettingsFileLimit));
     QVERIFY(!QFileInfo(settingsPath(settingsDir.path())).isFile() || Hostile(kind) == Hostile::Oversized);
 }
 
@@ -546,10 +555,9 @@ void TestDeclarationFile::fileAtTheLimitIsRead()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kDeclarationFileLimit));
     file.close();
-    QStringList lines;
-    const FileResult read = readDeclarationFile(path, lines);
-    QVERIFY2(read, qPrintable(read.error));
-    QCOMPARE(lines.size(), kSectionCount);
+    const Result<QStringList> read = readDeclarationFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.error().message));
+    QCOMPARE(read.value().size(), kSectionCount);
 }
 
 void TestDeclarationFile::settings_data()

@@ -35,10 +35,11 @@ Declaration withoutRelative(Declaration d)
 // Reads the lines and merges what they hold into `declaration`, as loading a file does.
 ReadOutcome readInto(const QStringList& lines, Declaration& declaration, MessageSink& messages)
 {
-    const RecordRead read = readRecord(lines, messages);
-    if (read.filled())
-        mergeRecord(read.content, declaration);
-    return read.outcome;
+    const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+    if (!read.ok())
+        return read.error().outcome;
+    mergeRecord(read.value(), declaration);
+    return ReadOutcome::Filled;
 }
 
 const QString kPerson = u"{PERSON}{[А][Б][В][01.02.1970][Работа][Москва, Адрес][Федеральный государственный гражданский служащий][Кадры][5][][][][][][][15.03.2010][Linux,6.1.0][]}"_s;
@@ -148,9 +149,9 @@ void TestRecordText::readsWhatTheLinesHold()
     Declaration written = fullDeclaration();
     setFormCode(written.title, 7);
     RecordingMessages messages;
-    const RecordRead read = readRecord(linesOf(written), messages);
-    QVERIFY(read.filled());
-    const RecordContent& content = read.content;
+    const Result<RecordContent, RecordFailure> read = readRecord(linesOf(written), messages);
+    QVERIFY(read.ok());
+    const RecordContent& content = read.value();
     QCOMPARE(content.title, withoutRelative(written).title);
     QVERIFY(content.amounts == written.income.amounts);
     QCOMPARE(content.otherIncomes, written.income.otherIncomes);
@@ -168,11 +169,11 @@ void TestRecordText::readsWhatTheLinesHold()
     // An income body short of the six fixed amounts brings none: the amounts shown stay.
     QStringList lines = linesOf(written);
     lines[0] = quillet::separateLine(lines[0]).personBlock + u"{1}{[1][2][3][4][5]}"_s;
-    const RecordRead shortIncome = readRecord(lines, messages);
-    QVERIFY(shortIncome.filled());
-    QVERIFY(!shortIncome.content.amounts);
+    const Result<RecordContent, RecordFailure> shortIncome = readRecord(lines, messages);
+    QVERIFY(shortIncome.ok());
+    QVERIFY(!shortIncome.value().amounts);
     Declaration merged = written;
-    mergeRecord(shortIncome.content, merged);
+    mergeRecord(shortIncome.value(), merged);
     QCOMPARE(merged.income.amounts, written.income.amounts);
     QVERIFY(messages.shown.isEmpty());
 }

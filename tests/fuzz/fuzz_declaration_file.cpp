@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList lines = decodeDeclarationFile(content);
     RecordingMessages messages;
-    const RecordRead read = readRecord(lines, messages);
-    if (!read.filled())
+    const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+    if (!read.ok())
         return 0;
     Declaration declaration;
-    mergeRecord(read.content, declaration);
+    mergeRecord(read.value(), declaration);
 
     const SystemInfo system{QStringLiteral("Linux,6.1.0"), QString()};
     QStringList written = writeDeclaration(declaration, system).split(QStringLiteral("\r\n"));
     written.removeLast();
-    if (!readRecord(written, messages).filled())
+    if (!readRecord(written, messages).ok())
         std::abort();
     return 0;
 }

@@ -46,7 +46,8 @@ QByteArray seal(QByteArrayView plain)
 
 PrivateKey privateKey()
 {
-    static const PrivateKey read = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+    static const PrivateKey read
+        = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key")).value();
     return read;
 }
 
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     BIO* bio = BIO_new_mem_buf(text.constData(), int(text.size()));
     key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
-    if (!key || !privateKey().ok())
+    if (!key || privateKey().blob.isEmpty())
         std::abort();
     return 0;
 }

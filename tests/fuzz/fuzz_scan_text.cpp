@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
-    const PrivateKey key = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+    const quillet::Result<PrivateKey> key
+        = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
     if (!key.ok())
         std::abort();
-    form = new TPDF417ScanForm(key);
+    form = new TPDF417ScanForm(key.value());
     return 0;
 }
 
@@ -37,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // One form for the run, as one dialog takes a whole statement: a complete one starts anew.
     if (form->complete()) {
-        const PrivateKey key = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
+        const quillet::Result<PrivateKey> key
+            = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
         delete form;
-        form = new TPDF417ScanForm(key);
+        form = new TPDF417ScanForm(key.value());
     }
     return 0;
 }

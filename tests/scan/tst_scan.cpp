@@ -119,7 +119,8 @@ void TestScan::sectionInSeveralSymbols()
     QCOMPARE(pieces.size(), 3);
     for (const QByteArray& piece : pieces) {
         QVERIFY(piece.size() <= 1024);                                     // at most six blocks
-        QCOMPARE(unsealLine(piece, developmentKey()).fault, SymbolFault::NotOurs); // no piece is a line alone
+        QCOMPARE(unsealLine(piece, developmentKey()).error().fault,
+            SymbolFault::NotOurs); // no piece is a line alone
     }
 
     StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
@@ -278,11 +279,11 @@ void TestScan::unusableKeyFileIsNamed()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const PrivateKey key = readPrivateKey(path);
+    const Result<PrivateKey> key = readPrivateKey(path);
     QVERIFY(!key.ok());
-    QVERIFY2(key.error.contains(reason), qPrintable(key.error));
-    QVERIFY2(key.error.contains(path), qPrintable(key.error));
-    QVERIFY(key.blob.isEmpty());
+    QVERIFY2(key.error().message.contains(reason), qPrintable(key.error().message));
+    QVERIFY2(key.error().message.contains(path), qPrintable(key.error().message));
+    QCOMPARE(key.error().subject, QFileInfo(path).absoluteFilePath());
 }
 
 void TestScan::hostileScannedFilesAreRefused_data()
@@ -537,7 +538,7 @@ void TestScan::retriesPlaceASymbolZxingMisplaces()
     QVERIFY2(QRect(60, 90, 580, 400).contains(bounds) && bounds.width() > 450 && bounds.height() > 280,
              qPrintable(u"bounds %1,%2 %3×%4"_s.arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
     if (printsWithDevelopmentKey())
-        QCOMPARE(unsealLine(found.symbols.front().bytes, developmentKey()).fault, SymbolFault::None);
+        QVERIFY(unsealLine(found.symbols.front().bytes, developmentKey()).ok());
 }
 
 QTEST_MAIN(TestScan)

@@ -84,9 +84,9 @@ void TestScanDegraded::degradedPageReadsExactly()
     const PageSymbols found = findSymbols(page);
     QCOMPARE(found.symbols.size(), size_t(1));
     QCOMPARE(found.unread, 0);
-    const UnsealedLine line = unsealLine(found.symbols.front().bytes, developmentKey());
-    QCOMPARE(line.fault, SymbolFault::None);
-    QVERIFY2(m_lines.contains(line.line), "the symbol read is not byte for byte a printed section");
+    const Result<QByteArray, SymbolFailure> line = unsealLine(found.symbols.front().bytes, developmentKey());
+    QVERIFY2(line.ok(), qPrintable(line.error().message));
+    QVERIFY2(m_lines.contains(line.value()), "the symbol read is not byte for byte a printed section");
     // Its place is on the page, about where the symbol stands.
     QVERIFY(page.rect().contains(found.symbols.front().bounds.center()));
 }

@@ -121,9 +121,9 @@ void TestScanRead::readsScannedStatement()
     QVERIFY(form.Button2->isEnabled());
     Declaration read;
     RecordingMessages messages;
-    const RecordRead record = readRecord(form.sectionLines(), messages);
-    QCOMPARE(record.outcome, ReadOutcome::Filled);
-    mergeRecord(record.content, read);
+    const Result<RecordContent, RecordFailure> record = readRecord(form.sectionLines(), messages);
+    QVERIFY2(record.ok(), qPrintable(record.error().message));
+    mergeRecord(record.value(), read);
     QCOMPARE(declarationFileContent(read, currentSystemInfo()), m_expected);
 }
 
@@ -340,8 +340,7 @@ void TestScanRead::craftedStatementsStayWhereTheyBelong()
                  int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
     RecordingMessages messages;
     Declaration read;
-    const LoadResult loaded = loadDeclarationFile(file, read, messages);
-    QVERIFY(loaded.filled());
+    QVERIFY(loadDeclarationFile(file, read, messages).ok());
     QCOMPARE(read.title.surname, surname);
 }
 

@@ -87,7 +87,7 @@ QByteArray base64(const QByteArray& bytes)
 
 scan::PrivateKey developmentKey()
 {
-    return scan::readPrivateKey(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key"));
+    return scan::readPrivateKey(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key")).value();
 }
 
 bool printsWithDevelopmentKey()

@@ -179,13 +179,13 @@ const print::DrawnItem* findText(const std::vector<print::DrawnItem>& items, con
 
 QString unsealWithDevelopmentKey(const QString& symbolText)
 {
-    const scan::PrivateKey key = scan::readPrivateKey(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
+    const Result<scan::PrivateKey> key = scan::readPrivateKey(QStringLiteral(QUILLET_DEV_PRIVATE_KEY));
     if (!key.ok())
         return QStringLiteral("<no development key>");
-    const scan::UnsealedLine line = scan::unsealLine(symbolText.toLatin1(), key);
-    if (line.fault != scan::SymbolFault::None)
+    const Result<QByteArray, scan::SymbolFailure> line = scan::unsealLine(symbolText.toLatin1(), key.value());
+    if (!line.ok())
         return QStringLiteral("<does not unseal>");
-    return fromCp1251(line.line);
+    return fromCp1251(line.value());
 }
 
 } // namespace quillet::testing

@@ -61,24 +61,20 @@ const char* numberFormat(int decimals)
 
 } // namespace
 
-std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* error)
+Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
 {
     // The library writes a file of its own; it goes to a private folder and its bytes are handed
     // back, so that the caller writes the workbook whole or not at all like every other file.
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        *error = u"не удалось создать временную папку: %1"_s.arg(folder.errorString());
-        return std::nullopt;
-    }
+    if (!folder.isValid())
+        return Error { u"не удалось создать временную папку: %1"_s.arg(folder.errorString()), QString() };
     const QByteArray path = QFile::encodeName(folder.filePath(u"report.xlsx"_s));
     QByteArray tmp = QFile::encodeName(folder.path());
     lxw_workbook_options options{};
     options.tmpdir = tmp.data();
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
-    if (!book) {
-        *error = u"не удалось начать книгу"_s;
-        return std::nullopt;
-    }
+    if (!book)
+        return Error { u"не удалось начать книгу"_s, QString() };
     lxw_format* caption = workbook_add_format(book);
     format_set_bold(caption);
     format_set_font_size(caption, 12);
@@ -168,17 +164,13 @@ std::optional<QByteArray> reportXlsx(const QList<ReportTable>& tables, QString* 
         // The library's own words are English; the system's reason, when there is one, is told in
         // the program's.
         const int reason = errno;
-        *error = reason != 0 ? u"книга не записана: %1"_s.arg(fileErrorText(reason))
-                             : u"книга не записана (ошибка %1 библиотеки xlsxwriter)"_s.arg(int(closed));
-        return std::nullopt;
+        return Error { reason != 0
+                ? u"книга не записана: %1"_s.arg(fileErrorText(reason))
+                : u"книга не записана (ошибка %1 библиотеки xlsxwriter)"_s.arg(int(closed)),
+            QString() };
     }
     // The workbook is ours, a few megabytes at most even for thousands of statements.
-    const ReadResult read = readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
-    if (!read.ok()) {
-        *error = read.error;
-        return std::nullopt;
-    }
-    return read.bytes;
+    return readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
 }
 
 } // namespace quillet
@@ -210,11 +202,12 @@ bool isReportFileName(const QString& path)
     return reportFormat(path).has_value();
 }
 
-std::optional<QString> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title)
+Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title)
 {
     const std::optional<ReportFormat> format = reportFormat(path);
     if (!format)
-        return u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path);
+        return Error { u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path),
+            path };
     QByteArray bytes;
     switch (*format) {
     case ReportFormat::Text:
@@ -227,19 +220,20 @@ std::optional<QString> writeReportFile(const QString& path, const QList<ReportTa
         bytes = reportHtml(tables, title);
         break;
     case ReportFormat::Xlsx: {
-        QString error;
-        const std::optional<QByteArray> book = reportXlsx(tables, &error);
-        if (!book)
-            return u"Не удалось записать файл \"%1\": %2"_s.arg(path, error);
-        bytes = *book;
+        const Result<QByteArray> book = reportXlsx(tables);
+        if (!book.ok())
+            return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, book.error().message), path };
+        bytes = book.value();
         break;
     }
     }
-    if (const std::optional<WriteFailure> failure = writeWholeFile(path, bytes))
-        return u"%1 \"%2\": %3"_s.arg(failure->stage == WriteStage::Open ? u"Не удалось создать файл"_s
-                                                                          : u"Не удалось записать файл"_s,
-                                      path, failure->reason);
-    return std::nullopt;
+    if (const Result<void, WriteFailure> written = writeWholeFile(path, bytes); !written.ok())
+        return Error { u"%1 \"%2\": %3"_s.arg(written.error().stage == WriteStage::Open
+                               ? u"Не удалось создать файл"_s
+                               : u"Не удалось записать файл"_s,
+                           path, written.error().message),
+            path };
+    return {};
 }
 
 } // namespace quillet

@@ -364,10 +364,10 @@ void TForm1::setDeclaration(const Declaration& declaration)
 
 bool TForm1::loadDeclaration(const QString& path)
 {
-    const LoadResult loaded = loadDeclarationFile(path, m_messages);
-    if (!loaded.filled())
+    const Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(path, m_messages);
+    if (!loaded.ok())
         return false;
-    mergeRead(loaded.content);
+    mergeRead(loaded.value());
     // What the file holds is saved.
     m_saved = declaration();
     return true;
@@ -390,10 +390,10 @@ void TForm1::saveDeclaration(const QString& fileName)
 bool TForm1::writeDeclaration(const QString& fileName)
 {
     const Declaration shown = declaration();
-    const FileResult result = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown,
-                                                  currentSystemInfo());
-    if (!result) {
-        m_messages.error(result.error);
+    const Result<void> result
+        = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown, currentSystemInfo());
+    if (!result.ok()) {
+        m_messages.error(result.error().message);
         return false;
     }
     m_saved = shown;
@@ -549,7 +549,7 @@ void TForm1::nextPageClick()
 
 void TForm1::cbDisableAutoSaveClick(bool checked)
 {
-    if (!writeAutosaveDisabled(m_env.workingDirectory, checked))
+    if (!writeAutosaveDisabled(m_env.workingDirectory, checked).ok())
         m_messages.error(QStringLiteral("Не удалось записать настройку в файл \"%1\".")
                              .arg(QDir::toNativeSeparators(settingsPath(m_env.workingDirectory))));
 }
@@ -601,11 +601,11 @@ void TForm1::Button1Click()
         return;
     // The person blocks must agree; the statement read then replaces the one shown, never mixes
     // with it. It is not saved until it is: closing the window asks about it.
-    const RecordRead read = readRecord(*lines, m_messages);
-    if (read.outcome != ReadOutcome::Filled)
+    const Result<RecordContent, RecordFailure> read = readRecord(*lines, m_messages);
+    if (!read.ok())
         return;
     emptyPages();
-    mergeRead(read.content);
+    mergeRead(read.value());
 }
 
 void TForm1::Button3Click()

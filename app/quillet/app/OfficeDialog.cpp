@@ -172,9 +172,11 @@ bool OfficeDialog::writeRegister(const QString& output)
         m_messages.error(u"Ни одной справки не прочитано."_s);
         return false;
     }
-    if (const std::optional<QString> failure = writeReportFile(output, {registerTable(reg)}, u"Реестр принятых справок"_s)) {
+    if (const Result<void> written
+        = writeReportFile(output, { registerTable(reg) }, u"Реестр принятых справок"_s);
+        !written.ok()) {
         showProblems(problemLines(reg.problems), QString());
-        m_messages.error(*failure);
+        m_messages.error(written.error().message);
         return false;
     }
     showProblems(problemLines(reg.problems), output);
@@ -183,24 +185,23 @@ bool OfficeDialog::writeRegister(const QString& output)
 
 bool OfficeDialog::writePublished(const QString& output)
 {
-    QString reason;
-    const std::optional<CountryNames>& countries = CountryNames::installed(&reason);
-    if (!countries) {
-        m_messages.error(reason);
+    const Result<CountryNames>& countries = CountryNames::installed();
+    if (!countries.ok()) {
+        m_messages.error(countries.error().message);
         return false;
     }
     const StatementRegister reg = readRegister(inputs());
     QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables = publishedTables(reg, *countries, problems);
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
     if (tables.isEmpty()) {
         showProblems(problemLines(problems), QString());
         m_messages.error(u"Нечего публиковать: ни одной справки служащего не прочитано."_s);
         return false;
     }
     const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
-    if (const std::optional<QString> failure = writeReportFile(output, tables, title)) {
+    if (const Result<void> written = writeReportFile(output, tables, title); !written.ok()) {
         showProblems(problemLines(problems), QString());
-        m_messages.error(*failure);
+        m_messages.error(written.error().message);
         return false;
     }
     showProblems(problemLines(problems), output);
@@ -218,10 +219,11 @@ bool OfficeDialog::writeComparison(const QString& lastYear, const QString& outpu
         m_messages.error(u"Ни одной справки не прочитано."_s);
         return false;
     }
-    if (const std::optional<QString> failure = writeReportFile(output, {comparisonTable(comparisons)},
-                                                               u"Изменения по сравнению с прошлым годом"_s)) {
+    if (const Result<void> written = writeReportFile(
+            output, { comparisonTable(comparisons) }, u"Изменения по сравнению с прошлым годом"_s);
+        !written.ok()) {
         showProblems(problems, QString());
-        m_messages.error(*failure);
+        m_messages.error(written.error().message);
         return false;
     }
     showProblems(problems, output);

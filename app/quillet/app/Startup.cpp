@@ -49,19 +49,24 @@ QString workingDirectoryFor(const QString& quilletHome, const QString& homeDirec
     return QDir(homeDirectory).filePath(QStringLiteral("Quillet"));
 }
 
-std::optional<QString> enterWorkingDirectory(const QString& directory)
+Result<void> enterWorkingDirectory(const QString& directory)
 {
     const QFileInfo info(directory);
     if (info.exists() && !info.isDir())
-        return QStringLiteral("Рабочая папка \"%1\" не создана: на её месте есть файл.").arg(directory);
+        return Error {
+            QStringLiteral("Рабочая папка \"%1\" не создана: на её месте есть файл.").arg(directory),
+            directory
+        };
     // The declarations kept there are personal data: a folder made for them is the user's alone.
     if (!info.exists()) {
-        if (const QString error = quillet::makePrivateFolder(directory); !error.isEmpty())
-            return QStringLiteral("Не смогли создать рабочую папку \"%1\": %2.").arg(directory, error);
+        if (const Result<void> made = makePrivateFolder(directory); !made.ok())
+            return Error { QStringLiteral("Не смогли создать рабочую папку \"%1\": %2.")
+                               .arg(directory, made.error().message),
+                directory };
     }
     if (!QDir::setCurrent(directory))
-        return QStringLiteral("Не смогли открыть рабочую папку \"%1\".").arg(directory);
-    return std::nullopt;
+        return Error { QStringLiteral("Не смогли открыть рабочую папку \"%1\".").arg(directory), directory };
+    return {};
 }
 
 } // namespace quillet::app

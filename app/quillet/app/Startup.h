@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/Result.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,7 +19,8 @@ std::optional<QString> informationRequested(int argc, const char* const* argv);
 QString workingDirectoryFor(const QString& quilletHome, const QString& homeDirectory);
 
 // Creates the folder when it is missing and makes it the process's working directory. The
-// message for the user when it cannot be (a file of that name, no right to create it).
-std::optional<QString> enterWorkingDirectory(const QString& directory);
+// message for the user, with the folder, when it cannot be (a file of that name, no right to
+// create it).
+Result<void> enterWorkingDirectory(const QString& directory);
 
 } // namespace quillet::app

@@ -92,8 +92,9 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
     if (!drawing.ok())
         return drawing;
 
-    if (const std::optional<WriteFailure> failure = writeWholeFile(path, document))
-        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.").arg(path, failure->reason);
+    if (const Result<void, WriteFailure> written = writeWholeFile(path, document); !written.ok())
+        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.")
+                            .arg(path, written.error().message);
     return drawing;
 }
 

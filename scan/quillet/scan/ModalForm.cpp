@@ -401,7 +401,7 @@ void TPDF417ScanForm::Button4Click()
         report(chosen.error, false);
     if (chosen.device.isEmpty())
         return;
-    if (!writeScannerName(settingsDirectory, chosen.device))
+    if (!writeScannerName(settingsDirectory, chosen.device).ok())
         report(QStringLiteral("Выбранный сканер не запомнен: файл настроек не записан."), false);
     ScanRequest request;
     request.device = chosen.device;
@@ -489,12 +489,12 @@ void TPDF417ScanForm::done(int result)
 
 std::optional<QStringList> runScanDialog(QWidget* parent, const QString& printDirectory, MessageSink& messages)
 {
-    PrivateKey key = readPrivateKey(privateKeyPath(printDirectory));
+    Result<PrivateKey> key = readPrivateKey(privateKeyPath(printDirectory));
     if (!key.ok()) {
-        messages.error(key.error);
+        messages.error(key.error().message);
         return std::nullopt;
     }
-    TPDF417ScanForm form(std::move(key), parent);
+    TPDF417ScanForm form(std::move(key).value(), parent);
     if (form.exec() != QDialog::Accepted || !form.complete())
         return std::nullopt;
     return form.sectionLines();

@@ -187,13 +187,14 @@ PagesResult readPages(const QString& path, const std::function<void(int, const Q
 {
     // Scanned files come from anywhere: a folder, a pipe or a link to a device under a scan's
     // name is refused before anything waits on it, and so is a file too large to be a scan.
-    const OpenedFile opened = openBoundedFile(path, limits.maxFileBytes);
+    const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limits.maxFileBytes);
     if (!opened.ok()) {
         PagesResult result;
-        result.error = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error);
+        result.error
+            = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
         return result;
     }
-    QFile& file = *opened.file;
+    QFile& file = *opened.value();
     return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits, progress)
                                       : readImages(path, file, visit, limits, progress);
 }
@@ -341,9 +342,10 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
     FileSymbols result;
     // A folder, a pipe, a device or a file too large to be a scan is refused here, unread.
     {
-        const OpenedFile opened = openBoundedFile(path, limits.maxFileBytes);
+        const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limits.maxFileBytes);
         if (!opened.ok()) {
-            result.error = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error);
+            result.error
+                = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
             return result;
         }
     }

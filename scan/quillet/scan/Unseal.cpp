@@ -1,5 +1,7 @@
 #include "quillet/scan/Unseal.h"
 
+#include "quillet/scan/ScanMessages.h"
+
 #include "pack/Pack.h"
 #include "quillet/Files.h"
 
@@ -46,30 +48,29 @@ QString privateKeyPath(const QString& printDirectory)
     return directory.absoluteFilePath(kPrivateKeyFile);
 }
 
-PrivateKey readPrivateKey(const QString& path)
+Result<PrivateKey> readPrivateKey(const QString& path)
 {
-    PrivateKey key;
-    key.path = QFileInfo(path).absoluteFilePath();
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
-        key.error = QStringLiteral("Не найден файл закрытого ключа \"%1\". Штрих-коды можно считать, "
-                                   "только когда файл \"%2\" лежит в папке %3.")
-                        .arg(key.path, kPrivateKeyFile, QFileInfo(key.path).absolutePath());
-        return key;
-    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return Error { QStringLiteral("Не найден файл закрытого ключа \"%1\". Штрих-коды можно считать, "
+                                      "только когда файл \"%2\" лежит в папке %3.")
+                           .arg(absolute, kPrivateKeyFile, QFileInfo(absolute).absolutePath()),
+            absolute };
     // The key lies in a folder the office fills; a pipe or a link to a device there must neither
     // hold the reading up nor be read without end.
-    ReadResult read = readBoundedFile(path, kKeyFileLimit);
-    if (!read.ok()) {
-        key.error = QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.").arg(key.path, read.error);
-    } else if (!looksLikePrivateBlob(read.bytes)) {
-        key.error = QStringLiteral("Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
-                                   "в формате CryptoAPI, %2 байт).")
-                        .arg(key.path)
-                        .arg(kPrivateBlobSize);
-    } else {
-        key.blob = std::move(read.bytes);
-    }
-    return key;
+    Result<QByteArray> read = readBoundedFile(path, kKeyFileLimit);
+    if (!read.ok())
+        return Error { QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.")
+                           .arg(absolute, read.error().message),
+            absolute };
+    if (!looksLikePrivateBlob(read.value()))
+        return Error { QStringLiteral(
+                           "Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
+                           "в формате CryptoAPI, %2 байт).")
+                           .arg(absolute)
+                           .arg(kPrivateBlobSize),
+            absolute };
+    return PrivateKey { std::move(read).value(), absolute };
 }
 
 OpenedSymbol openSymbol(QByteArrayView text, const PrivateKey& key)
@@ -142,21 +143,17 @@ StreamCheck checkStream(QByteArrayView compressed)
     return check;
 }
 
-UnsealedLine unsealLine(QByteArrayView text, const PrivateKey& key)
+Result<QByteArray, SymbolFailure> unsealLine(QByteArrayView text, const PrivateKey& key)
 {
-    UnsealedLine result;
     const OpenedSymbol opened = openSymbol(text, key);
-    if (opened.fault != SymbolFault::None) {
-        result.fault = opened.fault;
-        return result;
-    }
+    const SymbolFault fault = opened.fault;
+    if (fault != SymbolFault::None)
+        return SymbolFailure { { symbolFaultText(fault, key), QString() }, fault };
     const pack::BytesResult line = pack::gunzip(view(opened.plain));
-    if (!line.ok()) {
-        result.fault = SymbolFault::NotOurs;
-        return result;
-    }
-    result.line = fromBytes(line.bytes);
-    return result;
+    if (!line.ok())
+        return SymbolFailure { { symbolFaultText(SymbolFault::NotOurs, key), QString() },
+            SymbolFault::NotOurs };
+    return fromBytes(line.bytes);
 }
 
 } // namespace quillet::scan

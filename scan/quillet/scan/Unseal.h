@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,10 +11,7 @@ namespace quillet::scan {
 // a 1024-bit RSA key.
 struct PrivateKey {
     QByteArray blob;
-    QString path;  // where it was read from
-    QString error; // why it could not be used, for the user; empty when it can
-
-    bool ok() const { return error.isEmpty(); }
+    QString path; // where it was read from
 };
 
 inline const QString kPrivateKeyFile = QStringLiteral("private.key");
@@ -21,9 +20,9 @@ inline const QString kPrivateKeyFile = QStringLiteral("private.key");
 // in the working directory when nothing has been printed since the start.
 QString privateKeyPath(const QString& printDirectory);
 
-// Reads and checks the key file. A missing, unreadable or malformed file gives a message that
-// names the file.
-PrivateKey readPrivateKey(const QString& path);
+// Reads and checks the key file. A missing, unreadable or malformed file gives the message for
+// the user, which names the file, with the file as its subject.
+Result<PrivateKey> readPrivateKey(const QString& path);
 
 // Why a symbol's text does not open.
 enum class SymbolFault {
@@ -58,12 +57,13 @@ StreamCheck checkStream(QByteArrayView compressed);
 
 bool startsStream(QByteArrayView plain);
 
-// The whole unseal of one symbol's text into its section line (code page 1251 bytes): the fault,
-// or Complete with the line. A sealed text that decrypts but does not decompress is NotOurs.
-struct UnsealedLine {
-    SymbolFault fault = SymbolFault::None;
-    QByteArray line;
+// Why a symbol's text gave no line: the fault, and the message for the user that says it.
+struct SymbolFailure : Error {
+    SymbolFault fault = SymbolFault::NotOurs;
 };
-UnsealedLine unsealLine(QByteArrayView text, const PrivateKey& key);
+
+// The whole unseal of one symbol's text into its section line (code page 1251 bytes). A sealed
+// text that decrypts but does not decompress is NotOurs.
+Result<QByteArray, SymbolFailure> unsealLine(QByteArrayView text, const PrivateKey& key);
 
 } // namespace quillet::scan
