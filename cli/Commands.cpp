@@ -14,6 +14,7 @@
 #include "pack/Pack.h"
 #include "quillet/print/PrintRun.h"
 #include "quillet/print/SystemPrinters.h"
+#include "quillet/scan/Reading.h"
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
 #include "quillet/scan/SymbolCheck.h"
@@ -310,26 +311,12 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     bool failed = false;
     int symbols = 0;
     int unread = 0;
-    for (const QString& file : files) {
-        const scan::FileSymbols read = scan::readFileSymbols(file);
-        for (const QString& note : read.notes)
-            err << note << '\n';
-        if (!read.error.isEmpty()) {
-            err << read.error << '\n';
-            failed = true;
-            continue;
-        }
-        for (const scan::FileSymbol& found : read.symbols) {
-            ++symbols;
-            if (!addReadSymbol(collector, found.symbol, QFileInfo(file).fileName(), found.page, err))
-                failed = true;
-        }
-        for (const QString& line : scan::unreadPlacesText(read)) {
-            err << QFileInfo(file).fileName() << ", " << line << '\n';
-            failed = true;
-        }
-        unread += read.unread;
-    }
+    scan::readFilesInto(collector, files, [&](int file, const scan::ReadReport& report) {
+        tellReport(report, QFileInfo(files[file]).fileName(), err);
+        failed = failed || !report.good();
+        symbols += report.symbols;
+        unread += report.unread;
+    });
     return writeReadStatements(collector, symbols, unread, output, failed, out, err);
 }
 
@@ -344,15 +331,14 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
     return key;
 }
 
-bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
-                   QTextStream& err)
+void tellReport(const scan::ReadReport& report, const QString& source, QTextStream& err)
 {
-    const scan::SequenceInfo sequence{symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId};
-    const scan::ScanOutcome outcome = collector.add(symbol.bytes, sequence);
-    if (outcome.accepted())
-        return true;
-    err << source << ", страница " << page << ": " << scan::outcomeText(outcome, collector) << '\n';
-    return false;
+    for (const QString& note : report.notes)
+        err << note << '\n';
+    if (!report.error.isEmpty())
+        err << report.error << '\n';
+    for (const QString& problem : report.problems)
+        err << source << ", " << problem << '\n';
 }
 
 int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread, const QString& output,

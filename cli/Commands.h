@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillet/scan/Collector.h"
+#include "quillet/scan/Reading.h"
 #include "quillet/scan/SymbolFinder.h"
 #include "quillet/scan/Unseal.h"
 
@@ -15,10 +16,9 @@ namespace quillet::cli {
 // as bytes (UTF-8 text).
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err);
 
-// What `read` does with each symbol found: adds it to the statements; a symbol not taken is told
-// on `err` as "SOURCE, страница PAGE: why" and gives false.
-bool addReadSymbol(scan::StatementCollector& collector, const scan::FoundSymbol& symbol, const QString& source, int page,
-                   QTextStream& err);
+// What `read` says of a file or a scanned page read: its notes and error, then each problem as
+// "SOURCE, страница PAGE: …", on `err`.
+void tellReport(const scan::ReadReport& report, const QString& source, QTextStream& err);
 
 // The office's private key for `read`: KEY_PATH, or private.key in the working directory. A key
 // that cannot be used is told on `err` ("read: …").

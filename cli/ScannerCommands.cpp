@@ -2,7 +2,7 @@
 
 #include "Commands.h"
 
-#include "quillet/scan/ScanMessages.h"
+#include "quillet/scan/Reading.h"
 #include "quillet/scan/Scanner.h"
 #include "quillet/scan/SymbolFinder.h"
 #include "quillet/scan/Unseal.h"
@@ -142,22 +142,12 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
         scanned = scan::scanPages(
             request,
             [&](int page, const QImage& image) {
-                const scan::PageSymbols found = scan::findSymbols(image);
-                for (const scan::FoundSymbol& symbol : found.symbols) {
-                    ++symbols;
-                    if (!addReadSymbol(collector, symbol, QStringLiteral("Сканер"), page, err))
-                        failed = true;
-                }
-                // Where symbols were seen and not read, worded as for files.
-                scan::FileSymbols seen;
-                seen.unread = found.unread;
-                for (const QRect& place : found.unreadPlaces)
-                    seen.unreadPlaces.push_back({page, place, image.size()});
-                for (const QString& line : scan::unreadPlacesText(seen)) {
-                    err << "Сканер, " << line << '\n';
-                    failed = true;
-                }
-                unread += found.unread;
+                const scan::ReadReport report
+                    = scan::collectScannedPage(collector, page, scan::findSymbols(image), image.size());
+                tellReport(report, QStringLiteral("Сканер"), err);
+                failed = failed || !report.good();
+                symbols += report.symbols;
+                unread += report.unread;
                 err.flush();
             },
             &g_interrupted);

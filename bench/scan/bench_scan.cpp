@@ -96,6 +96,9 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The pages are printed and scanned before any timing starts, so that a profiler counting
+    // the benchmarks alone (callgrind --toggle-collect) counts only the reading.
+    pages();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -19,6 +22,13 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
         return 1;
+#ifdef __GLIBC__
+    // A page rendered at 300 dpi is larger than anything the allocator would keep: each page
+    // would be fresh memory that the kernel clears first (a sixth of the work of reading a
+    // PDF file). Kept on the heap, the memory of one page serves the next.
+    ::mallopt(M_MMAP_MAX, 0);
+    ::mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
     // Rasterising a PDF page needs a GUI application object; nothing is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

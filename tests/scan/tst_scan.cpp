@@ -7,9 +7,12 @@
 
 #include "quillet/RecordText.h"
 #include "quillet/scan/Collector.h"
+#include "quillet/scan/GreyImage.h"
 #include "quillet/scan/ScannedFiles.h"
 #include "quillet/scan/SymbolFinder.h"
 
+#include <QColorSpace>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +95,8 @@ private Q_SLOTS:
     void retriesReadWhatZxingAloneMisses_data();
     void retriesReadWhatZxingAloneMisses();
     void retriesPlaceASymbolZxingMisplaces();
+    void greyPagesAreQtsOwnConversion_data();
+    void greyPagesAreQtsOwnConversion();
 };
 
 void TestScan::sectionInSeveralSymbols_data()
@@ -539,6 +544,59 @@ void TestScan::retriesPlaceASymbolZxingMisplaces()
              qPrintable(u"bounds %1,%2 %3×%4"_s.arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
     if (printsWithDevelopmentKey())
         QVERIFY(unsealLine(found.symbols.front().bytes, developmentKey()).ok());
+}
+
+// An image of every grey level at every alpha, in random order over an odd width (so that no
+// row is a whole number of SIMD blocks), and optionally one coloured pixel.
+QImage greyLevels(QImage::Format format, bool coloured)
+{
+    QImage image(1237, 61, format);
+    std::mt19937 random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int level = int(random() % 256);
+            row[x] = qRgba(level, level, level, format == QImage::Format_RGB32 ? 255 : int(random() % 256));
+        }
+    }
+    if (coloured)
+        image.setPixel(1236, 60, qRgba(10, 200, 30, 255));
+    return image;
+}
+
+void TestScan::greyPagesAreQtsOwnConversion_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::newRow("grey RGB32") << greyLevels(QImage::Format_RGB32, false);
+    QTest::newRow("grey ARGB32") << greyLevels(QImage::Format_ARGB32, false);
+    QTest::newRow("coloured ARGB32") << greyLevels(QImage::Format_ARGB32, true);
+    QImage inAdobeRgb = greyLevels(QImage::Format_RGB32, false);
+    inAdobeRgb.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QTest::newRow("grey RGB32 in Adobe RGB") << inAdobeRgb;
+    QTest::newRow("premultiplied") << greyLevels(QImage::Format_ARGB32, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("indexed") << greyLevels(QImage::Format_RGB32, false).convertToFormat(QImage::Format_Indexed8);
+}
+
+// The reader's pages must be exactly what Qt's conversion makes of them, drawn on white or not:
+// a grey level off by one can move a binariser's threshold and change what a hard page reads.
+void TestScan::greyPagesAreQtsOwnConversion()
+{
+    QFETCH(QImage, image);
+    QImage onWhite(image.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, image);
+    const QImage expectedOnWhite = (image.hasAlphaChannel() ? onWhite : image).convertToFormat(QImage::Format_Grayscale8);
+    const QImage expected = image.convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(toGrey(image), expected);
+    // A page buffer reused: the page kept from before keeps its pixels.
+    QImage reused = toGrey(image);
+    const QImage kept = reused;
+    QImage other = image.copy();
+    other.invertPixels();
+    convertToGrey(other, reused, Transparency::Paper);
+    QCOMPARE(kept, expected);
+    convertToGrey(image, reused, Transparency::Paper);
+    QCOMPARE(reused, expectedOnWhite);
 }
 
 QTEST_MAIN(TestScan)

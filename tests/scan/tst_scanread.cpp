@@ -9,6 +9,8 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/RecordText.h"
 #include "quillet/scan/ModalForm.h"
+#include "quillet/scan/Reading.h"
+#include "quillet/scan/ScanMessages.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void statementGoesWhereOutSays_data();
     void statementGoesWhereOutSays();
     void fileReadAgainNamesTheSectionsAlreadyIn();
+    void eachFileIsReportedInTheSameWords();
     void craftedStatementsStayWhereTheyBelong_data();
     void craftedStatementsStayWhereTheyBelong();
 
@@ -261,6 +264,46 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
     form.readFiles({page});
     QVERIFY2(form.Label3->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
              qPrintable(form.Label3->text()));
+}
+
+// The reading that the dialog and quillet-cli both run: each file's sections taken, those read
+// before, the symbols refused by page, and a file that is no scan, each told as it is read.
+void TestScanRead::eachFileIsReportedInTheSameWords()
+{
+    QTemporaryDir dir;
+    const QStringList files{dir.filePath(u"page1.png"_s), dir.filePath(u"again.png"_s), dir.filePath(u"stranger.png"_s),
+                            dir.filePath(u"notes.txt"_s)};
+    QVERIFY(m_pages.first().save(files[0]));
+    QVERIFY(m_pages.first().save(files[1]));
+    QVERIFY(symbolPage({{sealLineForStranger(sectionLines(m_declaration).first())}}).save(files[2]));
+    QFile notes(files[3]);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a scan\n") > 0);
+    notes.close();
+
+    scan::StatementCollector collector(developmentKey(), scan::StatementCollector::Declarants::One);
+    std::vector<scan::ReadReport> reports;
+    QList<int> order;
+    const int read = scan::readFilesInto(collector, files, [&](int file, const scan::ReadReport& report) {
+        order.append(file);
+        reports.push_back(report);
+    });
+    QCOMPARE(read, 4);
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
+
+    QVERIFY(!reports[0].taken.isEmpty());
+    QVERIFY2(reports[0].good(), qPrintable(reports[0].problems.join(u'\n')));
+    QVERIFY(reports[1].taken.isEmpty());
+    QCOMPARE(reports[1].again, reports[0].taken);
+    QVERIFY(reports[1].good());
+    QCOMPARE(reports[2].problems,
+             QStringList{u"страница 1: "_s + scan::symbolFaultText(scan::SymbolFault::WrongKey, developmentKey())});
+    QVERIFY(!reports[2].good());
+    QVERIFY2(reports[3].error.contains(u"не является изображением"_s), qPrintable(reports[3].error));
+    QVERIFY(!reports[3].good());
+
+    // Stopped before it starts: nothing is read.
+    const std::atomic<bool> stop = true;
+    QCOMPARE(scan::readFilesInto(collector, files, {}, {.onPage = {}, .stop = &stop}), 0);
 }
 
 void TestScanRead::craftedStatementsStayWhereTheyBelong_data()

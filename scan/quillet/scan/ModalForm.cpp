@@ -4,6 +4,7 @@
 
 #include "quillet/TextRules.h"
 #include "quillet/platform/KeyboardLayout.h"
+#include "quillet/scan/Reading.h"
 #include "quillet/scan/ScanMessages.h"
 #include "quillet/scan/ScannedFiles.h"
 
@@ -191,24 +192,28 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
 {
     if (m_reading || paths.isEmpty())
         return;
-    // The pages are read and searched for symbols on a worker thread; the symbols are taken here,
-    // on the dialog's thread, once the files are read. Meanwhile this loop keeps every window
-    // drawn and the dialog answering, "Остановить" and "Отменить" included.
+    // The files are read and their symbols collected on a worker thread; nothing else touches the
+    // collector meanwhile, as the scan field and the buttons that read are disabled. This loop
+    // keeps every window drawn and the dialog answering, "Остановить" and "Отменить" included.
     m_stop = false;
     showReading(true);
-    std::vector<FileSymbols> results;
-    results.reserve(size_t(paths.size()));
+    std::vector<ReadReport> reports(size_t(paths.size()));
+    int filesRead = 0;
     QEventLoop loop;
-    QThread* worker = QThread::create([this, &paths, &results] {
-        for (qsizetype f = 0; f < paths.size() && !m_stop; ++f) {
-            ReadProgress progress;
-            progress.stop = &m_stop;
-            progress.onPage = [this, f, files = int(paths.size()), name = QFileInfo(paths[f]).fileName()](int page, int pageCount) {
-                QMetaObject::invokeMethod(
-                    this, [=, this] { showPage(int(f) + 1, files, name, page, pageCount); }, Qt::QueuedConnection);
-            };
-            results.push_back(readFileSymbols(paths[f], {}, {}, progress));
-        }
+    QThread* worker = QThread::create([this, &paths, &reports, &filesRead] {
+        FilesProgress progress;
+        progress.stop = &m_stop;
+        progress.onPage = [this, &paths](int file, int page, int pageCount) {
+            QMetaObject::invokeMethod(
+                this,
+                [=, this, files = int(paths.size()), name = QFileInfo(paths[file]).fileName()] {
+                    showPage(file + 1, files, name, page, pageCount);
+                },
+                Qt::QueuedConnection);
+        };
+        filesRead = readFilesInto(
+            m_collector, paths, [&reports](int file, const ReadReport& fileRead) { reports[size_t(file)] = fileRead; },
+            progress);
     });
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
@@ -219,51 +224,30 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
 
     QStringList lines;
     bool good = true;
-    for (size_t f = 0; f < results.size(); ++f) {
-        const QString path = paths[qsizetype(f)];
-        const QString name = QFileInfo(path).fileName();
-        const FileSymbols& read = results[f];
-        lines += read.notes;
-        if (!read.error.isEmpty()) {
-            lines.append(read.error);
+    for (int f = 0; f < filesRead; ++f) {
+        const ReadReport& fileRead = reports[size_t(f)];
+        lines += fileRead.notes;
+        if (!fileRead.error.isEmpty()) {
+            lines.append(fileRead.error);
             good = false;
             continue;
         }
-        QList<Section> taken;
-        QList<Section> again; // already read before this file: its symbols are not lost, only not new
-        QStringList refused;
-        for (const FileSymbol& found : read.symbols) {
-            const ScanOutcome outcome = m_collector.add(
-                found.symbol.bytes, {found.symbol.sequenceIndex, found.symbol.sequenceCount, found.symbol.sequenceId});
-            if (outcome.verdict == ScanVerdict::Taken && outcome.section)
-                taken.append(*outcome.section);
-            else if (outcome.verdict == ScanVerdict::Duplicate && outcome.section && !again.contains(*outcome.section))
-                again.append(*outcome.section);
-            else if (!outcome.accepted())
-                refused.append(QStringLiteral("стр. %1: %2").arg(found.page).arg(outcomeText(outcome, m_collector)));
-        }
-        again.removeIf([&](Section section) { return taken.contains(section); });
-        std::sort(taken.begin(), taken.end());
-        std::sort(again.begin(), again.end());
-        QString line = QStringLiteral("%1: страниц %2, штрих-кодов %3").arg(name).arg(read.pages).arg(read.symbols.size());
-        if (!taken.isEmpty())
-            line += QStringLiteral("; считаны разделы ") + sectionList(taken);
-        if (!again.isEmpty())
-            line += QStringLiteral("; уже были считаны разделы ") + sectionList(again);
+        QString line = QStringLiteral("%1: страниц %2, штрих-кодов %3")
+                           .arg(QFileInfo(paths[f]).fileName())
+                           .arg(fileRead.pages)
+                           .arg(fileRead.symbols);
+        if (!fileRead.taken.isEmpty())
+            line += QStringLiteral("; считаны разделы ") + sectionList(fileRead.taken);
+        if (!fileRead.again.isEmpty())
+            line += QStringLiteral("; уже были считаны разделы ") + sectionList(fileRead.again);
         lines.append(line + u'.');
-        if (read.stopped)
-            lines.append(QStringLiteral("Чтение остановлено после страницы %1; считанное сохранено.").arg(read.pages));
-        if (read.unread > 0) {
-            lines += unreadPlacesText(read);
-            good = false;
-        }
-        if (!refused.isEmpty()) {
-            lines += refused;
-            good = false;
-        }
+        if (fileRead.stopped)
+            lines.append(QStringLiteral("Чтение остановлено после страницы %1; считанное сохранено.").arg(fileRead.pages));
+        lines += fileRead.problems;
+        good = good && fileRead.good();
     }
-    if (results.size() < size_t(paths.size()))
-        lines.append(QStringLiteral("Не прочитаны файлы: %1.").arg(paths.size() - qsizetype(results.size())));
+    if (filesRead < paths.size())
+        lines.append(QStringLiteral("Не прочитаны файлы: %1.").arg(paths.size() - filesRead));
     if (!lines.isEmpty())
         report(lines.join(u'\n'), good);
     showProgress();
@@ -322,6 +306,7 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
     // symbols are taken here as it comes, and this loop keeps every window answering.
     m_stop = false;
     m_scanLines.clear();
+    m_scanGood = true;
     showReading(true);
     ProgressLabel->setText(QStringLiteral("Сканирование страницы 1…"));
     ScanRequest scan = request;
@@ -346,7 +331,9 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
             [this](int page, const QImage& image) {
                 PageSymbols found = findSymbols(image);
                 QMetaObject::invokeMethod(
-                    this, [this, page, found = std::move(found)] { takeScannedPage(page, found); }, Qt::QueuedConnection);
+                    this,
+                    [this, page, found = std::move(found), size = image.size()] { takeScannedPage(page, found, size); },
+                    Qt::QueuedConnection);
             },
             &m_stop);
     });
@@ -358,7 +345,7 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
     showReading(false);
 
     QStringList lines = result.notes + m_scanLines;
-    bool good = !lines.join(u'\n').contains(QStringLiteral("не принят")) && result.error.isEmpty();
+    bool good = m_scanGood && result.error.isEmpty();
     if (!result.error.isEmpty())
         lines.append(result.error);
     if (result.stopped)
@@ -370,27 +357,16 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
     showProgress();
 }
 
-void TPDF417ScanForm::takeScannedPage(int page, const PageSymbols& found)
+void TPDF417ScanForm::takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize)
 {
-    QList<Section> taken;
-    QStringList refused;
-    for (const FoundSymbol& symbol : found.symbols) {
-        const ScanOutcome outcome = m_collector.add(symbol.bytes, {symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId});
-        if (outcome.verdict == ScanVerdict::Taken && outcome.section)
-            taken.append(*outcome.section);
-        else if (!outcome.accepted())
-            refused.append(outcomeText(outcome, m_collector));
-    }
-    std::sort(taken.begin(), taken.end());
-    QString line = QStringLiteral("Страница %1: штрих-кодов %2").arg(page).arg(found.symbols.size());
-    if (!taken.isEmpty())
-        line += QStringLiteral("; считаны разделы ") + sectionList(taken);
-    if (found.unread > 0)
-        line += QStringLiteral("; не прочитано штрих-кодов: %1").arg(found.unread);
-    for (const QString& why : refused)
-        line += QStringLiteral("; не принят: ") + why;
+    const ReadReport pageRead = collectScannedPage(m_collector, page, found, pageSize);
+    QString line = QStringLiteral("Страница %1: штрих-кодов %2").arg(page).arg(pageRead.symbols);
+    if (!pageRead.taken.isEmpty())
+        line += QStringLiteral("; считаны разделы ") + sectionList(pageRead.taken);
     m_scanLines.append(line + u'.');
-    ProgressLabel->setText(line + QStringLiteral(" Сканирование страницы %1…").arg(page + 1));
+    m_scanLines += pageRead.problems;
+    m_scanGood = m_scanGood && pageRead.good();
+    ProgressLabel->setText(line + QStringLiteral(". Сканирование страницы %1…").arg(page + 1));
     showProgress();
 }
 

@@ -108,9 +108,10 @@ private:
     void showProgress();
     void showReading(bool reading);
     void showPage(int file, int files, const QString& name, int page, int pageCount);
-    void takeScannedPage(int page, const PageSymbols& found);
+    void takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize);
 
     QStringList m_scanLines; // what became of each page scanned
+    bool m_scanGood = true;  // every page scanned so far read without a problem
 
     StatementCollector m_collector;
     bool m_layoutSwitched = false;

@@ -38,11 +38,12 @@ QImage removeSpecks(const QImage& grey)
     // Across them a median would eat the narrowest bars and spaces.
     QImage out = grey.copy();
     const int h = grey.height();
+    const int w = grey.width();
     for (int y = 2; y + 2 < h; ++y) {
         const uchar* rows[5] = {grey.constScanLine(y - 2), grey.constScanLine(y - 1), grey.constScanLine(y),
                                 grey.constScanLine(y + 1), grey.constScanLine(y + 2)};
         uchar* target = out.scanLine(y);
-        for (int x = 0; x < grey.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             std::array<uchar, 5> v{rows[0][x], rows[1][x], rows[2][x], rows[3][x], rows[4][x]};
             std::nth_element(v.begin(), v.begin() + 2, v.end());
             target[x] = v[2];
@@ -138,10 +139,12 @@ QImage sharpen(const QImage& grey, double sigma, double amount)
 double speckleShare(const QImage& grey)
 {
     long long sampled = 0, specks = 0;
-    const int step = std::max(1, grey.height() / 120);
-    for (int y = 0; y < grey.height(); y += step) {
+    const int width = grey.width();
+    const int height = grey.height();
+    const int step = std::max(1, height / 120);
+    for (int y = 0; y < height; y += step) {
         const uchar* row = grey.constScanLine(y);
-        for (int x = 1; x + 1 < grey.width(); ++x) {
+        for (int x = 1; x + 1 < width; ++x) {
             ++sampled;
             const int left = row[x - 1], right = row[x + 1], v = row[x];
             if (std::abs(left - right) < 40 && std::abs(2 * v - left - right) > 2 * 110)

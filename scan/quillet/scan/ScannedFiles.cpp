@@ -1,6 +1,7 @@
 #include "quillet/scan/ScannedFiles.h"
 
 #include "quillet/Files.h"
+#include "quillet/scan/GreyImage.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QImageReader>
-#include <QPainter>
 #include <QPdfDocument>
 
 #include <cerrno>
@@ -45,19 +45,6 @@ QString reducedNote(const QString& path, int page, const QSize& from, const QSiz
         .arg(maxPixels / 1'000'000);
 }
 
-// Transparent parts of a page (a PDF page is rendered on a transparent background) are paper.
-QImage onWhite(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage white(image.size(), QImage::Format_RGB32);
-    white.fill(Qt::white);
-    QPainter painter(&white);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return white;
-}
-
 PagesResult readPdf(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
                     const PageLimits& limits, const ReadProgress& progress)
 {
@@ -76,6 +63,7 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
                                 .arg(QFileInfo(path).fileName())
                                 .arg(limits.maxPages)
                                 .arg(document.pageCount()));
+    QImage grey;
     for (int i = std::max(0, limits.firstPage - 1); i < pages; ++i) {
         if (progress.stopRequested()) {
             result.stopped = true;
@@ -92,11 +80,15 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
             continue;
         QPdfDocumentRenderOptions options;
         options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Grayscale);
-        const QImage image = onWhite(document.render(i, size, options));
-        if (image.isNull())
+        QImage rendered = document.render(i, size, options);
+        if (rendered.isNull())
             continue;
+        // Transparent parts of the page (it is rendered on a transparent background) are paper.
+        // The grey page's pixels serve every page of the same size in turn.
+        convertToGrey(rendered, grey, Transparency::Paper);
+        rendered = QImage();
         ++result.pages;
-        visit(i + 1, image);
+        visit(i + 1, grey);
     }
     return result;
 }
@@ -158,7 +150,8 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
                 reader.setScaledSize(QSize());
             }
         }
-        const QImage image = onWhite(reader.read());
+        // Transparent parts of a scan are paper.
+        const QImage image = toGrey(reader.read(), Transparency::Paper);
         if (image.isNull()) {
             // The reader's own reason is in English and says no more than this.
             if (page == 1)

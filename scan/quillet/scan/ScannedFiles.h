@@ -58,8 +58,9 @@ struct PagesResult {
 };
 
 // Scanned images (PNG, JPEG, TIFF with all its pages, BMP, whatever Qt reads) and PDF files
-// (every page rasterised): calls `visit` with each page in turn, numbered from 1, so that only
-// one page is held at a time.
+// (every page rasterised): calls `visit` with each page in turn, numbered from 1, in 8-bit grey
+// with transparent parts white, so that only one page is held at a time. The pixels of a page
+// serve the next one of its size unless the visitor keeps the image (it then keeps a copy).
 PagesResult readPages(const QString& path, const std::function<void(int page, const QImage&)>& visit,
                       const PageLimits& limits = {}, const ReadProgress& progress = {});
 

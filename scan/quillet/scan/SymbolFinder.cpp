@@ -1,5 +1,6 @@
 #include "quillet/scan/SymbolFinder.h"
 
+#include "quillet/scan/GreyImage.h"
 #include "quillet/scan/Restoration.h"
 
 #include <QPainter>
@@ -15,12 +16,6 @@
 namespace quillet::scan {
 
 namespace {
-
-QImage toGrey(const QImage& image)
-{
-    return image.format() == QImage::Format_Grayscale8 ? image
-                                                       : image.convertToFormat(QImage::Format_Grayscale8);
-}
 
 // Reads every PDF417 symbol of a grey image; `toPage` maps the image's pixels to the page's.
 std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, const QTransform& toPage)
@@ -112,12 +107,16 @@ struct StartColumn {
 // The grey level between ink and paper: Otsu's threshold of the histogram.
 int inkThreshold(const QImage& grey)
 {
-    std::array<double, 256> histogram{};
-    for (int y = 0; y < grey.height(); y += 2) {
+    std::array<qint64, 256> counts{};
+    const int width = grey.width();
+    const int height = grey.height();
+    for (int y = 0; y < height; y += 2) {
         const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); x += 2)
-            histogram[row[x]] += 1;
+        for (int x = 0; x < width; x += 2)
+            ++counts[row[x]];
     }
+    std::array<double, 256> histogram{};
+    std::copy(counts.begin(), counts.end(), histogram.begin());
     double total = 0, sum = 0;
     for (int i = 0; i < 256; ++i) {
         total += histogram[i];
@@ -172,17 +171,19 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
 {
     const int threshold = inkThreshold(grey);
     // A row of a symbol is at least five pixels high even at 200 dpi: every few rows suffice.
-    const int rowStep = std::max(2, grey.height() / 700);
+    const int width = grey.width();
+    const int height = grey.height();
+    const int rowStep = std::max(2, height / 700);
     std::vector<StartHit> hits;
     std::vector<int> runs;
     std::vector<int> runStart;
-    for (int y = 0; y < grey.height(); y += rowStep) {
+    for (int y = 0; y < height; y += rowStep) {
         const uchar* row = grey.constScanLine(y);
         runs.clear();
         runStart.clear();
         bool dark = false;
         int length = 0;
-        for (int x = 0; x < grey.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const bool d = row[x] <= threshold;
             if (d == dark) {
                 ++length;
@@ -194,7 +195,7 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
             length = 1;
         }
         runs.push_back(length);
-        runStart.push_back(grey.width() - length);
+        runStart.push_back(width - length);
         // runs alternate light, dark, light, ... from the first one (light).
         for (size_t i = 1; i + kStartPattern.size() <= runs.size(); i += 2) {
             double module = 0;
@@ -299,7 +300,7 @@ QImage straightened(const QImage& grey, const QRect& area, double degrees, doubl
         painter.drawImage(area.topLeft(), grey.copy(area));
     }
     toPage = forward.inverted();
-    return canvas.convertToFormat(QImage::Format_Grayscale8);
+    return toGrey(canvas);
 }
 
 // Adds the symbols a retry on `column`'s place read that are not known yet. One already known
