@@ -26,6 +26,7 @@ QUILLET_PACKAGES=(
   qt6-translations-l10n           # Qt's own Russian texts: message box buttons, file and print dialogs
   libxlsxwriter-dev iso-codes     # the office's register and extract as spreadsheets; country names
   python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently
+  clang-format                    # the sources' format, checked by a test
 )
 
 quillet_install_packages() {
