@@ -1,7 +1,7 @@
+#include "quillet/Files.h"
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
-#include "quillet/Files.h"
 #include "quillet/app/Startup.h"
 #include "quillet/app/Translations.h"
 
@@ -22,7 +22,7 @@ namespace {
 QIcon windowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 64, 128}) {
+    for (const int size : { 16, 32, 64, 128 }) {
         QFile file(QStringLiteral(":/icon/%1.argb").arg(size));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -31,7 +31,7 @@ QIcon windowIcon()
         if (bytes.size() != 8 + qsizetype(size) * size * 4)
             continue;
         const QImage image(reinterpret_cast<const uchar*>(bytes.constData()) + 8, size, size,
-                           QImage::Format_ARGB32_Premultiplied);
+            QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image.copy()));
     }
     return icon;
@@ -57,7 +57,8 @@ int main(int argc, char* argv[])
 
     quillet::app::MessageBoxSink messages;
     // However it was started, the window works in its own folder.
-    const QString home = quillet::app::workingDirectoryFor(qEnvironmentVariable("QUILLET_HOME"), QDir::homePath());
+    const QString home
+        = quillet::app::workingDirectoryFor(qEnvironmentVariable("QUILLET_HOME"), QDir::homePath());
     if (const quillet::Result<void> entered = quillet::app::enterWorkingDirectory(home); !entered.ok()) {
         messages.error(entered.error().message);
         return 1;

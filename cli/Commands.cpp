@@ -71,7 +71,8 @@ const QString kUsage = QStringLiteral(
     "  --help          Show this text.\n"
     "  --version       Show the program's version.\n"
     "\n"
-    "Messages go to standard error; the exit status is 1 when a command fails.\n").arg(registerUsage());
+    "Messages go to standard error; the exit status is 1 when a command fails.\n")
+                           .arg(registerUsage());
 
 // The help in the user's language.
 const QString& usage()
@@ -86,8 +87,7 @@ public:
     explicit StreamMessages(QTextStream& err, bool answerYes = false)
         : m_err(err)
         , m_answerYes(answerYes)
-    {
-    }
+    { }
 
     MessageAnswer show(const Message& message) override
     {
@@ -120,7 +120,8 @@ bool loadForCommand(const QString& file, Declaration& declaration, MessageSink& 
 int show(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1) {
-        err << say(u"show: expected one declaration file", u"show: нужен один файл справки") << "\n\n" << usage();
+        err << say(u"show: expected one declaration file", u"show: нужен один файл справки") << "\n\n"
+            << usage();
         return 2;
     }
     StreamMessages messages(err);
@@ -153,7 +154,8 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
         }
     }
     if (file.isEmpty()) {
-        err << say(u"print: expected a declaration file", u"print: не указан файл справки") << "\n\n" << usage();
+        err << say(u"print: expected a declaration file", u"print: не указан файл справки") << "\n\n"
+            << usage();
         return 2;
     }
     StreamMessages messages(err, yes);
@@ -170,7 +172,8 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!result.outputPath.isEmpty())
         out << "Справка сохранена в файл: " << result.outputPath << " (страниц: " << result.pages << ")\n";
     else
-        out << "Справка отправлена на принтер " << result.printerName << " (страниц: " << result.pages << ")\n";
+        out << "Справка отправлена на принтер " << result.printerName << " (страниц: " << result.pages
+            << ")\n";
     return 0;
 }
 
@@ -201,7 +204,7 @@ int seal(const QStringList& args, QIODevice& in, QTextStream& out, QTextStream& 
     const QString line = QString::fromUtf8(*input);
     if (!fitsCp1251(line)) {
         err << say(u"seal: the line holds characters that code page 1251 cannot carry",
-                   u"seal: в строке есть знаки, которых нет в кодировке 1251")
+            u"seal: в строке есть знаки, которых нет в кодировке 1251")
             << '\n';
         return 1;
     }
@@ -260,11 +263,11 @@ bool namesFolder(const QString& out)
 // its automatic name inside), else automatic names in OUT or the working directory, never two
 // statements to one file.
 QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements, const QString& out,
-                        const QList<Declaration>& declarations)
+    const QList<Declaration>& declarations)
 {
     const bool oneFile = statements.size() == 1 && !out.isEmpty() && !namesFolder(out);
     if (oneFile)
-        return {out};
+        return { out };
     const QDir folder(out.isEmpty() ? QDir::currentPath() : out);
     QStringList paths;
     for (const Declaration& declaration : declarations) {
@@ -299,8 +302,9 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     if (files.isEmpty()) {
         err << say(u"read: expected one or more scanned images or PDF files",
-                   u"read: не указаны сканы или файлы PDF")
-            << "\n\n" << usage();
+            u"read: не указаны сканы или файлы PDF")
+            << "\n\n"
+            << usage();
         return 2;
     }
     const Result<scan::PrivateKey> key = readOfficeKey(keyPath, err);
@@ -341,8 +345,8 @@ void tellReport(const scan::ReadReport& report, const QString& source, QTextStre
         err << source << ", " << problem << '\n';
 }
 
-int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread, const QString& output,
-                        bool failed, QTextStream& out, QTextStream& err)
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread,
+    const QString& output, bool failed, QTextStream& out, QTextStream& err)
 {
     if (collector.joinLimitReached()) {
         err << "Части разделов, напечатанных несколькими штрих-кодами, больше не соединялись: "

@@ -28,7 +28,7 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
 // on `out` and writes the statements as declaration files where OUT says (see the usage text).
 // `symbols` is the number of symbols found, `unread` the places where a symbol was seen and not
 // read, `failed` whether anything failed before. Returns the exit status.
-int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread, const QString& output,
-                        bool failed, QTextStream& out, QTextStream& err);
+int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread,
+    const QString& output, bool failed, QTextStream& out, QTextStream& err);
 
 } // namespace quillet::cli

@@ -75,6 +75,7 @@ const QString kUsageRussian = QStringLiteral(
     "  --version       Показать версию программы.\n"
     "\n"
     "Сообщения выводятся в стандартный поток ошибок; код возврата 1, если команда не выполнена.\n"
-    "Руководство: man -L ru quillet-cli.\n").arg(registerUsageRussian());
+    "Руководство: man -L ru quillet-cli.\n")
+                                  .arg(registerUsageRussian());
 
 } // namespace quillet::cli

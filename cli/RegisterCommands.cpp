@@ -16,27 +16,27 @@ namespace quillet::cli {
 QString registerUsage()
 {
     return QStringLiteral(
-    "  register [-o OUT] FILE_OR_FOLDER...\n"
-    "                  The register of statements received: the declaration files given and those\n"
-    "                  in the folders given, grouped by official and reporting year, one row per\n"
-    "                  statement (whom it is about, form code, fill date, whether all eight\n"
-    "                  sections are there, annual income, counts of real estate, vehicles,\n"
-    "                  accounts and obligations); of two statements of one person and year the\n"
-    "                  one filled in later is in force.\n"
-    "  publish [-o OUT] FILE_OR_FOLDER...\n"
-    "                  The extract for the official website from the statements in force: per\n"
-    "                  official a row with name and position, then the spouse and each minor child\n"
-    "                  (not named); income, real estate owned and in use (kind, area, country),\n"
-    "                  vehicles owned (kind, make). Nothing else is published.\n"
-    "  compare [-o OUT] OLD NEW\n"
-    "                  What changed from last year: OLD and NEW are two declaration files, or two\n"
-    "                  folders matched by official and family member. Lists the income change in\n"
-    "                  roubles and per cent, and the real estate, vehicles, accounts and\n"
-    "                  obligations that appeared or disappeared.\n"
-    "                  OUT's extension decides its format: .xlsx, .html, .csv (UTF-8, ';') or .txt;\n"
-    "                  without -o a plain-text table goes to standard output. OUT is written whole\n"
-    "                  or not at all. A file that is skipped is told on standard error, and the exit\n"
-    "                  status is then 1.\n");
+        "  register [-o OUT] FILE_OR_FOLDER...\n"
+        "                  The register of statements received: the declaration files given and those\n"
+        "                  in the folders given, grouped by official and reporting year, one row per\n"
+        "                  statement (whom it is about, form code, fill date, whether all eight\n"
+        "                  sections are there, annual income, counts of real estate, vehicles,\n"
+        "                  accounts and obligations); of two statements of one person and year the\n"
+        "                  one filled in later is in force.\n"
+        "  publish [-o OUT] FILE_OR_FOLDER...\n"
+        "                  The extract for the official website from the statements in force: per\n"
+        "                  official a row with name and position, then the spouse and each minor child\n"
+        "                  (not named); income, real estate owned and in use (kind, area, country),\n"
+        "                  vehicles owned (kind, make). Nothing else is published.\n"
+        "  compare [-o OUT] OLD NEW\n"
+        "                  What changed from last year: OLD and NEW are two declaration files, or two\n"
+        "                  folders matched by official and family member. Lists the income change in\n"
+        "                  roubles and per cent, and the real estate, vehicles, accounts and\n"
+        "                  obligations that appeared or disappeared.\n"
+        "                  OUT's extension decides its format: .xlsx, .html, .csv (UTF-8, ';') or .txt;\n"
+        "                  without -o a plain-text table goes to standard output. OUT is written whole\n"
+        "                  or not at all. A file that is skipped is told on standard error, and the exit\n"
+        "                  status is then 1.\n");
 }
 
 QString registerUsageRussian()
@@ -100,7 +100,7 @@ void tellProblems(const QList<RegisterProblem>& problems, QTextStream& err)
 // The tables to OUT (whole or not at all) or, without OUT, as text to standard output; false
 // with the reason told when OUT cannot be written.
 bool writeTables(const QString& command, const QString& output, const QList<ReportTable>& tables,
-                 const QString& title, QTextStream& out, QTextStream& err)
+    const QString& title, QTextStream& out, QTextStream& err)
 {
     if (output.isEmpty()) {
         out << reportText(tables);
@@ -145,7 +145,8 @@ int registerStatements(const QStringList& args, QTextStream& out, QTextStream& e
         err << "register: ни одной справки не прочитано\n";
         return 1;
     }
-    if (!writeTables(u"register"_s, parsed->output, {registerTable(reg)}, u"Реестр принятых справок"_s, out, err))
+    if (!writeTables(
+            u"register"_s, parsed->output, { registerTable(reg) }, u"Реестр принятых справок"_s, out, err))
         return 1;
     return reg.anythingSkipped() ? 1 : 0;
 }
@@ -171,7 +172,8 @@ int publishStatements(const QStringList& args, QTextStream& out, QTextStream& er
     const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
     if (!writeTables(u"publish"_s, parsed->output, tables, title, out, err))
         return 1;
-    const bool skipped = std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; });
+    const bool skipped
+        = std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; });
     return skipped ? 1 : 0;
 }
 
@@ -204,8 +206,8 @@ int compareStatements(const QStringList& args, QTextStream& out, QTextStream& er
                 << newer.value().personName() << '\n';
         comparisons.append(quillet::compareStatements(older.value(), newer.value()));
     } else {
-        const StatementRegister older = readRegister({oldPath});
-        const StatementRegister newer = readRegister({newPath});
+        const StatementRegister older = readRegister({ oldPath });
+        const StatementRegister newer = readRegister({ newPath });
         tellProblems(older.problems, err);
         tellProblems(newer.problems, err);
         skipped = older.anythingSkipped() || newer.anythingSkipped();
@@ -218,8 +220,8 @@ int compareStatements(const QStringList& args, QTextStream& out, QTextStream& er
     if (parsed->output.isEmpty()) {
         out << comparisonText(comparisons);
         out.flush();
-    } else if (!writeTables(u"compare"_s, parsed->output, {comparisonTable(comparisons)},
-                            u"Изменения по сравнению с прошлым годом"_s, out, err)) {
+    } else if (!writeTables(u"compare"_s, parsed->output, { comparisonTable(comparisons) },
+                   u"Изменения по сравнению с прошлым годом"_s, out, err)) {
         return 1;
     }
     return skipped ? 1 : 0;

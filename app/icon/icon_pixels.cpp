@@ -14,7 +14,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s OUTPUT INPUT.png\n", argv[0]);
         return 2;
     }
-    const QImage image = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image
+        = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         std::fprintf(stderr, "%s: not an image\n", argv[2]);
         return 1;
@@ -23,7 +24,7 @@ int main(int argc, char* argv[])
     if (!out.open(QIODevice::WriteOnly))
         return 1;
     QByteArray bytes;
-    for (const quint32 value : {quint32(image.width()), quint32(image.height())})
+    for (const quint32 value : { quint32(image.width()), quint32(image.height()) })
         for (int shift = 0; shift < 32; shift += 8)
             bytes.append(char((value >> shift) & 0xff));
     for (int y = 0; y < image.height(); ++y)

@@ -20,7 +20,7 @@ bool choosePrinter(QWidget* owner, QString* chosen)
     return true;
 }
 
-const quillet::app::PrintersModule kModule{
+const quillet::app::PrintersModule kModule {
     .defaultPrinterName = quillet::print::defaultPrinterName,
     .printFile = quillet::print::printFile,
     .choosePrinter = choosePrinter,

@@ -7,7 +7,8 @@
 
 namespace {
 
-bool scanStatement(QWidget* owner, const QString& keyDirectory, quillet::MessageSink& messages, QStringList* lines)
+bool scanStatement(
+    QWidget* owner, const QString& keyDirectory, quillet::MessageSink& messages, QStringList* lines)
 {
     std::optional<QStringList> read = quillet::scan::runScanDialog(owner, keyDirectory, messages);
     if (!read)
@@ -16,7 +17,7 @@ bool scanStatement(QWidget* owner, const QString& keyDirectory, quillet::Message
     return true;
 }
 
-const quillet::app::ReaderModule kModule{
+const quillet::app::ReaderModule kModule {
     .readDrawnSymbol = quillet::scan::readDrawnSymbol,
     .scanStatement = scanStatement,
 };

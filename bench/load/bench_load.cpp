@@ -32,21 +32,23 @@ quillet::Declaration largeDeclaration(int tableRows)
     d.title.patronymic = QStringLiteral("Иванович");
     d.title.fillDate = QStringLiteral("30.04.2010");
     for (int i = 0; i < 100; ++i)
-        d.income.otherIncomes.append({QStringLiteral("Доход %1").arg(i), QString::number(1000 + i)});
+        d.income.otherIncomes.append({ QStringLiteral("Доход %1").arg(i), QString::number(1000 + i) });
     for (int kind = 1; kind <= RealEstateSection::kKindCount; ++kind)
         for (int i = 0; i < 99; ++i)
-            d.realEstate.addObject(kind, {QStringLiteral("Объект %1").arg(i), QStringLiteral("собственность"),
-                                          QStringLiteral("г. Москва, ул. Ленина, %1").arg(i), QStringLiteral("54,3")});
+            d.realEstate.addObject(kind,
+                { QStringLiteral("Объект %1").arg(i), QStringLiteral("собственность"),
+                    QStringLiteral("г. Москва, ул. Ленина, %1").arg(i), QStringLiteral("54,3") });
     for (int kind = 1; kind <= VehicleSection::kKindCount; ++kind)
         for (int i = 0; i < 99; ++i)
-            d.vehicles.addObject(kind, {QStringLiteral("Марка %1").arg(i), QStringLiteral("собственность"),
-                                        QStringLiteral("ГИБДД г. Москвы")});
+            d.vehicles.addObject(kind,
+                { QStringLiteral("Марка %1").arg(i), QStringLiteral("собственность"),
+                    QStringLiteral("ГИБДД г. Москвы") });
     for (TableSection& table : d.tables) {
         table.rows.clear();
         for (int i = 0; i < tableRows; ++i)
-            table.rows.append(TableRow{{QStringLiteral("Наименование %1").arg(i), QStringLiteral("40817810938160925982"),
-                                QStringLiteral("15.03.2005"), QStringLiteral("Вклад до востребования"),
-                                QString::number(15230 + i)}});
+            table.rows.append(TableRow { { QStringLiteral("Наименование %1").arg(i),
+                QStringLiteral("40817810938160925982"), QStringLiteral("15.03.2005"),
+                QStringLiteral("Вклад до востребования"), QString::number(15230 + i) } });
     }
     return d;
 }
@@ -106,7 +108,13 @@ void BM_LoadLarge(benchmark::State& state)
     loadInto(state, workingDirectory().path(), file);
     state.SetComplexityN(rows);
 }
-BENCHMARK(BM_LoadLarge)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLarge)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

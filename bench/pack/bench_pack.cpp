@@ -18,7 +18,7 @@ namespace {
 std::string fixture(const char* relativePath)
 {
     std::ifstream file(std::string(QUILLET_FIXTURES_DIR "/") + relativePath, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
     if (bytes.empty()) {
         std::cerr << "missing fixture " << relativePath << '\n';
         std::exit(1);
@@ -96,6 +96,6 @@ void sealStepGzip(benchmark::State& state)
 }
 BENCHMARK(sealStepGzip);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

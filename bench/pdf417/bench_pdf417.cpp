@@ -38,7 +38,7 @@ std::string binaryBytes(int length)
 
 std::span<const std::uint8_t> bytesOf(const std::string& s)
 {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+    return { reinterpret_cast<const std::uint8_t*>(s.data()), s.size() };
 }
 
 void encodeWithQuillet(benchmark::State& state, const std::string& input)
@@ -55,7 +55,8 @@ void encodeWithQuillet(benchmark::State& state, const std::string& input)
     }
     state.counters["rows"] = rows;
     state.counters["columns"] = quillet::pdf417::kDataColumns;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
 }
 
 void encodeWithZint(benchmark::State& state, const std::string& input)
@@ -64,11 +65,11 @@ void encodeWithZint(benchmark::State& state, const std::string& input)
     for (auto _ : state) {
         zint_symbol* symbol = ZBarcode_Create();
         symbol->symbology = BARCODE_PDF417;
-        symbol->option_1 = 5;  // error-correction level
+        symbol->option_1 = 5; // error-correction level
         symbol->option_2 = 15; // data columns
         symbol->input_mode = DATA_MODE;
-        const int result = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(input.data()),
-                                           static_cast<int>(input.size()));
+        const int result = ZBarcode_Encode(
+            symbol, reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size()));
         if (result >= ZINT_ERROR) {
             state.SkipWithError(symbol->errtxt);
             ZBarcode_Delete(symbol);
@@ -82,21 +83,25 @@ void encodeWithZint(benchmark::State& state, const std::string& input)
     state.counters["rows"] = rows;
     // Row width = 17 x (columns + 4) + 1 modules.
     state.counters["columns"] = (width - 1) / 17 - 4;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
 }
 
 // The whole printing path: encode, lay out the dark runs and map them onto the page.
 void printWithQuillet(benchmark::State& state, const std::string& input)
 {
     long long filled = 0;
-    const Pdf417Surface surface{&filled, [](void* context, int, int, int, int) { ++*static_cast<long long*>(context); }};
+    const Pdf417Surface surface { &filled,
+        [](void* context, int, int, int, int) { ++*static_cast<long long*>(context); } };
     for (auto _ : state) {
-        const int h = printPDF4172(reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size()),
-                                   &surface, 3500, -1000);
+        const int h = printPDF4172(reinterpret_cast<const unsigned char*>(input.data()),
+            static_cast<int>(input.size()), &surface, 3500, -1000);
         benchmark::DoNotOptimize(h);
     }
-    state.counters["rects"] = benchmark::Counter(static_cast<double>(filled), benchmark::Counter::kAvgIterations);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
+    state.counters["rects"]
+        = benchmark::Counter(static_cast<double>(filled), benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
 }
 
 const std::string kSealed1024 = sealedText(1024);

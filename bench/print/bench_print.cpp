@@ -29,12 +29,12 @@ Declaration withRows(int n)
     testing::setFormCode(d.title, 5);
     d.income.otherIncomes.clear();
     for (int i = 0; i < n; ++i)
-        d.income.otherIncomes.append({QStringLiteral("Доход номер %1").arg(i), QString::number(1000 + i)});
+        d.income.otherIncomes.append({ QStringLiteral("Доход номер %1").arg(i), QString::number(1000 + i) });
     for (TableSection& table : d.tables) {
         table.rows.clear();
         for (int i = 0; i < n; ++i)
-            table.rows.append(TableRow{{QStringLiteral("Строка %1").arg(i), QStringLiteral("вторая графа"),
-                                        QStringLiteral("1000"), QStringLiteral("5"), QStringLiteral("5000")}});
+            table.rows.append(TableRow { { QStringLiteral("Строка %1").arg(i), QStringLiteral("вторая графа"),
+                QStringLiteral("1000"), QStringLiteral("5"), QStringLiteral("5000") } });
     }
     return d;
 }
@@ -56,19 +56,19 @@ void printToPdf(benchmark::State& state, const Declaration& declaration)
     }
     state.counters["pages"] = pages;
     // Time per page: iterations x pages, inverted.
-    state.counters["per_page"] = benchmark::Counter(double(state.iterations()) * pages,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_page"] = benchmark::Counter(
+        double(state.iterations()) * pages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 Declaration withFlats(int n)
 {
     Declaration d = withRows(1);
-    d.realEstate = RealEstateSection{};
+    d.realEstate = RealEstateSection {};
     for (int i = 0; i < n; ++i)
         d.realEstate.addObject(RealEstateKind::Flat,
-                               {QStringLiteral("Квартира %1").arg(i), QStringLiteral("индивидуальная"),
-                                QStringLiteral("г. Москва, ул. Тверская, д. %1, кв. %2").arg(1 + i / 100).arg(1 + i % 100),
-                                QString::number(30 + i % 70)});
+            { QStringLiteral("Квартира %1").arg(i), QStringLiteral("индивидуальная"),
+                QStringLiteral("г. Москва, ул. Тверская, д. %1, кв. %2").arg(1 + i / 100).arg(1 + i % 100),
+                QString::number(30 + i % 70) });
     return d;
 }
 
@@ -102,8 +102,8 @@ BENCHMARK(BM_PrintLargeDeclaration)->Unit(benchmark::kMillisecond)->MeasureProce
 void checkSymbols(benchmark::State& state, const Declaration& declaration)
 {
     RecordingMessages messages;
-    const print::StatementDrawing drawing =
-        print::drawStatement(declaration, testing::testEnvironment(), messages, nullptr);
+    const print::StatementDrawing drawing
+        = print::drawStatement(declaration, testing::testEnvironment(), messages, nullptr);
     for (auto _ : state) {
         if (!print::checkSymbolsReadBack(drawing.symbols, scan::readDrawnSymbol).isEmpty())
             state.SkipWithError("a symbol does not read back");
@@ -127,19 +127,31 @@ void BM_PrintRows(benchmark::State& state)
 {
     printToPdf(state, withRows(int(state.range(0))));
 }
-BENCHMARK(BM_PrintRows)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PrintRows)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_PrintFlats(benchmark::State& state)
 {
     printToPdf(state, withFlats(int(state.range(0))));
 }
-BENCHMARK(BM_PrintFlats)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PrintFlats)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

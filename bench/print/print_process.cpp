@@ -34,7 +34,7 @@ double seconds(const timeval& t)
 // One run of `program print EXAMPLE -o OUTPUT`, its output thrown away; nothing on failure.
 bool runOnce(const std::string& program, const std::string& output, Run& run)
 {
-    std::vector<std::string> words{program, "print", QUILLET_EXAMPLES_DIR "/sample.qlt", "-o", output};
+    std::vector<std::string> words { program, "print", QUILLET_EXAMPLES_DIR "/sample.qlt", "-o", output };
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -50,7 +50,7 @@ bool runOnce(const std::string& program, const std::string& output, Run& run)
     if (spawned != 0)
         return false;
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -73,9 +73,9 @@ void report(const char* name, const std::vector<Run>& runs)
         cpu.push_back(run.cpu);
         wall.push_back(run.wall);
     }
-    std::printf("%-10s runs %zu  cpu median %.3f s (min %.3f, max %.3f)  wall median %.3f s\n", name, runs.size(),
-                median(cpu), *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
-                median(wall));
+    std::printf("%-10s runs %zu  cpu median %.3f s (min %.3f, max %.3f)  wall median %.3f s\n", name,
+        runs.size(), median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+        *std::max_element(cpu.begin(), cpu.end()), median(wall));
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void report(const char* name, const std::vector<Run>& runs)
 int main(int argc, char** argv)
 {
     int runs = 15;
-    std::vector<std::string> programs{QUILLET_CLI};
+    std::vector<std::string> programs { QUILLET_CLI };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc)

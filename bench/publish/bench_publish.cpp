@@ -30,8 +30,9 @@ QString folderOf(int count)
     if (dir)
         return dir->path(); // one folder per size, made once for the whole run
     dir = std::make_unique<QTemporaryDir>();
-    const SystemInfo system{u"Linux,6.1.0"_s, QString()};
-    const QStringList relations{QString(), u"супруги"_s, u"несовершеннолетнего сына"_s, u"несовершеннолетней дочери"_s};
+    const SystemInfo system { u"Linux,6.1.0"_s, QString() };
+    const QStringList relations { QString(), u"супруги"_s, u"несовершеннолетнего сына"_s,
+        u"несовершеннолетней дочери"_s };
     for (int i = 0; i < count; ++i) {
         const int official = i / 4;
         Declaration d;
@@ -50,21 +51,26 @@ QString folderOf(int count)
             t.relativeBirthDate = u"0%1.05.200%1"_s.arg(i % 4);
         }
         d.income.amounts[0] = QString::number(100000 + i * 37);
-        d.income.otherIncomes = {{u"Пенсия"_s, u"1000,50"_s}};
-        const QString where = official % 10 == 0 ? u"Болгария, г. Варна"_s : u"г. Москва, ул. Тверская, д. %1"_s.arg(i);
-        d.realEstate.addObject(RealEstateKind::Flat, {u"Квартира"_s, u"индивидуальная"_s, where, u"54,3"_s});
-        d.realEstate.addObject(RealEstateKind::Garage, {u"Гараж"_s, u"индивидуальная"_s, u"г. Москва"_s, u"18"_s});
-        d.vehicles.addObject(VehicleKind::Car, {u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД"_s});
-        d.table(Section::RealEstateInUse).rows = {{{u"Квартира"_s, u"бессрочное"_s, u"договор"_s, u"г. Тверь"_s, u"40"_s}}};
-        d.table(Section::Accounts).rows = {{{u"Сбербанк"_s, u"408-17-810-4-38000012345"_s, u"01.01.2005"_s, u"текущий"_s, u"100"_s}}};
+        d.income.otherIncomes = { { u"Пенсия"_s, u"1000,50"_s } };
+        const QString where
+            = official % 10 == 0 ? u"Болгария, г. Варна"_s : u"г. Москва, ул. Тверская, д. %1"_s.arg(i);
+        d.realEstate.addObject(
+            RealEstateKind::Flat, { u"Квартира"_s, u"индивидуальная"_s, where, u"54,3"_s });
+        d.realEstate.addObject(
+            RealEstateKind::Garage, { u"Гараж"_s, u"индивидуальная"_s, u"г. Москва"_s, u"18"_s });
+        d.vehicles.addObject(VehicleKind::Car, { u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД"_s });
+        d.table(Section::RealEstateInUse).rows
+            = { { { u"Квартира"_s, u"бессрочное"_s, u"договор"_s, u"г. Тверь"_s, u"40"_s } } };
+        d.table(Section::Accounts).rows = {
+            { { u"Сбербанк"_s, u"408-17-810-4-38000012345"_s, u"01.01.2005"_s, u"текущий"_s, u"100"_s } }
+        };
         if (!saveDeclarationFile(QDir(dir->path()).filePath(u"%1.qlt"_s.arg(i)), d, system))
             qFatal("could not write the statements");
     }
     return dir->path();
 }
 
-template <typename Write>
-void publish(benchmark::State& state, Write write)
+template <typename Write> void publish(benchmark::State& state, Write write)
 {
     const int count = int(state.range(0));
     const QString folder = folderOf(count);
@@ -74,7 +80,7 @@ void publish(benchmark::State& state, Write write)
         return;
     }
     for (auto _ : state) {
-        const StatementRegister reg = readRegister({folder});
+        const StatementRegister reg = readRegister({ folder });
         QList<RegisterProblem> problems;
         const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
         if (reg.statements.size() != count || tables.size() != 1 || !problems.isEmpty()) {
@@ -106,16 +112,31 @@ void registerCsv(benchmark::State& state)
     const int count = int(state.range(0));
     const QString folder = folderOf(count);
     for (auto _ : state) {
-        const StatementRegister reg = readRegister({folder});
-        benchmark::DoNotOptimize(reportCsv({registerTable(reg)}).size());
+        const StatementRegister reg = readRegister({ folder });
+        benchmark::DoNotOptimize(reportCsv({ registerTable(reg) }).size());
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);
 }
 
-BENCHMARK(publishHtml)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(publishXlsx)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(registerCsv)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(publishHtml)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(publishXlsx)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(registerCsv)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -18,7 +18,7 @@ QStringList linesWithBlocks(qsizetype blocks)
     d.title.surname = QStringLiteral("Иванов");
     d.title.firstName = QStringLiteral("Иван");
     d.title.patronymic = QStringLiteral("Иванович");
-    const SystemInfo system{QStringLiteral("Linux,6.1.0"), QString()};
+    const SystemInfo system { QStringLiteral("Linux,6.1.0"), QString() };
     const QString person = writePersonBlock(d.title, system);
 
     QString realEstate;

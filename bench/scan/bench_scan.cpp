@@ -22,7 +22,7 @@ namespace {
 
 struct Pages {
     QImage clean; // 300 dpi, straight, a little noise
-    QImage hard;  // 200 dpi, turned 2.5°, noisy
+    QImage hard; // 200 dpi, turned 2.5°, noisy
 };
 
 const Pages& pages()
@@ -33,10 +33,10 @@ const Pages& pages()
         testing::printToPdf(testing::fullDeclaration(), pdf);
         // The hard page is the first one whose symbol zxing-cpp alone misses.
         QImage hard;
-        for (const QImage& scanned : testing::scanPdf(pdf, {200, 2.5, 20, 5}))
+        for (const QImage& scanned : testing::scanPdf(pdf, { 200, 2.5, 20, 5 }))
             if (hard.isNull() && scan::decodeWholePage(scanned).empty())
                 hard = scanned;
-        return Pages{testing::scanPdf(pdf, {300, 0, 8, 1}).value(0), hard};
+        return Pages { testing::scanPdf(pdf, { 300, 0, 8, 1 }).value(0), hard };
     }();
     return pages;
 }
@@ -65,7 +65,7 @@ void ReadPage(benchmark::State& state, bool retry)
     int lines = 0;
     int retries = 0;
     for (auto _ : state) {
-        const scan::PageSymbols found = scan::findSymbols(image, {.retry = retry});
+        const scan::PageSymbols found = scan::findSymbols(image, { .retry = retry });
         lines = 0;
         for (const scan::FoundSymbol& symbol : found.symbols)
             lines += scan::unsealLine(symbol.bytes, key).ok() ? 1 : 0;

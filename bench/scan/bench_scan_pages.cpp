@@ -33,27 +33,34 @@ struct Condition {
 
 const std::vector<Condition>& conditions()
 {
-    static const std::vector<Condition> list{
-        {"clean 300 dpi", {}},
-        {"clean 200 dpi", {.dotsPerInch = 200}},
-        {"turned 90°", {.degrees = 90}},
-        {"turned 270°", {.degrees = 270}},
-        {"turned 4°", {.degrees = 4}},
-        {"200 dpi turned 2°", {.dotsPerInch = 200, .degrees = 2}},
-        {"blur 0.9", {.blurSigma = 0.9}},
-        {"blur 1.0", {.blurSigma = 1.0}},
-        {"blur 1.5", {.blurSigma = 1.5}},
-        {"200 dpi blur 1.0", {.dotsPerInch = 200, .blurSigma = 1.0}},
-        {"salt-and-pepper 3 %", {.saltPepper = 0.03}},
-        {"salt-and-pepper 6 %", {.saltPepper = 0.06}},
-        {"noise sigma 60", {.noiseSigma = 60}},
-        {"faint ink 180/200", {.ink = 180, .paper = 200}},
-        {"uneven light", {.shadow = 150}},
-        {"JPEG 10", {.jpegQuality = 10}},
-        {"perspective 10 %", {.perspective = 0.10}},
-        {"crease 8 px", {.creaseShift = 8}},
-        {"office scan 200 dpi", {.dotsPerInch = 200, .degrees = 0.7, .blurSigma = 0.7, .noiseSigma = 8, .jpegQuality = 75}},
-        {"phone photo", {.degrees = 1.5, .blurSigma = 1.0, .noiseSigma = 10, .shadow = 60, .perspective = 0.04, .jpegQuality = 70}},
+    static const std::vector<Condition> list {
+        { "clean 300 dpi", {} },
+        { "clean 200 dpi", { .dotsPerInch = 200 } },
+        { "turned 90°", { .degrees = 90 } },
+        { "turned 270°", { .degrees = 270 } },
+        { "turned 4°", { .degrees = 4 } },
+        { "200 dpi turned 2°", { .dotsPerInch = 200, .degrees = 2 } },
+        { "blur 0.9", { .blurSigma = 0.9 } },
+        { "blur 1.0", { .blurSigma = 1.0 } },
+        { "blur 1.5", { .blurSigma = 1.5 } },
+        { "200 dpi blur 1.0", { .dotsPerInch = 200, .blurSigma = 1.0 } },
+        { "salt-and-pepper 3 %", { .saltPepper = 0.03 } },
+        { "salt-and-pepper 6 %", { .saltPepper = 0.06 } },
+        { "noise sigma 60", { .noiseSigma = 60 } },
+        { "faint ink 180/200", { .ink = 180, .paper = 200 } },
+        { "uneven light", { .shadow = 150 } },
+        { "JPEG 10", { .jpegQuality = 10 } },
+        { "perspective 10 %", { .perspective = 0.10 } },
+        { "crease 8 px", { .creaseShift = 8 } },
+        { "office scan 200 dpi",
+            { .dotsPerInch = 200, .degrees = 0.7, .blurSigma = 0.7, .noiseSigma = 8, .jpegQuality = 75 } },
+        { "phone photo",
+            { .degrees = 1.5,
+                .blurSigma = 1.0,
+                .noiseSigma = 10,
+                .shadow = 60,
+                .perspective = 0.04,
+                .jpegQuality = 70 } },
     };
     return list;
 }
@@ -64,7 +71,8 @@ struct Tally {
     double ms = 0;
 };
 
-Tally tally(const std::vector<scan::FoundSymbol>& symbols, const scan::PrivateKey& key, const QList<QByteArray>& lines, double ms)
+Tally tally(const std::vector<scan::FoundSymbol>& symbols, const scan::PrivateKey& key,
+    const QList<QByteArray>& lines, double ms)
 {
     Tally t;
     t.ms = ms;
@@ -85,10 +93,12 @@ int zxingDefaults(const QImage& grey)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417);
-    const ZXing::Results results = ZXing::ReadBarcodes(
-        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
-        hints);
-    return int(std::count_if(results.begin(), results.end(), [](const ZXing::Result& r) { return r.isValid(); }));
+    const ZXing::Results results
+        = ZXing::ReadBarcodes(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                  ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+            hints);
+    return int(
+        std::count_if(results.begin(), results.end(), [](const ZXing::Result& r) { return r.isValid(); }));
 }
 
 } // namespace
@@ -122,11 +132,12 @@ int main(int argc, char** argv)
     document.close();
 
     std::map<int, std::vector<QImage>> rendered; // by resolution, every page
-    std::printf("%-24s %5s | %13s %9s | %13s %9s | %13s %9s %7s\n", "condition", "page", "zxing rotating", "ms",
-                "zxing as ours", "ms", "reader", "ms", "retries");
+    std::printf("%-24s %5s | %13s %9s | %13s %9s | %13s %9s %7s\n", "condition", "page", "zxing rotating",
+        "ms", "zxing as ours", "ms", "reader", "ms", "retries");
     std::vector<int> printed;
     for (int p = 0; p < pageCount; ++p)
-        printed.push_back(int(scan::decodeWholePage(testing::degradedScan(testing::renderPdfPage(pdf, p, 300), 2, {})).size()));
+        printed.push_back(int(
+            scan::decodeWholePage(testing::degradedScan(testing::renderPdfPage(pdf, p, 300), 2, {})).size()));
     for (const Condition& condition : conditions()) {
         if (!only.isEmpty() && !QString::fromUtf8(condition.name).contains(only))
             continue;
@@ -157,8 +168,8 @@ int main(int argc, char** argv)
             const Tally r = tally(found.symbols, key, lines, double(timer.nsecsElapsed()) / 1e6);
             retries += found.retries;
             if (perPage)
-                std::printf("%-24s %5d | %13d %9.0f | %13d %9.0f | %13d %9.0f %7d\n", condition.name, p + 1, rotating,
-                            rotatingMs, z.read, z.ms, r.read, r.ms, found.retries);
+                std::printf("%-24s %5d | %13d %9.0f | %13d %9.0f | %13d %9.0f %7d\n", condition.name, p + 1,
+                    rotating, rotatingMs, z.read, z.ms, r.read, r.ms, found.retries);
             zxingTotal.read += z.read;
             zxingTotal.wrong += z.wrong;
             zxingTotal.ms += z.ms;
@@ -166,10 +177,10 @@ int main(int argc, char** argv)
             readerTotal.wrong += r.wrong;
             readerTotal.ms += r.ms;
         }
-        std::printf("%-24s %5s | %6d of %-3d %9.0f | %6d of %-3d %9.0f | %6d of %-3d %9.0f %7d%s\n", condition.name, "all",
-                    defaultsTotal.read, symbols, defaultsTotal.ms, zxingTotal.read, symbols, zxingTotal.ms, readerTotal.read,
-                    symbols, readerTotal.ms, retries,
-                    zxingTotal.wrong + readerTotal.wrong > 0 ? "  WRONG BYTES" : "");
+        std::printf("%-24s %5s | %6d of %-3d %9.0f | %6d of %-3d %9.0f | %6d of %-3d %9.0f %7d%s\n",
+            condition.name, "all", defaultsTotal.read, symbols, defaultsTotal.ms, zxingTotal.read, symbols,
+            zxingTotal.ms, readerTotal.read, symbols, readerTotal.ms, retries,
+            zxingTotal.wrong + readerTotal.wrong > 0 ? "  WRONG BYTES" : "");
         std::fflush(stdout);
     }
     return 0;

@@ -18,7 +18,8 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("Bare window"));
     auto* layout = new QVBoxLayout(&window);
     auto* commands = new QHBoxLayout;
-    for (const QString& caption : {QStringLiteral("Print"), QStringLiteral("Preview"), QStringLiteral("Save")})
+    for (const QString& caption :
+        { QStringLiteral("Print"), QStringLiteral("Preview"), QStringLiteral("Save") })
         commands->addWidget(new QPushButton(caption));
     layout->addLayout(commands);
     auto* tabs = new QTabWidget;

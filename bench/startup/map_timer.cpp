@@ -9,10 +9,10 @@
 
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,7 +26,7 @@ namespace {
 
 double now()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
             kill(child, SIGKILL);
             return 1;
         }
-        pollfd fd{connection, POLLIN, 0};
+        pollfd fd { connection, POLLIN, 0 };
         poll(&fd, 1, 10);
     }
     std::printf("mapped_ms %.2f\n", (mapped - start) * 1000);
@@ -116,7 +116,7 @@ int main(int argc, char* argv[])
         }
         const std::string proc = "/proc/" + std::to_string(child);
         std::printf("rss_kb %ld\npss_kb %ld\n", procField(proc + "/status", "VmRSS:"),
-                    procField(proc + "/smaps_rollup", "Pss:"));
+            procField(proc + "/smaps_rollup", "Pss:"));
     }
     kill(child, SIGTERM);
     int status = 0;

@@ -16,7 +16,7 @@ int digitAt(const QString& text, qsizetype pos)
 
 int accountControlKey(const QString& bik, const QString& account)
 {
-    static constexpr int weights[3] = {7, 1, 3};
+    static constexpr int weights[3] = { 7, 1, 3 };
 
     QString prefix = bik.mid(6, 3);
     if (prefix == QStringLiteral("000"))

@@ -11,7 +11,7 @@ bool IsLeapYear(int year)
 
 int DaysInMonth(int year, int month)
 {
-    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int days[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (month < 1 || month > 12)
         return 0;
     if (month == 2 && IsLeapYear(year))
@@ -60,7 +60,7 @@ QString correctDateText(const QString& text)
     } else if (t.size() == 8 && !t.contains(u'.') && !t.contains(u'/') && !t.contains(u',')) {
         t = t.left(2) + u'.' + t.mid(2, 2) + u'.' + t.mid(4, 4);
     }
-    for (qsizetype pos : {2, 5}) {
+    for (qsizetype pos : { 2, 5 }) {
         if (t.size() > pos && (t.at(pos) == u',' || t.at(pos) == u'/'))
             t[pos] = u'.';
     }
@@ -115,7 +115,7 @@ DayMonthYear readMaskedDate(const QString& text)
         const QString part = text.mid(pos, len);
         return part.size() == len && allDigits(part) ? part.toInt() : 0;
     };
-    return {number(0, 2), number(3, 2), number(6, 4)};
+    return { number(0, 2), number(3, 2), number(6, 4) };
 }
 
 } // namespace quillet

@@ -17,23 +17,23 @@ bool IsTitlePageComplete(const Declaration& declaration);
 bool IsLastRowConsistent(const TableSection& table);
 bool AreTablesConsistent(const Declaration& declaration);
 
-inline const QString kIncompleteTitleMessage = QStringLiteral(
-    "Внимание! Заполните обязательные поля, выделенные желтым цветом, в разделах: Титульная "
-    "страница, 1. Сведения о доходах!");
-inline const QString kShortWorkPlaceMessage =
-    QStringLiteral("Поле \"Основное место работы\" должно быть больше 3-х знаков.");
-inline const QString kShortRelativeWorkPlaceMessage =
-    QStringLiteral("Дополнительное поле \"Основное место работы\" должно быть больше 3-х знаков.");
+inline const QString kIncompleteTitleMessage
+    = QStringLiteral("Внимание! Заполните обязательные поля, выделенные желтым цветом, в разделах: Титульная "
+                     "страница, 1. Сведения о доходах!");
+inline const QString kShortWorkPlaceMessage
+    = QStringLiteral("Поле \"Основное место работы\" должно быть больше 3-х знаков.");
+inline const QString kShortRelativeWorkPlaceMessage
+    = QStringLiteral("Дополнительное поле \"Основное место работы\" должно быть больше 3-х знаков.");
 
 // The question asked when tables are partly filled, or an empty text when they are not.
 QString partialTablesQuestion(const Declaration& declaration);
 
 enum class PrePrintResult {
-    Go,                  // printing may go on
-    IncompleteTitle,     // stopped: required fields are empty
-    ShortWorkPlace,      // stopped: focus WorkPlace
+    Go, // printing may go on
+    IncompleteTitle, // stopped: required fields are empty
+    ShortWorkPlace, // stopped: focus WorkPlace
     ShortRelativeWorkPlace, // stopped: focus WorkPlace2
-    Declined,            // the user answered No to the partial-tables question
+    Declined, // the user answered No to the partial-tables question
 };
 
 // The checks made before printing, in order; the first failure shows its message (or asks its

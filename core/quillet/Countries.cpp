@@ -69,7 +69,7 @@ QList<std::pair<QString, QString>> readMoCatalogue(const QByteArray& bytes)
         QString translation;
         if (!text(originals, i, &original) || !text(translations, i, &translation))
             return {};
-        strings.append({original, translation});
+        strings.append({ original, translation });
     }
     return strings;
 }
@@ -100,19 +100,20 @@ Result<CountryNames> CountryNames::load(const QString& listPath, const QString& 
     for (const QJsonValue& value : countries) {
         const QJsonObject country = value.toObject();
         const bool russia = country.value(u"alpha_2"_s).toString() == u"RU"_s;
-        const QString shortName = country.value(u"common_name"_s).toString(country.value(u"name"_s).toString());
+        const QString shortName
+            = country.value(u"common_name"_s).toString(country.value(u"name"_s).toString());
         const QString published = russia ? u"Россия"_s : russian.value(shortName);
         if (published.isEmpty())
             continue; // a country without a Russian name cannot begin a Russian address
-        for (const char16_t* field : {u"name", u"common_name", u"official_name"}) {
+        for (const char16_t* field : { u"name", u"common_name", u"official_name" }) {
             const QString english = country.value(QString::fromUtf16(field)).toString();
             const QString name = russian.value(english);
             if (!english.isEmpty() && !name.isEmpty())
-                names.m_names.append({comparable(name), published});
+                names.m_names.append({ comparable(name), published });
         }
     }
     std::stable_sort(names.m_names.begin(), names.m_names.end(),
-                     [](const Name& a, const Name& b) { return a.key.size() > b.key.size(); });
+        [](const Name& a, const Name& b) { return a.key.size() > b.key.size(); });
     return names;
 }
 
@@ -127,7 +128,8 @@ QString CountryNames::countryOfAddress(const QString& address) const
     const QString key = comparable(address);
     for (const Name& name : m_names) {
         // The name must stand as a whole word: "Оман" does not begin "Омская область".
-        if (key.startsWith(name.key) && (key.size() == name.key.size() || !key.at(name.key.size()).isLetterOrNumber()))
+        if (key.startsWith(name.key)
+            && (key.size() == name.key.size() || !key.at(name.key.size()).isLetterOrNumber()))
             return name.published;
     }
     return u"Россия"_s;

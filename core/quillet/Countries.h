@@ -12,7 +12,7 @@ namespace quillet {
 class CountryNames {
 public:
     // Where the package puts the list and its Russian translation.
-    static const QString kListPath;        // /usr/share/iso-codes/json/iso_3166-1.json
+    static const QString kListPath; // /usr/share/iso-codes/json/iso_3166-1.json
     static const QString kTranslationPath; // /usr/share/locale/ru/LC_MESSAGES/iso_3166-1.mo
 
     // Reads the list and the translation. When either cannot be read, the message for the user
@@ -30,7 +30,7 @@ public:
 
 private:
     struct Name {
-        QString key;       // the name as an address is compared with it
+        QString key; // the name as an address is compared with it
         QString published; // the country's name as the table shows it
     };
     QList<Name> m_names; // longest first, so that "Гвинея-Бисау" wins over "Гвинея"

@@ -52,79 +52,116 @@ QString NoneText(bool aboutSelf)
 
 const QStringList& regionNames()
 {
-    static const QStringList names = QStringList{
-        QStringLiteral("Москва"), QStringLiteral("Санкт-Петербург"),
-        QStringLiteral("Ленинградская область"), QStringLiteral("Московская область"),
-        QStringLiteral("Алтайский край"), QStringLiteral("Амурская область"),
-        QStringLiteral("Архангельская область"), QStringLiteral("Астраханская область"),
-        QStringLiteral("Белгородская область"), QStringLiteral("Брянская область"),
-        QStringLiteral("Владимирская область"), QStringLiteral("Волгоградская область"),
-        QStringLiteral("Вологодская область"), QStringLiteral("Воронежская область"),
-        QStringLiteral("Еврейская автономная область"), QStringLiteral("Забайкальский край"),
-        QStringLiteral("Ивановская область"), QStringLiteral("Иркутская область"),
-        QStringLiteral("Кабардино-Балкарская Республика"), QStringLiteral("Калининградская область"),
-        QStringLiteral("Калужская область"), QStringLiteral("Камчатский край"),
-        QStringLiteral("Карачаево-Черкесская Республика"), QStringLiteral("Кемеровская область"),
-        QStringLiteral("Кировская область"), QStringLiteral("Костромская область"),
-        QStringLiteral("Краснодарский край"), QStringLiteral("Красноярский край"),
-        QStringLiteral("Курганская область"), QStringLiteral("Курская область"),
-        QStringLiteral("Липецкая область"), QStringLiteral("Магаданская область"),
-        QStringLiteral("Мурманская область"), QStringLiteral("Ненецкий автономный округ"),
-        QStringLiteral("Нижегородская область"), QStringLiteral("Новгородская область"),
-        QStringLiteral("Новосибирская область"), QStringLiteral("Омская область"),
-        QStringLiteral("Оренбургская область"), QStringLiteral("Орловская область"),
-        QStringLiteral("Пензенская область"), QStringLiteral("Пермский край"),
-        QStringLiteral("Приморский край"), QStringLiteral("Псковская область"),
-        QStringLiteral("Республика Адыгея (Адыгея)"), QStringLiteral("Республика Алтай"),
-        QStringLiteral("Республика Башкортостан"), QStringLiteral("Республика Бурятия"),
-        QStringLiteral("Республика Дагестан"), QStringLiteral("Республика Ингушетия"),
-        QStringLiteral("Республика Калмыкия"), QStringLiteral("Республика Карелия"),
-        QStringLiteral("Республика Коми"), QStringLiteral("Республика Марий Эл"),
-        QStringLiteral("Республика Мордовия"), QStringLiteral("Республика Саха (Якутия)"),
+    static const QStringList names = QStringList {
+        QStringLiteral("Москва"),
+        QStringLiteral("Санкт-Петербург"),
+        QStringLiteral("Ленинградская область"),
+        QStringLiteral("Московская область"),
+        QStringLiteral("Алтайский край"),
+        QStringLiteral("Амурская область"),
+        QStringLiteral("Архангельская область"),
+        QStringLiteral("Астраханская область"),
+        QStringLiteral("Белгородская область"),
+        QStringLiteral("Брянская область"),
+        QStringLiteral("Владимирская область"),
+        QStringLiteral("Волгоградская область"),
+        QStringLiteral("Вологодская область"),
+        QStringLiteral("Воронежская область"),
+        QStringLiteral("Еврейская автономная область"),
+        QStringLiteral("Забайкальский край"),
+        QStringLiteral("Ивановская область"),
+        QStringLiteral("Иркутская область"),
+        QStringLiteral("Кабардино-Балкарская Республика"),
+        QStringLiteral("Калининградская область"),
+        QStringLiteral("Калужская область"),
+        QStringLiteral("Камчатский край"),
+        QStringLiteral("Карачаево-Черкесская Республика"),
+        QStringLiteral("Кемеровская область"),
+        QStringLiteral("Кировская область"),
+        QStringLiteral("Костромская область"),
+        QStringLiteral("Краснодарский край"),
+        QStringLiteral("Красноярский край"),
+        QStringLiteral("Курганская область"),
+        QStringLiteral("Курская область"),
+        QStringLiteral("Липецкая область"),
+        QStringLiteral("Магаданская область"),
+        QStringLiteral("Мурманская область"),
+        QStringLiteral("Ненецкий автономный округ"),
+        QStringLiteral("Нижегородская область"),
+        QStringLiteral("Новгородская область"),
+        QStringLiteral("Новосибирская область"),
+        QStringLiteral("Омская область"),
+        QStringLiteral("Оренбургская область"),
+        QStringLiteral("Орловская область"),
+        QStringLiteral("Пензенская область"),
+        QStringLiteral("Пермский край"),
+        QStringLiteral("Приморский край"),
+        QStringLiteral("Псковская область"),
+        QStringLiteral("Республика Адыгея (Адыгея)"),
+        QStringLiteral("Республика Алтай"),
+        QStringLiteral("Республика Башкортостан"),
+        QStringLiteral("Республика Бурятия"),
+        QStringLiteral("Республика Дагестан"),
+        QStringLiteral("Республика Ингушетия"),
+        QStringLiteral("Республика Калмыкия"),
+        QStringLiteral("Республика Карелия"),
+        QStringLiteral("Республика Коми"),
+        QStringLiteral("Республика Марий Эл"),
+        QStringLiteral("Республика Мордовия"),
+        QStringLiteral("Республика Саха (Якутия)"),
         QStringLiteral("Республика Северная Осетия - Алания"),
-        QStringLiteral("Республика Татарстан (Татарстан)"), QStringLiteral("Республика Тыва"),
-        QStringLiteral("Республика Хакасия"), QStringLiteral("Ростовская область"),
-        QStringLiteral("Рязанская область"), QStringLiteral("Самарская область"),
-        QStringLiteral("Саратовская область"), QStringLiteral("Сахалинская область"),
-        QStringLiteral("Свердловская область"), QStringLiteral("Смоленская область"),
-        QStringLiteral("Ставропольский край"), QStringLiteral("Тамбовская область"),
-        QStringLiteral("Тверская область"), QStringLiteral("Томская область"),
-        QStringLiteral("Тульская область"), QStringLiteral("Тюменская область"),
-        QStringLiteral("Удмуртская Республика"), QStringLiteral("Ульяновская область"),
+        QStringLiteral("Республика Татарстан (Татарстан)"),
+        QStringLiteral("Республика Тыва"),
+        QStringLiteral("Республика Хакасия"),
+        QStringLiteral("Ростовская область"),
+        QStringLiteral("Рязанская область"),
+        QStringLiteral("Самарская область"),
+        QStringLiteral("Саратовская область"),
+        QStringLiteral("Сахалинская область"),
+        QStringLiteral("Свердловская область"),
+        QStringLiteral("Смоленская область"),
+        QStringLiteral("Ставропольский край"),
+        QStringLiteral("Тамбовская область"),
+        QStringLiteral("Тверская область"),
+        QStringLiteral("Томская область"),
+        QStringLiteral("Тульская область"),
+        QStringLiteral("Тюменская область"),
+        QStringLiteral("Удмуртская Республика"),
+        QStringLiteral("Ульяновская область"),
         QStringLiteral("Хабаровский край"),
         QStringLiteral("Ханты-Мансийский автономный округ - Югра"),
-        QStringLiteral("Челябинская область"), QStringLiteral("Чеченская Республика"),
+        QStringLiteral("Челябинская область"),
+        QStringLiteral("Чеченская Республика"),
         QStringLiteral("Чувашская Республика - Чувашия"),
         QStringLiteral("Чукотский автономный округ"),
-        QStringLiteral("Ямало-Ненецкий автономный округ"), QStringLiteral("Ярославская область"),
+        QStringLiteral("Ямало-Ненецкий автономный округ"),
+        QStringLiteral("Ярославская область"),
     };
     return names;
 }
 
 const QStringList& relationNames()
 {
-    static const QStringList names = QStringList{
-        QStringLiteral("супруги"), QStringLiteral("супруга"),
-        QStringLiteral("несовершеннолетней дочери"), QStringLiteral("несовершеннолетнего сына")};
+    static const QStringList names = QStringList { QStringLiteral("супруги"), QStringLiteral("супруга"),
+        QStringLiteral("несовершеннолетней дочери"), QStringLiteral("несовершеннолетнего сына") };
     return names;
 }
 
 QString realEstateKindName(int kind)
 {
-    static const QStringList names = QStringList{
-        QStringLiteral("Земельный участок"), QStringLiteral("Жилой дом"),
-        QStringLiteral("Квартира"), QStringLiteral("Дача"), QStringLiteral("Гараж"),
-        QStringLiteral("Иное недвижимое имущество")};
+    static const QStringList names = QStringList { QStringLiteral("Земельный участок"),
+        QStringLiteral("Жилой дом"), QStringLiteral("Квартира"), QStringLiteral("Дача"),
+        QStringLiteral("Гараж"), QStringLiteral("Иное недвижимое имущество") };
     return names.value(kind - 1);
 }
 
 QString vehicleKindName(int kind)
 {
-    static const QStringList names = QStringList{
-        QStringLiteral("Автомобиль легковой"), QStringLiteral("Автомобиль грузовой"),
-        QStringLiteral("Автоприцеп"), QStringLiteral("Мототранспортное средство"),
-        QStringLiteral("Сельскохозяйственная техника"), QStringLiteral("Водный транспорт"),
-        QStringLiteral("Воздушный транспорт"), QStringLiteral("Иное транспортное средство")};
+    static const QStringList names
+        = QStringList { QStringLiteral("Автомобиль легковой"), QStringLiteral("Автомобиль грузовой"),
+              QStringLiteral("Автоприцеп"), QStringLiteral("Мототранспортное средство"),
+              QStringLiteral("Сельскохозяйственная техника"), QStringLiteral("Водный транспорт"),
+              QStringLiteral("Воздушный транспорт"), QStringLiteral("Иное транспортное средство") };
     return names.value(kind - 1);
 }
 

@@ -18,8 +18,8 @@ inline const QString kUnderscoreDate = QStringLiteral("__.__.____");
 
 enum class PositionType {
     GovernmentMember = 0, // RadioButton5
-    StatePosition = 1,    // RadioButton6
-    CivilServant = 2,     // RadioButton7
+    StatePosition = 1, // RadioButton6
+    CivilServant = 2, // RadioButton7
 };
 
 // The position type as it is written into the record (the civil servant's record text is
@@ -35,24 +35,24 @@ const QStringList& regionNames();
 const QStringList& relationNames();
 
 struct TitlePage {
-    QString surname;    // _f
-    QString firstName;  // _i
+    QString surname; // _f
+    QString firstName; // _i
     QString patronymic; // _o
     QString birthDate = kBlankDate; // dr, the masked text as shown
-    QString workPlace;  // WorkPlace
+    QString workPlace; // WorkPlace
     QString region = QStringLiteral("Москва"); // ComboBox3
-    QString address;    // Address
+    QString address; // Address
     bool aboutRelative = false; // RadioButton2 checked; RadioButton1 otherwise
     QString relation = QStringLiteral("несовершеннолетнего сына"); // ComboBox2
-    QString relativeSurname;    // _f2
-    QString relativeFirstName;  // _i2
+    QString relativeSurname; // _f2
+    QString relativeFirstName; // _i2
     QString relativePatronymic; // _o2
     QString relativeBirthDate = kBlankDate; // dr2
-    QString relativeWorkPlace;  // WorkPlace2
+    QString relativeWorkPlace; // WorkPlace2
     bool applying = false; // RadioButton3 checked (applying for a post); RadioButton4 otherwise
     PositionType positionType = PositionType::CivilServant;
     QString recipient; // LabeledEdit1, "Справка в"
-    QString fillDate;  // DateEdit1, "dd.mm.yyyy"
+    QString fillDate; // DateEdit1, "dd.mm.yyyy"
 
     bool operator==(const TitlePage&) const = default;
 };
@@ -62,10 +62,13 @@ int FormCode(const TitlePage& title);
 
 // The word printed for an empty amount or section: "не имею" about oneself, "не имеет" otherwise.
 QString NoneText(bool aboutSelf);
-inline QString NoneText(const TitlePage& title) { return NoneText(!title.aboutRelative); }
+inline QString NoneText(const TitlePage& title)
+{
+    return NoneText(!title.aboutRelative);
+}
 
 struct OtherIncomeRow {
-    QString kind;   // "Вид Дохода"
+    QString kind; // "Вид Дохода"
     QString amount; // "Величина дохода"
 
     bool operator==(const OtherIncomeRow&) const = default;
@@ -104,13 +107,16 @@ struct VehicleRow {
 
 // The kinds a property row can be filed under.
 template <typename Row> struct PropertyKindOf;
-template <> struct PropertyKindOf<RealEstateRow> { using type = RealEstateKind; };
-template <> struct PropertyKindOf<VehicleRow> { using type = VehicleKind; };
+template <> struct PropertyKindOf<RealEstateRow> {
+    using type = RealEstateKind;
+};
+template <> struct PropertyKindOf<VehicleRow> {
+    using type = VehicleKind;
+};
 
 // A property section keeps one list per kind; the kind is the list a row belongs to, not a field.
 // Like the frame it mirrors, every kind list starts with one empty row.
-template <typename Row, int KindCount>
-struct PropertySection {
+template <typename Row, int KindCount> struct PropertySection {
     using Kind = typename PropertyKindOf<Row>::type;
     static constexpr int kKindCount = KindCount;
     std::array<QList<Row>, KindCount> kinds;
@@ -118,7 +124,7 @@ struct PropertySection {
     PropertySection()
     {
         for (auto& list : kinds)
-            list.append(Row{});
+            list.append(Row {});
     }
 
     // Adds an object the way the frame does: a list holding only its empty starting row takes
@@ -144,7 +150,7 @@ using RealEstateSection = PropertySection<RealEstateRow, 6>;
 using VehicleSection = PropertySection<VehicleRow, 8>;
 
 QString realEstateKindName(int kind); // "Земельный участок" .. "Иное недвижимое имущество"
-QString vehicleKindName(int kind);    // "Автомобиль легковой" .. "Иное транспортное средство"
+QString vehicleKindName(int kind); // "Автомобиль легковой" .. "Иное транспортное средство"
 
 // A row of one of the five table sections: five text columns (the row number is not data).
 struct TableRow {
@@ -177,7 +183,7 @@ inline Section sectionOf(TableKind kind)
 
 struct TableSection {
     // As the grid holds them; a fresh table has one empty row.
-    QList<TableRow> rows{TableRow{}};
+    QList<TableRow> rows { TableRow {} };
 
     // The rows that are part of the statement: those whose first column is not empty.
     QList<TableRow> filledRows() const;
@@ -199,10 +205,7 @@ struct Declaration {
 
     // The table of one of the five table sections (3 to 5.2).
     TableSection& table(Section section) { return tables.at(sectionFacts(section).tableSlot); }
-    const TableSection& table(Section section) const
-    {
-        return tables.at(sectionFacts(section).tableSlot);
-    }
+    const TableSection& table(Section section) const { return tables.at(sectionFacts(section).tableSlot); }
     // Forward to the section forms.
     TableSection& table(TableKind kind) { return table(sectionOf(kind)); }
     const TableSection& table(TableKind kind) const { return table(sectionOf(kind)); }

@@ -60,7 +60,7 @@ QString fileNamePart(const QString& name)
         // Letters and digits of any script (a surname with "ё" or a Latin letter stays), but no
         // surrogate halves, marks or format characters that only look like nothing.
         const bool kept = ((c.isLetterOrNumber() && !c.isSurrogate()) || c == u' ' || c == u'-'
-                           || (c == u'.' && !part.isEmpty()));
+            || (c == u'.' && !part.isEmpty()));
         part += kept ? c : u'_';
     }
     return part.trimmed();

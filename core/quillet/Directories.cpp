@@ -18,8 +18,7 @@ namespace {
 // fields (with fewer when the line has fewer than `fieldCount`). Fields past those are never split
 // off nor decoded, so that a line of a hundred million ";" costs no more than the fields kept,
 // and a line too short to keep costs no decoding at all.
-template <typename Take>
-void forEachLine(const QByteArray& text, int minimum, int fieldCount, Take take)
+template <typename Take> void forEachLine(const QByteArray& text, int minimum, int fieldCount, Take take)
 {
     const QByteArrayView all(text);
     Cp1251Decoder decoder;
@@ -57,8 +56,8 @@ void forEachLine(const QByteArray& text, int minimum, int fieldCount, Take take)
     }
 }
 
-QByteArray readDirectoryFile(const QString& directory, const QString& fileName,
-                             const QString& resourceName, qint64 limit, MessageSink& messages)
+QByteArray readDirectoryFile(const QString& directory, const QString& fileName, const QString& resourceName,
+    qint64 limit, MessageSink& messages)
 {
     const QString path = QDir(directory).filePath(fileName);
     if (!QFileInfo::exists(path) && ResourceExtractor(path, resourceName, messages) != 0)
@@ -101,7 +100,7 @@ const QList<BankEntry>& BankDirectory::entries() const
             QString address = f[3] + QStringLiteral(", ") + f[4] + QStringLiteral(". ") + f[5];
             if (f.size() > 6)
                 address += QStringLiteral(", ") + f[6];
-            banks.entries.append({f[0], f[1], address});
+            banks.entries.append({ f[0], f[1], address });
         });
         banks.text = QByteArray();
     });
@@ -122,7 +121,7 @@ CurrencyClassifier CurrencyClassifier::fromText(const QByteArray& cp1251Text)
     forEachLine(cp1251Text, 3, 3, [&](const QStringList& f) {
         bool ok = false;
         const int code = f[1].toInt(&ok, 10);
-        classifier.m_entries.append({f[0], ok ? code : 0, f[2]});
+        classifier.m_entries.append({ f[0], ok ? code : 0, f[2] });
     });
     return classifier;
 }
@@ -137,16 +136,14 @@ QString CurrencyClassifier::lookUp(int numericCode) const
 
 CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages)
 {
-    return CurrencyClassifier::fromText(
-        readDirectoryFile(directory, kCurrencyClassifierFile, kCurrencyClassifierResource,
-                          kCurrencyClassifierLimit, messages));
+    return CurrencyClassifier::fromText(readDirectoryFile(
+        directory, kCurrencyClassifierFile, kCurrencyClassifierResource, kCurrencyClassifierLimit, messages));
 }
 
 BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages)
 {
-    return BankDirectory::fromText(
-        readDirectoryFile(directory, kBankDirectoryFile, kBankDirectoryResource, kBankDirectoryLimit,
-                          messages));
+    return BankDirectory::fromText(readDirectoryFile(
+        directory, kBankDirectoryFile, kBankDirectoryResource, kBankDirectoryLimit, messages));
 }
 
 } // namespace quillet

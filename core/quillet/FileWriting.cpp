@@ -80,7 +80,7 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray directory = QFile::encodeName(info.absolutePath());
-    struct stat old {};
+    struct stat old { };
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return WriteFailure { { fileErrorText(EISDIR), path }, WriteStage::Open };
@@ -89,7 +89,7 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
     // In a folder that others may write to, without the sticky bit that keeps them from
     // renaming or removing our files, another user can swap the file between our write and our
     // rename: nothing is written there.
-    struct stat folder {};
+    struct stat folder { };
     if (::stat(directory.constData(), &folder) == 0 && !(folder.st_mode & S_ISVTX)
         && ((folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && folder.st_gid != ::getegid())))
         return WriteFailure { { QStringLiteral("в папку \"%1\" могут писать другие пользователи")

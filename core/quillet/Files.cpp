@@ -63,7 +63,7 @@ int openRegularFile(const QString& path, qint64 limit, qint64& size, QString& er
         error = fileErrorText(errno);
         return -1;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0)
         error = fileErrorText(errno);
     else if (S_ISDIR(info.st_mode))
@@ -205,7 +205,7 @@ Result<void> makePrivateFolder(const QString& path)
         }
         if (errno != EEXIST)
             return Error { fileErrorText(errno), path };
-        struct stat info {};
+        struct stat info { };
         if (::stat(name.constData(), &info) != 0)
             return Error { fileErrorText(errno), path };
         if (!S_ISDIR(info.st_mode))
@@ -230,9 +230,10 @@ int removeStaleTemporaries(const QString& directory, const QString& target)
 {
     // The temporary files our writers make: the file's name and a dot with six letters or
     // digits; at start-up, of the kinds of file we write.
-    static const QRegularExpression ours(
-        QStringLiteral("^.+\\.(qlt|pdf|csv|ini|key|dll)\\.[A-Za-z0-9]{6}$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression exact(u'^' + QRegularExpression::escape(target) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression ours(QStringLiteral("^.+\\.(qlt|pdf|csv|ini|key|dll)\\.[A-Za-z0-9]{6}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression exact(
+        u'^' + QRegularExpression::escape(target) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const QRegularExpression& pattern = target.isEmpty() ? ours : exact;
     // A writer locks its temporary file from the moment it creates it until it closes it, so an
     // unlocked one is left over from a killed one. The few seconds of grace cover the instant
@@ -242,7 +243,7 @@ int removeStaleTemporaries(const QString& directory, const QString& target)
     const QDateTime unlockable = now.addSecs(-60);
     int removed = 0;
     const QFileInfoList entries = QDir(directory).entryInfoList(
-        {target.isEmpty() ? QStringLiteral("*.??????") : target + QStringLiteral(".??????")},
+        { target.isEmpty() ? QStringLiteral("*.??????") : target + QStringLiteral(".??????") },
         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QDateTime modified = entry.lastModified().toUTC();
@@ -253,7 +254,7 @@ int removeStaleTemporaries(const QString& directory, const QString& target)
         if (fd < 0)
             continue;
         // Only files of this user: in a shared folder another user's file is none of ours.
-        struct stat info {};
+        struct stat info { };
         bool stale = false;
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             stale = false;

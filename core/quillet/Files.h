@@ -79,6 +79,9 @@ void failWritesPastTheSizeLimit();
 // files, statement PDFs, the files written out at start); returns how many were removed.
 int removeStaleTemporaries(const QString& directory, const QString& target = QString());
 // The same at start-up in the working directory.
-inline int removeStaleSaveFiles(const QString& directory) { return removeStaleTemporaries(directory); }
+inline int removeStaleSaveFiles(const QString& directory)
+{
+    return removeStaleTemporaries(directory);
+}
 
 } // namespace quillet

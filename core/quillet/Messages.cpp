@@ -4,17 +4,17 @@ namespace quillet {
 
 void MessageSink::error(const QString& text)
 {
-    show({text, kErrorCaption, MessageIcon::Error, MessageButtons::Ok});
+    show({ text, kErrorCaption, MessageIcon::Error, MessageButtons::Ok });
 }
 
 void MessageSink::notice(const QString& text)
 {
-    show({text, kAttentionCaption, MessageIcon::Information, MessageButtons::Ok});
+    show({ text, kAttentionCaption, MessageIcon::Information, MessageButtons::Ok });
 }
 
 bool MessageSink::askYesNo(const QString& text)
 {
-    return show({text, kAttentionCaption, MessageIcon::Question, MessageButtons::YesNo})
+    return show({ text, kAttentionCaption, MessageIcon::Question, MessageButtons::YesNo })
         == MessageAnswer::Yes;
 }
 

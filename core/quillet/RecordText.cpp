@@ -80,17 +80,12 @@ QList<TableRow> readTableBody(QStringView body)
 }
 
 // Takes the objects of a property body in the order they are read, each with its kind.
-template <typename Read, int KindCount>
-struct ReadObjects {
+template <typename Read, int KindCount> struct ReadObjects {
     using Kind = decltype(Read::kind);
     static constexpr int kKindCount = KindCount;
     QList<Read>& objects;
 
-    template <typename Row>
-    void addObject(Kind kind, const Row& row)
-    {
-        objects.append({kind, row});
-    }
+    template <typename Row> void addObject(Kind kind, const Row& row) { objects.append({ kind, row }); }
 };
 
 void readTitle(const QStringList& f, TitlePage& title)
@@ -143,7 +138,7 @@ void readIncome(const QString& body, RecordContent& content)
             (*content.amounts)[i] = fields[i];
     }
     for (qsizetype k = IncomeSection::kFixedCount; k + 1 < fields.size(); k += 2)
-        content.otherIncomes.append({fields[k], fields[k + 1]});
+        content.otherIncomes.append({ fields[k], fields[k + 1] });
 }
 
 } // namespace
@@ -195,18 +190,20 @@ QString writeSectionBody(Section section, const Declaration& d)
         out += u'}';
         return out;
     case Section::RealEstate:
-        return writePropertyBody(d.realEstate, sectionFacts(section).recordTag, [](QString& o, const RealEstateRow& r) {
-            appendField(o, r.name);
-            appendField(o, r.ownership);
-            appendField(o, r.address);
-            appendField(o, r.area);
-        });
+        return writePropertyBody(
+            d.realEstate, sectionFacts(section).recordTag, [](QString& o, const RealEstateRow& r) {
+                appendField(o, r.name);
+                appendField(o, r.ownership);
+                appendField(o, r.address);
+                appendField(o, r.area);
+            });
     case Section::Vehicles:
-        return writePropertyBody(d.vehicles, sectionFacts(section).recordTag, [](QString& o, const VehicleRow& r) {
-            appendField(o, r.make);
-            appendField(o, r.ownership);
-            appendField(o, r.registration);
-        });
+        return writePropertyBody(
+            d.vehicles, sectionFacts(section).recordTag, [](QString& o, const VehicleRow& r) {
+                appendField(o, r.make);
+                appendField(o, r.ownership);
+                appendField(o, r.registration);
+            });
     case Section::Accounts:
     case Section::Participation:
     case Section::Securities:
@@ -273,7 +270,7 @@ SeparatedLine separateLine(const QString& line)
     if (end < 0)
         return {};
     const qsizetype after = end + kBlockEnd.size();
-    return {line.sliced(start, after - start), line.sliced(after)};
+    return { line.sliced(start, after - start), line.sliced(after) };
 }
 
 Result<RecordContent, RecordFailure> readRecord(const QStringList& lines, MessageSink& messages)
@@ -296,16 +293,15 @@ Result<RecordContent, RecordFailure> readRecord(const QStringList& lines, Messag
     RecordContent content;
     readTitle(person, content.title);
     readIncome(parts[int(Section::Income)].body, content);
-    ReadObjects<ReadRealEstate, RealEstateSection::kKindCount> realEstate{content.realEstate};
-    readPropertyBody(parts[int(Section::RealEstate)].body, 4, realEstate,
-                     [](const QStringList& f, qsizetype i) {
-                         return RealEstateRow{f[i], f[i + 1], f[i + 2], f[i + 3]};
-                     });
-    ReadObjects<ReadVehicle, VehicleSection::kKindCount> vehicles{content.vehicles};
-    readPropertyBody(parts[int(Section::Vehicles)].body, 3, vehicles,
-                     [](const QStringList& f, qsizetype i) {
-                         return VehicleRow{f[i], f[i + 1], f[i + 2]};
-                     });
+    ReadObjects<ReadRealEstate, RealEstateSection::kKindCount> realEstate { content.realEstate };
+    readPropertyBody(
+        parts[int(Section::RealEstate)].body, 4, realEstate, [](const QStringList& f, qsizetype i) {
+            return RealEstateRow { f[i], f[i + 1], f[i + 2], f[i + 3] };
+        });
+    ReadObjects<ReadVehicle, VehicleSection::kKindCount> vehicles { content.vehicles };
+    readPropertyBody(parts[int(Section::Vehicles)].body, 3, vehicles, [](const QStringList& f, qsizetype i) {
+        return VehicleRow { f[i], f[i + 1], f[i + 2] };
+    });
     for (int t = 1; t <= Declaration::kTableCount; ++t) {
         const Section section = Section(int(Section::Accounts) + t - 1);
         content.tableRows[t - 1] = readTableBody(parts[int(section)].body);
@@ -334,7 +330,7 @@ void mergeTableRows(const QList<TableRow>& read, TableSection& table)
 {
     for (qsizetype i = 0; i < read.size(); ++i) {
         if (i > 0 || table.rows.isEmpty())
-            table.rows.append(TableRow{});
+            table.rows.append(TableRow {});
         table.rows.last() = read[i];
     }
 }

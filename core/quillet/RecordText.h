@@ -18,8 +18,8 @@ namespace quillet {
 
 inline constexpr int kPersonFieldCount = 18;
 
-inline const QString kIntegrityMessage =
-    QStringLiteral("Нарушена целостность персональных данных, заполнение формы невозможно!");
+inline const QString kIntegrityMessage
+    = QStringLiteral("Нарушена целостность персональных данных, заполнение формы невозможно!");
 
 // "{PERSON}{[surname]...[versions]}"; the relative's six fields are empty for a statement about
 // oneself, whatever the relative's fields hold.
@@ -37,14 +37,14 @@ QStringList splitFields(QStringView block);
 
 struct SeparatedLine {
     QString personBlock; // from the first "{PERSON}" to the first "]}" after it, inclusive
-    QString body;        // everything after that "]}"
+    QString body; // everything after that "]}"
 };
 SeparatedLine separateLine(const QString& line);
 
 enum class ReadOutcome {
-    Filled,             // the lines were read
+    Filled, // the lines were read
     PersonBlocksDiffer, // the integrity message was shown; nothing was read
-    NoPersonBlock,      // the first person block does not hold 18 fields; nothing was read
+    NoPersonBlock, // the first person block does not hold 18 fields; nothing was read
 };
 
 // A property object as read: its kind is the position of the block it stood in.

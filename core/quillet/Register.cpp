@@ -56,7 +56,9 @@ QString dateKey(const QString& date)
 
 QString fullName(const QString& surname, const QString& firstName, const QString& patronymic)
 {
-    return QStringList{surname.trimmed(), firstName.trimmed(), patronymic.trimmed()}.join(u' ').simplified();
+    return QStringList { surname.trimmed(), firstName.trimmed(), patronymic.trimmed() }
+        .join(u' ')
+        .simplified();
 }
 
 bool hasBody(const QString& line, Section section)
@@ -209,15 +211,16 @@ QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProb
             continue;
         }
         const QDir folder(given);
-        const QFileInfoList entries =
-            folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        const QFileInfoList entries = folder.entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
         if (entries.isEmpty() && !folder.isReadable())
-            problems.append({given, u"папка не читается"_s, true});
+            problems.append({ given, u"папка не читается"_s, true });
         for (const QFileInfo& entry : entries) {
             if (entry.fileName().startsWith(u'.'))
                 continue;
             if (entry.isDir())
-                problems.append({entry.filePath(), u"вложенная папка не просматривается; укажите ее отдельно"_s, true});
+                problems.append(
+                    { entry.filePath(), u"вложенная папка не просматривается; укажите ее отдельно"_s, true });
             else
                 add(entry.filePath());
         }
@@ -288,9 +291,12 @@ StatementRegister buildRegister(QList<ReceivedStatement> statements, QList<Regis
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const ReceivedStatement& s = statements[i];
         const TitlePage& t = s.declaration.title;
-        order.append({s.year, comparable(s.officialName()) + u'|' + sortableDate(t.birthDate), personOrder(s.relation),
-                      s.relation == Relation::Self ? QString() : sortableDate(t.relativeBirthDate) + u'|' + comparable(s.personName()),
-                      s.fillDate, s.path, i});
+        order.append({ s.year, comparable(s.officialName()) + u'|' + sortableDate(t.birthDate),
+            personOrder(s.relation),
+            s.relation == Relation::Self
+                ? QString()
+                : sortableDate(t.relativeBirthDate) + u'|' + comparable(s.personName()),
+            s.fillDate, s.path, i });
     }
     std::sort(order.begin(), order.end(), [](const Order& a, const Order& b) {
         return std::tie(a.year, a.official, a.person, a.relative, a.fillDate, a.path)
@@ -319,10 +325,10 @@ StatementRegister buildRegister(QList<ReceivedStatement> statements, QList<Regis
             s.replacedOn = reg.statements[inForce].fillDate;
         if (s.relation != Relation::Self && !officialsWithOwn.contains(yearKey(s.year, s.officialKey()))) {
             s.officialHasNone = true;
-            problems.append({s.path,
-                             u"справка о члене семьи служащего %1, а справки самого служащего за %2 год нет"_s.arg(
-                                 s.officialName(), QString::number(s.year)),
-                             false});
+            problems.append({ s.path,
+                u"справка о члене семьи служащего %1, а справки самого служащего за %2 год нет"_s.arg(
+                    s.officialName(), QString::number(s.year)),
+                false });
         }
     }
 
@@ -337,10 +343,10 @@ StatementRegister buildRegister(QList<ReceivedStatement> statements, QList<Regis
             continue;
         QStringList list(dates.begin(), dates.end());
         list.sort();
-        problems.append({s.path,
-                         u"служащих с именем %1 несколько, с разными датами рождения (%2): справки записаны "
-                         "отдельно для каждого"_s.arg(s.officialName(), list.join(u", "_s)),
-                         false});
+        problems.append({ s.path,
+            u"служащих с именем %1 несколько, с разными датами рождения (%2): справки записаны "
+            "отдельно для каждого"_s.arg(s.officialName(), list.join(u", "_s)),
+            false });
     }
     reg.problems = std::move(problems);
     return reg;
@@ -378,7 +384,7 @@ namespace {
 
 ReportCell numberCell(double value, const QString& text)
 {
-    return {text, value, 1, false};
+    return { text, value, 1, false };
 }
 
 ReportCell countCell(qsizetype count)
@@ -393,7 +399,7 @@ void spanRows(QList<ReportRow>& rows, qsizetype first, qsizetype count, qsizetyp
         return;
     rows[first].cells[column].rowSpan = int(count);
     for (qsizetype r = first + 1; r < first + count; ++r)
-        rows[r].cells[column] = {QString(), std::nullopt, 0, rows[first].cells[column].rowHeader};
+        rows[r].cells[column] = { QString(), std::nullopt, 0, rows[first].cells[column].rowHeader };
 }
 
 } // namespace
@@ -401,24 +407,25 @@ void spanRows(QList<ReportRow>& rows, qsizetype first, qsizetype count, qsizetyp
 ReportTable registerTable(const StatementRegister& reg)
 {
     ReportTable table;
-    table.caption = u"Реестр принятых справок о доходах, об имуществе и обязательствах имущественного характера"_s;
+    table.caption
+        = u"Реестр принятых справок о доходах, об имуществе и обязательствах имущественного характера"_s;
     table.sheetName = u"Реестр"_s;
     table.columns = {
-        {u"Отчетный год"_s, {}, false, 0},
-        {u"Служащий"_s, {}, false, 0},
-        {u"О ком справка"_s, {}, false, 0},
-        {u"Степень родства"_s, {}, false, 0},
-        {u"Код формы"_s, {}, true, 0},
-        {u"Дата заполнения"_s, {}, false, 0},
-        {u"Все разделы"_s, {}, false, 0},
-        {u"Годовой доход (руб.)"_s, {}, true, 2},
-        {u"Объектов недвижимости"_s, {}, true, 0},
-        {u"Транспортных средств"_s, {}, true, 0},
-        {u"Счетов"_s, {}, true, 0},
-        {u"Обязательств"_s, {}, true, 0},
-        {u"Действует"_s, {}, false, 0},
-        {u"Примечание"_s, {}, false, 0},
-        {u"Файл"_s, {}, false, 0},
+        { u"Отчетный год"_s, {}, false, 0 },
+        { u"Служащий"_s, {}, false, 0 },
+        { u"О ком справка"_s, {}, false, 0 },
+        { u"Степень родства"_s, {}, false, 0 },
+        { u"Код формы"_s, {}, true, 0 },
+        { u"Дата заполнения"_s, {}, false, 0 },
+        { u"Все разделы"_s, {}, false, 0 },
+        { u"Годовой доход (руб.)"_s, {}, true, 2 },
+        { u"Объектов недвижимости"_s, {}, true, 0 },
+        { u"Транспортных средств"_s, {}, true, 0 },
+        { u"Счетов"_s, {}, true, 0 },
+        { u"Обязательств"_s, {}, true, 0 },
+        { u"Действует"_s, {}, false, 0 },
+        { u"Примечание"_s, {}, false, 0 },
+        { u"Файл"_s, {}, false, 0 },
     };
     qsizetype blockFirst = 0;
     QString block;
@@ -443,7 +450,7 @@ ReportTable registerTable(const StatementRegister& reg)
         const QString birth = dateKey(t.birthDate) == u".."_s ? QString() : u", "_s + t.birthDate.trimmed();
         row.cells = {
             numberCell(s.year, QString::number(s.year)),
-            {s.officialName() + birth, std::nullopt, 1, true},
+            { s.officialName() + birth, std::nullopt, 1, true },
             ReportCell::of(s.relation == Relation::Self ? u"сам служащий"_s : s.personName()),
             ReportCell::of(s.relation == Relation::Self ? QString() : t.relation),
             countCell(FormCode(t)),
@@ -496,24 +503,26 @@ PublishedPerson publishedPerson(const ReceivedStatement& s, const CountryNames& 
                 continue;
             // The kind names the object, but "Иное недвижимое имущество" says nothing of it: then
             // the object's own name as written is its kind.
-            const QString kind = RealEstateKind(k) == RealEstateKind::Other ? row.name.trimmed() : realEstateKindName(k);
-            p.owned.append({kind, areaText(row.area), numberOf(row.area), countries.countryOfAddress(row.address)});
+            const QString kind
+                = RealEstateKind(k) == RealEstateKind::Other ? row.name.trimmed() : realEstateKindName(k);
+            p.owned.append(
+                { kind, areaText(row.area), numberOf(row.area), countries.countryOfAddress(row.address) });
         }
     }
     for (const TableRow& row : d.table(Section::RealEstateInUse).filledRows())
-        p.used.append({row.cells[0].trimmed(), areaText(row.cells[4]), numberOf(row.cells[4]),
-                       countries.countryOfAddress(row.cells[3])});
+        p.used.append({ row.cells[0].trimmed(), areaText(row.cells[4]), numberOf(row.cells[4]),
+            countries.countryOfAddress(row.cells[3]) });
     for (int k = 1; k <= VehicleSection::kKindCount; ++k)
         for (const VehicleRow& row : d.vehicles.kinds[k - 1])
             if (!row.make.isEmpty())
-                p.vehicles.append({vehicleKindName(k), row.make.trimmed()});
+                p.vehicles.append({ vehicleKindName(k), row.make.trimmed() });
     return p;
 }
 
 } // namespace
 
-QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNames& countries,
-                                   QList<RegisterProblem>& problems)
+QList<ReportTable> publishedTables(
+    const StatementRegister& reg, const CountryNames& countries, QList<RegisterProblem>& problems)
 {
     QList<ReportTable> tables;
     ReportTable* table = nullptr;
@@ -532,13 +541,15 @@ QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNa
             continue;
         if (s.relation != Relation::Self) {
             if (s.officialHasNone) {
-                problems.append({s.path, u"не опубликована: справки самого служащего %1 за %2 год нет"_s.arg(
-                                             s.officialName(), QString::number(s.year))});
+                problems.append({ s.path,
+                    u"не опубликована: справки самого служащего %1 за %2 год нет"_s.arg(
+                        s.officialName(), QString::number(s.year)) });
                 continue;
             }
             if (s.relation == Relation::Unknown) {
-                problems.append({s.path, u"не опубликована: степень родства \"%1\" не супруг(а) и не "
-                                         "несовершеннолетний ребенок"_s.arg(s.declaration.title.relation)});
+                problems.append({ s.path,
+                    u"не опубликована: степень родства \"%1\" не супруг(а) и не "
+                    "несовершеннолетний ребенок"_s.arg(s.declaration.title.relation) });
                 continue;
             }
         }
@@ -547,7 +558,7 @@ QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNa
             year = s.year;
             number = 0;
             block.clear();
-            tables.append(ReportTable{});
+            tables.append(ReportTable {});
             table = &tables.last();
             table->caption = u"Сведения о доходах, об имуществе и обязательствах имущественного характера "
                              "за период с 1 января %1 г. по 31 декабря %1 г."_s.arg(year);
@@ -556,18 +567,18 @@ QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNa
             const QString used = u"Объекты недвижимости, находящиеся в пользовании"_s;
             const QString vehicles = u"Транспортные средства, принадлежащие на праве собственности"_s;
             table->columns = {
-                {u"№ п/п"_s, {}, true, 0},
-                {u"Фамилия, имя, отчество"_s, {}, false, 0},
-                {u"Должность"_s, {}, false, 0},
-                {u"Декларированный годовой доход (руб.)"_s, {}, true, 2},
-                {u"вид объекта"_s, owned, false, 0},
-                {u"площадь (кв. м)"_s, owned, true, 1},
-                {u"страна расположения"_s, owned, false, 0},
-                {u"вид объекта"_s, used, false, 0},
-                {u"площадь (кв. м)"_s, used, true, 1},
-                {u"страна расположения"_s, used, false, 0},
-                {u"вид"_s, vehicles, false, 0},
-                {u"марка"_s, vehicles, false, 0},
+                { u"№ п/п"_s, {}, true, 0 },
+                { u"Фамилия, имя, отчество"_s, {}, false, 0 },
+                { u"Должность"_s, {}, false, 0 },
+                { u"Декларированный годовой доход (руб.)"_s, {}, true, 2 },
+                { u"вид объекта"_s, owned, false, 0 },
+                { u"площадь (кв. м)"_s, owned, true, 1 },
+                { u"страна расположения"_s, owned, false, 0 },
+                { u"вид объекта"_s, used, false, 0 },
+                { u"площадь (кв. м)"_s, used, true, 1 },
+                { u"страна расположения"_s, used, false, 0 },
+                { u"вид"_s, vehicles, false, 0 },
+                { u"марка"_s, vehicles, false, 0 },
             };
         }
         const QString key = s.officialKey();
@@ -579,7 +590,8 @@ QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNa
             ++number;
         }
         const PublishedPerson p = publishedPerson(s, countries);
-        const qsizetype lines = qMax<qsizetype>(1, qMax(p.owned.size(), qMax(p.used.size(), p.vehicles.size())));
+        const qsizetype lines
+            = qMax<qsizetype>(1, qMax(p.owned.size(), qMax(p.used.size(), p.vehicles.size())));
         const qsizetype first = table->rows.size();
         for (qsizetype line = 0; line < lines; ++line) {
             ReportRow row;
@@ -587,15 +599,17 @@ QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNa
             row.cells.resize(table->columns.size());
             if (line == 0) {
                 row.cells[0] = numberCell(number, QString::number(number));
-                row.cells[1] = {p.label, std::nullopt, 1, true};
-                row.cells[2] = ReportCell::of(s.relation == Relation::Self ? s.declaration.title.workPlace.trimmed() : QString());
+                row.cells[1] = { p.label, std::nullopt, 1, true };
+                row.cells[2] = ReportCell::of(
+                    s.relation == Relation::Self ? s.declaration.title.workPlace.trimmed() : QString());
                 row.cells[3] = numberCell(p.incomeValue, p.income);
             }
             auto object = [&](const QList<PublishedObject>& list, int column) {
                 if (line < list.size()) {
                     const PublishedObject& o = list[line];
                     row.cells[column] = ReportCell::of(o.kind);
-                    row.cells[column + 1] = o.areaValue ? numberCell(*o.areaValue, o.area) : ReportCell::of(o.area);
+                    row.cells[column + 1]
+                        = o.areaValue ? numberCell(*o.areaValue, o.area) : ReportCell::of(o.area);
                     row.cells[column + 2] = ReportCell::of(o.country);
                 } else if (line == 0) {
                     row.cells[column] = ReportCell::of(u"нет"_s);
@@ -642,30 +656,33 @@ QList<Item> comparedItems(const Declaration& d)
     for (int k = 1; k <= RealEstateSection::kKindCount; ++k)
         for (const RealEstateRow& r : d.realEstate.kinds[k - 1])
             if (!r.name.isEmpty())
-                items.append({Section::RealEstate,
-                              tight(QString::number(k) + u'|' + r.name + u'|' + r.ownership + u'|' + r.address + u'|' + r.area),
-                              realEstateKindName(k) + u": "_s
-                                  + joined({r.name, r.ownership, r.address, r.area.isEmpty() ? QString() : areaText(r.area) + u" кв. м"_s})});
+                items.append({ Section::RealEstate,
+                    tight(QString::number(k) + u'|' + r.name + u'|' + r.ownership + u'|' + r.address + u'|'
+                        + r.area),
+                    realEstateKindName(k) + u": "_s
+                        + joined({ r.name, r.ownership, r.address,
+                            r.area.isEmpty() ? QString() : areaText(r.area) + u" кв. м"_s }) });
     for (int k = 1; k <= VehicleSection::kKindCount; ++k)
         for (const VehicleRow& r : d.vehicles.kinds[k - 1])
             if (!r.make.isEmpty())
-                items.append({Section::Vehicles, tight(QString::number(k) + u'|' + r.make),
-                              vehicleKindName(k) + u": "_s + joined({r.make, r.ownership, r.registration})});
+                items.append({ Section::Vehicles, tight(QString::number(k) + u'|' + r.make),
+                    vehicleKindName(k) + u": "_s + joined({ r.make, r.ownership, r.registration }) });
     for (const TableRow& r : d.table(Section::Accounts).filledRows()) {
         // An account is its number; its balance changes every year and its bank may be renamed.
         QString digits;
         for (QChar c : r.cells[1])
             if (c.isDigit())
                 digits.append(c);
-        items.append({Section::Accounts, digits.size() >= 5 ? digits : tight(r.cells[0] + u'|' + r.cells[3]),
-                      joined({r.cells[0], r.cells[1], r.cells[3]})});
+        items.append({ Section::Accounts, digits.size() >= 5 ? digits : tight(r.cells[0] + u'|' + r.cells[3]),
+            joined({ r.cells[0], r.cells[1], r.cells[3] }) });
     }
     for (const TableRow& r : d.table(Section::RealEstateInUse).filledRows())
-        items.append({Section::RealEstateInUse, tight(r.cells[0] + u'|' + r.cells[3] + u'|' + r.cells[4]),
-                      joined({r.cells[0], r.cells[3], r.cells[4].isEmpty() ? QString() : areaText(r.cells[4]) + u" кв. м"_s})});
+        items.append({ Section::RealEstateInUse, tight(r.cells[0] + u'|' + r.cells[3] + u'|' + r.cells[4]),
+            joined({ r.cells[0], r.cells[3],
+                r.cells[4].isEmpty() ? QString() : areaText(r.cells[4]) + u" кв. м"_s }) });
     for (const TableRow& r : d.table(Section::Obligations).filledRows())
-        items.append({Section::Obligations, tight(r.cells[0] + u'|' + r.cells[1] + u'|' + r.cells[2]),
-                      joined({r.cells[0], r.cells[1], r.cells[2]})});
+        items.append({ Section::Obligations, tight(r.cells[0] + u'|' + r.cells[1] + u'|' + r.cells[2]),
+            joined({ r.cells[0], r.cells[1], r.cells[2] }) });
     return items;
 }
 
@@ -701,7 +718,7 @@ StatementComparison compareStatements(const ReceivedStatement& older, const Rece
         if (count > 0)
             --count;
         else
-            appeared.append({item.section, true, item.description});
+            appeared.append({ item.section, true, item.description });
     }
     QHash<QString, int> right;
     for (const Item& item : after)
@@ -712,7 +729,7 @@ StatementComparison compareStatements(const ReceivedStatement& older, const Rece
         if (count > 0)
             --count;
         else
-            gone.append({item.section, false, item.description});
+            gone.append({ item.section, false, item.description });
     }
     // By section in form order, what is gone before what appeared.
     for (Section section : kAllSections) {
@@ -824,12 +841,14 @@ QString comparisonText(const QList<StatementComparison>& comparisons)
         }
         out += u": %1 → %2 год\n"_s.arg(c.oldYear).arg(c.newYear);
         const double diff = c.newIncome - c.oldIncome;
-        out += u"  доход: %1 → %2 руб., разница %3 руб."_s.arg(money(c.oldIncome), money(c.newIncome), signedMoney(diff));
+        out += u"  доход: %1 → %2 руб., разница %3 руб."_s.arg(
+            money(c.oldIncome), money(c.newIncome), signedMoney(diff));
         if (const std::optional<double> p = percent(c))
             out += u" (%1)"_s.arg(percentText(*p));
         out += u'\n';
         for (const ItemChange& change : c.changes)
-            out += u"  %1 %2: %3\n"_s.arg(sectionFacts(change.section).number, changeWord(change), change.description);
+            out += u"  %1 %2: %3\n"_s.arg(
+                sectionFacts(change.section).number, changeWord(change), change.description);
         if (c.changes.isEmpty())
             out += u"  имущество, счета и обязательства те же\n"_s;
     }
@@ -842,28 +861,29 @@ ReportTable comparisonTable(const QList<StatementComparison>& comparisons)
     table.caption = u"Изменения по сравнению с прошлым годом"_s;
     table.sheetName = u"Изменения"_s;
     table.columns = {
-        {u"Служащий"_s, {}, false, 0},
-        {u"О ком справка"_s, {}, false, 0},
-        {u"Годы"_s, {}, false, 0},
-        {u"Раздел"_s, {}, false, 0},
-        {u"Изменение"_s, {}, false, 0},
-        {u"Сведения"_s, {}, false, 0},
-        {u"Доход было (руб.)"_s, {}, true, 2},
-        {u"Доход стало (руб.)"_s, {}, true, 2},
-        {u"Разница (руб.)"_s, {}, true, 2},
-        {u"Разница (%)"_s, {}, true, 1},
+        { u"Служащий"_s, {}, false, 0 },
+        { u"О ком справка"_s, {}, false, 0 },
+        { u"Годы"_s, {}, false, 0 },
+        { u"Раздел"_s, {}, false, 0 },
+        { u"Изменение"_s, {}, false, 0 },
+        { u"Сведения"_s, {}, false, 0 },
+        { u"Доход было (руб.)"_s, {}, true, 2 },
+        { u"Доход стало (руб.)"_s, {}, true, 2 },
+        { u"Разница (руб.)"_s, {}, true, 2 },
+        { u"Разница (%)"_s, {}, true, 1 },
     };
     for (const StatementComparison& c : comparisons) {
-        const QString years = c.oldPath.isEmpty()   ? u"только %1"_s.arg(c.newYear)
-                              : c.newPath.isEmpty() ? u"только %1"_s.arg(c.oldYear)
-                                                    : u"%1 → %2"_s.arg(c.oldYear).arg(c.newYear);
+        const QString years = c.oldPath.isEmpty() ? u"только %1"_s.arg(c.newYear)
+            : c.newPath.isEmpty()                 ? u"только %1"_s.arg(c.oldYear)
+                                                  : u"%1 → %2"_s.arg(c.oldYear).arg(c.newYear);
         ReportRow income;
         income.blockStart = true;
-        income.cells = {ReportCell{c.official, std::nullopt, 1, true}, ReportCell::of(c.person), ReportCell::of(years),
-                        ReportCell::of(u"1"_s), ReportCell::of(u"доход"_s), ReportCell::of(QString()),
-                        c.oldPath.isEmpty() ? ReportCell::of(QString()) : numberCell(c.oldIncome, money(c.oldIncome)),
-                        c.newPath.isEmpty() ? ReportCell::of(QString()) : numberCell(c.newIncome, money(c.newIncome)),
-                        ReportCell::of(QString()), ReportCell::of(QString())};
+        income.cells = { ReportCell { c.official, std::nullopt, 1, true }, ReportCell::of(c.person),
+            ReportCell::of(years), ReportCell::of(u"1"_s), ReportCell::of(u"доход"_s),
+            ReportCell::of(QString()),
+            c.oldPath.isEmpty() ? ReportCell::of(QString()) : numberCell(c.oldIncome, money(c.oldIncome)),
+            c.newPath.isEmpty() ? ReportCell::of(QString()) : numberCell(c.newIncome, money(c.newIncome)),
+            ReportCell::of(QString()), ReportCell::of(QString()) };
         if (!c.oldPath.isEmpty() && !c.newPath.isEmpty()) {
             const double diff = c.newIncome - c.oldIncome;
             income.cells[8] = numberCell(diff, signedMoney(diff));
@@ -874,14 +894,14 @@ ReportTable comparisonTable(const QList<StatementComparison>& comparisons)
         table.rows.append(income);
         for (const ItemChange& change : c.changes) {
             ReportRow row;
-            row.cells = {ReportCell::of(QString()), ReportCell::of(QString()), ReportCell::of(QString()),
-                         ReportCell::of(sectionFacts(change.section).number), ReportCell::of(changeWord(change)),
-                         ReportCell::of(change.description), {}, {}, {}, {}};
+            row.cells = { ReportCell::of(QString()), ReportCell::of(QString()), ReportCell::of(QString()),
+                ReportCell::of(sectionFacts(change.section).number), ReportCell::of(changeWord(change)),
+                ReportCell::of(change.description), {}, {}, {}, {} };
             table.rows.append(row);
         }
         const qsizetype count = table.rows.size() - first;
         table.rows[first].cells[0].rowSpan = 1;
-        for (int column : {0, 1, 2}) {
+        for (int column : { 0, 1, 2 }) {
             table.rows[first].cells[column].rowSpan = int(count);
             for (qsizetype r = first + 1; r < first + count; ++r)
                 table.rows[r].cells[column].rowSpan = 0;

@@ -31,12 +31,12 @@ struct ReceivedStatement {
     Relation relation = Relation::Self;
 
     // Set when the register is put together.
-    bool inForce = true;   // the latest statement of this person and year
-    QDate replacedOn;      // when not in force: the fill date of the one that is
+    bool inForce = true; // the latest statement of this person and year
+    QDate replacedOn; // when not in force: the fill date of the one that is
     bool officialHasNone = false; // about a relative, and the official has no statement that year
 
     QString officialName() const; // "Иванов Иван Иванович"
-    QString personName() const;   // the relative's name, or the official's for their own
+    QString personName() const; // the relative's name, or the official's for their own
     // The same official: names (case and blanks aside) and birth date.
     QString officialKey() const;
     // The same person: the official and, for a relative, the relative's names and birth date.
@@ -83,7 +83,7 @@ StatementRegister buildRegister(QList<ReceivedStatement> statements, QList<Regis
 
 // The counts the register shows.
 qsizetype realEstateCount(const Declaration& declaration); // section 2.1
-qsizetype vehicleCount(const Declaration& declaration);    // section 2.2
+qsizetype vehicleCount(const Declaration& declaration); // section 2.2
 // The declared annual income: the section 1 total, as the statement prints it, and as a number.
 QString incomeText(const Declaration& declaration);
 double incomeValue(const Declaration& declaration);
@@ -96,23 +96,23 @@ ReportTable registerTable(const StatementRegister& reg);
 // child without their names; income, real estate owned and in use (kind, area, country) and
 // vehicles owned (kind, make). Nothing else. A relative whose official has no statement that
 // year, or whose relation the extract cannot name, is left out and told in `problems`.
-QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNames& countries,
-                                   QList<RegisterProblem>& problems);
+QList<ReportTable> publishedTables(
+    const StatementRegister& reg, const CountryNames& countries, QList<RegisterProblem>& problems);
 
 // What changed between two statements of one person: the income and the objects, vehicles,
 // accounts and obligations that appeared or disappeared.
 struct ItemChange {
     Section section;
     bool appeared = false; // else disappeared
-    QString description;   // the item's fields as the statement holds them
+    QString description; // the item's fields as the statement holds them
 };
 struct StatementComparison {
-    QString official;     // "Иванов Иван Иванович"
-    QString person;       // "сам служащий", or the relation and the relative's name
+    QString official; // "Иванов Иван Иванович"
+    QString person; // "сам служащий", or the relation and the relative's name
     int oldYear = 0;
     int newYear = 0;
-    QString oldPath;      // empty when only the new year has a statement
-    QString newPath;      // empty when only the old year has one
+    QString oldPath; // empty when only the new year has a statement
+    QString newPath; // empty when only the old year has one
     double oldIncome = 0;
     double newIncome = 0;
     QList<ItemChange> changes;

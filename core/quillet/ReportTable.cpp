@@ -58,7 +58,8 @@ QString reportText(const QList<ReportTable>& tables)
                 const QString& cell = cells.value(c);
                 if (c > 0)
                     text += u" | "_s;
-                text += table.columns[c].numeric ? cell.rightJustified(widths[c]) : cell.leftJustified(widths[c]);
+                text += table.columns[c].numeric ? cell.rightJustified(widths[c])
+                                                 : cell.leftJustified(widths[c]);
             }
             while (text.endsWith(u' '))
                 text.chop(1);
@@ -92,7 +93,8 @@ namespace {
 // Money with its two decimals; other numbers (areas, counts) as short as they are.
 QString csvNumber(const ReportCell& cell, int decimals)
 {
-    QString text = decimals == 2 ? QString::number(*cell.number, 'f', 2) : QString::number(*cell.number, 'g', 15);
+    QString text
+        = decimals == 2 ? QString::number(*cell.number, 'f', 2) : QString::number(*cell.number, 'g', 15);
     text.replace(u'.', u',');
     return text;
 }
@@ -103,8 +105,9 @@ QString csvNumber(const ReportCell& cell, int decimals)
 QString csvText(const QString& text)
 {
     QString field = text;
-    if (!field.isEmpty() && (field[0] == u'=' || field[0] == u'+' || field[0] == u'@' || field[0] == u'\t'
-                             || field[0] == u'\r' || (field[0] == u'-' && field.size() > 1)))
+    if (!field.isEmpty()
+        && (field[0] == u'=' || field[0] == u'+' || field[0] == u'@' || field[0] == u'\t' || field[0] == u'\r'
+            || (field[0] == u'-' && field.size() > 1)))
         field.prepend(u'\'');
     if (field.contains(u';') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')
         || field != field.trimmed()) {
@@ -148,8 +151,8 @@ QString escaped(const QString& text)
     return html;
 }
 
-const char16_t kStyle[] =
-    uR"(body{font-family:"Liberation Serif","Times New Roman",serif;margin:1rem;color:#111;background:#fff}
+const char16_t kStyle[]
+    = uR"(body{font-family:"Liberation Serif","Times New Roman",serif;margin:1rem;color:#111;background:#fff}
 .wrap{overflow-x:auto;margin-bottom:2rem}
 .wrap:focus{outline:2px solid #1a5fb4}
 table{border-collapse:collapse;font-size:0.9rem;min-width:40rem}
@@ -175,14 +178,16 @@ QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title)
         const QString id = u"table-%1"_s.arg(t + 1);
         // A wide table scrolls inside its own region on a phone; the region can take the focus so
         // that it can be scrolled from the keyboard.
-        h += u"<div class=\"wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\""_s + id + u"\">\n<table>\n"_s;
+        h += u"<div class=\"wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\""_s + id
+            + u"\">\n<table>\n"_s;
         h += u"<caption id=\""_s + id + u"\">"_s + escaped(table.caption) + u"</caption>\n"_s;
         const bool groups = table.hasGroups();
         // Column groups, so that a group's heading is the heading of its columns.
         for (qsizetype c = 0; c < table.columns.size();) {
             qsizetype span = 1;
             if (!table.columns[c].group.isEmpty())
-                while (c + span < table.columns.size() && table.columns[c + span].group == table.columns[c].group)
+                while (c + span < table.columns.size()
+                    && table.columns[c + span].group == table.columns[c].group)
                     ++span;
             h += span > 1 ? u"<colgroup span=\"%1\"></colgroup>\n"_s.arg(span) : u"<col>\n"_s;
             c += span;

@@ -17,7 +17,7 @@ struct ReportColumn {
     // ("Объекты недвижимости в собственности" over "вид", "площадь", "страна").
     QString group;
     bool numeric = false; // right-aligned; its cells carry numbers
-    int decimals = 0;     // places a number shows in a spreadsheet
+    int decimals = 0; // places a number shows in a spreadsheet
 };
 
 struct ReportCell {
@@ -28,7 +28,7 @@ struct ReportCell {
     int rowSpan = 1;
     bool rowHeader = false; // names the row (a person), for readers that read a row aloud
 
-    static ReportCell of(const QString& text) { return {text, std::nullopt, 1, false}; }
+    static ReportCell of(const QString& text) { return { text, std::nullopt, 1, false }; }
 };
 
 struct ReportRow {
@@ -39,7 +39,7 @@ struct ReportRow {
 };
 
 struct ReportTable {
-    QString caption;   // says what the table is ("Сведения о доходах ... за 2009 год")
+    QString caption; // says what the table is ("Сведения о доходах ... за 2009 год")
     QString sheetName; // a short name for a spreadsheet's sheet (at most 31 characters)
     QList<ReportColumn> columns;
     QList<ReportRow> rows;

@@ -26,18 +26,18 @@ int ResourceExtractor(const QString& fileName, const QString& resourceName, Mess
     QFile resource(resourcePath(resourceName));
     if (!resource.exists()) {
         messages.error(QStringLiteral("В файле ресурсов нет файла: ") + resourceName
-                       + QStringLiteral(" код ошибки:") + QStringLiteral("ресурс не найден"));
+            + QStringLiteral(" код ошибки:") + QStringLiteral("ресурс не найден"));
         return -1;
     }
     if (!resource.open(QIODevice::ReadOnly)) {
         messages.error(QStringLiteral("Не смогли загрузить ресурс: ") + resourceName
-                       + QStringLiteral(" код ошибки:") + QStringLiteral("ресурс не открылся"));
+            + QStringLiteral(" код ошибки:") + QStringLiteral("ресурс не открылся"));
         return -1;
     }
     const QByteArray bytes = resource.readAll();
     if (bytes.isEmpty()) {
         messages.error(QStringLiteral("Размер ресурса ") + resourceName
-                       + QStringLiteral(" равен нулю,  код ошибки:") + QStringLiteral("ресурс пуст"));
+            + QStringLiteral(" равен нулю,  код ошибки:") + QStringLiteral("ресурс пуст"));
         return -1;
     }
 

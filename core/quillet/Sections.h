@@ -8,19 +8,19 @@ namespace quillet {
 
 // The eight sections in the order of the form; each is one line of record text and one tab.
 enum class Section {
-    Income = 0,      // 1
-    RealEstate,      // 2.1
-    Vehicles,        // 2.2
-    Accounts,        // 3
-    Participation,   // 4.1
-    Securities,      // 4.2
+    Income = 0, // 1
+    RealEstate, // 2.1
+    Vehicles, // 2.2
+    Accounts, // 3
+    Participation, // 4.1
+    Securities, // 4.2
     RealEstateInUse, // 5.1
-    Obligations,     // 5.2
+    Obligations, // 5.2
 };
 inline constexpr int kSectionCount = 8;
-inline constexpr std::array<Section, kSectionCount> kAllSections{
-    Section::Income, Section::RealEstate, Section::Vehicles, Section::Accounts,
-    Section::Participation, Section::Securities, Section::RealEstateInUse, Section::Obligations};
+inline constexpr std::array<Section, kSectionCount> kAllSections { Section::Income, Section::RealEstate,
+    Section::Vehicles, Section::Accounts, Section::Participation, Section::Securities,
+    Section::RealEstateInUse, Section::Obligations };
 
 // Sections 3 to 5.2 are tables of five text columns (the row number is not data).
 inline constexpr int kTableColumnCount = 5;
@@ -39,7 +39,7 @@ struct TableRules {
     int bankColumn = 0;
     // The account number: typed in the bank's format once the bank is known by its code.
     int accountColumn = 0;
-    bool accountKey = false;    // checked against the row's bank when its 20th digit is typed
+    bool accountKey = false; // checked against the row's bank when its 20th digit is typed
     bool accountLength = false; // fewer or more than 20 digits are warned about
     // The currency part of a free-typed account names the account's currency in this column.
     int currencyColumn = 0;
@@ -59,12 +59,12 @@ struct TableRules {
 // checks and printing take a section's names from here rather than keeping lists of their own.
 struct SectionFacts {
     Section section;
-    QString number;    // "2.1": printed in headings and named in messages
+    QString number; // "2.1": printed in headings and named in messages
     // The tag of the section's block in the record text: "{1}{...}", "{4.1}{...}". The two
     // property sections write one block per kind, tagged with this prefix and the kind's number:
     // "{211}{...}" .. "{216}{...}".
     QString recordTag;
-    QString caption;   // the section's tab: "2.1. Недвижимое имущество"
+    QString caption; // the section's tab: "2.1. Недвижимое имущество"
     // The line that names a partly filled table in the question asked before printing; empty for
     // the sections that question never names.
     QString checkLine;

@@ -59,22 +59,22 @@ ShareResult ShareText(const QString& capital, const QString& share)
 {
     const qsizetype star = share.indexOf(u'*');
     if (star < 0)
-        return {share + u'%', {}};
+        return { share + u'%', {} };
     const QString nominalText = share.left(star);
     const QString countText = share.mid(star + 1, 100);
     const std::optional<double> nominal = parseDecimalComma(nominalText);
     if (!nominal)
-        return {{}, nominalText};
+        return { {}, nominalText };
     const std::optional<int> count = parseInteger(countText);
     if (!count)
-        return {{}, countText};
+        return { {}, countText };
     const std::optional<double> capitalValue = parseDecimalComma(capital);
     if (!capitalValue || *capitalValue == 0)
-        return {{}, capital};
+        return { {}, capital };
     const double percent = *nominal * *count * 100.0 / *capitalValue;
-    return {percentText(percent) + QStringLiteral("%, ") + countText + QStringLiteral(" акц. по ")
-                + nominalText + QStringLiteral("р."),
-            {}};
+    return { percentText(percent) + QStringLiteral("%, ") + countText + QStringLiteral(" акц. по ")
+            + nominalText + QStringLiteral("р."),
+        {} };
 }
 
 QString Section4Total(const Declaration& declaration)
@@ -104,7 +104,7 @@ std::optional<UncomputableShare> findUncomputableShare(const Declaration& declar
             continue; // a row without a name is not printed
         const ShareResult share = ShareText(cells[2], cells[3]);
         if (!share.error.isNull() && share.text.isEmpty())
-            return UncomputableShare{int(i + 1), share.error};
+            return UncomputableShare { int(i + 1), share.error };
     }
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ ShareResult ShareText(const QString& capital, const QString& share);
 // The first row of the participation table whose share cannot be computed, so that printing
 // can refuse before it draws anything.
 struct UncomputableShare {
-    int row = 0;   // 1-based, as the row is numbered on paper
+    int row = 0; // 1-based, as the row is numbered on paper
     QString value; // the value that is not a number
 };
 std::optional<UncomputableShare> findUncomputableShare(const Declaration& declaration);

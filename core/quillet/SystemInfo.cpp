@@ -19,11 +19,11 @@ QString osVersionText(const QString& systemName, const QString& release)
 
 SystemInfo currentSystemInfo()
 {
-    struct utsname names {};
+    struct utsname names { };
     if (uname(&names) != 0)
         return {};
-    return {osVersionText(QString::fromLocal8Bit(names.sysname), QString::fromLocal8Bit(names.release)),
-            QString()};
+    return { osVersionText(QString::fromLocal8Bit(names.sysname), QString::fromLocal8Bit(names.release)),
+        QString() };
 }
 
 } // namespace quillet

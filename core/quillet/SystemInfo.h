@@ -8,7 +8,7 @@ namespace quillet {
 // installed framework versions. Passed in explicitly so that a declaration is written the same
 // way in tests on every machine.
 struct SystemInfo {
-    QString osVersion;         // "Linux,6.1.0": system name, then major.minor.patch of the release
+    QString osVersion; // "Linux,6.1.0": system name, then major.minor.patch of the release
     QString frameworkVersions; // none on this platform: always empty
 
     bool operator==(const SystemInfo&) const = default;

@@ -15,8 +15,8 @@ const QString kLatinKeys = QStringLiteral("qwertyuiop[]asdfghjkl;'zxcvbnm,.");
 const QString kCyrillicKeys = QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбю");
 
 constexpr char16_t kCyrillicCapitalA = 0x0410; // А, code 0xC0 in code page 1251
-constexpr char16_t kCyrillicSmallA = 0x0430;   // а, 0xE0
-constexpr char16_t kCyrillicSmallYa = 0x044F;  // я, 0xFF
+constexpr char16_t kCyrillicSmallA = 0x0430; // а, 0xE0
+constexpr char16_t kCyrillicSmallYa = 0x044F; // я, 0xFF
 
 bool isCyrillicLower(QChar c)
 {
@@ -86,8 +86,7 @@ std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed)
     QChar key = withoutYo(MapLatinKey(typed));
     if (!isCyrillicLetter(key) && key != u'-' && key != kBackspace)
         return std::nullopt;
-    if (isCyrillicLower(key)
-        && (fieldText.isEmpty() || (fieldText.size() > 1 && fieldText.endsWith(u'-'))))
+    if (isCyrillicLower(key) && (fieldText.isEmpty() || (fieldText.size() > 1 && fieldText.endsWith(u'-'))))
         key = toCyrillicUpper(key);
     return key;
 }
@@ -112,17 +111,17 @@ Insertion nameFieldInsertion(const QString& pasted, const QString& fieldName)
         QStringList shown;
         for (QChar c : foreign)
             shown.append(u'"' + QString(c) + u'"');
-        return {QString(),
-                QStringLiteral("В поле \"%1\" пишутся только русские буквы и дефис, а во вставляемом "
-                               "тексте \"%2\" есть %3. Текст не вставлен.")
-                    .arg(fieldName, piece, shown.join(QStringLiteral(", ")))};
+        return { QString(),
+            QStringLiteral("В поле \"%1\" пишутся только русские буквы и дефис, а во вставляемом "
+                           "тексте \"%2\" есть %3. Текст не вставлен.")
+                .arg(fieldName, piece, shown.join(QStringLiteral(", "))) };
     }
     if (blank)
-        return {QString(),
-                QStringLiteral("В поле \"%1\" пишется одно слово, без пробелов, а вставляемый текст "
-                               "\"%2\" состоит из нескольких слов. Текст не вставлен.")
-                    .arg(fieldName, piece)};
-    return {text, QString()};
+        return { QString(),
+            QStringLiteral("В поле \"%1\" пишется одно слово, без пробелов, а вставляемый текст "
+                           "\"%2\" состоит из нескольких слов. Текст не вставлен.")
+                .arg(fieldName, piece) };
+    return { text, QString() };
 }
 
 QString nameExitText(const QString& text)
@@ -269,8 +268,8 @@ bool isOpeningDateInRange(const QString& cellText, const QDate& today)
 
 bool isUnfinishedMaskedText(const QString& text)
 {
-    static const QString masks[] = {QStringLiteral("000-00-000-0-00000000000"),
-                                    QStringLiteral("00.00.0000")};
+    static const QString masks[]
+        = { QStringLiteral("000-00-000-0-00000000000"), QStringLiteral("00.00.0000") };
     for (const QString& mask : masks) {
         if (text.size() != mask.size())
             continue;

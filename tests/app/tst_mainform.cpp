@@ -3,9 +3,9 @@
 #include "quillet/Settings.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
-#include "quillet/app/Translations.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
+#include "quillet/app/Translations.h"
 #include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
@@ -20,37 +20,36 @@
 #include "StatementReader.h"
 #include "WindowFixture.h"
 
+#include "Typing.h"
 #include "quillet/Cp1251.h"
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
 #include "quillet/print/PrintRun.h"
-#include "Typing.h"
 
 #include <QAccessible>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QHeaderView>
-#include <QHelpEvent>
-#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -85,44 +84,51 @@ Declaration otherDeclaration()
     d.title.aboutRelative = true;
     d.title.region = u"Тверская область"_s;
     d.title.fillDate = u"01.02.2011"_s;
-    d.income.amounts = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s};
-    d.income.otherIncomes = {{u"Премия"_s, u"5"_s}, {u"Подарок"_s, u"6"_s}, {u"Рента"_s, u"7"_s},
-                             {u"Клад"_s, u"8"_s}};
-    d.realEstate.addObject(2, {u"Дом"_s, u"общая"_s, u"д. Липки"_s, u"80"_s});
-    d.vehicles.addObject(3, {u"Прицеп"_s, u"общая"_s, u"ГИБДД"_s});
+    d.income.amounts = { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s };
+    d.income.otherIncomes = { { u"Премия"_s, u"5"_s }, { u"Подарок"_s, u"6"_s }, { u"Рента"_s, u"7"_s },
+        { u"Клад"_s, u"8"_s } };
+    d.realEstate.addObject(2, { u"Дом"_s, u"общая"_s, u"д. Липки"_s, u"80"_s });
+    d.vehicles.addObject(3, { u"Прицеп"_s, u"общая"_s, u"ГИБДД"_s });
     for (TableSection& table : d.tables)
-        table.rows = {{{u"было"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}}, {{u"ещё"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s}}};
+        table.rows = { { { u"было"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s } },
+            { { u"ещё"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s } } };
     return d;
 }
 
 // What each page of the window holds of a declaration, tab by tab: copies that part from one
 // declaration into another. The fill date is shown above the tabs, on no page.
 using PagePart = void (*)(const Declaration& from, Declaration& to);
-const std::array<std::pair<const char*, PagePart>, TForm1::kPageCount> kPageParts{{
-    {"1", [](const Declaration& from, Declaration& to) { to.income = from.income; }},
-    {"2.1", [](const Declaration& from, Declaration& to) { to.realEstate = from.realEstate; }},
-    {"2.2", [](const Declaration& from, Declaration& to) { to.vehicles = from.vehicles; }},
-    {"3", [](const Declaration& from, Declaration& to) {
-         to.table(TableKind::Accounts) = from.table(TableKind::Accounts);
-     }},
-    {"4.1", [](const Declaration& from, Declaration& to) {
-         to.table(TableKind::Participation) = from.table(TableKind::Participation);
-     }},
-    {"4.2", [](const Declaration& from, Declaration& to) {
-         to.table(TableKind::Securities) = from.table(TableKind::Securities);
-     }},
-    {"5.1", [](const Declaration& from, Declaration& to) {
-         to.table(TableKind::RealEstateInUse) = from.table(TableKind::RealEstateInUse);
-     }},
-    {"5.2", [](const Declaration& from, Declaration& to) {
-         to.table(TableKind::Obligations) = from.table(TableKind::Obligations);
-     }},
-    {"title page", [](const Declaration& from, Declaration& to) {
-         const QString fillDate = to.title.fillDate;
-         to.title = from.title;
-         to.title.fillDate = fillDate;
-     }},
-}};
+const std::array<std::pair<const char*, PagePart>, TForm1::kPageCount> kPageParts { {
+    { "1", [](const Declaration& from, Declaration& to) { to.income = from.income; } },
+    { "2.1", [](const Declaration& from, Declaration& to) { to.realEstate = from.realEstate; } },
+    { "2.2", [](const Declaration& from, Declaration& to) { to.vehicles = from.vehicles; } },
+    { "3",
+        [](const Declaration& from, Declaration& to) {
+            to.table(TableKind::Accounts) = from.table(TableKind::Accounts);
+        } },
+    { "4.1",
+        [](const Declaration& from, Declaration& to) {
+            to.table(TableKind::Participation) = from.table(TableKind::Participation);
+        } },
+    { "4.2",
+        [](const Declaration& from, Declaration& to) {
+            to.table(TableKind::Securities) = from.table(TableKind::Securities);
+        } },
+    { "5.1",
+        [](const Declaration& from, Declaration& to) {
+            to.table(TableKind::RealEstateInUse) = from.table(TableKind::RealEstateInUse);
+        } },
+    { "5.2",
+        [](const Declaration& from, Declaration& to) {
+            to.table(TableKind::Obligations) = from.table(TableKind::Obligations);
+        } },
+    { "title page",
+        [](const Declaration& from, Declaration& to) {
+            const QString fillDate = to.title.fillDate;
+            to.title = from.title;
+            to.title.fillDate = fillDate;
+        } },
+} };
 
 } // namespace
 
@@ -208,12 +214,11 @@ void TestMainForm::startUp()
 
     QTabWidget* pages = f->pages();
     QCOMPARE(pages->count(), 9);
-    const QStringList captions{
-        u"1. Сведения о доходах"_s, u"2.1. Недвижимое имущество"_s, u"2.2. Транспортные средства"_s,
-        u"3. Сведения о денежных средствах"_s,
+    const QStringList captions { u"1. Сведения о доходах"_s, u"2.1. Недвижимое имущество"_s,
+        u"2.2. Транспортные средства"_s, u"3. Сведения о денежных средствах"_s,
         u"4.1. Акции и иное участие в коммерческих организациях"_s, u"4.2. Иные ценные бумаги"_s,
-        u"5.1. Объекты недвижимого имущества, находящиеся в пользовании"_s,
-        u"5.2. Прочие обязательства"_s, u"Титульная страница"_s};
+        u"5.1. Объекты недвижимого имущества, находящиеся в пользовании"_s, u"5.2. Прочие обязательства"_s,
+        u"Титульная страница"_s };
     for (int i = 0; i < 9; ++i) {
         QCOMPARE(pages->widget(i)->objectName(), u"ts%1"_s.arg(i + 1));
         QCOMPARE(pages->tabText(i), captions[i]);
@@ -223,10 +228,10 @@ void TestMainForm::startUp()
 
     QCOMPARE(f->find<QPushButton>(u"Button1"_s)->isVisible(), privateKey);
     QCOMPARE(f->find<QPushButton>(u"officeButton"_s)->isVisible(), privateKey);
-    for (const char* shown : {"cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10"})
+    for (const char* shown : { "cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10" })
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(shown))->isVisible(), shown);
     for (const char* hidden :
-         {"Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "dr22", "ComboBox1"})
+        { "Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "dr22", "ComboBox1" })
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(hidden))->isHidden(), hidden);
     QTRY_COMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
     QVERIFY(f->edit(u"Edit7"_s)->isReadOnly());
@@ -296,8 +301,8 @@ void TestMainForm::writeProtectedDirectory()
 
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0],
-             (Message{u"Автоматическая запись на диск [путь] невозможна, диск защищен от записи."_s,
-                      u"Внимание"_s, MessageIcon::Information, MessageButtons::Ok}));
+        (Message { u"Автоматическая запись на диск [путь] невозможна, диск защищен от записи."_s,
+            u"Внимание"_s, MessageIcon::Information, MessageButtons::Ok }));
 
     auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
     QVERIFY(box->isChecked());
@@ -318,15 +323,15 @@ void TestMainForm::writeProtectedDirectory()
 
 void TestMainForm::startUpOffer_data()
 {
-    QTest::addColumn<QString>("saved");   // the declaration file in the directory, if any
+    QTest::addColumn<QString>("saved"); // the declaration file in the directory, if any
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<QString>("chosen");  // what the open-file dialog returns
+    QTest::addColumn<QString>("chosen"); // what the open-file dialog returns
     QTest::addColumn<bool>("asked");
     QTest::addColumn<int>("dialogs");
     QTest::addColumn<QString>("surname"); // shown afterwards
     QTest::newRow("no declaration file") << "" << true << "" << false << 0 << "";
-    QTest::newRow("any *.qlt, answered No") << "2010_01_01_Петров_Петр_Петрович.qlt" << false << ""
-                                            << true << 0 << "";
+    QTest::newRow("any *.qlt, answered No")
+        << "2010_01_01_Петров_Петр_Петрович.qlt" << false << "" << true << 0 << "";
     QTest::newRow("Yes, dialog cancelled") << "quillet.qlt" << true << "" << true << 1 << "";
     QTest::newRow("Yes, file chosen") << "saved.qlt" << true << "saved.qlt" << true << 1 << "Петров";
 }
@@ -344,13 +349,13 @@ void TestMainForm::startUpOffer()
         d.title.surname = u"Петров"_s;
         QVERIFY(saveDeclarationFile(f->path(saved), d, quillet::testing::testSystem()));
     }
-    f->messages.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
+    f->messages.answers = { yes ? MessageAnswer::Yes : MessageAnswer::No };
     f->chosenFile = chosen.isEmpty() ? QString() : f->path(chosen);
     QVERIFY(f->open());
     f->window->offerSavedDeclaration();
 
-    const Message question{kLoadQuestion, u"Внимание"_s, MessageIcon::Information, MessageButtons::YesNo};
-    QCOMPARE(f->messages.shown, asked ? QList<Message>{question} : QList<Message>{});
+    const Message question { kLoadQuestion, u"Внимание"_s, MessageIcon::Information, MessageButtons::YesNo };
+    QCOMPARE(f->messages.shown, asked ? QList<Message> { question } : QList<Message> {});
     QCOMPARE(f->fileDialogs, dialogs);
     QCOMPARE(f->edit(u"_f"_s)->text(), surname);
 }
@@ -361,7 +366,7 @@ void TestMainForm::questionsAndDialogsInRussian()
     // Qt's own texts of the dialogs in Russian whatever the system's language.
     QVERIFY(installRussianTranslations(*qApp));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
-    for (const char* context : {"QFileDialog", "QPrintDialog"}) {
+    for (const char* context : { "QFileDialog", "QPrintDialog" }) {
         const char* source = context == QByteArrayView("QFileDialog") ? "Look in:" : "Print";
         QVERIFY2(QCoreApplication::translate(context, source) != QString::fromLatin1(source), context);
     }
@@ -369,11 +374,9 @@ void TestMainForm::questionsAndDialogsInRussian()
     QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), namedDeclaration(), quillet::testing::testSystem()));
     MessageBoxSink boxes;
     const FormEnvironment recorded = f->environment();
-    TForm1 window(FormEnvironment{boxes, recorded.workingDirectory, recorded.today,
-                                  recorded.chooseDeclarationFile, recorded.choosePrinter,
-                                  recorded.defaultPrinterName, recorded.isWriteProtected,
-                                  recorded.printStatement, recorded.showPreview,
-                                  recorded.scanStatement});
+    TForm1 window(FormEnvironment { boxes, recorded.workingDirectory, recorded.today,
+        recorded.chooseDeclarationFile, recorded.choosePrinter, recorded.defaultPrinterName,
+        recorded.isWriteProtected, recorded.printStatement, recorded.showPreview, recorded.scanStatement });
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -395,7 +398,7 @@ void TestMainForm::questionsAndDialogsInRussian()
 
     QCOMPARE(question, kLoadQuestion);
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{u"Да"_s, u"Нет"_s}));
+    QCOMPARE(buttons, (QStringList { u"Да"_s, u"Нет"_s }));
     QCOMPARE(f->fileDialogs, 0); // answered No
 
     // The open-file dialog of the offer: its title and filters in Russian, declarations first.
@@ -412,7 +415,7 @@ void TestMainForm::questionsAndDialogsInRussian()
     });
     QCOMPARE(desktopEnvironment(boxes).chooseDeclarationFile(&window, f->dir.path()), QString());
     QCOMPARE(title, u"Загрузить справку"_s);
-    QCOMPARE(filters, (QStringList{u"Все файлы (*)"_s, u"Справки (*.qlt)"_s}));
+    QCOMPARE(filters, (QStringList { u"Все файлы (*)"_s, u"Справки (*.qlt)"_s }));
     QCOMPARE(selected, u"Справки (*.qlt)"_s);
 }
 
@@ -465,7 +468,7 @@ void TestMainForm::enterPressesButtonsAndMovesThroughRows()
 
     f->clickTab(TForm1::kTitlePage);
     QCOMPARE(savedIn(*f, u"quillet.qlt"_s).income.otherIncomes,
-             (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}, {u"Клад"_s, QString()}}));
+        (QList<OtherIncomeRow> { { u"Пенсия"_s, u"1000"_s }, { u"Клад"_s, QString() } }));
 }
 
 void TestMainForm::loadedRowsAreAllShown()
@@ -474,7 +477,7 @@ void TestMainForm::loadedRowsAreAllShown()
     // loading adds them to the rows already there.
     Declaration saved = namedDeclaration();
     for (int i = 0; i < 150; ++i)
-        saved.income.otherIncomes.append({u"Доход %1"_s.arg(i), u"%1"_s.arg(i)});
+        saved.income.otherIncomes.append({ u"Доход %1"_s.arg(i), u"%1"_s.arg(i) });
     QVERIFY(saveDeclarationFile(f->path(u"many.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
     TFrame1* typed = f->window->incomePage()->addOtherIncome();
@@ -484,7 +487,7 @@ void TestMainForm::loadedRowsAreAllShown()
     QVERIFY(f->window->loadDeclaration(f->path(u"many.qlt"_s)));
     QCOMPARE(f->window->incomePage()->otherIncomeCount(), 151);
     const QList<OtherIncomeRow> rows = f->window->declaration().income.otherIncomes;
-    QCOMPARE(rows.first(), (OtherIncomeRow{u"Премия"_s, u"5"_s}));
+    QCOMPARE(rows.first(), (OtherIncomeRow { u"Премия"_s, u"5"_s }));
     QCOMPARE(rows.mid(1), saved.income.otherIncomes);
     QCOMPARE(f->window->incomePage()->otherIncome(151)->objectName(), u"a150"_s);
     QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
@@ -505,7 +508,9 @@ void TestMainForm::unsafeCharacters_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     // (The fields of the title and income pages are tested with the pages.)
-    QTest::newRow("fill date") << "DateEdit1" << "01.[05].2010" << "01.05.2010";
+    QTest::newRow("fill date") << "DateEdit1"
+                               << "01.[05].2010"
+                               << "01.05.2010";
 }
 
 void TestMainForm::unsafeCharacters()
@@ -558,7 +563,7 @@ QByteArray asWrittenHere(const QByteArray& file)
         QString rewritten = line;
         if (person.size() == kPersonFieldCount)
             rewritten.replace(u"["_s + person[16] + u"]["_s + person[17] + u"]}"_s,
-                              u"["_s + here.osVersion + u"]["_s + here.frameworkVersions + u"]}"_s);
+                u"["_s + here.osVersion + u"]["_s + here.frameworkVersions + u"]}"_s);
         out += hexEncode(toCp1251(rewritten)) + "\r\n";
     }
     return out;
@@ -571,9 +576,8 @@ void TestMainForm::loadThenSaveIsByteForByte_data()
     QVERIFY(sample.open(QIODevice::ReadOnly));
     QTest::newRow("the example declaration") << asWrittenHere(sample.readAll());
     const SystemInfo here = currentSystemInfo();
-    QTest::newRow("every kind of row")
-        << declarationFileContent(quillet::testing::fullDeclaration(), here);
-    for (int code : {2, 9, 12}) {
+    QTest::newRow("every kind of row") << declarationFileContent(quillet::testing::fullDeclaration(), here);
+    for (int code : { 2, 9, 12 }) {
         Declaration d = quillet::testing::fullDeclaration();
         quillet::testing::setFormCode(d.title, code);
         QTest::addRow("form code %d", code) << declarationFileContent(d, here);
@@ -581,24 +585,25 @@ void TestMainForm::loadThenSaveIsByteForByte_data()
     // Rows that typing would refuse: an opening date out of range and a wrong one, an account
     // number in no format, empty cells in earlier rows, a share without a number.
     Declaration refused = namedDeclaration();
-    refused.table(TableKind::Accounts).rows = {
-        {{u"044525225"_s, u"123"_s, u"01.01.1900"_s, u"вклад"_s, u""_s}},
-        {{u"Банк"_s, u"40817810838160925982"_s, u"30.02.2001"_s, u""_s, u"1.5.5"_s}},
-        {{u"Банк"_s, u""_s, u"31.12.2099"_s, u"Депозит"_s, u"abc"_s}}};
-    refused.table(TableKind::Participation).rows = {
-        {{u"ООО"_s, u""_s, u""_s, u"100*"_s, u""_s}}, {{u"АО"_s, u"-"_s, u"0"_s, u"250"_s, u"-"_s}}};
-    refused.table(TableKind::Securities).rows = {{{u"Акции"_s, u""_s, u"2,5"_s, u"4"_s, u"11"_s}}};
-    refused.table(TableKind::RealEstateInUse).rows = {{{u"Дом"_s, u"одно"_s, u""_s, u""_s, u""_s}}};
+    refused.table(TableKind::Accounts).rows
+        = { { { u"044525225"_s, u"123"_s, u"01.01.1900"_s, u"вклад"_s, u""_s } },
+              { { u"Банк"_s, u"40817810838160925982"_s, u"30.02.2001"_s, u""_s, u"1.5.5"_s } },
+              { { u"Банк"_s, u""_s, u"31.12.2099"_s, u"Депозит"_s, u"abc"_s } } };
+    refused.table(TableKind::Participation).rows = { { { u"ООО"_s, u""_s, u""_s, u"100*"_s, u""_s } },
+        { { u"АО"_s, u"-"_s, u"0"_s, u"250"_s, u"-"_s } } };
+    refused.table(TableKind::Securities).rows = { { { u"Акции"_s, u""_s, u"2,5"_s, u"4"_s, u"11"_s } } };
+    refused.table(TableKind::RealEstateInUse).rows = { { { u"Дом"_s, u"одно"_s, u""_s, u""_s, u""_s } } };
     QTest::newRow("rows that typing would refuse") << declarationFileContent(refused, here);
     // Objects of every kind, several of one kind, twins, an area with a point.
     Declaration many = namedDeclaration();
     for (int kind = RealEstateSection::kKindCount; kind >= 1; --kind)
-        many.realEstate.addObject(kind, {u"Объект %1"_s.arg(kind), u"инд."_s, u"Тверь"_s, u"%1.5"_s.arg(kind)});
+        many.realEstate.addObject(
+            kind, { u"Объект %1"_s.arg(kind), u"инд."_s, u"Тверь"_s, u"%1.5"_s.arg(kind) });
     for (int i = 0; i < 3; ++i)
-        many.realEstate.addObject(3, {u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54"_s});
+        many.realEstate.addObject(3, { u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54"_s });
     for (int kind = 1; kind <= VehicleSection::kKindCount; ++kind)
-        many.vehicles.addObject(kind, {u"Марка %1"_s.arg(kind), u"инд."_s, u"ГИБДД"_s});
-    many.vehicles.addObject(1, {u"ВАЗ 2107"_s, u"инд."_s, u"ГИБДД"_s});
+        many.vehicles.addObject(kind, { u"Марка %1"_s.arg(kind), u"инд."_s, u"ГИБДД"_s });
+    many.vehicles.addObject(1, { u"ВАЗ 2107"_s, u"инд."_s, u"ГИБДД"_s });
     QTest::newRow("every kind of object") << declarationFileContent(many, here);
     QTest::newRow("nothing in the tables") << declarationFileContent(namedDeclaration(), here);
 }
@@ -625,7 +630,7 @@ void TestMainForm::loadThenSaveIsByteForByte()
 void TestMainForm::pageRoundTrip_data()
 {
     roundTrip_data();
-    QTest::newRow("nothing filled in") << Declaration{};
+    QTest::newRow("nothing filled in") << Declaration {};
 }
 
 void TestMainForm::pageRoundTrip()
@@ -656,7 +661,7 @@ void TestMainForm::loadMergesIntoEveryPage_data()
     const Declaration full = quillet::testing::fullDeclaration();
     Declaration aboutOneself = full;
     quillet::testing::setFormCode(aboutOneself.title, 7);
-    QTest::newRow("into an empty window") << Declaration{} << full;
+    QTest::newRow("into an empty window") << Declaration {} << full;
     QTest::newRow("rows after the rows shown") << otherDeclaration() << full;
     QTest::newRow("the same declaration twice") << full << full;
     QTest::newRow("about oneself: the relative shown stays") << otherDeclaration() << aboutOneself;
@@ -678,7 +683,7 @@ void TestMainForm::loadMergesIntoEveryPage()
     QVERIFY(loadDeclarationFile(f->path(u"saved.qlt"_s), expected, f->messages).ok());
     QCOMPARE(f->window->declaration(), expected);
     QCOMPARE(f->window->declaration().income.otherIncomes.mid(0, shown.income.otherIncomes.size()),
-             shown.income.otherIncomes);
+        shown.income.otherIncomes);
     QVERIFY(f->messages.shown.isEmpty());
 }
 
@@ -711,7 +716,8 @@ void TestMainForm::windowGrows()
         total += grid->columnWidth(c);
     QVERIFY(qAbs(total - grid->viewport()->width()) <= 1);
     // In proportion: the bank's column to the account's as designed (300 to 140), within rounding.
-    QVERIFY(qAbs(double(grid->columnWidth(1)) / grid->columnWidth(2) - double(designed[1]) / designed[2]) < 0.05);
+    QVERIFY(
+        qAbs(double(grid->columnWidth(1)) / grid->columnWidth(2) - double(designed[1]) / designed[2]) < 0.05);
     QVERIFY(f->tabs()->height() <= tabRowsHeight);
     QVERIFY(!grid->horizontalScrollBar()->isVisible());
 
@@ -745,33 +751,31 @@ void TestMainForm::focusChain_data()
     QTest::addColumn<bool>("aboutRelative");
     QTest::addColumn<int>("otherIncomes");
     QTest::addColumn<QStringList>("pageStops"); // in order, after the tabs
-    const QStringList commands{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s,
-                               u"previewButton"_s, u"BitBtn10"_s};
+    const QStringList commands { u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
+        u"BitBtn10"_s };
     QTest::newRow("title page") << 8 << false << 0
-                                << QStringList{u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s,
-                                               u"ComboBox3"_s, u"Address"_s, u"RadioButton1"_s,
-                                               u"ComboBox2"_s, u"RadioButton4"_s, u"RadioButton5"_s,
-                                               u"LabeledEdit1"_s};
+                                << QStringList { u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s,
+                                       u"ComboBox3"_s, u"Address"_s, u"RadioButton1"_s, u"ComboBox2"_s,
+                                       u"RadioButton4"_s, u"RadioButton5"_s, u"LabeledEdit1"_s };
     QTest::newRow("title page about a relative")
         << 8 << true << 0
-        << QStringList{u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s, u"ComboBox3"_s,
-                       u"Address"_s, u"RadioButton1"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s,
-                       u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s, u"RadioButton4"_s, u"RadioButton5"_s,
-                       u"LabeledEdit1"_s};
+        << QStringList { u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s, u"ComboBox3"_s, u"Address"_s,
+               u"RadioButton1"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s, u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s,
+               u"RadioButton4"_s, u"RadioButton5"_s, u"LabeledEdit1"_s };
     QTest::newRow("income with two other incomes")
         << 0 << false << 2
-        << QStringList{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s,
-                       u"a0.le1"_s, u"a0.le2"_s, u"a1.le1"_s, u"a1.le2"_s, u"BitBtn1"_s};
-    QTest::newRow("real estate")
-        << 1 << false << 0
-        << QStringList{u"ComboBox1"_s, u"LabeledEdit1"_s, u"LabeledEdit2"_s, u"LabeledEdit3"_s,
-                       u"LabeledEdit4"_s, u"Button1"_s, u"StringGrid1"_s, u"Button2"_s};
+        << QStringList { u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"a0.le1"_s,
+               u"a0.le2"_s, u"a1.le1"_s, u"a1.le2"_s, u"BitBtn1"_s };
+    QTest::newRow("real estate") << 1 << false << 0
+                                 << QStringList { u"ComboBox1"_s, u"LabeledEdit1"_s, u"LabeledEdit2"_s,
+                                        u"LabeledEdit3"_s, u"LabeledEdit4"_s, u"Button1"_s, u"StringGrid1"_s,
+                                        u"Button2"_s };
     QTest::newRow("accounts") << 3 << false << 0
-                              << QStringList{u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s};
+                              << QStringList { u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s };
     QTest::newRow("shares, with the entry panel")
         << 4 << false << 0
-        << QStringList{u"StringGrid1"_s, u"ComboBox1"_s, u"eName"_s, u"eAddress"_s, u"lePrice"_s,
-                       u"leCount"_s, u"leUchastie"_s, u"leCapital"_s, u"BitBtn1"_s, u"Button1"_s};
+        << QStringList { u"StringGrid1"_s, u"ComboBox1"_s, u"eName"_s, u"eAddress"_s, u"lePrice"_s,
+               u"leCount"_s, u"leUchastie"_s, u"leCapital"_s, u"BitBtn1"_s, u"Button1"_s };
 }
 
 void TestMainForm::focusChain()
@@ -808,17 +812,17 @@ void TestMainForm::focusChain()
             QWidget* w = QApplication::focusWidget();
             if (stops.isEmpty() || stops.last() != name(w))
                 stops.append(name(w));
-            QTest::keyClick(w, forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QTest::keyClick(
+                w, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
             if (QApplication::focusWidget() == f->tabs())
                 break;
         }
         stops.append(name(QApplication::focusWidget()));
         return stops;
     };
-    const QStringList expected = QStringList{u"pcAllTabs"_s} + pageStops
-        + QStringList{u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"helpButton"_s, u"newStatementButton"_s,
-                      u"previewButton"_s, u"BitBtn10"_s, u"pcAllTabs"_s};
+    const QStringList expected = QStringList { u"pcAllTabs"_s } + pageStops
+        + QStringList { u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"helpButton"_s,
+              u"newStatementButton"_s, u"previewButton"_s, u"BitBtn10"_s, u"pcAllTabs"_s };
     QCOMPARE(walk(true), expected);
     QStringList back = expected;
     std::reverse(back.begin(), back.end());
@@ -826,18 +830,18 @@ void TestMainForm::focusChain()
 
     // Nothing the user can work with is left out of the way round.
     for (QWidget* w : f->window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
-            || w->focusProxy() || qobject_cast<QRadioButton*>(w))
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()
+            || qobject_cast<QRadioButton*>(w))
             continue;
         if (w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))
             continue; // a combo box's own line edit is the combo box's stop
         QVERIFY2(expected.contains(name(w)), qPrintable(name(w)));
     }
     // Within a group of radio buttons the arrows reach every button.
-    for (const QString& first : {u"RadioButton5"_s, u"RadioButton4"_s}) {
+    for (const QString& first : { u"RadioButton5"_s, u"RadioButton4"_s }) {
         auto* button = f->find<QRadioButton>(first);
         button->setFocus(Qt::TabFocusReason);
-        QStringList reached{first};
+        QStringList reached { first };
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             reached.append(QApplication::focusWidget()->objectName());
@@ -903,7 +907,7 @@ void TestMainForm::scannedStatementFillsTheWindow()
     QPushButton* button = f->find<QPushButton>(u"Button1"_s);
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(f->scanKeyDirectories, QStringList{f->dir.path()});
+    QCOMPARE(f->scanKeyDirectories, QStringList { f->dir.path() });
     if (scan == u"whole"_s) {
         QVERIFY(f->messages.shown.isEmpty());
         QCOMPARE(f->window->declaration(), scanned);
@@ -933,9 +937,11 @@ void TestMainForm::editCompletedBeforeSaving_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
     QTest::addColumn<bool>("refused");
-    for (const char* way : {"click on a tab", "Ctrl+Tab", "print"}) {
-        QTest::addRow("%s: short date", way) << way << "150309" << "15.03.2009" << false;
-        QTest::addRow("%s: no such day", way) << way << "310209" << "310209" << true;
+    for (const char* way : { "click on a tab", "Ctrl+Tab", "print" }) {
+        QTest::addRow("%s: short date", way) << way << "150309"
+                                             << "15.03.2009" << false;
+        QTest::addRow("%s: no such day", way) << way << "310209"
+                                              << "310209" << true;
     }
 }
 
@@ -986,9 +992,9 @@ void TestMainForm::automaticSave_data()
     QTest::addColumn<Declaration>("declaration");
     QTest::addColumn<QString>("file");
     QTest::newRow("about oneself") << namedDeclaration() << "2010_04_30_Иванов_Иван_Иванович.qlt";
-    QTest::newRow("the relative's name wins") << quillet::testing::fullDeclaration()
-                                              << "2010_04_30_Иванова_Мария.qlt";
-    QTest::newRow("no names") << Declaration{} << "quillet.qlt";
+    QTest::newRow("the relative's name wins")
+        << quillet::testing::fullDeclaration() << "2010_04_30_Иванова_Мария.qlt";
+    QTest::newRow("no names") << Declaration {} << "quillet.qlt";
 }
 
 void TestMainForm::automaticSave()
@@ -999,7 +1005,7 @@ void TestMainForm::automaticSave()
     f->window->setDeclaration(declaration);
     QVERIFY(f->declarationFiles().isEmpty());
     f->clickTab(0);
-    QCOMPARE(f->declarationFiles(), QStringList{file});
+    QCOMPARE(f->declarationFiles(), QStringList { file });
 
     Declaration loaded;
     QVERIFY(loadDeclarationFile(f->path(file), loaded, f->messages).ok());
@@ -1024,7 +1030,7 @@ void TestMainForm::defaultFileButtons()
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
     f->find<QPushButton>(u"Button4"_s)->click();
-    QCOMPARE(f->declarationFiles(), QStringList{u"quillet.qlt"_s});
+    QCOMPARE(f->declarationFiles(), QStringList { u"quillet.qlt"_s });
     f->edit(u"_f"_s)->setText(u"Петров"_s);
     f->find<QPushButton>(u"Button5"_s)->click();
     QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
@@ -1078,24 +1084,24 @@ void TestMainForm::partlyTypedTablesAreAskedAbout()
     QVERIFY(f->open());
     Declaration d = quillet::testing::fullDeclaration();
     for (TableSection& table : d.tables)
-        table.rows = {TableRow{}};
+        table.rows = { TableRow {} };
     f->window->setDeclaration(d);
     f->clickTab(6);
-    QVERIFY(f->typeRow(4, 1, {u"Квартира"_s, u"безвозмездное, бессрочное"_s, u"договор"_s}));
+    QVERIFY(f->typeRow(4, 1, { u"Квартира"_s, u"безвозмездное, бессрочное"_s, u"договор"_s }));
     f->clickTab(7);
-    QVERIFY(f->typeRow(5, 1, {u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1000"_s, u"12%"_s}));
+    QVERIFY(f->typeRow(5, 1, { u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1000"_s, u"12%"_s }));
     QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
     QVERIFY(f->typeIntoTable(5, 1, 2, u"Заем"_s));
     QVERIFY(f->messages.shown.isEmpty());
 
-    f->messages.answers = {MessageAnswer::No};
+    f->messages.answers = { MessageAnswer::No };
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0].text,
-             u"У вас частично заполнены следующие разделы: "
-             "\r\n    - \"Раздел 5.1. Объекты недвижимого имущества, находящиеся в пользовании\";"
-             "\r\n    - \"Раздел 5.2. Прочие обязательства\";"
-             "\r\nВы хотите напечатать справку?"_s);
+        u"У вас частично заполнены следующие разделы: "
+        "\r\n    - \"Раздел 5.1. Объекты недвижимого имущества, находящиеся в пользовании\";"
+        "\r\n    - \"Раздел 5.2. Прочие обязательства\";"
+        "\r\nВы хотите напечатать справку?"_s);
     QVERIFY(!QFile::exists(f->path(u"statement.pdf"_s)));
 }
 
@@ -1121,7 +1127,7 @@ void TestMainForm::preview_data()
 {
     QTest::addColumn<Declaration>("declaration");
     QTest::addColumn<QStringList>("withoutBarcode"); // the sections listed for the preview
-    QTest::addColumn<QString>("error");               // shown instead of a preview
+    QTest::addColumn<QString>("error"); // shown instead of a preview
 
     Declaration shortWorkPlace = quillet::testing::fullDeclaration();
     shortWorkPlace.title.workPlace = u"ОА"_s; // the print run's checks would stop here
@@ -1137,15 +1143,15 @@ void TestMainForm::preview_data()
         QString words;
         for (int w = 0; w < 6; ++w)
             words += QString::number(random.generate(), 36) + u' ';
-        rows.append(TableRow{{words, words, words, u"100"_s, words}});
+        rows.append(TableRow { { words, words, words, u"100"_s, words } });
     }
     QTest::newRow("a section too long for one symbol") << longObligations << QStringList() << "";
 
     Declaration badShare = quillet::testing::fullDeclaration();
-    badShare.table(TableKind::Participation).rows = {
-        TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
-    QTest::newRow("a share that cannot be computed") << badShare << QStringList()
-                                                     << "Раздел 4.1, строка 1: значение \"сто\"";
+    badShare.table(TableKind::Participation).rows
+        = { TableRow { { u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s } } };
+    QTest::newRow("a share that cannot be computed")
+        << badShare << QStringList() << "Раздел 4.1, строка 1: значение \"сто\"";
 }
 
 void TestMainForm::preview()
@@ -1217,24 +1223,23 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     typeText(row->findChild<QLineEdit*>(u"le2"_s), u"1000"_s);
     // Objects typed into both property frames, not in the order of their kinds.
     f->clickTab(1);
-    f->typeObject(u"land"_s, 3, {u"Квартира"_s, u"общая долевая, 1/2"_s, u"г. Тверь, ул. Мира, 5"_s, u"54"_s});
-    f->typeObject(u"land"_s, 1, {u"Участок садовый"_s, u"индивидуальная"_s, u"д. Гать"_s, u"600,5"_s});
+    f->typeObject(
+        u"land"_s, 3, { u"Квартира"_s, u"общая долевая, 1/2"_s, u"г. Тверь, ул. Мира, 5"_s, u"54"_s });
+    f->typeObject(u"land"_s, 1, { u"Участок садовый"_s, u"индивидуальная"_s, u"д. Гать"_s, u"600,5"_s });
     f->clickTab(2);
-    f->typeObject(u"tc"_s, 6, {u"Лодка Прогресс-4"_s, u"индивидуальная"_s, u"ГИМС г. Твери"_s});
-    f->typeObject(u"tc"_s, 1, {u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД г. Твери"_s});
+    f->typeObject(u"tc"_s, 6, { u"Лодка Прогресс-4"_s, u"индивидуальная"_s, u"ГИМС г. Твери"_s });
+    f->typeObject(u"tc"_s, 1, { u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД г. Твери"_s });
 
     // The five tables, each on its page: a bank found by its code and an account in its format;
     // shares composed in the entry panel; securities with their computed total; two obligations.
     f->clickTab(3);
-    QVERIFY(f->typeRow(1, 1, {u"044525225"_s, u"40817810938160925982"_s, u"15032005"_s,
-                              u"Текущий, рубли"_s, u"15230,40"_s}));
+    QVERIFY(f->typeRow(1, 1,
+        { u"044525225"_s, u"40817810938160925982"_s, u"15032005"_s, u"Текущий, рубли"_s, u"15230,40"_s }));
     f->clickTab(4);
     entry::TAltTable* shares = f->table(2);
-    for (const auto& [name, text] : {std::pair{"eName", u"ООО \"Ромашка\""_s},
-                                     {"eAddress", u"г. Москва, ул. Тверская, 1"_s},
-                                     {"lePrice", u"100"_s}, {"leCount", u"20"_s},
-                                     {"leUchastie", u"Учредительный договор"_s},
-                                     {"leCapital", u"10000"_s}}) {
+    for (const auto& [name, text] : { std::pair { "eName", u"ООО \"Ромашка\""_s },
+             { "eAddress", u"г. Москва, ул. Тверская, 1"_s }, { "lePrice", u"100"_s }, { "leCount", u"20"_s },
+             { "leUchastie", u"Учредительный договор"_s }, { "leCapital", u"10000"_s } }) {
         auto* field = shares->findChild<QLineEdit*>(QString::fromLatin1(name));
         QVERIFY(field);
         field->setFocus(Qt::TabFocusReason);
@@ -1242,26 +1247,25 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     }
     QTest::mouseClick(shares->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
     f->clickTab(5);
-    QVERIFY(f->typeRow(3, 1, {u"Облигации"_s, u"Минфин России"_s, u"1000"_s, u"5"_s}));
+    QVERIFY(f->typeRow(3, 1, { u"Облигации"_s, u"Минфин России"_s, u"1000"_s, u"5"_s }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // into the total
     f->clickTab(6);
-    QVERIFY(f->typeRow(4, 1, {u"Квартира"_s, u"безвозмездное, бессрочное"_s,
-                              u"Фактическое предоставление"_s, u"г. Москва, ул. Ленина, 1"_s,
-                              u"54,3"_s}));
+    QVERIFY(f->typeRow(4, 1,
+        { u"Квартира"_s, u"безвозмездное, бессрочное"_s, u"Фактическое предоставление"_s,
+            u"г. Москва, ул. Ленина, 1"_s, u"54,3"_s }));
     f->clickTab(7);
-    QVERIFY(f->typeRow(5, 1, {u"Кредит"_s, u"Сбербанк России"_s, u"Кредитный договор"_s,
-                              u"500000"_s, u"12% годовых"_s}));
+    QVERIFY(f->typeRow(
+        5, 1, { u"Кредит"_s, u"Сбербанк России"_s, u"Кредитный договор"_s, u"500000"_s, u"12% годовых"_s }));
     QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
-    QVERIFY(f->typeRow(5, 2, {u"Заем"_s, u"Петров П.П."_s, u"Расписка"_s, u"10000"_s,
-                              u"беспроцентный"_s}));
+    QVERIFY(f->typeRow(5, 2, { u"Заем"_s, u"Петров П.П."_s, u"Расписка"_s, u"10000"_s, u"беспроцентный"_s }));
     QVERIFY(f->messages.shown.isEmpty());
     f->clickTab(TForm1::kTitlePage);
     QCOMPARE(f->gridRows(u"land"_s),
-             (QStringList{u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s,
-                          u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s}));
+        (QStringList { u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s,
+            u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s }));
     QCOMPARE(f->gridRows(u"tc"_s),
-             (QStringList{u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s,
-                          u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s}));
+        (QStringList { u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s,
+            u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s }));
 
     const Declaration typed = f->window->declaration();
     QCOMPARE(typed.title.surname, u"Иванов"_s);
@@ -1269,10 +1273,10 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QCOMPARE(typed.title.patronymic, u"Иванович"_s);
     QCOMPARE(typed.title.birthDate, u"01.02.1970"_s);
     QCOMPARE(typed.income.amounts[0], u"120000,50"_s);
-    QCOMPARE(typed.income.otherIncomes, (QList<OtherIncomeRow>{{u"Пенсия"_s, u"1000"_s}}));
+    QCOMPARE(typed.income.otherIncomes, (QList<OtherIncomeRow> { { u"Пенсия"_s, u"1000"_s } }));
     const QString bank = f->window->bankDirectory().lookUp(u"044525225"_s);
     QVERIFY(bank.startsWith(u"ОАО \"СБЕРБАНК РОССИИ\", "_s));
-    const QStringList tableBodies{
+    const QStringList tableBodies {
         u"{3}{["_s + bank + u"][408-17-810-9-38160925982][15.03.2005][Текущий, рубли][15230,40]}"_s,
         u"{4.1}{[ООО \"Ромашка\"][г. Москва, ул. Тверская, 1][10000][100*20][Учредительный договор]}"_s,
         u"{4.2}{[Облигации][Минфин России][1000][5][5000]}"_s,
@@ -1287,18 +1291,18 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
 
     // The next start offers the saved declaration.
     f->window.reset();
-    f->messages.answers = {MessageAnswer::Yes};
+    f->messages.answers = { MessageAnswer::Yes };
     f->chosenFile = saved;
     QVERIFY(f->open());
     f->window->offerSavedDeclaration();
     QCOMPARE(f->window->declaration(), typed);
     // The file keeps the objects kind by kind: the grids show the same rows in kind order.
     QCOMPARE(f->gridRows(u"land"_s),
-             (QStringList{u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s,
-                          u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s}));
+        (QStringList { u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s,
+            u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s }));
     QCOMPARE(f->gridRows(u"tc"_s),
-             (QStringList{u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s,
-                          u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s}));
+        (QStringList { u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s,
+            u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s }));
 
     f->realPrint = true;
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
@@ -1334,21 +1338,22 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
 void TestMainForm::loadAddsObjectsAfterThoseShown()
 {
     Declaration saved = namedDeclaration();
-    saved.realEstate.addObject(5, {u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s});
-    saved.realEstate.addObject(3, {u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s});
+    saved.realEstate.addObject(5, { u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s });
+    saved.realEstate.addObject(3, { u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s });
     QVERIFY(saveDeclarationFile(f->path(u"objects.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
     f->clickTab(1);
-    f->typeObject(u"land"_s, 6, {u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s});
+    f->typeObject(u"land"_s, 6, { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s });
     QVERIFY(f->window->loadDeclaration(f->path(u"objects.qlt"_s)));
-    QCOMPARE(f->gridRows(u"land"_s), (QStringList{u"Иное недвижимое имущество|Сарай|инд.|Гать|9,00"_s,
-                                                 u"Квартира|Квартира|инд.|Тверь|54,3"_s,
-                                                 u"Гараж|Гараж|инд.|Тверь|18,00"_s}));
+    QCOMPARE(f->gridRows(u"land"_s),
+        (QStringList { u"Иное недвижимое имущество|Сарай|инд.|Гать|9,00"_s,
+            u"Квартира|Квартира|инд.|Тверь|54,3"_s, u"Гараж|Гараж|инд.|Тверь|18,00"_s }));
     const RealEstateSection section = f->window->declaration().realEstate;
-    QCOMPARE(section.kinds[2], (QList<RealEstateRow>{{u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s}}));
-    QCOMPARE(section.kinds[4], (QList<RealEstateRow>{{u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s}}));
-    QCOMPARE(section.kinds[5], (QList<RealEstateRow>{{u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s}}));
-    QCOMPARE(f->gridRows(u"tc"_s), QStringList{u"|||"_s});
+    QCOMPARE(
+        section.kinds[2], (QList<RealEstateRow> { { u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s } }));
+    QCOMPARE(section.kinds[4], (QList<RealEstateRow> { { u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s } }));
+    QCOMPARE(section.kinds[5], (QList<RealEstateRow> { { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s } }));
+    QCOMPARE(f->gridRows(u"tc"_s), QStringList { u"|||"_s });
 }
 
 namespace {
@@ -1364,12 +1369,13 @@ Declaration spouseDeclaration()
     d.title.relativeSurname = u"Петрова"_s;
     d.title.relativeFirstName = u"Анна"_s;
     d.title.region = u"Тверская область"_s;
-    d.income.otherIncomes = {{u"Рента"_s, u"7"_s}};
-    d.realEstate = RealEstateSection{};
-    d.realEstate.addObject(RealEstateKind::Other, {u"Дача"_s, u"индивидуальная"_s, u"д. Липки"_s, u"30"_s});
-    d.vehicles = VehicleSection{};
-    d.table(TableKind::Accounts).rows = {{{u"Банк"_s, u"321"_s, u"01.01.2001"_s, u"вклад рубли"_s, u"9"_s}}};
-    d.table(TableKind::Securities).rows = {{{u"Облигация"_s, u"Минфин"_s, u"1"_s, u"1"_s, u"1"_s}}};
+    d.income.otherIncomes = { { u"Рента"_s, u"7"_s } };
+    d.realEstate = RealEstateSection {};
+    d.realEstate.addObject(RealEstateKind::Other, { u"Дача"_s, u"индивидуальная"_s, u"д. Липки"_s, u"30"_s });
+    d.vehicles = VehicleSection {};
+    d.table(TableKind::Accounts).rows
+        = { { { u"Банк"_s, u"321"_s, u"01.01.2001"_s, u"вклад рубли"_s, u"9"_s } } };
+    d.table(TableKind::Securities).rows = { { { u"Облигация"_s, u"Минфин"_s, u"1"_s, u"1"_s, u"1"_s } } };
     return d;
 }
 
@@ -1394,10 +1400,10 @@ Declaration savedIn(const Fixture& f, const QString& name)
 
 void TestMainForm::closingAsksAboutUnsavedChanges_data()
 {
-    QTest::addColumn<bool>("typed");        // a patronymic typed and still being edited
-    QTest::addColumn<bool>("savingOff");    // "Запретить автоматическое сохранение" checked
-    QTest::addColumn<bool>("cannotWrite");  // the file's name is taken by a folder
-    QTest::addColumn<int>("answer");        // to "Сохранить изменения в справке?"
+    QTest::addColumn<bool>("typed"); // a patronymic typed and still being edited
+    QTest::addColumn<bool>("savingOff"); // "Запретить автоматическое сохранение" checked
+    QTest::addColumn<bool>("cannotWrite"); // the file's name is taken by a folder
+    QTest::addColumn<int>("answer"); // to "Сохранить изменения в справке?"
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved");
     const int yes = int(MessageAnswer::Yes), no = int(MessageAnswer::No), cancel = int(MessageAnswer::Cancel);
@@ -1426,7 +1432,8 @@ void TestMainForm::closingAsksAboutUnsavedChanges()
     if (savingOff)
         f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
     if (typed) {
-        for (const auto& [name, text] : {std::pair{u"_f"_s, u"Иванов"_s}, {u"_i"_s, u"Иван"_s}, {u"_o"_s, u"иванович"_s}}) {
+        for (const auto& [name, text] :
+            { std::pair { u"_f"_s, u"Иванов"_s }, { u"_i"_s, u"Иван"_s }, { u"_o"_s, u"иванович"_s } }) {
             QLineEdit* field = f->edit(name);
             field->setFocus(Qt::TabFocusReason);
             typeText(QApplication::focusWidget(), text);
@@ -1434,7 +1441,7 @@ void TestMainForm::closingAsksAboutUnsavedChanges()
         QCOMPARE(QApplication::focusWidget(), f->edit(u"_o"_s));
     }
     if (answer >= 0)
-        f->messages.answers = {MessageAnswer(answer)};
+        f->messages.answers = { MessageAnswer(answer) };
 
     QCOMPARE(f->window->close(), closes);
     QCOMPARE(f->window->isVisible(), !closes);
@@ -1442,7 +1449,7 @@ void TestMainForm::closingAsksAboutUnsavedChanges()
     for (const Message& m : f->messages.shown)
         if (m.buttons == MessageButtons::YesNoCancel)
             questions.append(m.text);
-    QCOMPARE(questions, typed ? QStringList{kSaveQuestion} : QStringList{});
+    QCOMPARE(questions, typed ? QStringList { kSaveQuestion } : QStringList {});
     QCOMPARE(QFileInfo(f->path(file)).isFile(), saved);
     if (saved) {
         const Declaration written = savedIn(*f, file);
@@ -1481,7 +1488,7 @@ void TestMainForm::statementsReadOneAfterAnotherReplace()
     f->scannedLines = lines(second);
     QTest::mouseClick(read, Qt::LeftButton);
     QCOMPARE(f->window->declaration(), second);
-    QCOMPARE(f->declarationFiles(), QStringList{u"2010_04_30_Иванова_Мария.qlt"_s});
+    QCOMPARE(f->declarationFiles(), QStringList { u"2010_04_30_Иванова_Мария.qlt"_s });
     QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), first);
 
     f->clickTab(3);
@@ -1523,7 +1530,7 @@ void TestMainForm::newStatement()
     amount->setFocus(Qt::TabFocusReason);
     typeText(amount, u"250"_s);
     if (answer >= 0)
-        f->messages.answers = {MessageAnswer(answer)};
+        f->messages.answers = { MessageAnswer(answer) };
 
     QCOMPARE(QApplication::focusWidget(), amount);
     QTest::keyClick(amount, Qt::Key_N, Qt::ControlModifier);

@@ -24,7 +24,7 @@ bool saveStatement(const QString& path, const QString& surname, const QString& f
     d.title.workPlace = u"Министерство, советник"_s;
     d.title.fillDate = fillDate;
     d.income.amounts[0] = u"1000"_s;
-    return bool(saveDeclarationFile(path, d, {u"Linux"_s, QString()}));
+    return bool(saveDeclarationFile(path, d, { u"Linux"_s, QString() }));
 }
 
 } // namespace
@@ -42,15 +42,15 @@ void TestOfficeDialog::everyControlIsNamedAndReachable()
     app::OfficeDialog dialog(messages, QDir::tempPath());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (const char* name : {"statementList", "addFilesButton", "addFolderButton", "removeButton", "registerButton",
-                             "publishButton", "compareButton", "reportView"}) {
+    for (const char* name : { "statementList", "addFilesButton", "addFolderButton", "removeButton",
+             "registerButton", "publishButton", "compareButton", "reportView" }) {
         // Reached from the keyboard, and named for a screen reader.
         QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(w && !w->accessibleName().isEmpty() && (w->focusPolicy() & Qt::TabFocus), name);
     }
     // Without statements, a command asks for them instead of opening a file dialog.
     QTest::mouseClick(dialog.findChild<QAbstractButton*>(u"publishButton"_s), Qt::LeftButton);
-    QCOMPARE(messages.texts(), QStringList{u"Добавьте справки: файлы .qlt или папки с ними."_s});
+    QCOMPARE(messages.texts(), QStringList { u"Добавьте справки: файлы .qlt или папки с ними."_s });
 }
 
 void TestOfficeDialog::writesWhatTheCommandsWrite()
@@ -67,14 +67,15 @@ void TestOfficeDialog::writesWhatTheCommandsWrite()
 
     RecordingMessages messages;
     app::OfficeDialog dialog(messages, dir.path());
-    dialog.addInputs({thisYear, thisYear});
-    QCOMPARE(dialog.inputs(), QStringList{thisYear});
+    dialog.addInputs({ thisYear, thisYear });
+    QCOMPARE(dialog.inputs(), QStringList { thisYear });
 
     const QString page = dir.filePath(u"site.html"_s);
     QVERIFY(dialog.writePublished(page));
     QVERIFY(QFile(page).size() > 0);
     // The file that was skipped is named, and where the extract went.
-    QVERIFY2(dialog.reportText().contains(u"notes.txt: пропущен: в файле нет данных справки"_s), qPrintable(dialog.reportText()));
+    QVERIFY2(dialog.reportText().contains(u"notes.txt: пропущен: в файле нет данных справки"_s),
+        qPrintable(dialog.reportText()));
     QVERIFY(dialog.reportText().contains(u"Записано: "_s + page));
 
     const QString book = dir.filePath(u"register.xlsx"_s);

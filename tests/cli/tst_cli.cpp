@@ -82,7 +82,7 @@ private Q_SLOTS:
 
 void TestCli::showPrintsWhatTheProgramWritesBack()
 {
-    const Run run = runCli({u"show"_s, kSample});
+    const Run run = runCli({ u"show"_s, kSample });
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
@@ -123,7 +123,7 @@ void TestCli::showRefuses()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const Run run = runCli({u"show"_s, path});
+    const Run run = runCli({ u"show"_s, path });
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -132,20 +132,20 @@ void TestCli::showRefuses()
 void TestCli::sealThenUnseal()
 {
     const QString line = u"{PERSON}{[Иванов][Иван]}{3}{[Банк «Восток»][1]}"_s;
-    const Run sealed = runCli({u"seal"_s}, line.toUtf8() + "\n");
+    const Run sealed = runCli({ u"seal"_s }, line.toUtf8() + "\n");
     QCOMPARE(sealed.status, 0);
     QVERIFY(sealed.err.isEmpty());
     const QString text = sealed.out.trimmed();
     QVERIFY(QRegularExpression(u"^[A-Za-z0-9+/]+=*$"_s).match(text).hasMatch());
 
-    const Run unsealed = runCli({u"unseal"_s, u"--key"_s, kDevKey}, text.toLatin1());
+    const Run unsealed = runCli({ u"unseal"_s, u"--key"_s, kDevKey }, text.toLatin1());
     QCOMPARE(unsealed.status, 0);
     QCOMPARE(unsealed.out, line + u'\n');
 
     // The padding is random: the same line seals differently every time.
-    QVERIFY(runCli({u"seal"_s}, line.toUtf8()).out.trimmed() != text);
+    QVERIFY(runCli({ u"seal"_s }, line.toUtf8()).out.trimmed() != text);
     // A character that code page 1251 cannot carry is refused, not sealed as "?".
-    QCOMPARE(runCli({u"seal"_s}, u"{PERSON}{[李]}"_s.toUtf8()).status, 1);
+    QCOMPARE(runCli({ u"seal"_s }, u"{PERSON}{[李]}"_s.toUtf8()).status, 1);
 }
 
 void TestCli::unsealsAnIndependentlySealedLine()
@@ -154,7 +154,7 @@ void TestCli::unsealsAnIndependentlySealedLine()
     const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
     const QByteArray line = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.txt"));
     QVERIFY(!sealed.isEmpty() && !line.isEmpty());
-    const Run run = runCli({u"unseal"_s, u"--key"_s, kDevKey}, sealed + "\r\n");
+    const Run run = runCli({ u"unseal"_s, u"--key"_s, kDevKey }, sealed + "\r\n");
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, fromCp1251(line) + u'\n');
 }
@@ -177,7 +177,7 @@ void TestCli::unsealRefuses()
     QFETCH(QString, key);
     QFETCH(QByteArray, input);
     QFETCH(int, status);
-    const Run run = runCli({u"unseal"_s, u"--key"_s, key}, input);
+    const Run run = runCli({ u"unseal"_s, u"--key"_s, key }, input);
     QCOMPARE(run.status, status);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.startsWith(u"unseal: "_s));
@@ -188,11 +188,10 @@ void TestCli::hostileFilesAreRefused_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("command"); // "show", "unseal" or "read" (the key given to each)
-    for (const QString& command : {u"show"_s, u"unseal"_s, u"read"_s}) {
+    for (const QString& command : { u"show"_s, u"unseal"_s, u"read"_s }) {
         const qint64 limit = command == u"show"_s ? kDeclarationFileLimit : kKeyFileLimit;
-        for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
-            QTest::addRow("%s %s", qPrintable(command),
-                          qPrintable(testing::hostileReason(kind, limit)))
+        for (Hostile kind : { Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized })
+            QTest::addRow("%s %s", qPrintable(command), qPrintable(testing::hostileReason(kind, limit)))
                 << int(kind) << testing::hostileReason(kind, limit) << command;
     }
 }
@@ -209,9 +208,9 @@ void TestCli::hostileFilesAreRefused()
     const bool show = command == u"show"_s;
     QVERIFY(testing::makeHostile(Hostile(kind), path, show ? kDeclarationFileLimit : kKeyFileLimit));
     const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
-    const Run run = show                     ? runCli({u"show"_s, path})
-                    : command == u"unseal"_s ? runCli({u"unseal"_s, u"--key"_s, path}, sealed)
-                                             : runCli({u"read"_s, u"--key"_s, path, kSample});
+    const Run run = show         ? runCli({ u"show"_s, path })
+        : command == u"unseal"_s ? runCli({ u"unseal"_s, u"--key"_s, path }, sealed)
+                                 : runCli({ u"read"_s, u"--key"_s, path, kSample });
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(path) && run.err.contains(reason), qPrintable(run.err));
@@ -220,7 +219,8 @@ void TestCli::hostileFilesAreRefused()
 void TestCli::endlessInputIsRefused_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("input"); // a file to read as standard input, or "" for a scanned text one byte too long
+    QTest::addColumn<QString>(
+        "input"); // a file to read as standard input, or "" for a scanned text one byte too long
     QTest::addColumn<QString>("reason");
     const QString scanned = testing::hostileReason(Hostile::Oversized, kScannedTextLimit);
     QTest::newRow("unseal /dev/zero") << u"unseal"_s << u"/dev/zero"_s << scanned;
@@ -234,7 +234,7 @@ void TestCli::endlessInputIsRefused()
     QFETCH(QString, command);
     QFETCH(QString, input);
     QFETCH(QString, reason);
-    QStringList args{command};
+    QStringList args { command };
     if (command == u"unseal"_s)
         args << u"--key"_s << kDevKey;
     Run run;
@@ -259,7 +259,8 @@ void TestCli::print_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("the sample") << QString() << false << 0 << QString();
     QTest::newRow("short work place") << u"workplace"_s << false << 1 << kShortWorkPlaceMessage;
-    QTest::newRow("partly filled table, no --yes") << u"partial"_s << false << 1 << u"Вы хотите напечатать справку?"_s;
+    QTest::newRow("partly filled table, no --yes")
+        << u"partial"_s << false << 1 << u"Вы хотите напечатать справку?"_s;
     QTest::newRow("partly filled table, --yes") << u"partial"_s << true << 0 << u"(--yes: Да)"_s;
 }
 
@@ -288,7 +289,7 @@ void TestCli::print()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("an earlier statement");
     }
-    QStringList args{u"print"_s, file, u"-o"_s, pdf};
+    QStringList args { u"print"_s, file, u"-o"_s, pdf };
     if (yes)
         args.append(u"--yes"_s);
     const Run run = runCli(args);
@@ -317,8 +318,9 @@ void TestCli::printPastAFileSizeLimit()
     }
     QProcess bash;
     bash.setWorkingDirectory(dir.path());
-    bash.start(u"bash"_s, {u"-c"_s, u"ulimit -f 16 && exec \"$0\" print \"$1\" -o \"$2\""_s,
-                           QStringLiteral(QUILLET_CLI), kSample, pdf});
+    bash.start(u"bash"_s,
+        { u"-c"_s, u"ulimit -f 16 && exec \"$0\" print \"$1\" -o \"$2\""_s, QStringLiteral(QUILLET_CLI),
+            kSample, pdf });
     QVERIFY(bash.waitForFinished(120000));
     const QString err = QString::fromUtf8(bash.readAllStandardError());
     QCOMPARE(bash.exitStatus(), QProcess::NormalExit);
@@ -326,18 +328,18 @@ void TestCli::printPastAFileSizeLimit()
     QVERIFY2(err.contains(u"Не удалось записать файл"_s), qPrintable(err));
     QVERIFY(bash.readAllStandardOutput().isEmpty());
     QCOMPARE(readAll(pdf), "an earlier statement"_ba);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"statement.pdf"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"statement.pdf"_s });
 }
 
 void TestCli::usage()
 {
-    const Run help = runCli({u"--help"_s});
+    const Run help = runCli({ u"--help"_s });
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(u"show FILE.qlt"_s));
     QCOMPARE(runCli({}).status, 2);
-    QCOMPARE(runCli({u"frobnicate"_s}).status, 2);
-    QCOMPARE(runCli({u"show"_s}).status, 2);
-    QCOMPARE(runCli({u"unseal"_s}).status, 2);
+    QCOMPARE(runCli({ u"frobnicate"_s }).status, 2);
+    QCOMPARE(runCli({ u"show"_s }).status, 2);
+    QCOMPARE(runCli({ u"unseal"_s }).status, 2);
 }
 
 QTEST_MAIN(TestCli)

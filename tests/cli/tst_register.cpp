@@ -44,10 +44,10 @@ Run runCli(const QStringList& args)
     return run;
 }
 
-const SystemInfo kSystem{u"Linux,6.1.0"_s, QString()};
+const SystemInfo kSystem { u"Linux,6.1.0"_s, QString() };
 
-TitlePage official(const QString& surname, const QString& name, const QString& patronymic, const QString& birth,
-                   const QString& fillDate)
+TitlePage official(const QString& surname, const QString& name, const QString& patronymic,
+    const QString& birth, const QString& fillDate)
 {
     TitlePage t;
     t.surname = surname;
@@ -61,8 +61,8 @@ TitlePage official(const QString& surname, const QString& name, const QString& p
     return t;
 }
 
-TitlePage relative(TitlePage t, const QString& relation, const QString& surname, const QString& name,
-                   const QString& birth)
+TitlePage relative(
+    TitlePage t, const QString& relation, const QString& surname, const QString& name, const QString& birth)
 {
     t.aboutRelative = true;
     t.relation = relation;
@@ -123,25 +123,38 @@ struct Office {
     {
         folder = dir.filePath(u"2010"_s);
         QDir().mkpath(folder);
-        const TitlePage iv = official(u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"01.02.1970"_s, u"28.04.2010"_s);
+        const TitlePage iv
+            = official(u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"01.02.1970"_s, u"28.04.2010"_s);
         ivanov = declaration(iv, u"1200000,50"_s);
-        ivanov.income.otherIncomes = {{u"Продажа автомобиля"_s, u"300000"_s}};
-        ivanov.realEstate.addObject(RealEstateKind::Flat, {u"Квартира"_s, u"индивидуальная"_s, u"г. Москва, ул. Тверская, д. 1"_s, u"54.3"_s});
-        ivanov.realEstate.addObject(RealEstateKind::Land, {u"Участок"_s, u"индивидуальная"_s, u"Московская обл., д. Горки"_s, u"1200"_s});
-        ivanov.vehicles.addObject(VehicleKind::Car, {u"Toyota Camry"_s, u"индивидуальная"_s, u"ГИБДД г. Москвы"_s});
-        ivanov.table(Section::Accounts).rows = {{{u"Сбербанк"_s, u"408-17-810-4-38000012345"_s, u"01.01.2005"_s, u"текущий рубли"_s, u"100"_s}}};
-        ivanov.table(Section::Obligations).rows = {{{u"Кредит"_s, u"Сбербанк"_s, u"договор"_s, u"500000"_s, u"12% годовых"_s}}};
+        ivanov.income.otherIncomes = { { u"Продажа автомобиля"_s, u"300000"_s } };
+        ivanov.realEstate.addObject(RealEstateKind::Flat,
+            { u"Квартира"_s, u"индивидуальная"_s, u"г. Москва, ул. Тверская, д. 1"_s, u"54.3"_s });
+        ivanov.realEstate.addObject(RealEstateKind::Land,
+            { u"Участок"_s, u"индивидуальная"_s, u"Московская обл., д. Горки"_s, u"1200"_s });
+        ivanov.vehicles.addObject(
+            VehicleKind::Car, { u"Toyota Camry"_s, u"индивидуальная"_s, u"ГИБДД г. Москвы"_s });
+        ivanov.table(Section::Accounts).rows = { { { u"Сбербанк"_s, u"408-17-810-4-38000012345"_s,
+            u"01.01.2005"_s, u"текущий рубли"_s, u"100"_s } } };
+        ivanov.table(Section::Obligations).rows
+            = { { { u"Кредит"_s, u"Сбербанк"_s, u"договор"_s, u"500000"_s, u"12% годовых"_s } } };
         ivanovFirst = declaration(iv, u"1100000"_s);
         ivanovFirst.title.fillDate = u"15.04.2010"_s;
 
-        wife = declaration(relative(iv, u"супруги"_s, u"Иванова"_s, u"Мария"_s, u"03.04.1972"_s), u"450000"_s);
-        wife.table(Section::RealEstateInUse).rows = {{{u"Квартира"_s, u"бессрочное"_s, u"фактическое предоставление"_s, u"Украина, г. Киев, ул. Крещатик, 5"_s, u"61,5"_s}}};
-        son = declaration(relative(iv, u"несовершеннолетнего сына"_s, u"Иванов"_s, u"Петр"_s, u"10.10.2005"_s), QString());
-        daughter = declaration(relative(iv, u"несовершеннолетней дочери"_s, u"Иванова"_s, u"Анна"_s, u"20.12.2008"_s), QString());
+        wife
+            = declaration(relative(iv, u"супруги"_s, u"Иванова"_s, u"Мария"_s, u"03.04.1972"_s), u"450000"_s);
+        wife.table(Section::RealEstateInUse).rows = { { { u"Квартира"_s, u"бессрочное"_s,
+            u"фактическое предоставление"_s, u"Украина, г. Киев, ул. Крещатик, 5"_s, u"61,5"_s } } };
+        son = declaration(
+            relative(iv, u"несовершеннолетнего сына"_s, u"Иванов"_s, u"Петр"_s, u"10.10.2005"_s), QString());
+        daughter = declaration(
+            relative(iv, u"несовершеннолетней дочери"_s, u"Иванова"_s, u"Анна"_s, u"20.12.2008"_s),
+            QString());
 
-        petrov = declaration(official(u"Петров"_s, u"Петр"_s, u"Петрович"_s, u"05.06.1965"_s, u"29.04.2010"_s), u"800000"_s);
+        petrov = declaration(
+            official(u"Петров"_s, u"Петр"_s, u"Петрович"_s, u"05.06.1965"_s, u"29.04.2010"_s), u"800000"_s);
         petrov.title.workPlace = u"Министерство финансов, начальник отдела"_s;
-        petrov.realEstate.addObject(RealEstateKind::Flat, {u"Квартира"_s, u"индивидуальная"_s, u"Болгария, г. Варна, ул. Морская, 3"_s, u"40"_s});
+        petrov.realEstate.addObject(RealEstateKind::Flat,
+            { u"Квартира"_s, u"индивидуальная"_s, u"Болгария, г. Варна, ул. Морская, 3"_s, u"40"_s });
 
         QVERIFY(save(path(u"ivanov-1.qlt"_s), ivanovFirst));
         QVERIFY(save(path(u"ivanov-2.qlt"_s), ivanov));
@@ -158,7 +171,7 @@ struct Office {
 QJsonDocument python(const QString& script, const QStringList& args)
 {
     QProcess process;
-    process.start(u"/usr/bin/python3"_s, QStringList{u"-c"_s, script} + args);
+    process.start(u"/usr/bin/python3"_s, QStringList { u"-c"_s, script } + args);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         qWarning().noquote() << process.readAllStandardError();
         return {};
@@ -198,29 +211,35 @@ private Q_SLOTS:
 void TestRegister::registerListsEveryStatement()
 {
     Office office;
-    const StatementRegister reg = readRegister({office.folder});
+    const StatementRegister reg = readRegister({ office.folder });
     QVERIFY2(reg.problems.isEmpty(), qPrintable(reg.problems.value(0).text));
     const ReportTable table = registerTable(reg);
     QCOMPARE(table.rows.size(), 6);
     // The official's own statements first (both listed, the later one in force), then the wife,
     // then the children by birth date; then the next official.
-    QCOMPARE(column(table, 2), (QStringList{u"сам служащий"_s, u"сам служащий"_s, u"Иванова Мария Иванович"_s,
-                                             u"Иванов Петр Иванович"_s, u"Иванова Анна Иванович"_s, u"сам служащий"_s}));
-    QCOMPARE(column(table, 3), (QStringList{QString(), QString(), u"супруги"_s, u"несовершеннолетнего сына"_s,
-                                             u"несовершеннолетней дочери"_s, QString()}));
-    QCOMPARE(column(table, 12), (QStringList{u"нет, заменена справкой от 28.04.2010"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s}));
-    QCOMPARE(column(table, 5), (QStringList{u"15.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s,
-                                             u"28.04.2010"_s, u"29.04.2010"_s}));
-    QCOMPARE(column(table, 4), (QStringList{u"5"_s, u"5"_s, u"6"_s, u"6"_s, u"6"_s, u"5"_s}));
-    QCOMPARE(column(table, 6), (QStringList{u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"нет: 4.2"_s}));
+    QCOMPARE(column(table, 2),
+        (QStringList { u"сам служащий"_s, u"сам служащий"_s, u"Иванова Мария Иванович"_s,
+            u"Иванов Петр Иванович"_s, u"Иванова Анна Иванович"_s, u"сам служащий"_s }));
+    QCOMPARE(column(table, 3),
+        (QStringList { QString(), QString(), u"супруги"_s, u"несовершеннолетнего сына"_s,
+            u"несовершеннолетней дочери"_s, QString() }));
+    QCOMPARE(column(table, 12),
+        (QStringList {
+            u"нет, заменена справкой от 28.04.2010"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s }));
+    QCOMPARE(column(table, 5),
+        (QStringList { u"15.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s,
+            u"29.04.2010"_s }));
+    QCOMPARE(column(table, 4), (QStringList { u"5"_s, u"5"_s, u"6"_s, u"6"_s, u"6"_s, u"5"_s }));
+    QCOMPARE(column(table, 6), (QStringList { u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"нет: 4.2"_s }));
     // The section 1 total as the statement prints it, and as a number.
-    QCOMPARE(column(table, 7), (QStringList{u"1 100 000,00"_s, u"1 500 000,50"_s, u"450 000,00"_s, u"0,00"_s,
-                                             u"0,00"_s, u"800 000,00"_s}));
+    QCOMPARE(column(table, 7),
+        (QStringList {
+            u"1 100 000,00"_s, u"1 500 000,50"_s, u"450 000,00"_s, u"0,00"_s, u"0,00"_s, u"800 000,00"_s }));
     QCOMPARE(table.rows[1].cells[7].number, std::optional<double>(1500000.5));
     // Objects, vehicles, accounts, obligations of the statement in force.
-    QCOMPARE((QStringList{table.rows[1].cells[8].text, table.rows[1].cells[9].text, table.rows[1].cells[10].text,
-                          table.rows[1].cells[11].text}),
-             (QStringList{u"2"_s, u"1"_s, u"1"_s, u"1"_s}));
+    QCOMPARE((QStringList { table.rows[1].cells[8].text, table.rows[1].cells[9].text,
+                 table.rows[1].cells[10].text, table.rows[1].cells[11].text }),
+        (QStringList { u"2"_s, u"1"_s, u"1"_s, u"1"_s }));
     // One block per official and year: the year and the official stand once over the block.
     QCOMPARE(table.rows[0].cells[1].text, u"Иванов Иван Иванович, 01.02.1970"_s);
     QCOMPARE(table.rows[0].cells[1].rowSpan, 5);
@@ -229,7 +248,7 @@ void TestRegister::registerListsEveryStatement()
     QCOMPARE(table.rows[5].cells[1].text, u"Петров Петр Петрович, 05.06.1965"_s);
     QCOMPARE(table.rows[5].cells[0].text, u"2009"_s);
 
-    const Run run = runCli({u"register"_s, office.folder});
+    const Run run = runCli({ u"register"_s, office.folder });
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
     QVERIFY(run.out.contains(u"нет, заменена справкой от 28.04.2010"_s));
@@ -240,7 +259,7 @@ void TestRegister::extractPublishesOnlyWhatItMay()
     Office office;
     const Result<CountryNames>& countries = CountryNames::installed();
     QVERIFY2(countries.ok(), qPrintable(countries.error().message));
-    const StatementRegister reg = readRegister({office.folder});
+    const StatementRegister reg = readRegister({ office.folder });
     QList<RegisterProblem> problems;
     const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
     QVERIFY(problems.isEmpty());
@@ -248,38 +267,41 @@ void TestRegister::extractPublishesOnlyWhatItMay()
     const ReportTable& t = tables.first();
     QVERIFY(t.caption.contains(u"с 1 января 2009 г. по 31 декабря 2009 г."_s));
     // Иванов: two objects, so two lines; the wife, the son, the daughter one each; Петров one.
-    QCOMPARE(column(t, 1), (QStringList{u"Иванов Иван Иванович"_s, QString(), u"Супруга"_s,
-                                         u"Несовершеннолетний ребенок"_s, u"Несовершеннолетний ребенок"_s,
-                                         u"Петров Петр Петрович"_s}));
-    QCOMPARE(column(t, 0), (QStringList{u"1"_s, QString(), QString(), QString(), QString(), u"2"_s}));
+    QCOMPARE(column(t, 1),
+        (QStringList { u"Иванов Иван Иванович"_s, QString(), u"Супруга"_s, u"Несовершеннолетний ребенок"_s,
+            u"Несовершеннолетний ребенок"_s, u"Петров Петр Петрович"_s }));
+    QCOMPARE(column(t, 0), (QStringList { u"1"_s, QString(), QString(), QString(), QString(), u"2"_s }));
     QCOMPARE(t.rows[0].cells[0].rowSpan, 5);
     QCOMPARE(t.rows[0].cells[2].text, u"Министерство финансов, советник отдела"_s);
     QCOMPARE(t.rows[0].cells[2].rowSpan, 5);
     QCOMPARE(t.rows[0].cells[1].rowSpan, 2);
-    QCOMPARE(column(t, 3), (QStringList{u"1 500 000,50"_s, QString(), u"450 000,00"_s, u"0,00"_s, u"0,00"_s,
-                                         u"800 000,00"_s}));
+    QCOMPARE(column(t, 3),
+        (QStringList {
+            u"1 500 000,50"_s, QString(), u"450 000,00"_s, u"0,00"_s, u"0,00"_s, u"800 000,00"_s }));
     // Real estate owned: kind, area, country; in use the same; vehicles: kind and make.
-    QCOMPARE(column(t, 4), (QStringList{u"Земельный участок"_s, u"Квартира"_s, u"нет"_s, u"нет"_s, u"нет"_s, u"Квартира"_s}));
-    QCOMPARE(column(t, 5), (QStringList{u"1200"_s, u"54,3"_s, QString(), QString(), QString(), u"40"_s}));
+    QCOMPARE(column(t, 4),
+        (QStringList { u"Земельный участок"_s, u"Квартира"_s, u"нет"_s, u"нет"_s, u"нет"_s, u"Квартира"_s }));
+    QCOMPARE(column(t, 5), (QStringList { u"1200"_s, u"54,3"_s, QString(), QString(), QString(), u"40"_s }));
     QCOMPARE(t.rows[1].cells[5].number, std::optional<double>(54.3));
-    QCOMPARE(column(t, 6), (QStringList{u"Россия"_s, u"Россия"_s, QString(), QString(), QString(), u"Болгария"_s}));
-    QCOMPARE((QStringList{t.rows[2].cells[7].text, t.rows[2].cells[8].text, t.rows[2].cells[9].text}),
-             (QStringList{u"Квартира"_s, u"61,5"_s, u"Украина"_s}));
-    QCOMPARE((QStringList{t.rows[0].cells[10].text, t.rows[0].cells[11].text}),
-             (QStringList{u"Автомобиль легковой"_s, u"Toyota Camry"_s}));
+    QCOMPARE(column(t, 6),
+        (QStringList { u"Россия"_s, u"Россия"_s, QString(), QString(), QString(), u"Болгария"_s }));
+    QCOMPARE((QStringList { t.rows[2].cells[7].text, t.rows[2].cells[8].text, t.rows[2].cells[9].text }),
+        (QStringList { u"Квартира"_s, u"61,5"_s, u"Украина"_s }));
+    QCOMPARE((QStringList { t.rows[0].cells[10].text, t.rows[0].cells[11].text }),
+        (QStringList { u"Автомобиль легковой"_s, u"Toyota Camry"_s }));
 
     // Nothing of what is private reaches the page: not the relatives' names, no birth date, no
     // address, account, obligation or the kind of the other income; nor the replaced statement.
     QTemporaryDir out;
     const QString page = out.filePath(u"site.html"_s);
-    const Run run = runCli({u"publish"_s, u"-o"_s, page, office.folder});
+    const Run run = runCli({ u"publish"_s, u"-o"_s, page, office.folder });
     QCOMPARE(run.status, 0);
     QFile file(page);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
-    for (const QString& secret : {u"Мария"_s, u"Петр Иванович"_s, u"Анна"_s, u"01.02.1970"_s, u"03.04.1972"_s,
-                                  u"Тверская"_s, u"Крещатик"_s, u"Варна"_s, u"38000012345"_s, u"Кредит"_s,
-                                  u"Продажа автомобиля"_s, u"учитель"_s, u"индивидуальная"_s, u"1 100 000"_s})
+    for (const QString& secret : { u"Мария"_s, u"Петр Иванович"_s, u"Анна"_s, u"01.02.1970"_s,
+             u"03.04.1972"_s, u"Тверская"_s, u"Крещатик"_s, u"Варна"_s, u"38000012345"_s, u"Кредит"_s,
+             u"Продажа автомобиля"_s, u"учитель"_s, u"индивидуальная"_s, u"1 100 000"_s })
         QVERIFY2(!html.contains(secret), qPrintable(secret));
 }
 
@@ -290,7 +312,8 @@ void TestRegister::countryComesFromTheAddress_data()
     QTest::newRow("a Russian address") << u"г. Москва, ул. Тверская, д. 1"_s << u"Россия"_s;
     QTest::newRow("Russia by its full name") << u"Российская Федерация, г. Тверь"_s << u"Россия"_s;
     QTest::newRow("another country") << u"Германия, Берлин"_s << u"Германия"_s;
-    QTest::newRow("lower case, ё written е") << u"соединенное королевство, Лондон"_s << u"Соединённое Королевство"_s;
+    QTest::newRow("lower case, ё written е")
+        << u"соединенное королевство, Лондон"_s << u"Соединённое Королевство"_s;
     QTest::newRow("the longer name wins") << u"Гвинея-Бисау, Бисау"_s << u"Гвинея-Бисау"_s;
     QTest::newRow("official name, short one shown") << u"Республика Беларусь, г. Минск"_s << u"Беларусь"_s;
     QTest::newRow("a country's name inside a word") << u"Омская область, г. Омск"_s << u"Россия"_s;
@@ -346,7 +369,7 @@ void TestRegister::spreadsheetReadsBackIndependently()
     Office office;
     QTemporaryDir out;
     const QString book = out.filePath(u"site.xlsx"_s);
-    QCOMPARE(runCli({u"publish"_s, u"-o"_s, book, office.folder}).status, 0);
+    QCOMPARE(runCli({ u"publish"_s, u"-o"_s, book, office.folder }).status, 0);
     const QJsonObject sheet = python(uR"(
 import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
@@ -354,12 +377,15 @@ print(json.dumps({"title": ws.title, "freeze": ws.freeze_panes,
   "merged": sorted(str(r) for r in ws.merged_cells.ranges),
   "rows": [[c.value for c in row] for row in ws.iter_rows()],
   "widths": {k: v.width for k, v in ws.column_dimensions.items()}}))
-)"_s, {book}).object();
+)"_s,
+        { book })
+                                  .object();
     QCOMPARE(sheet.value(u"title"_s).toString(), u"2009"_s);
     QCOMPARE(sheet.value(u"freeze"_s).toString(), u"A4"_s); // caption and the two header rows stay
     const QJsonArray rows = sheet.value(u"rows"_s).toArray();
     QCOMPARE(rows.size(), 3 + 6);
-    QCOMPARE(rows[1].toArray()[4].toString(), u"Объекты недвижимости, принадлежащие на праве собственности"_s);
+    QCOMPARE(
+        rows[1].toArray()[4].toString(), u"Объекты недвижимости, принадлежащие на праве собственности"_s);
     QCOMPARE(rows[2].toArray()[5].toString(), u"площадь (кв. м)"_s);
     const QJsonArray first = rows[3].toArray();
     QCOMPARE(first[0].toDouble(), 1.0);
@@ -370,7 +396,7 @@ print(json.dumps({"title": ws.title, "freeze": ws.freeze_panes,
     QCOMPARE(rows[5].toArray()[1].toString(), u"Супруга"_s);
     QCOMPARE(rows[8].toArray()[6].toString(), u"Болгария"_s);
     const QJsonArray merged = sheet.value(u"merged"_s).toArray();
-    for (const QString& range : {u"A4:A8"_s, u"C4:C8"_s, u"B4:B5"_s, u"D4:D5"_s, u"E2:G2"_s, u"A2:A3"_s})
+    for (const QString& range : { u"A4:A8"_s, u"C4:C8"_s, u"B4:B5"_s, u"D4:D5"_s, u"E2:G2"_s, u"A2:A3"_s })
         QVERIFY2(merged.contains(range), qPrintable(range));
     // Column widths follow the text: the position is wider than the number.
     const QJsonObject widths = sheet.value(u"widths"_s).toObject();
@@ -383,7 +409,7 @@ void TestRegister::pageIsASemanticTable()
     Office office;
     QTemporaryDir out;
     const QString page = out.filePath(u"site.html"_s);
-    QCOMPARE(runCli({u"publish"_s, u"-o"_s, page, office.folder}).status, 0);
+    QCOMPARE(runCli({ u"publish"_s, u"-o"_s, page, office.folder }).status, 0);
     const QJsonObject html = python(uR"(
 import json, sys, lxml.html
 doc = lxml.html.parse(sys.argv[1]).getroot()
@@ -394,7 +420,9 @@ print(json.dumps({
   "head": [[(th.get('scope'), th.get('colspan'), th.get('rowspan'), th.text_content()) for th in tr] for tr in t.find('thead')],
   "bodies": [[[(c.tag, c.get('scope'), c.get('rowspan'), c.text_content()) for c in tr] for tr in tb] for tb in t.findall('tbody')],
   "viewport": len(doc.xpath('//meta[@name="viewport"]'))}))
-)"_s, {page}).object();
+)"_s,
+        { page })
+                                 .object();
     QCOMPARE(html.value(u"lang"_s).toString(), u"ru"_s);
     QCOMPARE(html.value(u"scripts"_s).toInt(), 0); // no script, nothing fetched from elsewhere
     QCOMPARE(html.value(u"viewport"_s).toInt(), 1);
@@ -427,7 +455,7 @@ void TestRegister::csvOpensInARussianSpreadsheet()
     QVERIFY(save(office.path(u"petrov.qlt"_s), office.petrov));
     QTemporaryDir out;
     const QString csv = out.filePath(u"register.csv"_s);
-    QCOMPARE(runCli({u"publish"_s, u"-o"_s, csv, office.folder}).status, 0);
+    QCOMPARE(runCli({ u"publish"_s, u"-o"_s, csv, office.folder }).status, 0);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -435,11 +463,12 @@ void TestRegister::csvOpensInARussianSpreadsheet()
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
     QCOMPARE(lines[0].split(u';').size(), 12);
     QVERIFY(lines[0].startsWith(u"№ п/п;Фамилия, имя, отчество;Должность;"_s));
-    QCOMPARE(lines[1].split(u';').mid(0, 6), (QStringList{u"1"_s, u"Иванов Иван Иванович"_s,
-                                                           u"Министерство финансов, советник отдела"_s,
-                                                           u"1500000,50"_s, u"Земельный участок"_s, u"1200"_s}));
-    QVERIFY2(lines[6].startsWith(u"2;Петров Петр Петрович;\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\";800000,00;"_s),
-             qPrintable(lines[6]));
+    QCOMPARE(lines[1].split(u';').mid(0, 6),
+        (QStringList { u"1"_s, u"Иванов Иван Иванович"_s, u"Министерство финансов, советник отдела"_s,
+            u"1500000,50"_s, u"Земельный участок"_s, u"1200"_s }));
+    QVERIFY2(lines[6].startsWith(
+                 u"2;Петров Петр Петрович;\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\";800000,00;"_s),
+        qPrintable(lines[6]));
 }
 
 void TestRegister::compareTwoStatements()
@@ -452,10 +481,11 @@ void TestRegister::compareTwoStatements()
     // The same flat written with other blanks and case: not a change. The land is new this year,
     // the car was there last year, and a boat was sold; the account's balance moved (not a change).
     last.realEstate = {};
-    last.realEstate.addObject(RealEstateKind::Flat, {u"КВАРТИРА"_s, u"Индивидуальная"_s, u"г.Москва,  ул. Тверская, д. 1"_s, u"54,3"_s});
-    last.vehicles.addObject(VehicleKind::Water, {u"Лодка Прогресс"_s, u"индивидуальная"_s, u"ГИМС"_s});
+    last.realEstate.addObject(RealEstateKind::Flat,
+        { u"КВАРТИРА"_s, u"Индивидуальная"_s, u"г.Москва,  ул. Тверская, д. 1"_s, u"54,3"_s });
+    last.vehicles.addObject(VehicleKind::Water, { u"Лодка Прогресс"_s, u"индивидуальная"_s, u"ГИМС"_s });
     last.table(Section::Accounts).rows[0].cells[4] = u"250000"_s;
-    last.table(Section::Obligations).rows = {TableRow{}};
+    last.table(Section::Obligations).rows = { TableRow {} };
     const QString lastPath = office.dir.filePath(u"last.qlt"_s);
     QVERIFY(save(lastPath, last));
 
@@ -469,16 +499,19 @@ void TestRegister::compareTwoStatements()
     QCOMPARE(c.newIncome, 1500000.5);
     QStringList changes;
     for (const ItemChange& change : c.changes)
-        changes.append(sectionFacts(change.section).number + (change.appeared ? u" +"_s : u" -"_s) + u' ' + change.description);
-    QCOMPARE(changes, (QStringList{
-                          u"2.1 + Земельный участок: Участок, индивидуальная, Московская обл., д. Горки, 1200 кв. м"_s,
-                          u"2.2 - Водный транспорт: Лодка Прогресс, индивидуальная, ГИМС"_s,
-                          u"5.2 + Кредит, Сбербанк, договор"_s,
-                      }));
-    const Run run = runCli({u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s)});
+        changes.append(sectionFacts(change.section).number + (change.appeared ? u" +"_s : u" -"_s) + u' '
+            + change.description);
+    QCOMPARE(changes,
+        (QStringList {
+            u"2.1 + Земельный участок: Участок, индивидуальная, Московская обл., д. Горки, 1200 кв. м"_s,
+            u"2.2 - Водный транспорт: Лодка Прогресс, индивидуальная, ГИМС"_s,
+            u"5.2 + Кредит, Сбербанк, договор"_s,
+        }));
+    const Run run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.contains(u"доход: 1 000 000,00 → 1 500 000,50 руб., разница +500 000,50 руб. (+50,0 %)"_s),
-             qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains(u"доход: 1 000 000,00 → 1 500 000,50 руб., разница +500 000,50 руб. (+50,0 %)"_s),
+        qPrintable(run.out));
     QVERIFY(run.out.contains(u"2.2 исчезло: Водный транспорт: Лодка Прогресс"_s));
 }
 
@@ -494,15 +527,17 @@ void TestRegister::compareTwoFolders()
     wife.income.amounts[0] = u"500000"_s;
     QVERIFY(save(QDir(lastYear).filePath(u"a.qlt"_s), ivanov));
     QVERIFY(save(QDir(lastYear).filePath(u"b.qlt"_s), wife));
-    const Run run = runCli({u"compare"_s, lastYear, office.folder});
+    const Run run = runCli({ u"compare"_s, lastYear, office.folder });
     QCOMPARE(run.status, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     // Matched by official and family member; a child without last year's statement is listed.
     QVERIFY2(lines.contains(u"Иванов Иван Иванович — сам служащий: 2008 → 2009 год"_s), qPrintable(run.out));
     QVERIFY(lines.contains(u"Иванов Иван Иванович — супруги Иванова Мария Иванович: 2008 → 2009 год"_s));
     QVERIFY(lines.contains(u"  доход: 500 000,00 → 450 000,00 руб., разница −50 000,00 руб. (−10,0 %)"_s));
-    QVERIFY(run.out.contains(u"Петров Петр Петрович — сам служащий: справка за 2009 год, за прошлый год справки нет"_s));
-    QVERIFY(run.out.contains(u"несовершеннолетнего сына Иванов Петр Иванович: справка за 2009 год, за прошлый год справки нет"_s));
+    QVERIFY(run.out.contains(
+        u"Петров Петр Петрович — сам служащий: справка за 2009 год, за прошлый год справки нет"_s));
+    QVERIFY(run.out.contains(
+        u"несовершеннолетнего сына Иванов Петр Иванович: справка за 2009 год, за прошлый год справки нет"_s));
 }
 
 void TestRegister::badFolders_data()
@@ -512,20 +547,32 @@ void TestRegister::badFolders_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("rows"); // lines of the register or extract written all the same
-    QTest::newRow("not a declaration") << u"notes"_s << u"register"_s << 1 << u"notes.txt: пропущен: в файле нет данных справки"_s << 6;
-    QTest::newRow("damaged") << u"damaged"_s << u"register"_s << 1 << u"damaged.qlt: пропущен: файл поврежден: "_s + kIntegrityMessage << 6;
+    QTest::newRow("not a declaration")
+        << u"notes"_s << u"register"_s << 1 << u"notes.txt: пропущен: в файле нет данных справки"_s << 6;
+    QTest::newRow("damaged") << u"damaged"_s << u"register"_s << 1
+                             << u"damaged.qlt: пропущен: файл поврежден: "_s + kIntegrityMessage << 6;
     QTest::newRow("a pipe") << u"fifo"_s << u"register"_s << 1 << u"pipe.qlt: пропущен: "_s << 6;
-    QTest::newRow("no fill date") << u"nodate"_s << u"register"_s << 1 << u"nodate.qlt: пропущен: не читается дата заполнения справки"_s << 6;
-    QTest::newRow("a subfolder") << u"subfolder"_s << u"register"_s << 1 << u"old: пропущен: вложенная папка"_s << 6;
-    QTest::newRow("namesakes, register") << u"namesake"_s << u"register"_s << 0
-                                         << u"служащих с именем Петров Петр Петрович несколько, с разными датами рождения (05.06.1965, 07.07.1977)"_s << 7;
-    QTest::newRow("namesakes, extract") << u"namesake"_s << u"publish"_s << 0 << u"служащих с именем Петров"_s << 7;
-    QTest::newRow("relative without official, register") << u"orphan"_s << u"register"_s << 0
-        << u"orphan.qlt: справка о члене семьи служащего Сидоров Семен Семенович, а справки самого служащего за 2009 год нет"_s << 7;
-    QTest::newRow("relative without official, extract") << u"orphan"_s << u"publish"_s << 1
-        << u"orphan.qlt: пропущен: не опубликована: справки самого служащего Сидоров Семен Семенович за 2009 год нет"_s << 6;
-    QTest::newRow("unknown relation, extract") << u"relation"_s << u"publish"_s << 1
-        << u"пропущен: не опубликована: степень родства \"брата\""_s << 6;
+    QTest::newRow("no fill date") << u"nodate"_s << u"register"_s << 1
+                                  << u"nodate.qlt: пропущен: не читается дата заполнения справки"_s << 6;
+    QTest::newRow("a subfolder") << u"subfolder"_s << u"register"_s << 1
+                                 << u"old: пропущен: вложенная папка"_s << 6;
+    QTest::newRow("namesakes, register")
+        << u"namesake"_s << u"register"_s << 0
+        << u"служащих с именем Петров Петр Петрович несколько, с разными датами рождения (05.06.1965, 07.07.1977)"_s
+        << 7;
+    QTest::newRow("namesakes, extract")
+        << u"namesake"_s << u"publish"_s << 0 << u"служащих с именем Петров"_s << 7;
+    QTest::newRow("relative without official, register")
+        << u"orphan"_s << u"register"_s << 0
+        << u"orphan.qlt: справка о члене семьи служащего Сидоров Семен Семенович, а справки самого служащего за 2009 год нет"_s
+        << 7;
+    QTest::newRow("relative without official, extract")
+        << u"orphan"_s << u"publish"_s << 1
+        << u"orphan.qlt: пропущен: не опубликована: справки самого служащего Сидоров Семен Семенович за 2009 год нет"_s
+        << 6;
+    QTest::newRow("unknown relation, extract")
+        << u"relation"_s << u"publish"_s << 1 << u"пропущен: не опубликована: степень родства \"брата\""_s
+        << 6;
 }
 
 void TestRegister::badFolders()
@@ -558,8 +605,10 @@ void TestRegister::badFolders()
         QVERIFY(save(office.path(u"namesake.qlt"_s), d));
     }
     if (bad == u"orphan") {
-        const TitlePage sidorov = official(u"Сидоров"_s, u"Семен"_s, u"Семенович"_s, u"01.01.1960"_s, u"01.04.2010"_s);
-        QVERIFY(save(office.path(u"orphan.qlt"_s), declaration(relative(sidorov, u"супруги"_s, u"Сидорова"_s, u"Анна"_s, u"02.02.1962"_s), u"1"_s)));
+        const TitlePage sidorov
+            = official(u"Сидоров"_s, u"Семен"_s, u"Семенович"_s, u"01.01.1960"_s, u"01.04.2010"_s);
+        QVERIFY(save(office.path(u"orphan.qlt"_s),
+            declaration(relative(sidorov, u"супруги"_s, u"Сидорова"_s, u"Анна"_s, u"02.02.1962"_s), u"1"_s)));
     }
     if (bad == u"relation") {
         Declaration d = office.son;
@@ -569,7 +618,7 @@ void TestRegister::badFolders()
     }
     QTemporaryDir out;
     const QString csv = out.filePath(u"out.csv"_s);
-    const Run run = runCli({command, u"-o"_s, csv, office.folder});
+    const Run run = runCli({ command, u"-o"_s, csv, office.folder });
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     // The rest is written all the same.
@@ -589,28 +638,31 @@ void TestRegister::outputIsWrittenWholeOrNotAtAll()
         QVERIFY(save(office.path(u"more-%1.qlt"_s.arg(i)), d));
     }
     QTemporaryDir out;
-    for (const QString& name : {u"site.xlsx"_s, u"site.html"_s}) {
+    for (const QString& name : { u"site.xlsx"_s, u"site.html"_s }) {
         const QString path = out.filePath(name);
         QVERIFY(save(path, "an earlier extract"_ba));
         QProcess bash;
-        bash.start(u"bash"_s, {u"-c"_s, u"ulimit -f 4 && exec \"$0\" publish -o \"$1\" \"$2\""_s,
-                               QStringLiteral(QUILLET_CLI), path, office.folder});
+        bash.start(u"bash"_s,
+            { u"-c"_s, u"ulimit -f 4 && exec \"$0\" publish -o \"$1\" \"$2\""_s, QStringLiteral(QUILLET_CLI),
+                path, office.folder });
         QVERIFY(bash.waitForFinished(120000));
         QCOMPARE(bash.exitCode(), 1);
         // The workbook fails where the library writes it, the page where it is written in place.
         const QString err = QString::fromUtf8(bash.readAllStandardError());
-        QVERIFY2(err.contains(name.endsWith(u".xlsx"_s) ? u"книга не записана"_s : u"Не удалось записать файл"_s), qPrintable(err));
+        QVERIFY2(
+            err.contains(name.endsWith(u".xlsx"_s) ? u"книга не записана"_s : u"Не удалось записать файл"_s),
+            qPrintable(err));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), "an earlier extract"_ba);
     }
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
     // A folder that does not exist: nothing written, the reason told.
-    const Run run = runCli({u"register"_s, u"-o"_s, out.filePath(u"missing/r.xlsx"_s), office.folder});
+    const Run run = runCli({ u"register"_s, u"-o"_s, out.filePath(u"missing/r.xlsx"_s), office.folder });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(u"Не удалось создать файл"_s), qPrintable(run.err));
     // A format the command does not know is a wrong command line.
-    QCOMPARE(runCli({u"register"_s, u"-o"_s, out.filePath(u"r.pdf"_s), office.folder}).status, 2);
+    QCOMPARE(runCli({ u"register"_s, u"-o"_s, out.filePath(u"r.pdf"_s), office.folder }).status, 2);
 }
 
 QTEST_MAIN(TestRegister)

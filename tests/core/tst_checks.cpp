@@ -52,15 +52,24 @@ void TestChecks::titlePageComplete()
     QFETCH(bool, complete);
     Declaration d = completeSelf();
     TitlePage& t = d.title;
-    if (change == u"surname") t.surname.clear();
-    if (change == u"patronymic") t.patronymic.clear();
-    if (change == u"birth") t.birthDate = kBlankDate;
-    if (change == u"birth_") t.birthDate = kUnderscoreDate;
-    if (change == u"address") t.address.clear();
-    if (change == u"income") d.income.amounts[0].clear();
-    if (change == u"income2") d.income.amounts[1].clear();
-    if (change.startsWith(u"recipient")) t.recipient.clear();
-    if (change.endsWith(u"government")) t.positionType = PositionType::GovernmentMember;
+    if (change == u"surname")
+        t.surname.clear();
+    if (change == u"patronymic")
+        t.patronymic.clear();
+    if (change == u"birth")
+        t.birthDate = kBlankDate;
+    if (change == u"birth_")
+        t.birthDate = kUnderscoreDate;
+    if (change == u"address")
+        t.address.clear();
+    if (change == u"income")
+        d.income.amounts[0].clear();
+    if (change == u"income2")
+        d.income.amounts[1].clear();
+    if (change.startsWith(u"recipient"))
+        t.recipient.clear();
+    if (change.endsWith(u"government"))
+        t.positionType = PositionType::GovernmentMember;
     QCOMPARE(IsTitlePageComplete(d), complete);
 }
 
@@ -73,10 +82,12 @@ void TestChecks::prePrintOrder_data()
     QTest::newRow("title first, even with a short work place")
         << u"title workplace"_s << int(PrePrintResult::IncompleteTitle) << kIncompleteTitleMessage;
     QTest::newRow("three characters pass") << u"ОАО"_s << int(PrePrintResult::Go) << QString();
-    QTest::newRow("two characters fail") << u"ОА"_s << int(PrePrintResult::ShortWorkPlace) << kShortWorkPlaceMessage;
-    QTest::newRow("relative's work place") << u"relative"_s << int(PrePrintResult::ShortRelativeWorkPlace)
-                                           << kShortRelativeWorkPlaceMessage;
-    QTest::newRow("relative's work place ignored about oneself") << u"relative self"_s << int(PrePrintResult::Go) << QString();
+    QTest::newRow("two characters fail")
+        << u"ОА"_s << int(PrePrintResult::ShortWorkPlace) << kShortWorkPlaceMessage;
+    QTest::newRow("relative's work place")
+        << u"relative"_s << int(PrePrintResult::ShortRelativeWorkPlace) << kShortRelativeWorkPlaceMessage;
+    QTest::newRow("relative's work place ignored about oneself")
+        << u"relative self"_s << int(PrePrintResult::Go) << QString();
     QTest::newRow("partial table, No") << u"partial"_s << int(PrePrintResult::Declined) << QString();
 }
 
@@ -86,14 +97,18 @@ void TestChecks::prePrintOrder()
     QFETCH(int, result);
     QFETCH(QString, message);
     Declaration d = completeSelf();
-    if (change.startsWith(u"title")) d.title.surname.clear();
-    if (change.endsWith(u"workplace")) d.title.workPlace = u"ОА"_s;
-    if (change == u"ОАО" || change == u"ОА") d.title.workPlace = change;
+    if (change.startsWith(u"title"))
+        d.title.surname.clear();
+    if (change.endsWith(u"workplace"))
+        d.title.workPlace = u"ОА"_s;
+    if (change == u"ОАО" || change == u"ОА")
+        d.title.workPlace = change;
     if (change.startsWith(u"relative")) {
         d.title.relativeWorkPlace = u"ГУ"_s;
         d.title.aboutRelative = !change.endsWith(u"self");
     }
-    if (change == u"partial") d.table(TableKind::Obligations).rows.last().cells[4].clear();
+    if (change == u"partial")
+        d.table(TableKind::Obligations).rows.last().cells[4].clear();
 
     RecordingMessages messages;
     QCOMPARE(int(prePrintChecks(d, messages)), result);
@@ -105,7 +120,8 @@ void TestChecks::prePrintOrder()
     } else if (message.isEmpty()) {
         QVERIFY(messages.shown.isEmpty());
     } else {
-        QCOMPARE(messages.shown, (QList<Message>{{message, u"Ошибка"_s, MessageIcon::Error, MessageButtons::Ok}}));
+        QCOMPARE(messages.shown,
+            (QList<Message> { { message, u"Ошибка"_s, MessageIcon::Error, MessageButtons::Ok } }));
     }
 }
 
@@ -116,17 +132,18 @@ void TestChecks::partialTablesQuestion()
     QCOMPARE(quillet::partialTablesQuestion(d), QString());
 
     // A table whose only row is empty is consistent; four of five cells are not.
-    d.table(TableKind::Participation).rows = {{{u"a"_s, u"b"_s, u"c"_s, u"d"_s, QString()}}};
-    d.table(TableKind::Obligations).rows.append(TableRow{{QString(), u"b"_s, QString(), QString(), QString()}});
+    d.table(TableKind::Participation).rows = { { { u"a"_s, u"b"_s, u"c"_s, u"d"_s, QString() } } };
+    d.table(TableKind::Obligations)
+        .rows.append(TableRow { { QString(), u"b"_s, QString(), QString(), QString() } });
     QVERIFY(!AreTablesConsistent(d));
     QCOMPARE(quillet::partialTablesQuestion(d),
-             u"У вас частично заполнены следующие разделы: "
-             "\r\n    - \"Раздел 4.1. Акции и иное участие в коммерческих организациях\";"
-             "\r\n    - \"Раздел 5.2. Прочие обязательства\";"
-             "\r\nВы хотите напечатать справку?"_s);
+        u"У вас частично заполнены следующие разделы: "
+        "\r\n    - \"Раздел 4.1. Акции и иное участие в коммерческих организациях\";"
+        "\r\n    - \"Раздел 5.2. Прочие обязательства\";"
+        "\r\nВы хотите напечатать справку?"_s);
 
     RecordingMessages yes;
-    yes.answers = {MessageAnswer::Yes};
+    yes.answers = { MessageAnswer::Yes };
     QCOMPARE(prePrintChecks(d, yes), PrePrintResult::Go);
 }
 

@@ -90,8 +90,8 @@ void TestDeclaration::formatMoney()
 void TestDeclaration::totalIncome()
 {
     IncomeSection income;
-    income.amounts = {u"100000,5"_s, QString(), u"abc"_s, u"0,1"_s, u"0,2"_s, u"1.5"_s};
-    income.otherIncomes = {{u"Пенсия"_s, u"1000"_s}, {u"Подарок"_s, QString()}, {QString(), u"77"_s}};
+    income.amounts = { u"100000,5"_s, QString(), u"abc"_s, u"0,1"_s, u"0,2"_s, u"1.5"_s };
+    income.otherIncomes = { { u"Пенсия"_s, u"1000"_s }, { u"Подарок"_s, QString() }, { QString(), u"77"_s } };
     // Unreadable amounts ("abc", and "1.5" with a point) count as 0; a row without a kind is not
     // printed, and its amount is not in the total.
     QCOMPARE(formatDecimalComma(TotalIncome(income)), u"101000,8"_s);
@@ -100,14 +100,13 @@ void TestDeclaration::totalIncome()
     written.income = income;
     Declaration reloaded;
     RecordingMessages messages;
-    const QStringList lines =
-        writeDeclaration(written, SystemInfo{}).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QStringList lines = writeDeclaration(written, SystemInfo {}).split(u"\r\n"_s, Qt::SkipEmptyParts);
     const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
     QVERIFY(read.ok());
     mergeRecord(read.value(), reloaded);
     QCOMPARE(reloaded.income.otherIncomes.size(), 2);
     QCOMPARE(TotalIncome(reloaded.income), TotalIncome(income));
-    QCOMPARE(formatDecimalComma(TotalIncome(IncomeSection{})), u"0"_s);
+    QCOMPARE(formatDecimalComma(TotalIncome(IncomeSection {})), u"0"_s);
 }
 
 void TestDeclaration::reportingYear_data()

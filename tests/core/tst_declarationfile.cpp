@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    rlimit m_saved{};
+    rlimit m_saved {};
     void (*m_oldHandler)(int) = nullptr;
 };
 
@@ -99,10 +99,8 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        while (filler.write("x", 1) == 1) {
-        }
+        while (filler.write(block) == block.size()) { }
+        while (filler.write("x", 1) == 1) { }
         return true;
     }
 
@@ -162,11 +160,14 @@ void TestDeclarationFile::decodeTolerance_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("upper case") << "7BC0"_ba << "\x7B\xC0"_ba;
-    QTest::newRow("lower case") << "7bc0"_ba << "\x7B\xC0"_ba;
+    QTest::newRow("upper case") << "7BC0"_ba
+                                << "\x7B\xC0"_ba;
+    QTest::newRow("lower case") << "7bc0"_ba
+                                << "\x7B\xC0"_ba;
     QTest::newRow("bad pair gives 0") << "7BZZ41"_ba << QByteArray("\x7B\x00\x41", 3);
     QTest::newRow("half bad pair gives 0") << "G1"_ba << QByteArray(1, '\0');
-    QTest::newRow("odd last character ignored") << "414"_ba << "A"_ba;
+    QTest::newRow("odd last character ignored") << "414"_ba
+                                                << "A"_ba;
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
@@ -181,26 +182,28 @@ void TestDeclarationFile::automaticName_data()
 {
     QTest::addColumn<QStringList>("names"); // surname, first name, patronymic, relative's surname, first name
     QTest::addColumn<QString>("file");
-    QTest::newRow("declarant") << QStringList{u"Иванов"_s, u"Иван"_s, u"Иванович"_s, QString(), QString()}
+    QTest::newRow("declarant") << QStringList { u"Иванов"_s, u"Иван"_s, u"Иванович"_s, QString(), QString() }
                                << u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
-    QTest::newRow("relative wins") << QStringList{u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"Иванова"_s, u"Мария"_s}
-                                   << u"2010_04_30_Иванова_Мария.qlt"_s;
-    QTest::newRow("relative without first name") << QStringList{u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"Иванова"_s, QString()}
-                                                 << u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
-    QTest::newRow("no patronymic") << QStringList{u"Иванов"_s, u"Иван"_s, QString(), QString(), QString()}
+    QTest::newRow("relative wins") << QStringList { u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"Иванова"_s,
+        u"Мария"_s } << u"2010_04_30_Иванова_Мария.qlt"_s;
+    QTest::newRow("relative without first name") << QStringList { u"Иванов"_s, u"Иван"_s, u"Иванович"_s,
+        u"Иванова"_s, QString() } << u"2010_04_30_Иванов_Иван_Иванович.qlt"_s;
+    QTest::newRow("no patronymic") << QStringList { u"Иванов"_s, u"Иван"_s, QString(), QString(), QString() }
                                    << u"quillet.qlt"_s;
-    QTest::newRow("nothing") << QStringList{QString(), QString(), QString(), QString(), QString()} << u"quillet.qlt"_s;
+    QTest::newRow("nothing") << QStringList { QString(), QString(), QString(), QString(), QString() }
+                             << u"quillet.qlt"_s;
     // Names from a sealed barcode or a typed field never pick a folder or another file.
-    QTest::newRow("slashes and dots") << QStringList{u"a/../../../escaped"_s, u"/etc"_s, u".."_s, QString(), QString()}
-                                      << u"2010_04_30_a_.._.._.._escaped__etc__..qlt"_s;
-    QTest::newRow("hidden file") << QStringList{QString(), QString(), QString(), u".bashrc"_s, u"Мария-Анна Ё."_s}
-                                 << u"2010_04_30__bashrc_Мария-Анна Ё..qlt"_s;
-    QTest::newRow("control characters") << QStringList{u"Ив\u0000ан\rов\u001b[2J"_s, u"Иван\u202e"_s, u"Иванович"_s, QString(), QString()}
-                                        << u"2010_04_30_Ив_ан_ов__2J_Иван__Иванович.qlt"_s;
-    QTest::newRow("very long") << QStringList{QString(300, u'Щ'), u"Иван"_s, u"Иванович"_s, QString(), QString()}
-                               << u"2010_04_30_"_s + QString(kFileNamePartLimit, u'Щ') + u"_Иван_Иванович.qlt"_s;
-    QTest::newRow("only blanks and marks") << QStringList{u"Иванов"_s, u"Иван"_s, u" \t "_s, QString(), QString()}
-                                           << u"quillet.qlt"_s;
+    QTest::newRow("slashes and dots") << QStringList { u"a/../../../escaped"_s, u"/etc"_s, u".."_s, QString(),
+        QString() } << u"2010_04_30_a_.._.._.._escaped__etc__..qlt"_s;
+    QTest::newRow("hidden file") << QStringList { QString(), QString(), QString(), u".bashrc"_s,
+        u"Мария-Анна Ё."_s } << u"2010_04_30__bashrc_Мария-Анна Ё..qlt"_s;
+    QTest::newRow("control characters")
+        << QStringList { u"Ив\u0000ан\rов\u001b[2J"_s, u"Иван\u202e"_s, u"Иванович"_s, QString(), QString() }
+        << u"2010_04_30_Ив_ан_ов__2J_Иван__Иванович.qlt"_s;
+    QTest::newRow("very long") << QStringList { QString(300, u'Щ'), u"Иван"_s, u"Иванович"_s, QString(),
+        QString() } << u"2010_04_30_"_s + QString(kFileNamePartLimit, u'Щ') + u"_Иван_Иванович.qlt"_s;
+    QTest::newRow("only blanks and marks")
+        << QStringList { u"Иванов"_s, u"Иван"_s, u" \t "_s, QString(), QString() } << u"quillet.qlt"_s;
 }
 
 void TestDeclarationFile::automaticName()
@@ -243,7 +246,7 @@ void TestDeclarationFile::fileFormatIsExact()
     const Declaration d = fullDeclaration();
     const QByteArray content = declarationFileContent(d, testSystem());
     const QList<QByteArray> lines = content.split('\n');
-    QCOMPARE(lines.size(), 9);       // eight lines, each ended by CR LF
+    QCOMPARE(lines.size(), 9); // eight lines, each ended by CR LF
     QVERIFY(lines.last().isEmpty()); // nothing after the last line end
     const QString record = writeDeclaration(d, testSystem());
     const QStringList recordLines = record.split(u"\r\n"_s);
@@ -285,7 +288,7 @@ void TestDeclarationFile::lineEndsInsideANameKeepTheFileWhole()
     QCOMPARE(loaded.title.surname, declaration.title.surname);
     // Without line ends in the data the file is as it always was.
     QCOMPARE(declarationFileContent(fullDeclaration(), testSystem()),
-             hexEncode(toCp1251(writeDeclaration(fullDeclaration(), testSystem()))));
+        hexEncode(toCp1251(writeDeclaration(fullDeclaration(), testSystem()))));
 }
 
 void TestDeclarationFile::shortFileGivesIntegrityMessage()
@@ -298,8 +301,8 @@ void TestDeclarationFile::shortFileGivesIntegrityMessage()
     RecordingMessages messages;
     const Result<RecordContent, LoadFailure> result = loadDeclarationFile(path, loaded, messages);
     QCOMPARE(result.error().fault, LoadFault::PersonBlocksDiffer);
-    QCOMPARE(messages.texts(), QStringList{kIntegrityMessage});
-    QCOMPARE(loaded, Declaration{});
+    QCOMPARE(messages.texts(), QStringList { kIntegrityMessage });
+    QCOMPARE(loaded, Declaration {});
 }
 
 void TestDeclarationFile::missingFileChangesNothing()
@@ -346,8 +349,9 @@ void TestDeclarationFile::failedSaveKeepsTheOldFile()
                              "covers a write that fails half-way"_s.arg(disk->error())));
         where = disk->path();
     }
-    const QString path = fault == u"missing"_s ? where + u"/нет/такой/папки.qlt"_s : where + u"/quillet.qlt"_s;
-    const QByteArray old = declarationFileContent(Declaration{}, testSystem());
+    const QString path
+        = fault == u"missing"_s ? where + u"/нет/такой/папки.qlt"_s : where + u"/quillet.qlt"_s;
+    const QByteArray old = declarationFileContent(Declaration {}, testSystem());
     if (fault == u"folder"_s)
         QVERIFY(QDir().mkdir(path));
     else if (fault != u"missing"_s)
@@ -422,15 +426,15 @@ void TestDeclarationFile::newFilesAreTheUsersAlone()
     QVERIFY2(made.ok(), qPrintable(made.error().message));
     QVERIFY(saved);
     const auto mode = [](const QString& path) {
-        struct stat info {};
+        struct stat info { };
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
     };
     QCOMPARE(mode(nested + u"/new.qlt"_s), 0600);
-    for (const QString& folder : {u"a"_s, u"a/b"_s, u"a/b/c"_s})
+    for (const QString& folder : { u"a"_s, u"a/b"_s, u"a/b/c"_s })
         QCOMPARE(mode(dir.filePath(folder)), 0700);
     // A folder that was there keeps its mode.
-    QVERIFY(QFile::setPermissions(dir.filePath(u"a"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                            | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.filePath(u"a"_s),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     QVERIFY(makePrivateFolder(dir.filePath(u"a/b/d"_s)).ok());
     QCOMPARE(mode(dir.filePath(u"a"_s)), 0705);
     // A file over the folder's place is named as such.
@@ -472,20 +476,22 @@ void TestDeclarationFile::staleSaveFilesAreRemoved()
         QVERIFY(writeAll(dir.filePath(name), "7B"_ba));
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
     };
     make(u"2010_04_30_Иванов_Иван_Иванович.qlt.a1B2c3"_s, old); // left by a killed save
     make(u"quillet.qlt.ZZZZZZ"_s, old);
     make(u"quillet.qlt.k1LLed"_s, 20); // killed just before the restart
-    make(u"quillet.qlt.x9y8z7"_s, 0);  // a save may have created it an instant ago
+    make(u"quillet.qlt.x9y8z7"_s, 0); // a save may have created it an instant ago
     // A long save on a slow disk, still writing: it holds its file locked.
     make(u"quillet.qlt.w41t1n"_s, old);
-    const int writing = ::open(QFile::encodeName(dir.filePath(u"quillet.qlt.w41t1n"_s)).constData(), O_RDONLY);
+    const int writing
+        = ::open(QFile::encodeName(dir.filePath(u"quillet.qlt.w41t1n"_s)).constData(), O_RDONLY);
     QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX) == 0);
-    make(u"quillet.qlt"_s, old);          // declarations themselves
+    make(u"quillet.qlt"_s, old); // declarations themselves
     make(u"statement.pdf.a1B2c3"_s, old); // left by a killed print
-    make(u"report.doc.a1B2c3"_s, old);    // not ours
-    make(u"quillet.qlt.a1B2c"_s, old);    // not our pattern
+    make(u"report.doc.a1B2c3"_s, old); // not ours
+    make(u"quillet.qlt.a1B2c"_s, old); // not our pattern
     make(u"quillet.qlt.a1B2c3.bak"_s, old);
     QVERIFY(QDir(dir.path()).mkdir(u"folder.qlt.a1B2c3"_s));
 
@@ -493,9 +499,10 @@ void TestDeclarationFile::staleSaveFilesAreRemoved()
     ::close(writing);
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     left.sort();
-    QCOMPARE(left, (QStringList{u"folder.qlt.a1B2c3"_s, u"quillet.qlt"_s, u"quillet.qlt.a1B2c"_s,
-                                u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.w41t1n"_s, u"quillet.qlt.x9y8z7"_s,
-                                u"report.doc.a1B2c3"_s}));
+    QCOMPARE(left,
+        (QStringList { u"folder.qlt.a1B2c3"_s, u"quillet.qlt"_s, u"quillet.qlt.a1B2c"_s,
+            u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.w41t1n"_s, u"quillet.qlt.x9y8z7"_s,
+            u"report.doc.a1B2c3"_s }));
 }
 
 void TestDeclarationFile::staleTemporaryOfTheTargetIsRemovedBeforeWriting()
@@ -504,11 +511,12 @@ void TestDeclarationFile::staleTemporaryOfTheTargetIsRemovedBeforeWriting()
     const QString path = dir.filePath(u"statement.qlt"_s);
     const QString stale = path + u".k1LLed"_s;
     const QString other = dir.filePath(u"other.qlt.k1LLed"_s);
-    for (const QString& name : {stale, other}) {
+    for (const QString& name : { stale, other }) {
         QVERIFY(writeAll(name, "7B"_ba));
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
     }
     QVERIFY(saveDeclarationFile(path, fullDeclaration(), testSystem()));
     QVERIFY(!QFileInfo::exists(stale));

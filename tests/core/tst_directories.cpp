@@ -66,7 +66,7 @@ void TestDirectories::shippedCurrencyClassifier()
 {
     const CurrencyClassifier currencies = CurrencyClassifier::fromText(resourceBytes(u"OKV"_s));
     QCOMPARE(currencies.entries().size(), 171);
-    QCOMPARE(currencies.entries().first(), (CurrencyEntry{u"AED"_s, 784, u"Дирхам (ОАЭ)"_s}));
+    QCOMPARE(currencies.entries().first(), (CurrencyEntry { u"AED"_s, 784, u"Дирхам (ОАЭ)"_s }));
     QCOMPARE(currencies.lookUp(840), u"Доллар США"_s);
     QCOMPARE(currencies.lookUp(8), u"Лек"_s); // "008"
     QCOMPARE(currencies.lookUp(1), QString());
@@ -76,19 +76,22 @@ void TestDirectories::malformedLines_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("banks"); // "code|name|address" per entry
-    QTest::newRow("empty lines skipped") << u"\r\n\r\n1;A;0;R;K;S;St;9;3\r\n\r\n"_s << QStringList{u"1|A|R, K. S, St"_s};
-    QTest::newRow("six fields, no street") << u"1;A;0;R;K;S"_s << QStringList{u"1|A|R, K. S"_s};
-    QTest::newRow("short line skipped") << u"1;A;0;R;K\n2;B;0;R;K;S;St\n"_s << QStringList{u"2|B|R, K. S, St"_s};
-    QTest::newRow("tenth field ignored") << u"1;A;0;R;K;S;УЛ.ЛЕНИНА;34;9;3\r\n"_s << QStringList{u"1|A|R, K. S, УЛ.ЛЕНИНА"_s};
-    QTest::newRow("empty region kept") << u"1;A;0;;Г;Байконур;ул.1;9;3"_s << QStringList{u"1|A|, Г. Байконур, ул.1"_s};
-    QTest::newRow("lone LF and no last line end") << u"1;A;0;R;K;S;St\n2;B;0;R;K;S;St"_s
-                                                  << QStringList{u"1|A|R, K. S, St"_s, u"2|B|R, K. S, St"_s};
+    QTest::newRow("empty lines skipped")
+        << u"\r\n\r\n1;A;0;R;K;S;St;9;3\r\n\r\n"_s << QStringList { u"1|A|R, K. S, St"_s };
+    QTest::newRow("six fields, no street") << u"1;A;0;R;K;S"_s << QStringList { u"1|A|R, K. S"_s };
+    QTest::newRow("short line skipped")
+        << u"1;A;0;R;K\n2;B;0;R;K;S;St\n"_s << QStringList { u"2|B|R, K. S, St"_s };
+    QTest::newRow("tenth field ignored")
+        << u"1;A;0;R;K;S;УЛ.ЛЕНИНА;34;9;3\r\n"_s << QStringList { u"1|A|R, K. S, УЛ.ЛЕНИНА"_s };
+    QTest::newRow("empty region kept")
+        << u"1;A;0;;Г;Байконур;ул.1;9;3"_s << QStringList { u"1|A|, Г. Байконур, ул.1"_s };
+    QTest::newRow("lone LF and no last line end")
+        << u"1;A;0;R;K;S;St\n2;B;0;R;K;S;St"_s << QStringList { u"1|A|R, K. S, St"_s, u"2|B|R, K. S, St"_s };
     // Only the fields kept are split off: a tail of a million separators is passed over.
-    QTest::newRow("endless separators after the street")
-        << u"1;A;0;R;K;S;St"_s + QString(1'000'000, u';') + u"\n2;B;0;R;K;S;St"_s
-        << QStringList{u"1|A|R, K. S, St"_s, u"2|B|R, K. S, St"_s};
-    QTest::newRow("nothing but separators") << QString(1'000'000, u';') << QStringList{u"||, . , "_s};
-    QTest::newRow("control characters") << u"\u0000я;\u0001\n;;;;;;"_s << QStringList{u"||, . , "_s};
+    QTest::newRow("endless separators after the street") << u"1;A;0;R;K;S;St"_s + QString(1'000'000, u';')
+            + u"\n2;B;0;R;K;S;St"_s << QStringList { u"1|A|R, K. S, St"_s, u"2|B|R, K. S, St"_s };
+    QTest::newRow("nothing but separators") << QString(1'000'000, u';') << QStringList { u"||, . , "_s };
+    QTest::newRow("control characters") << u"\u0000я;\u0001\n;;;;;;"_s << QStringList { u"||, . , "_s };
 }
 
 void TestDirectories::malformedLines()
@@ -101,10 +104,11 @@ void TestDirectories::malformedLines()
         got.append(e.code + u'|' + e.name + u'|' + e.address);
     QCOMPARE(got, banks);
 
-    const CurrencyClassifier currencies =
-        CurrencyClassifier::fromText("ABC;x1;Name\nDEF;012\n;;\n"_ba + toCp1251(u"USD;840;Доллар;;;;"_s));
-    QCOMPARE(currencies.entries(), (QList<CurrencyEntry>{{u"ABC"_s, 0, u"Name"_s}, {QString(), 0, QString()},
-                                                        {u"USD"_s, 840, u"Доллар"_s}}));
+    const CurrencyClassifier currencies
+        = CurrencyClassifier::fromText("ABC;x1;Name\nDEF;012\n;;\n"_ba + toCp1251(u"USD;840;Доллар;;;;"_s));
+    QCOMPARE(currencies.entries(),
+        (QList<CurrencyEntry> {
+            { u"ABC"_s, 0, u"Name"_s }, { QString(), 0, QString() }, { u"USD"_s, 840, u"Доллар"_s } }));
 }
 
 void TestDirectories::loadingExtractsOnlyWhenMissing()
@@ -166,9 +170,9 @@ void TestDirectories::hostileFilesLeaveAnEmptyList()
     QCOMPARE(messages.shown.size(), 2);
     QVERIFY2(messages.shown[0].text.endsWith(reason), qPrintable(messages.shown[0].text));
     QVERIFY2(messages.shown[1].text.endsWith(Hostile(kind) == Hostile::Oversized
-                                                 ? hostileReason(Hostile::Oversized, kCurrencyClassifierLimit)
-                                                 : reason),
-             qPrintable(messages.shown[1].text));
+                     ? hostileReason(Hostile::Oversized, kCurrencyClassifierLimit)
+                     : reason),
+        qPrintable(messages.shown[1].text));
 }
 
 void TestDirectories::extractorFailures()

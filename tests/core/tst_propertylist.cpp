@@ -46,8 +46,7 @@ QStringList listsOf(const PropertyList& list)
             QStringList texts;
             for (const auto& row : rows) {
                 const PropertyList::Fields fields = PropertyList::fieldsOf(row);
-                texts.append(
-                    QStringList(fields.begin(), fields.begin() + list.fieldCount()).join(u'|'));
+                texts.append(QStringList(fields.begin(), fields.begin() + list.fieldCount()).join(u'|'));
             }
             out.append(QString::number(kind) + u':' + texts.join(u';'));
         }
@@ -83,45 +82,45 @@ void TestPropertyList::events_data()
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("objects"); // in the order shown
-    QTest::addColumn<QStringList>("lists");   // kind lists that are not as at the start
+    QTest::addColumn<QStringList>("lists"); // kind lists that are not as at the start
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("a flat, area as typed")
-        << false << QStringList{QStringLiteral("3:Квартира|Индивидуальная|Москва|54")}
-        << QStringList{QStringLiteral("3:Квартира")}
-        << QStringList{QStringLiteral("3:Квартира|Индивидуальная|Москва|54")} << QStringList{};
-    QTest::newRow("a field missing")
-        << false << QStringList{QStringLiteral("3:Квартира||Москва|54")} << QStringList{}
-        << QStringList{} << QStringList{kMissingFieldsMessage};
+        << false << QStringList { QStringLiteral("3:Квартира|Индивидуальная|Москва|54") }
+        << QStringList { QStringLiteral("3:Квартира") }
+        << QStringList { QStringLiteral("3:Квартира|Индивидуальная|Москва|54") } << QStringList {};
+    QTest::newRow("a field missing") << false << QStringList { QStringLiteral("3:Квартира||Москва|54") }
+                                     << QStringList {} << QStringList {}
+                                     << QStringList { kMissingFieldsMessage };
     QTest::newRow("vehicles have no area")
-        << true << QStringList{QStringLiteral("1:Лада Калина|Индивидуальная|Москва|")}
-        << QStringList{QStringLiteral("1:Лада Калина")}
-        << QStringList{QStringLiteral("1:Лада Калина|Индивидуальная|Москва")} << QStringList{};
+        << true << QStringList { QStringLiteral("1:Лада Калина|Индивидуальная|Москва|") }
+        << QStringList { QStringLiteral("1:Лада Калина") }
+        << QStringList { QStringLiteral("1:Лада Калина|Индивидуальная|Москва") } << QStringList {};
     QTest::newRow("deleting the first of two kinds")
         << false
-        << QStringList{QStringLiteral("3:A|x|y|1"), QStringLiteral("5:B|x|y|2"),
-                       QStringLiteral("remove 1")}
-        << QStringList{QStringLiteral("5:B")} << QStringList{QStringLiteral("3:"), QStringLiteral("5:B|x|y|2")}
-        << QStringList{};
+        << QStringList { QStringLiteral("3:A|x|y|1"), QStringLiteral("5:B|x|y|2"),
+               QStringLiteral("remove 1") }
+        << QStringList { QStringLiteral("5:B") }
+        << QStringList { QStringLiteral("3:"), QStringLiteral("5:B|x|y|2") } << QStringList {};
     QTest::newRow("deleting the last object keeps the other's list")
         << false
-        << QStringList{QStringLiteral("3:A|x|y|1"), QStringLiteral("5:B|x|y|2"),
-                       QStringLiteral("remove 2")}
-        << QStringList{QStringLiteral("3:A")} << QStringList{QStringLiteral("3:A|x|y|1"), QStringLiteral("5:")}
-        << QStringList{};
+        << QStringList { QStringLiteral("3:A|x|y|1"), QStringLiteral("5:B|x|y|2"),
+               QStringLiteral("remove 2") }
+        << QStringList { QStringLiteral("3:A") }
+        << QStringList { QStringLiteral("3:A|x|y|1"), QStringLiteral("5:") } << QStringList {};
     QTest::newRow("deleting the only object leaves its list one empty row")
-        << false << QStringList{QStringLiteral("3:A|x|y|1"), QStringLiteral("remove 1")}
-        << QStringList{} << QStringList{} << QStringList{};
+        << false << QStringList { QStringLiteral("3:A|x|y|1"), QStringLiteral("remove 1") } << QStringList {}
+        << QStringList {} << QStringList {};
     QTest::newRow("the object of the row goes, not an equal one before it")
         << false
-        << QStringList{QStringLiteral("3:A|x|y|1"), QStringLiteral("3:B|x|y|1"),
-                       QStringLiteral("3:A|x|y|1"), QStringLiteral("remove 3")}
-        << QStringList{QStringLiteral("3:A"), QStringLiteral("3:B")}
-        << QStringList{QStringLiteral("3:A|x|y|1;B|x|y|1")} << QStringList{};
+        << QStringList { QStringLiteral("3:A|x|y|1"), QStringLiteral("3:B|x|y|1"),
+               QStringLiteral("3:A|x|y|1"), QStringLiteral("remove 3") }
+        << QStringList { QStringLiteral("3:A"), QStringLiteral("3:B") }
+        << QStringList { QStringLiteral("3:A|x|y|1;B|x|y|1") } << QStringList {};
     QTest::newRow("objects read are taken as they are")
-        << false << QStringList{QStringLiteral("read 2:Дом|Долевая||54.3")}
-        << QStringList{QStringLiteral("2:Дом")} << QStringList{QStringLiteral("2:Дом|Долевая||54.3")}
-        << QStringList{};
+        << false << QStringList { QStringLiteral("read 2:Дом|Долевая||54.3") }
+        << QStringList { QStringLiteral("2:Дом") } << QStringList { QStringLiteral("2:Дом|Долевая||54.3") }
+        << QStringList {};
 }
 
 void TestPropertyList::events()
@@ -144,11 +143,13 @@ void TestPropertyList::events()
 void TestPropertyList::bringBack()
 {
     PropertyList list(false);
-    QVERIFY(list.add({3, {QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("y"),
-                          QStringLiteral("54")}})
+    QVERIFY(list
+                .add({ 3,
+                    { QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("54") } })
                 .added);
-    QVERIFY(list.add({6, {QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("y"),
-                          QStringLiteral("7,5")}})
+    QVERIFY(list.add({ 6,
+                         { QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("y"),
+                             QStringLiteral("7,5") } })
                 .added);
     const std::optional<PropertyList::Object> back = list.bringBack(2);
     QVERIFY(back);
@@ -164,8 +165,8 @@ void TestPropertyList::bringBack()
 void TestPropertyList::hundredthObjectOfAKind()
 {
     PropertyList list(true);
-    const PropertyList::Object car{1, {QStringLiteral("Лада"), QStringLiteral("x"),
-                                       QStringLiteral("y"), QString()}};
+    const PropertyList::Object car { 1,
+        { QStringLiteral("Лада"), QStringLiteral("x"), QStringLiteral("y"), QString() } };
     for (int i = 0; i < PropertyList::kMaxObjectsPerKind; ++i)
         QVERIFY(list.add(car).added);
     const PropertyList::Added refused = list.add(car);
@@ -173,7 +174,7 @@ void TestPropertyList::hundredthObjectOfAKind()
     QVERIFY(refused.message);
     QCOMPARE(refused.message->text, objectLimitMessage(QStringLiteral("Автомобиль легковой")));
     // Another kind still takes objects.
-    QVERIFY(list.add({2, car.fields}).added);
+    QVERIFY(list.add({ 2, car.fields }).added);
 }
 
 QTEST_GUILESS_MAIN(TestPropertyList)

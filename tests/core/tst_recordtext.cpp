@@ -42,7 +42,8 @@ ReadOutcome readInto(const QStringList& lines, Declaration& declaration, Message
     return ReadOutcome::Filled;
 }
 
-const QString kPerson = u"{PERSON}{[А][Б][В][01.02.1970][Работа][Москва, Адрес][Федеральный государственный гражданский служащий][Кадры][5][][][][][][][15.03.2010][Linux,6.1.0][]}"_s;
+const QString kPerson
+    = u"{PERSON}{[А][Б][В][01.02.1970][Работа][Москва, Адрес][Федеральный государственный гражданский служащий][Кадры][5][][][][][][][15.03.2010][Linux,6.1.0][]}"_s;
 
 } // namespace
 
@@ -81,16 +82,17 @@ void TestRecordText::writesExactText()
     // About oneself: the relative's fields are written empty whatever they hold.
     d.title.relativeSurname = u"Петров"_s;
     d.income.amounts[0] = u"100"_s;
-    d.income.otherIncomes = {{u"Пенсия"_s, u"5"_s}, {QString(), u"7"_s}};
-    d.realEstate.addObject(RealEstateKind::House, {u"Дом"_s, u"инд."_s, u"адрес"_s, u"120"_s});
-    d.vehicles.addObject(VehicleKind::Other, {u"Катер Амур"_s, u"инд."_s, u"ГИМС"_s});
-    d.table(TableKind::Obligations).rows = {{{u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1"_s, u"2"_s}},
-                                            {{QString(), u"пропущено"_s, u""_s, u""_s, u""_s}}};
+    d.income.otherIncomes = { { u"Пенсия"_s, u"5"_s }, { QString(), u"7"_s } };
+    d.realEstate.addObject(RealEstateKind::House, { u"Дом"_s, u"инд."_s, u"адрес"_s, u"120"_s });
+    d.vehicles.addObject(VehicleKind::Other, { u"Катер Амур"_s, u"инд."_s, u"ГИМС"_s });
+    d.table(TableKind::Obligations).rows = { { { u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1"_s, u"2"_s } },
+        { { QString(), u"пропущено"_s, u""_s, u""_s, u""_s } } };
 
-    const QStringList expected{
+    const QStringList expected {
         kPerson + u"{1}{[100][][][][][][Пенсия][5]}"_s,
         kPerson + u"{211}{[]}{212}{[Дом][инд.][адрес][120]}{213}{[]}{214}{[]}{215}{[]}{216}{[]}"_s,
-        kPerson + u"{221}{[]}{222}{[]}{223}{[]}{224}{[]}{225}{[]}{226}{[]}{227}{[]}{228}{[Катер Амур][инд.][ГИМС]}"_s,
+        kPerson
+            + u"{221}{[]}{222}{[]}{223}{[]}{224}{[]}{225}{[]}{226}{[]}{227}{[]}{228}{[Катер Амур][инд.][ГИМС]}"_s,
         kPerson + u"{3}{}"_s,
         kPerson + u"{4.1}{}"_s,
         kPerson + u"{4.2}{}"_s,
@@ -132,7 +134,7 @@ void TestRecordText::keepsEveryRowAsItStands()
     // cleared, table rows after one with an emptied cell or an out-of-range date, property
     // objects with an empty field) are all read back.
     Declaration written = fullDeclaration();
-    written.realEstate.addObject(RealEstateKind::Land, {u"Участок"_s, QString(), u"где-то"_s, QString()});
+    written.realEstate.addObject(RealEstateKind::Land, { u"Участок"_s, QString(), u"где-то"_s, QString() });
     RecordingMessages messages;
     Declaration read;
     QCOMPARE(readInto(linesOf(written), read, messages), ReadOutcome::Filled);
@@ -155,13 +157,12 @@ void TestRecordText::readsWhatTheLinesHold()
     QCOMPARE(content.title, withoutRelative(written).title);
     QVERIFY(content.amounts == written.income.amounts);
     QCOMPARE(content.otherIncomes, written.income.otherIncomes);
-    const QList<ReadRealEstate> realEstate{
-        {RealEstateKind::Flat, written.realEstate.kinds[2][0]},
-        {RealEstateKind::Flat, written.realEstate.kinds[2][1]},
-        {RealEstateKind::Other, written.realEstate.kinds[5][0]}};
+    const QList<ReadRealEstate> realEstate { { RealEstateKind::Flat, written.realEstate.kinds[2][0] },
+        { RealEstateKind::Flat, written.realEstate.kinds[2][1] },
+        { RealEstateKind::Other, written.realEstate.kinds[5][0] } };
     QCOMPARE(content.realEstate, realEstate);
-    const QList<ReadVehicle> vehicles{{VehicleKind::Car, written.vehicles.kinds[0][0]},
-                                      {VehicleKind::Other, written.vehicles.kinds[7][0]}};
+    const QList<ReadVehicle> vehicles { { VehicleKind::Car, written.vehicles.kinds[0][0] },
+        { VehicleKind::Other, written.vehicles.kinds[7][0] } };
     QCOMPARE(content.vehicles, vehicles);
     QCOMPARE(content.rows(TableKind::Securities), written.table(TableKind::Securities).rows);
     QVERIFY(content.rows(TableKind::RealEstateInUse).isEmpty());
@@ -183,17 +184,17 @@ void TestRecordText::addsToWhatIsThere()
     Declaration there;
     there.title.surname = u"Старый"_s;
     there.income.amounts[1] = u"999"_s;
-    there.income.otherIncomes = {{u"Было"_s, u"1"_s}};
-    there.realEstate.addObject(RealEstateKind::Flat, {u"Было"_s, u"a"_s, u"b"_s, u"1"_s});
-    there.table(TableKind::Securities).rows = {{{u"r1"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
-                                               {{u"last"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}}};
+    there.income.otherIncomes = { { u"Было"_s, u"1"_s } };
+    there.realEstate.addObject(RealEstateKind::Flat, { u"Было"_s, u"a"_s, u"b"_s, u"1"_s });
+    there.table(TableKind::Securities).rows = { { { u"r1"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s } },
+        { { u"last"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s } } };
     const Declaration incoming = fullDeclaration();
 
     RecordingMessages messages;
     Declaration read = there;
     QCOMPARE(readInto(linesOf(incoming), read, messages), ReadOutcome::Filled);
 
-    QCOMPARE(read.title.surname, incoming.title.surname);  // overwritten
+    QCOMPARE(read.title.surname, incoming.title.surname); // overwritten
     QCOMPARE(read.income.amounts, incoming.income.amounts); // overwritten, empties included
     QCOMPARE(read.income.otherIncomes.size(), 1 + incoming.income.otherIncomes.size());
     QCOMPARE(read.income.otherIncomes.first(), there.income.otherIncomes.first());
@@ -215,17 +216,19 @@ void TestRecordText::blocksGoToKindsByPosition()
     const QString person = quillet::separateLine(lines[1]).personBlock;
     // Tags are not read: the second block is the second kind whatever it says, and blocks past
     // the last kind go to the last kind.
-    lines[1] = person + u"{219}{[a][b][c][d]}{211}{[e][f][g][h][i][j][k][l]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[x][y][z][w]}"_s;
-    lines[2] = person + u"{221}{[m1][o1][r1]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[m9][o9][r9]}"_s;
+    lines[1] = person
+        + u"{219}{[a][b][c][d]}{211}{[e][f][g][h][i][j][k][l]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[x][y][z][w]}"_s;
+    lines[2]
+        = person + u"{221}{[m1][o1][r1]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[]}{0}{[m9][o9][r9]}"_s;
     RecordingMessages messages;
     Declaration read;
     QCOMPARE(readInto(lines, read, messages), ReadOutcome::Filled);
-    QCOMPARE(read.realEstate.kinds[0], (QList<RealEstateRow>{{u"a"_s, u"b"_s, u"c"_s, u"d"_s}}));
+    QCOMPARE(read.realEstate.kinds[0], (QList<RealEstateRow> { { u"a"_s, u"b"_s, u"c"_s, u"d"_s } }));
     QCOMPARE(read.realEstate.kinds[1].size(), 2);
     QCOMPARE(read.realEstate.kinds[1][1].name, u"i"_s);
-    QCOMPARE(read.realEstate.kinds[5], (QList<RealEstateRow>{{u"x"_s, u"y"_s, u"z"_s, u"w"_s}}));
+    QCOMPARE(read.realEstate.kinds[5], (QList<RealEstateRow> { { u"x"_s, u"y"_s, u"z"_s, u"w"_s } }));
     QCOMPARE(read.vehicles.kinds[0].first().make, u"m1"_s);
-    QCOMPARE(read.vehicles.kinds[7], (QList<VehicleRow>{{u"m9"_s, u"o9"_s, u"r9"_s}}));
+    QCOMPARE(read.vehicles.kinds[7], (QList<VehicleRow> { { u"m9"_s, u"o9"_s, u"r9"_s } }));
 }
 
 void TestRecordText::refusals_data()
@@ -237,8 +240,10 @@ void TestRecordText::refusals_data()
     const QStringList good = linesOf(fullDeclaration());
     QStringList edited = good;
     edited[6].replace(u"[Иван]"_s, u"[Иванн]"_s);
-    QTest::newRow("one person block edited") << edited << kIntegrityMessage << int(ReadOutcome::PersonBlocksDiffer);
-    QTest::newRow("a line missing") << good.mid(0, 7) << kIntegrityMessage << int(ReadOutcome::PersonBlocksDiffer);
+    QTest::newRow("one person block edited")
+        << edited << kIntegrityMessage << int(ReadOutcome::PersonBlocksDiffer);
+    QTest::newRow("a line missing") << good.mid(0, 7) << kIntegrityMessage
+                                    << int(ReadOutcome::PersonBlocksDiffer);
     QStringList cased = good;
     cased[3].replace(u"{PERSON}{[Иванов]"_s, u"{PERSON}{[иванов]"_s);
     QTest::newRow("case differs") << cased << kIntegrityMessage << int(ReadOutcome::PersonBlocksDiffer);
@@ -272,13 +277,14 @@ void TestRecordText::refusals()
         QVERIFY(messages.shown.isEmpty());
     } else {
         QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown[0], (Message{message, u"Ошибка"_s, MessageIcon::Error, MessageButtons::Ok}));
+        QCOMPARE(
+            messages.shown[0], (Message { message, u"Ошибка"_s, MessageIcon::Error, MessageButtons::Ok }));
     }
 }
 
 void TestRecordText::incompleteGroupsAndMissingEnds()
 {
-    QStringList lines = linesOf(Declaration{});
+    QStringList lines = linesOf(Declaration {});
     const QString person = quillet::separateLine(lines[0]).personBlock;
     lines[0] = person + u"{1}{[1][2][3][4][5][6][Вид][10][Без суммы]}"_s;
     lines[1] = person + u"{211}{[a][b][c]}{212}{[]}{213}{[]}{214}{[]}{215}{[]}{216}{[]}"_s;
@@ -288,11 +294,11 @@ void TestRecordText::incompleteGroupsAndMissingEnds()
     Declaration read;
     QCOMPARE(readInto(lines, read, messages), ReadOutcome::Filled);
     QCOMPARE(read.income.amounts[5], u"6"_s);
-    QCOMPARE(read.income.otherIncomes, (QList<OtherIncomeRow>{{u"Вид"_s, u"10"_s}}));
-    QCOMPARE(read.realEstate, RealEstateSection{});
+    QCOMPARE(read.income.otherIncomes, (QList<OtherIncomeRow> { { u"Вид"_s, u"10"_s } }));
+    QCOMPARE(read.realEstate, RealEstateSection {});
     QCOMPARE(read.table(TableKind::Accounts).rows,
-             (QList<TableRow>{{{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}}}));
-    QCOMPARE(read.table(TableKind::Participation), TableSection{});
+        (QList<TableRow> { { { u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s } } }));
+    QCOMPARE(read.table(TableKind::Participation), TableSection {});
 }
 
 void TestRecordText::placeAndAddress_data()
@@ -301,10 +307,12 @@ void TestRecordText::placeAndAddress_data()
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("address");
     QTest::newRow("region without address") << u"Москва, "_s << u"Москва"_s << QString();
-    QTest::newRow("address trimmed") << u"Тверская область,  г. Тверь "_s << u"Тверская область"_s << u"г. Тверь"_s;
+    QTest::newRow("address trimmed") << u"Тверская область,  г. Тверь "_s << u"Тверская область"_s
+                                     << u"г. Тверь"_s;
     QTest::newRow("no comma") << u" Москва "_s << QString() << u"Москва"_s;
     QTest::newRow("comma without blank") << u"Москва,ул. Ленина"_s << u"Москва"_s << u"Москва,ул. Ленина"_s;
-    QTest::newRow("comma in the address") << u"Москва, ул. Ленина, д. 1"_s << u"Москва"_s << u"ул. Ленина, д. 1"_s;
+    QTest::newRow("comma in the address")
+        << u"Москва, ул. Ленина, д. 1"_s << u"Москва"_s << u"ул. Ленина, д. 1"_s;
 }
 
 void TestRecordText::placeAndAddress()
@@ -312,7 +320,7 @@ void TestRecordText::placeAndAddress()
     QFETCH(QString, field);
     QFETCH(QString, region);
     QFETCH(QString, address);
-    QStringList lines = linesOf(Declaration{});
+    QStringList lines = linesOf(Declaration {});
     for (QString& line : lines)
         line.replace(u"[Москва, ]"_s, u'[' + field + u']');
     RecordingMessages messages;
@@ -326,14 +334,14 @@ void TestRecordText::splitFields_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("plain") << u"{3}{[a][b]}"_s << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("empty field") << u"{211}{[]}"_s << QStringList{QString()};
+    QTest::newRow("plain") << u"{3}{[a][b]}"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("empty field") << u"{211}{[]}"_s << QStringList { QString() };
     QTest::newRow("no fields") << u"{3}{}"_s << QStringList();
     QTest::newRow("no closing brace") << u"[a][b]"_s << QStringList();
     QTest::newRow("empty tag") << u"{}{[a]}"_s << QStringList();
-    QTest::newRow("unfinished field dropped") << u"{1}{[a][b[c]}"_s << QStringList{u"a"_s, u"c"_s};
-    QTest::newRow("text outside brackets ignored") << u"{1}{x[a]y]z[b]}"_s << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("braces inside a field") << u"{1}{[a{b}c]}"_s << QStringList{u"a{b}c"_s};
+    QTest::newRow("unfinished field dropped") << u"{1}{[a][b[c]}"_s << QStringList { u"a"_s, u"c"_s };
+    QTest::newRow("text outside brackets ignored") << u"{1}{x[a]y]z[b]}"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("braces inside a field") << u"{1}{[a{b}c]}"_s << QStringList { u"a{b}c"_s };
     QTest::newRow("short") << u"{1}"_s << QStringList();
 }
 

@@ -122,8 +122,8 @@ void TestRules::leaveDateField()
 void TestRules::badDateMessage()
 {
     QCOMPARE(quillet::badDateMessage(u"31.02.2009"_s),
-             u"Неверная дата: 31.02.2009\r\nВводите дату в следующих форматах: дд.мм.гг, дд.мм.гг, "
-             "ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"_s);
+        u"Неверная дата: 31.02.2009\r\nВводите дату в следующих форматах: дд.мм.гг, дд.мм.гг, "
+        "ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"_s);
 }
 
 void TestRules::mapLatinKey_data()
@@ -218,7 +218,8 @@ void TestRules::unsafeFieldText_data()
     QTest::addColumn<bool>("isRegion");
     QTest::addColumn<QString>("kept");
     QTest::newRow("brackets") << u"ООО [Ромашка]"_s << false << u"ООО Ромашка"_s;
-    QTest::newRow("comma kept in a field") << u"г. Москва, ул. Ленина"_s << false << u"г. Москва, ул. Ленина"_s;
+    QTest::newRow("comma kept in a field")
+        << u"г. Москва, ул. Ленина"_s << false << u"г. Москва, ул. Ленина"_s;
     QTest::newRow("comma dropped in the region") << u"Москва, ЦАО"_s << true << u"Москва ЦАО"_s;
     QTest::newRow("outside code page 1251") << u"Ли 李 €"_s << false << u"Ли  €"_s;
     QTest::newRow("Ё fits") << u"Ёлкин"_s << false << u"Ёлкин"_s;
@@ -254,10 +255,10 @@ void TestRules::twoWords()
     QFETCH(bool, ok);
     QCOMPARE(hasTwoWords(text, commaSeparates), ok);
     QCOMPARE(twoWordsMessage(u"Марка ТС"_s),
-             u"В поле \"Марка ТС\" обязательно должно быть два слова разделенные: пробелом, дробью либо тире."_s);
+        u"В поле \"Марка ТС\" обязательно должно быть два слова разделенные: пробелом, дробью либо тире."_s);
     QCOMPARE(twoWordsMessage(u"Вид и сроки пользования"_s, true),
-             u"В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
-             "пробелом, дробью, тире либо запятой."_s);
+        u"В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
+        "пробелом, дробью, тире либо запятой."_s);
 }
 
 void TestRules::birthDate_data()
@@ -330,9 +331,11 @@ void TestRules::shareText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
     QTest::newRow("percentage") << u"10000"_s << u"25"_s << u"25%"_s << QString();
-    QTest::newRow("shares, whole percentage") << u"4000"_s << u"10*100"_s << u"25,%, 100 акц. по 10р."_s << QString();
+    QTest::newRow("shares, whole percentage")
+        << u"4000"_s << u"10*100"_s << u"25,%, 100 акц. по 10р."_s << QString();
     QTest::newRow("shares, a third") << u"3000"_s << u"10*100"_s << u"33,3%, 100 акц. по 10р."_s << QString();
-    QTest::newRow("shares, small") << u"1000000"_s << u"2,5*20"_s << u"0,005%, 20 акц. по 2,5р."_s << QString();
+    QTest::newRow("shares, small") << u"1000000"_s << u"2,5*20"_s << u"0,005%, 20 акц. по 2,5р."_s
+                                   << QString();
     QTest::newRow("nominal not a number") << u"4000"_s << u"1.5*100"_s << QString() << u"1.5"_s;
     QTest::newRow("count not a number") << u"4000"_s << u"10*сто"_s << QString() << u"сто"_s;
     QTest::newRow("capital not a number") << u"много"_s << u"10*100"_s << QString() << u"много"_s;
@@ -353,24 +356,24 @@ void TestRules::shareText()
 void TestRules::section4Total()
 {
     Declaration d;
-    d.table(TableKind::Participation).rows = {
-        {{u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s}},          // 2500
-        {{u"ОАО"_s, u"адрес"_s, u"4000"_s, u"10*100"_s, u"покупка"_s}},          // 1000
-        {{u"ЗАО"_s, u"адрес"_s, u"много"_s, u"50"_s, u"покупка"_s}}};           // 0
-    d.table(TableKind::Securities).rows = {
-        {{u"Вексель"_s, u"Банк"_s, u"2,5"_s, u"4"_s, u"10.5"_s}},                // 10,5
-        {{u"Облигация"_s, u"Минфин"_s, u"1000"_s, u"1"_s, u"1000"_s}}};
+    d.table(TableKind::Participation).rows
+        = { { { u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s } }, // 2500
+              { { u"ОАО"_s, u"адрес"_s, u"4000"_s, u"10*100"_s, u"покупка"_s } }, // 1000
+              { { u"ЗАО"_s, u"адрес"_s, u"много"_s, u"50"_s, u"покупка"_s } } }; // 0
+    d.table(TableKind::Securities).rows
+        = { { { u"Вексель"_s, u"Банк"_s, u"2,5"_s, u"4"_s, u"10.5"_s } }, // 10,5
+              { { u"Облигация"_s, u"Минфин"_s, u"1000"_s, u"1"_s, u"1000"_s } } };
     QCOMPARE(Section4Total(d), u"4510,50"_s);
-    QCOMPARE(Section4Total(Declaration{}), u"0,00"_s);
+    QCOMPARE(Section4Total(Declaration {}), u"0,00"_s);
 }
 
 void TestRules::uncomputableShareIsFoundBeforePrinting()
 {
     Declaration d;
-    d.table(TableKind::Participation).rows = {
-        {{u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s}},
-        {{QString(), u"адрес"_s, u"много"_s, u"10*100"_s, QString()}}, // not printed: no name
-        {{u"ОАО"_s, u"адрес"_s, u"много"_s, u"10*100"_s, u"покупка"_s}}};
+    d.table(TableKind::Participation).rows
+        = { { { u"ООО"_s, u"адрес"_s, u"10000"_s, u"25"_s, u"учредитель"_s } },
+              { { QString(), u"адрес"_s, u"много"_s, u"10*100"_s, QString() } }, // not printed: no name
+              { { u"ОАО"_s, u"адрес"_s, u"много"_s, u"10*100"_s, u"покупка"_s } } };
     const std::optional<UncomputableShare> found = findUncomputableShare(d);
     QVERIFY(found);
     QCOMPARE(found->row, 3);

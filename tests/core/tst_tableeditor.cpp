@@ -11,21 +11,21 @@ using namespace quillet;
 
 namespace {
 
-const QString kBanks = QStringLiteral(
-    "044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
-    "30101810400000000225\r\n"
-    "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n");
+const QString kBanks
+    = QStringLiteral("044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
+                     "30101810400000000225\r\n"
+                     "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n");
 const QString kCurrencies = QStringLiteral("RUB;643;Российский рубль\r\n"
                                            "RUR;810;Российский рубль\r\n"
                                            "EUR;978;Евро\r\n");
 const QDate kToday(2010, 3, 15);
 
-const QString kAccountKind = QStringLiteral(
-    "В поле \"Вид и валюта счета\" обязательно должно быть два слова разделенные: пробелом, "
-    "дробью либо тире.");
-const QString kUseTerm = QStringLiteral(
-    "В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
-    "пробелом, дробью, тире либо запятой.");
+const QString kAccountKind
+    = QStringLiteral("В поле \"Вид и валюта счета\" обязательно должно быть два слова разделенные: пробелом, "
+                     "дробью либо тире.");
+const QString kUseTerm
+    = QStringLiteral("В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
+                     "пробелом, дробью, тире либо запятой.");
 
 struct Run {
     TableEditor editor;
@@ -72,7 +72,7 @@ bool step(Run& run, const QString& event)
         else if (m.captured(1) == QStringLiteral("enter"))
             run.take(e.cellEntered(column, row));
         else
-            run.take(e.gridLeft(TableCell{column, row}));
+            run.take(e.gridLeft(TableCell { column, row }));
         return true;
     }
     if (event == QStringLiteral("add")) {
@@ -146,186 +146,177 @@ void TestTableEditor::events_data()
     const QString range = kDateRangeMessage;
 
     auto accountRow = [](const QString& date) {
-        return QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
-                           QStringLiteral("1,3=") + date, QStringLiteral("1,4=Вклад рубли"),
-                           QStringLiteral("1,5=100")};
+        return QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+            QStringLiteral("1,3=") + date, QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100") };
     };
     auto accountRowText = [](const QString& date) -> QString {
-        return QStringLiteral("1|Банк|40817810938160925982|") + date
-            + QStringLiteral("|Вклад рубли|100");
+        return QStringLiteral("1|Банк|40817810938160925982|") + date + QStringLiteral("|Вклад рубли|100");
     };
 
     // The bank and the account.
     QTest::newRow("unknown code stays")
-        << accounts << QStringList{QStringLiteral("1,1=044525999")}
-        << QStringList{QStringLiteral("1|044525999||||")} << QStringList{} << QString();
+        << accounts << QStringList { QStringLiteral("1,1=044525999") }
+        << QStringList { QStringLiteral("1|044525999||||") } << QStringList {} << QString();
     QTest::newRow("a wrong key is told once, at the complete number")
         << accounts
-        << QStringList{QStringLiteral("1,1=044525225"),
-                       QStringLiteral("1,2=408-17-810-8-38160925982")}
-        << QStringList{QStringLiteral("1|{sber}|408-17-810-8-38160925982|||")}
-        << QStringList{kWrongAccountMessage} << QString();
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-8-38160925982") }
+        << QStringList { QStringLiteral("1|{sber}|408-17-810-8-38160925982|||") }
+        << QStringList { kWrongAccountMessage } << QString();
     QTest::newRow("a free account of 19 characters is told once when left")
         << accounts
-        << QStringList{QStringLiteral("1,2=4081781093816092598"), QStringLiteral("leave 1,2"),
-                       QStringLiteral("leave 1,2")}
-        << QStringList{QStringLiteral("1||4081781093816092598||Российский рубль|")}
-        << QStringList{kAccountLengthMessage} << QStringLiteral("2,1");
+        << QStringList { QStringLiteral("1,2=4081781093816092598"), QStringLiteral("leave 1,2"),
+               QStringLiteral("leave 1,2") }
+        << QStringList { QStringLiteral("1||4081781093816092598||Российский рубль|") }
+        << QStringList { kAccountLengthMessage } << QStringLiteral("2,1");
     QTest::newRow("a free account of 20 characters passes")
-        << accounts
-        << QStringList{QStringLiteral("1,2=40817810938160925982"), QStringLiteral("leave 1,2")}
-        << QStringList{QStringLiteral("1||40817810938160925982||Российский рубль|")}
-        << QStringList{} << QString();
+        << accounts << QStringList { QStringLiteral("1,2=40817810938160925982"), QStringLiteral("leave 1,2") }
+        << QStringList { QStringLiteral("1||40817810938160925982||Российский рубль|") } << QStringList {}
+        << QString();
     QTest::newRow("a bank's account of 12 digits is told when left, and never added")
         << accounts
-        << QStringList{QStringLiteral("1,1=044525225"),
-                       QStringLiteral("1,2=408-17-810-9-381        "), QStringLiteral("leave 1,2"),
-                       QStringLiteral("1,3=01.01.2000"), QStringLiteral("1,4=Вклад рубли"),
-                       QStringLiteral("1,5=1"), QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|{sber}|408-17-810-9-381        |01.01.2000|Вклад рубли|1")}
-        << QStringList{kAccountLengthMessage, kAccountLengthMessage} << QStringLiteral("2,1");
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-9-381        "),
+               QStringLiteral("leave 1,2"), QStringLiteral("1,3=01.01.2000"),
+               QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=1"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|{sber}|408-17-810-9-381        |01.01.2000|Вклад рубли|1") }
+        << QStringList { kAccountLengthMessage, kAccountLengthMessage } << QStringLiteral("2,1");
 
     // The opening date: judged when its cell is left and when the row is added.
     QTest::newRow("opening date 01.01.1950 refused")
-        << accounts << accountRow(QStringLiteral("01.01.1950")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("01.01.1950"))} << QStringList{range}
+        << accounts << accountRow(QStringLiteral("01.01.1950")) + QStringList { QStringLiteral("add") }
+        << QStringList { accountRowText(QStringLiteral("01.01.1950")) } << QStringList { range }
         << QStringLiteral("3,1");
     QTest::newRow("opening date 02.01.1950 accepted")
-        << accounts << accountRow(QStringLiteral("02.01.1950")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("02.01.1950")), QStringLiteral("2|||||")}
-        << QStringList{} << QString();
+        << accounts << accountRow(QStringLiteral("02.01.1950")) + QStringList { QStringLiteral("add") }
+        << QStringList { accountRowText(QStringLiteral("02.01.1950")), QStringLiteral("2|||||") }
+        << QStringList {} << QString();
     QTest::newRow("opening date today refused")
-        << accounts << accountRow(QStringLiteral("15.03.2010")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("15.03.2010"))} << QStringList{range}
+        << accounts << accountRow(QStringLiteral("15.03.2010")) + QStringList { QStringLiteral("add") }
+        << QStringList { accountRowText(QStringLiteral("15.03.2010")) } << QStringList { range }
         << QStringLiteral("3,1");
     QTest::newRow("opening date yesterday accepted")
-        << accounts << accountRow(QStringLiteral("14.03.2010")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||")}
-        << QStringList{} << QString();
+        << accounts << accountRow(QStringLiteral("14.03.2010")) + QStringList { QStringLiteral("add") }
+        << QStringList { accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||") }
+        << QStringList {} << QString();
     QTest::newRow("a half-typed date is told when the row is added")
-        << accounts << accountRow(QStringLiteral("12.03.    ")) + QStringList{QStringLiteral("add")}
-        << QStringList{accountRowText(QStringLiteral("12.03.    "))}
-        << QStringList{kBadDateMessage} << QStringLiteral("3,1");
+        << accounts << accountRow(QStringLiteral("12.03.    ")) + QStringList { QStringLiteral("add") }
+        << QStringList { accountRowText(QStringLiteral("12.03.    ")) } << QStringList { kBadDateMessage }
+        << QStringLiteral("3,1");
     QTest::newRow("a half-typed date is cleared when its cell is left, whichever way")
-        << accounts << QStringList{QStringLiteral("1,3=12.03.    "), QStringLiteral("leave 1,3")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{kBadDateMessage}
+        << accounts << QStringList { QStringLiteral("1,3=12.03.    "), QStringLiteral("leave 1,3") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { kBadDateMessage }
         << QStringLiteral("3,1");
     QTest::newRow("opening date 31.12.1899 cleared")
-        << accounts << QStringList{QStringLiteral("1,3=31.12.1899"), QStringLiteral("leave 1,3")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{kBadDateMessage}
+        << accounts << QStringList { QStringLiteral("1,3=31.12.1899"), QStringLiteral("leave 1,3") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { kBadDateMessage }
         << QStringLiteral("3,1");
     QTest::newRow("opening date 30.02.2001 cleared on leaving the grid")
-        << accounts << QStringList{QStringLiteral("1,3=30.02.2001"), QStringLiteral("exit 1,3")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{kBadDateMessage}
+        << accounts << QStringList { QStringLiteral("1,3=30.02.2001"), QStringLiteral("exit 1,3") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { kBadDateMessage }
         << QStringLiteral("3,1");
     QTest::newRow("the blank date is emptied quietly")
-        << accounts << QStringList{QStringLiteral("1,3=  .  .    "), QStringLiteral("leave 1,3")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{} << QString();
+        << accounts << QStringList { QStringLiteral("1,3=  .  .    "), QStringLiteral("leave 1,3") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
     QTest::newRow("opening date 01.01.1901 kept")
-        << accounts << QStringList{QStringLiteral("1,3=01.01.1901"), QStringLiteral("leave 1,3")}
-        << QStringList{QStringLiteral("1|||01.01.1901||")} << QStringList{} << QString();
+        << accounts << QStringList { QStringLiteral("1,3=01.01.1901"), QStringLiteral("leave 1,3") }
+        << QStringList { QStringLiteral("1|||01.01.1901||") } << QStringList {} << QString();
 
     // The two-word columns: judged when their own cell is left or the row is added, never
     // while another cell is typed in.
     QTest::newRow("one-word kind of account: nothing while the balance is typed")
-        << accounts << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1000")}
-        << QStringList{QStringLiteral("1||||Депозит|1000")} << QStringList{} << QString();
+        << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1000") }
+        << QStringList { QStringLiteral("1||||Депозит|1000") } << QStringList {} << QString();
     QTest::newRow("one-word kind of account: told once when left")
-        << accounts << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("leave 1,4")}
-        << QStringList{QStringLiteral("1||||Депозит|")} << QStringList{kAccountKind}
+        << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("leave 1,4") }
+        << QStringList { QStringLiteral("1||||Депозит|") } << QStringList { kAccountKind }
         << QStringLiteral("4,1");
     QTest::newRow("one-word kind of account: told when the row is added")
         << accounts
-        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
-                       QStringLiteral("1,3=01.01.2000"), QStringLiteral("1,4=Депозит"),
-                       QStringLiteral("1,5=1"), QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1")}
-        << QStringList{kAccountKind} << QStringLiteral("4,1");
+        << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+               QStringLiteral("1,3=01.01.2000"), QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1"),
+               QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1") }
+        << QStringList { kAccountKind } << QStringLiteral("4,1");
     QTest::newRow("one-word use term: nothing while another cell is typed, told when left")
-        << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("1,3=договор"),
-                                QStringLiteral("leave 1,3"), QStringLiteral("leave 1,2")}
-        << QStringList{QStringLiteral("1||бессрочное|договор||")} << QStringList{kUseTerm}
+        << inUse
+        << QStringList { QStringLiteral("1,2=бессрочное"), QStringLiteral("1,3=договор"),
+               QStringLiteral("leave 1,3"), QStringLiteral("leave 1,2") }
+        << QStringList { QStringLiteral("1||бессрочное|договор||") } << QStringList { kUseTerm }
         << QStringLiteral("2,1");
     QTest::newRow("use term with a comma passes")
-        << inUse << QStringList{QStringLiteral("1,2=бессрочное,пользование"),
-                                QStringLiteral("leave 1,2")}
-        << QStringList{QStringLiteral("1||бессрочное,пользование|||")} << QStringList{}
-        << QString();
+        << inUse << QStringList { QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("leave 1,2") }
+        << QStringList { QStringLiteral("1||бессрочное,пользование|||") } << QStringList {} << QString();
 
     // Amounts: one decimal comma, thousands marks dropped, whatever the separators.
     QTest::newRow("amount with thousands points")
-        << obligations << QStringList{QStringLiteral("1,4=1.000.000")}
-        << QStringList{QStringLiteral("1||||1000000|")} << QStringList{} << QString();
+        << obligations << QStringList { QStringLiteral("1,4=1.000.000") }
+        << QStringList { QStringLiteral("1||||1000000|") } << QStringList {} << QString();
     QTest::newRow("amount with thousands points and a decimal comma")
-        << obligations << QStringList{QStringLiteral("1,4=187.450,32")}
-        << QStringList{QStringLiteral("1||||187450,32|")} << QStringList{} << QString();
+        << obligations << QStringList { QStringLiteral("1,4=187.450,32") }
+        << QStringList { QStringLiteral("1||||187450,32|") } << QStringList {} << QString();
     QTest::newRow("amount with a decimal point")
-        << accounts << QStringList{QStringLiteral("1,5=187450.32")}
-        << QStringList{QStringLiteral("1|||||187450,32")} << QStringList{} << QString();
+        << accounts << QStringList { QStringLiteral("1,5=187450.32") }
+        << QStringList { QStringLiteral("1|||||187450,32") } << QStringList {} << QString();
     QTest::newRow("amount with letters and blanks")
-        << obligations << QStringList{QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x")}
-        << QStringList{QStringLiteral("1||||12,5|1.5x")} << QStringList{} << QString();
+        << obligations << QStringList { QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x") }
+        << QStringList { QStringLiteral("1||||12,5|1.5x") } << QStringList {} << QString();
 
     // The total of securities.
     QTest::newRow("total of securities on entering it")
-        << securities << QStringList{QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"),
-                                     QStringLiteral("enter 1,5")}
-        << QStringList{QStringLiteral("1|||2,5|4|10")} << QStringList{} << QString();
+        << securities
+        << QStringList { QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"), QStringLiteral("enter 1,5") }
+        << QStringList { QStringLiteral("1|||2,5|4|10") } << QStringList {} << QString();
     QTest::newRow("total of securities on leaving the grid")
         << securities
-        << QStringList{QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
-                       QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"),
-                       QStringLiteral("1,5=1"), QStringLiteral("add"), QStringLiteral("2,3=0,1"),
-                       QStringLiteral("2,4=3"), QStringLiteral("exit 2,4")}
-        << QStringList{QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"),
-                       QStringLiteral("2|||0,1|3|0,3")}
-        << QStringList{} << QString();
+        << QStringList { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
+               QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"), QStringLiteral("1,5=1"),
+               QStringLiteral("add"), QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"),
+               QStringLiteral("exit 2,4") }
+        << QStringList { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }
+        << QStringList {} << QString();
     QTest::newRow("an empty row gets no total")
-        << securities << QStringList{QStringLiteral("enter 1,5"), QStringLiteral("exit 1,5")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{} << QString();
+        << securities << QStringList { QStringLiteral("enter 1,5"), QStringLiteral("exit 1,5") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
 
     // Rows.
     QTest::newRow("unfinished row is not followed by another")
         << obligations
-        << QStringList{QStringLiteral("1,1=Кредит"), QStringLiteral("1,2=Банк"),
-                       QStringLiteral("1,3=Договор"), QStringLiteral("1,4=100"),
-                       QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|Кредит|Банк|Договор|100|")}
-        << QStringList{kUnfinishedRowMessage} << QStringLiteral("5,1");
+        << QStringList { QStringLiteral("1,1=Кредит"), QStringLiteral("1,2=Банк"),
+               QStringLiteral("1,3=Договор"), QStringLiteral("1,4=100"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|Кредит|Банк|Договор|100|") }
+        << QStringList { kUnfinishedRowMessage } << QStringLiteral("5,1");
     QTest::newRow("deleting row 2 of 4 renumbers")
         << obligations
-        << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
-                       QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
-                       QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
-                       QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
-                       QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
-                       QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
-                       QStringLiteral("4,1=d"), QStringLiteral("delete 2")}
-        << QStringList{QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
-                       QStringLiteral("3|d||||")}
-        << QStringList{} << QString();
+        << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
+               QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
+               QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
+               QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
+               QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
+               QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
+               QStringLiteral("4,1=d"), QStringLiteral("delete 2") }
+        << QStringList { QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
+               QStringLiteral("3|d||||") }
+        << QStringList {} << QString();
     QTest::newRow("deleting the only row empties it")
         << obligations
-        << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,4=5"), QStringLiteral("delete 1")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{} << QString();
+        << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,4=5"), QStringLiteral("delete 1") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
     QTest::newRow("Escape gives the cell back its text")
         << obligations
-        << QStringList{QStringLiteral("1,1=Кредит"), QStringLiteral("leave 1,1"),
-                       QStringLiteral("1,1=Заём"), QStringLiteral("cancel")}
-        << QStringList{QStringLiteral("1|Кредит||||")} << QStringList{} << QString();
+        << QStringList { QStringLiteral("1,1=Кредит"), QStringLiteral("leave 1,1"),
+               QStringLiteral("1,1=Заём"), QStringLiteral("cancel") }
+        << QStringList { QStringLiteral("1|Кредит||||") } << QStringList {} << QString();
 
     // The entry panel of section 4.1.
     QTest::newRow("panel: shares, amounts read as amounts")
-        << shares
-        << QStringList{QStringLiteral("panel ООО Ромашка|Москва|1.000.000|1.5,0|20||Устав")}
-        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|1000000|1,50*20|Устав")}
-        << QStringList{} << QString();
+        << shares << QStringList { QStringLiteral("panel ООО Ромашка|Москва|1.000.000|1.5,0|20||Устав") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1,50*20|Устав") } << QStringList {}
+        << QString();
     QTest::newRow("panel: a share in per cent, then a second row")
         << shares
-        << QStringList{QStringLiteral("panel А|Б|10000|||25,5|В"),
-                       QStringLiteral("panel Г|Д|1||||Е"), QStringLiteral("panel Г|Д|1|1|3||Е")}
-        << QStringList{QStringLiteral("1|А|Б|10000|25,5|В"), QStringLiteral("2|Г|Д|1|1*3|Е")}
-        << QStringList{kPanelIncompleteMessage} << QString();
+        << QStringList { QStringLiteral("panel А|Б|10000|||25,5|В"), QStringLiteral("panel Г|Д|1||||Е"),
+               QStringLiteral("panel Г|Д|1|1|3||Е") }
+        << QStringList { QStringLiteral("1|А|Б|10000|25,5|В"), QStringLiteral("2|Г|Д|1|1*3|Е") }
+        << QStringList { kPanelIncompleteMessage } << QString();
 }
 
 void TestTableEditor::events()
@@ -338,7 +329,7 @@ void TestTableEditor::events()
 
     const BankDirectory banks = BankDirectory::fromText(toCp1251(kBanks));
     const CurrencyClassifier currencies = CurrencyClassifier::fromText(toCp1251(kCurrencies));
-    Run run{TableEditor(Section(section)), {}, {}, false};
+    Run run { TableEditor(Section(section)), {}, {}, false };
     run.editor.setDirectories(&banks, &currencies);
     for (const QString& event : events) {
         QVERIFY2(step(run, event), qPrintable(event));
@@ -360,13 +351,13 @@ void TestTableEditor::cancelledEditRestoresTheBank()
     editor.setDirectories(&banks, nullptr);
     editor.editStarted(1, 1);
     const TableOutcome typed = editor.textTyped(1, 1, QStringLiteral("044525225"));
-    QCOMPARE(typed.writes, (QList<CellWrite>{{1, 1, banks.lookUp(QStringLiteral("044525225"))}}));
+    QCOMPARE(typed.writes, (QList<CellWrite> { { 1, 1, banks.lookUp(QStringLiteral("044525225")) } }));
     QCOMPARE(editor.editMask(2, 1), QStringLiteral("000-00-000-0-00000000000"));
-    QCOMPARE(editor.editCancelled().writes, (QList<CellWrite>{{1, 1, QString()}}));
+    QCOMPARE(editor.editCancelled().writes, (QList<CellWrite> { { 1, 1, QString() } }));
     QCOMPARE(editor.bankCode(1), QString());
     QCOMPARE(editor.editMask(2, 1), QString());
     // Nothing is being edited any more: a second cancel changes nothing.
-    QCOMPARE(editor.editCancelled(), TableOutcome{});
+    QCOMPARE(editor.editCancelled(), TableOutcome {});
 }
 
 void TestTableEditor::unfinishedMaskedCellsAreNotFilled_data()
@@ -387,8 +378,8 @@ void TestTableEditor::unfinishedMaskedCellsAreNotFilled()
     QCOMPARE(isUnfinishedMaskedText(text), unfinished);
     // The question before printing names a table whose last row holds such a cell.
     TableSection table;
-    table.rows = {TableRow{{QStringLiteral("Банк"), text, QStringLiteral("01.01.2000"),
-                            QStringLiteral("Вклад рубли"), QStringLiteral("1")}}};
+    table.rows = { TableRow { { QStringLiteral("Банк"), text, QStringLiteral("01.01.2000"),
+        QStringLiteral("Вклад рубли"), QStringLiteral("1") } } };
     QCOMPARE(IsLastRowConsistent(table), !unfinished);
 }
 

@@ -28,11 +28,11 @@ namespace {
 
 // Two banks: one whose code ends in 000, whose accounts take "0" and the code's fifth and sixth
 // digits as the key prefix.
-const QByteArray kBanks = QStringLiteral(
-    "044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
-    "30101810400000000225\r\n"
-    "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n")
-                              .toUtf8();
+const QByteArray kBanks
+    = QStringLiteral("044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
+                     "30101810400000000225\r\n"
+                     "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n")
+          .toUtf8();
 const QByteArray kCurrencies = QStringLiteral("RUB;643;Российский рубль\r\n"
                                               "RUR;810;Российский рубль\r\n"
                                               "EUR;978;Евро\r\n")
@@ -84,10 +84,11 @@ struct TableWindow {
     QLineEdit* outside;
 
     explicit TableWindow(TableKind kind)
-        : frame(new TAltTable(messages, [] { return kToday; }, &window))
+        : frame(new TAltTable(
+            messages, [] { return kToday; }, &window))
         , outside(new QLineEdit(&window))
     {
-        frame->configure(kind, {-1, -1, -1, -1, -1, -1});
+        frame->configure(kind, { -1, -1, -1, -1, -1, -1 });
         if (kind == TableKind::Accounts)
             frame->setOwnerForm(&banks, &currencies);
         if (kind == TableKind::Participation)
@@ -102,8 +103,7 @@ struct TableWindow {
     }
 
     QTableWidget* grid() const { return frame->grid(); }
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         return frame->findChild<T*>(QString::fromLatin1(name));
     }
@@ -245,177 +245,176 @@ void TestAltTable::typing_data()
         "Внимание! Вы ввели номер счета, отличающийся от принятого в банках Российской Федерации "
         "(20 цифр).\r\n Убедитесь в правильности внесенных Вами сведений!");
     const QString badDate = QStringLiteral("Ошибка в дате!!!");
-    const QString percent =
-        QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
-    const QString panelIncomplete = QStringLiteral(
-        "Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
-    const QString useTerm = QStringLiteral(
-        "В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
-        "пробелом, дробью, тире либо запятой.");
+    const QString percent
+        = QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
+    const QString panelIncomplete
+        = QStringLiteral("Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
+    const QString useTerm
+        = QStringLiteral("В поле \"Вид и сроки пользования\" обязательно должно быть два слова разделенные: "
+                         "пробелом, дробью, тире либо запятой.");
     const QString accountKind = QStringLiteral(
         "В поле \"Вид и валюта счета\" обязательно должно быть два слова разделенные: пробелом, "
         "дробью либо тире.");
 
     // A complete account row with a free-typed account number and the given opening date.
     auto accountRowText = [](const QString& date) -> QString {
-        return QStringLiteral("1|Банк|40817810938160925982|") + date
-            + QStringLiteral("|Вклад рубли|100");
+        return QStringLiteral("1|Банк|40817810938160925982|") + date + QStringLiteral("|Вклад рубли|100");
     };
 
     QTest::newRow("known code gives the bank")
-        << accounts << QStringList{QStringLiteral("1,1=044525225")}
-        << QStringList{QStringLiteral("1|") + sber + QStringLiteral("||||")} << QStringList{} << 0;
+        << accounts << QStringList { QStringLiteral("1,1=044525225") }
+        << QStringList { QStringLiteral("1|") + sber + QStringLiteral("||||") } << QStringList {} << 0;
     QTest::newRow("account matching the bank's key")
         << accounts
-        << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810938160925982")}
-        << QStringList{QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-9-38160925982|||")}
-        << QStringList{} << 0;
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810938160925982") }
+        << QStringList { QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-9-38160925982|||") }
+        << QStringList {} << 0;
     QTest::newRow("account not matching the key, told at the 20th digit")
         << accounts
-        << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810838160925982")}
-        << QStringList{QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-8-38160925982|||")}
-        << QStringList{wrongKey} << 2;
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810838160925982") }
+        << QStringList { QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-8-38160925982|||") }
+        << QStringList { wrongKey } << 2;
     QTest::newRow("code ending in 000, right key")
         << accounts
-        << QStringList{QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810700000001234")}
-        << QStringList{QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-7-00000001234|||")}
-        << QStringList{} << 0;
+        << QStringList { QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810700000001234") }
+        << QStringList { QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-7-00000001234|||") }
+        << QStringList {} << 0;
     QTest::newRow("code ending in 000, key of its last three digits")
         << accounts
-        << QStringList{QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810200000001234")}
-        << QStringList{QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-2-00000001234|||")}
-        << QStringList{wrongKey} << 0;
+        << QStringList { QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810200000001234") }
+        << QStringList { QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-2-00000001234|||") }
+        << QStringList { wrongKey } << 0;
     QTest::newRow("free account of 19 characters is warned about, the cursor back in it")
         << accounts
-        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=4081781093816092598"),
-                       QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1|Банк|4081781093816092598||Российский рубль|")}
-        << QStringList{length} << 2;
+        << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=4081781093816092598"),
+               QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1|Банк|4081781093816092598||Российский рубль|") }
+        << QStringList { length } << 2;
     QTest::newRow("free account of 20 characters is not")
         << accounts
-        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
-                       QStringLiteral("go 1,3")}
-        << QStringList{QStringLiteral("1|Банк|40817810938160925982||Российский рубль|")}
-        << QStringList{} << 3;
+        << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+               QStringLiteral("go 1,3") }
+        << QStringList { QStringLiteral("1|Банк|40817810938160925982||Российский рубль|") } << QStringList {}
+        << 3;
     QTest::newRow("a one-word currency is not filled in, the account typed to the end")
-        << accounts
-        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817978938160925982")}
-        << QStringList{QStringLiteral("1|Банк|40817978938160925982|||")} << QStringList{} << 2;
+        << accounts << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817978938160925982") }
+        << QStringList { QStringLiteral("1|Банк|40817978938160925982|||") } << QStringList {} << 2;
     QTest::newRow("a kind of account in one word sends the cursor back")
-        << accounts << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1||||Депозит|")} << QStringList{accountKind} << 4;
+        << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1||||Депозит|") } << QStringList { accountKind } << 4;
     QTest::newRow("an opening date that is no date is told when the add button takes the focus")
         << accounts
-        << QStringList{QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
-                       QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100"),
-                       QStringLiteral("1,3=30022001"), QStringLiteral("add")}
-        << QStringList{accountRowText(QString())} << QStringList{badDate} << 3;
+        << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
+               QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100"), QStringLiteral("1,3=30022001"),
+               QStringLiteral("add") }
+        << QStringList { accountRowText(QString()) } << QStringList { badDate } << 3;
     QTest::newRow("a half-typed date is told when the grid is left")
-        << accounts << QStringList{QStringLiteral("1,3=1203"), QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
+        << accounts << QStringList { QStringLiteral("1,3=1203"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << 3;
     QTest::newRow("opening date 30.02.2001 cleared")
-        << accounts << QStringList{QStringLiteral("1,3=30022001"), QStringLiteral("go 1,4")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
+        << accounts << QStringList { QStringLiteral("1,3=30022001"), QStringLiteral("go 1,4") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << 3;
     QTest::newRow("half-typed opening date cleared")
-        << accounts << QStringList{QStringLiteral("1,3=1203"), QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{badDate} << 3;
+        << accounts << QStringList { QStringLiteral("1,3=1203"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << 3;
     QTest::newRow("opening date 01.01.1901 kept on moving")
-        << accounts << QStringList{QStringLiteral("1,3=01011901"), QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1|||01.01.1901||")} << QStringList{} << 4;
+        << accounts << QStringList { QStringLiteral("1,3=01011901"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1|||01.01.1901||") } << QStringList {} << 4;
     QTest::newRow("numeric column keeps digits and one decimal comma")
-        << obligations << QStringList{QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x")}
-        << QStringList{QStringLiteral("1||||12,5|1.5x")} << QStringList{} << 0;
+        << obligations << QStringList { QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x") }
+        << QStringList { QStringLiteral("1||||12,5|1.5x") } << QStringList {} << 0;
     QTest::newRow("thousands points in a numeric column are dropped")
-        << obligations << QStringList{QStringLiteral("1,4=1.000.000"), QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1||||1000000|")} << QStringList{} << 5;
+        << obligations << QStringList { QStringLiteral("1,4=1.000.000"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1||||1000000|") } << QStringList {} << 5;
     QTest::newRow("a decimal point in a balance is the decimal comma")
-        << accounts << QStringList{QStringLiteral("1,5=187.450,32"), QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|||||187450,32")} << QStringList{} << 0;
+        << accounts << QStringList { QStringLiteral("1,5=187.450,32"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||187450,32") } << QStringList {} << 0;
     QTest::newRow("one-word use term sends the cursor back")
-        << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("tab")}
-        << QStringList{QStringLiteral("1||бессрочное|||")} << QStringList{useTerm} << 2;
+        << inUse << QStringList { QStringLiteral("1,2=бессрочное"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1||бессрочное|||") } << QStringList { useTerm } << 2;
     QTest::newRow("use term with a comma passes")
         << inUse
-        << QStringList{QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("1,3=договор")}
-        << QStringList{QStringLiteral("1||бессрочное,пользование|договор||")} << QStringList{}
-        << 3;
+        << QStringList { QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("1,3=договор") }
+        << QStringList { QStringLiteral("1||бессрочное,пользование|договор||") } << QStringList {} << 3;
     QTest::newRow("total of securities on leaving the grid")
         << securities
-        << QStringList{QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
-                       QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"),
-                       QStringLiteral("1,5=1"), QStringLiteral("add"), QStringLiteral("2,3=0,1"),
-                       QStringLiteral("2,4=3"), QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"),
-                       QStringLiteral("2|||0,1|3|0,3")}
-        << QStringList{} << 0;
+        << QStringList { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
+               QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"), QStringLiteral("1,5=1"),
+               QStringLiteral("add"), QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"),
+               QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }
+        << QStringList {} << 0;
     QTest::newRow("deleting row 2 of 4 renumbers")
         << obligations
-        << QStringList{QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
-                       QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
-                       QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
-                       QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
-                       QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
-                       QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
-                       QStringLiteral("4,1=d"), QStringLiteral("delete 2")}
-        << QStringList{QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
-                       QStringLiteral("3|d||||")}
-        << QStringList{} << 0;
+        << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
+               QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
+               QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
+               QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
+               QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
+               QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
+               QStringLiteral("4,1=d"), QStringLiteral("delete 2") }
+        << QStringList { QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
+               QStringLiteral("3|d||||") }
+        << QStringList {} << 0;
 
     // Section 4.1 and its entry panel.
-    const QStringList organisation{QStringLiteral("eName=ООО Ромашка"),
-                                   QStringLiteral("eAddress=Москва"),
-                                   QStringLiteral("leUchastie=Учредительный договор"),
-                                   QStringLiteral("leCapital=10000")};
+    const QStringList organisation { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
+        QStringLiteral("leUchastie=Учредительный договор"), QStringLiteral("leCapital=10000") };
     QTest::newRow("shares of a joint-stock company")
         << shares
-        << organisation + QStringList{QStringLiteral("lePrice=100"), QStringLiteral("leCount=20"),
-                                      QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|100*20|Учредительный договор")}
-        << QStringList{} << 0;
+        << organisation
+            + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("leCount=20"),
+                  QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|100*20|Учредительный договор") }
+        << QStringList {} << 0;
     QTest::newRow("a share in per cent, then a second row")
         << shares
-        << organisation + QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=25,5"),
-                                      QStringLiteral("add")}
-               + organisation
-               + QStringList{QStringLiteral("form=0"), QStringLiteral("lePrice=1"), QStringLiteral("leCount=3"),
-                             QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|25,5|Учредительный договор"),
-                       QStringLiteral("2|ООО Ромашка|Москва|10000|1*3|Учредительный договор")}
-        << QStringList{} << 0;
+        << organisation
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=25,5"),
+                  QStringLiteral("add") }
+            + organisation
+            + QStringList { QStringLiteral("form=0"), QStringLiteral("lePrice=1"),
+                  QStringLiteral("leCount=3"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|25,5|Учредительный договор"),
+               QStringLiteral("2|ООО Ромашка|Москва|10000|1*3|Учредительный договор") }
+        << QStringList {} << 0;
     QTest::newRow("panel amounts with thousands points")
         << shares
-        << QStringList{QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
-                       QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
-                       QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"),
-                       QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|1000000|1,000*20|Устав")}
-        << QStringList{} << 0;
+        << QStringList { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
+               QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
+               QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1,000*20|Устав") } << QStringList {}
+        << 0;
     QTest::newRow("key filters of the panel")
         << shares
-        << organisation + QStringList{QStringLiteral("lePrice=1.5a,0"), QStringLiteral("leCount=2,5"),
-                                      QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|ООО Ромашка|Москва|10000|1,50*25|Учредительный договор")}
-        << QStringList{} << 0;
-    QTest::newRow("share 0 refused")
-        << shares << QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=0"),
-                                 QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{percent} << 0;
+        << organisation
+            + QStringList { QStringLiteral("lePrice=1.5a,0"), QStringLiteral("leCount=2,5"),
+                  QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|1,50*25|Учредительный договор") }
+        << QStringList {} << 0;
+    QTest::newRow("share 0 refused") << shares
+                                     << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=0"),
+                                            QStringLiteral("leave") }
+                                     << QStringList { QStringLiteral("1|||||") } << QStringList { percent }
+                                     << 0;
     QTest::newRow("share 100 accepted")
-        << shares << QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=100"),
-                                 QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{} << 0;
+        << shares
+        << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=100"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList {} << 0;
     QTest::newRow("share 100,5 refused")
-        << shares << QStringList{QStringLiteral("form=1"), QStringLiteral("lePortion=100,5"),
-                                 QStringLiteral("leave")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{percent} << 0;
+        << shares
+        << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=100,5"),
+               QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { percent } << 0;
     QTest::newRow("panel with a field missing")
-        << shares << organisation + QStringList{QStringLiteral("lePrice=100"), QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{panelIncomplete} << 0;
+        << shares << organisation + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
     QTest::newRow("shares are not taken while another form is chosen")
         << shares
-        << organisation + QStringList{QStringLiteral("lePrice=100"), QStringLiteral("leCount=2"),
-                                      QStringLiteral("form=1"), QStringLiteral("add")}
-        << QStringList{QStringLiteral("1|||||")} << QStringList{panelIncomplete} << 0;
+        << organisation
+            + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("leCount=2"),
+                  QStringLiteral("form=1"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
 }
 
 void TestAltTable::typing()
@@ -426,13 +425,13 @@ void TestAltTable::typing()
     QFETCH(QStringList, messages);
     QFETCH(int, currentColumn);
 
-    TableWindow w{TableKind(kind)};
+    TableWindow w { TableKind(kind) };
     for (const QString& step : steps)
         QVERIFY2(runStep(w, step), qPrintable(step));
     QApplication::processEvents();
 
     for (QString& row : rows) {
-        for (const QString& code : {QStringLiteral("044525225"), QStringLiteral("049205000")})
+        for (const QString& code : { QStringLiteral("044525225"), QStringLiteral("049205000") })
             row.replace(QStringLiteral("{%1}").arg(code), w.banks.lookUp(code));
     }
     QCOMPARE(w.rows(), rows);
@@ -443,13 +442,13 @@ void TestAltTable::typing()
 
 void TestAltTable::bankCodesFollowTheirRows()
 {
-    TableWindow w{TableKind::Accounts};
+    TableWindow w { TableKind::Accounts };
     const QStringList rows[] = {
-        {QStringLiteral("Банк"), QStringLiteral("40817810938160925982"),
-         QStringLiteral("01012000"), QStringLiteral("Вклад рубли"), QStringLiteral("1")},
-        {QStringLiteral("049205000"), QStringLiteral("40702810700000001234"),
-         QStringLiteral("01012000"), QStringLiteral("Вклад рубли"), QStringLiteral("1")},
-        {QStringLiteral("044525225")},
+        { QStringLiteral("Банк"), QStringLiteral("40817810938160925982"), QStringLiteral("01012000"),
+            QStringLiteral("Вклад рубли"), QStringLiteral("1") },
+        { QStringLiteral("049205000"), QStringLiteral("40702810700000001234"), QStringLiteral("01012000"),
+            QStringLiteral("Вклад рубли"), QStringLiteral("1") },
+        { QStringLiteral("044525225") },
     };
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < rows[r].size(); ++c)
@@ -467,21 +466,21 @@ void TestAltTable::bankCodesFollowTheirRows()
     // The Sberbank row, now row 2, takes its account in the bank's format and checks its key.
     QVERIFY(w.typeInto(2, 2, QStringLiteral("40817810838160925982")));
     QCOMPARE(w.frame->cell(2, 2), QStringLiteral("408-17-810-8-38160925982"));
-    QCOMPARE(w.messages.texts(),
-             QStringList{QStringLiteral("Проверьте правильность ввода номера счета!!!")});
+    QCOMPARE(
+        w.messages.texts(), QStringList { QStringLiteral("Проверьте правильность ввода номера счета!!!") });
 
     QVERIFY(runStep(w, QStringLiteral("delete 1")));
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
     QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), TAltTable::kAccountMask);
     // Emptying the only row forgets its bank too: its next account number is free text.
     QVERIFY(runStep(w, QStringLiteral("delete 1")));
-    QCOMPARE(w.rows(), QStringList{QStringLiteral("1|||||")});
+    QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
     QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
 }
 
 void TestAltTable::completerFillsTheBank()
 {
-    TableWindow w{TableKind::Accounts};
+    TableWindow w { TableKind::Accounts };
     QVERIFY(w.typeInto(1, 1, QStringLiteral("сбер")));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
@@ -495,8 +494,8 @@ void TestAltTable::completerFillsTheBank()
     editor->selectAll();
     typeText(editor, QStringLiteral("9205"));
     QTRY_COMPARE(completer->completionModel()->rowCount(), 1);
-    QCOMPARE(completer->completionModel()->index(0, 0).data().toString().left(9),
-             QStringLiteral("049205000"));
+    QCOMPARE(
+        completer->completionModel()->index(0, 0).data().toString().left(9), QStringLiteral("049205000"));
 
     completer->popup()->setCurrentIndex(completer->completionModel()->index(0, 0));
     QTest::keyClick(completer->popup(), Qt::Key_Return);
@@ -510,7 +509,7 @@ void TestAltTable::completerFillsTheBank()
 
 void TestAltTable::pastedBlockKeepsWhatTheColumnAllows()
 {
-    TableWindow w{TableKind::Accounts};
+    TableWindow w { TableKind::Accounts };
     QVERIFY(w.typeInto(5, 1, QString()));
     QGuiApplication::clipboard()->setText(QStringLiteral("Остаток: 12 345,67 руб.\r\n"));
     w.press(Qt::Key_V, Qt::ControlModifier);
@@ -541,8 +540,9 @@ void TestAltTable::editorSurvivesAModalMessage()
     } boxes;
     BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
     QWidget window;
-    auto* frame = new TAltTable(boxes, [] { return kToday; }, &window);
-    frame->configure(TableKind::Accounts, {-1, -1, -1, -1, -1, -1});
+    auto* frame = new TAltTable(
+        boxes, [] { return kToday; }, &window);
+    frame->configure(TableKind::Accounts, { -1, -1, -1, -1, -1, -1 });
     frame->setOwnerForm(&banks, nullptr);
     (new QVBoxLayout(&window))->addWidget(frame);
     window.show();
@@ -557,7 +557,7 @@ void TestAltTable::editorSurvivesAModalMessage()
     QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
     typeText(editor, QStringLiteral("40817810838160925982"));
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Проверьте правильность ввода номера счета!!!")});
+    QCOMPARE(boxes.texts, QStringList { QStringLiteral("Проверьте правильность ввода номера счета!!!") });
     QVERIFY(editor && editor->isVisible());
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -574,10 +574,10 @@ void TestAltTable::keyboardGoesThroughTheGrid()
 {
     // Tab comes into the first data cell, where typing starts at once, goes through the cells of
     // the row and, past the last one, on to the next control; Shift+Tab leaves before the first.
-    TableWindow w{TableKind::Obligations};
+    TableWindow w { TableKind::Obligations };
     w.grid()->setFocus(Qt::TabFocusReason);
     QCOMPARE(w.grid()->currentColumn(), 1);
-    for (char c : {'L', 'o', 'a', 'n'})
+    for (char c : { 'L', 'o', 'a', 'n' })
         QTest::keyClick(QApplication::focusWidget(), c);
     QCOMPARE(w.frame->cell(1, 1), QStringLiteral("Loan"));
     for (int column = 2; column <= 5; ++column) {
@@ -606,25 +606,23 @@ void TestAltTable::keyboardGoesThroughTheGrid()
 
 void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()
 {
-    TableWindow w{TableKind::Accounts};
-    const QStringList typed{QStringLiteral("044525225"), QStringLiteral("40817810938160925982"),
-                            QStringLiteral("01012000"), QStringLiteral("Вклад рубли"),
-                            QStringLiteral("1")};
+    TableWindow w { TableKind::Accounts };
+    const QStringList typed { QStringLiteral("044525225"), QStringLiteral("40817810938160925982"),
+        QStringLiteral("01012000"), QStringLiteral("Вклад рубли"), QStringLiteral("1") };
     for (int c = 0; c < typed.size(); ++c)
         QVERIFY(w.typeInto(c + 1, 1, typed[c]));
     QVERIFY(w.frame->addRow());
 
     // What a file may hold and typing would refuse: an opening date out of range, an empty cell
     // in an earlier row, an account number in no format.
-    const TableRow first{{QStringLiteral("Банк"), QStringLiteral("1234"),
-                          QStringLiteral("01.01.1900"), QStringLiteral("Вклад рубли"), QString()}};
-    const TableRow second{{QStringLiteral("044525225"), QStringLiteral("40817810838160925982"),
-                           QStringLiteral("31.12.2099"), QStringLiteral("Депозит"),
-                           QStringLiteral("1.000,5")}};
+    const TableRow first { { QStringLiteral("Банк"), QStringLiteral("1234"), QStringLiteral("01.01.1900"),
+        QStringLiteral("Вклад рубли"), QString() } };
+    const TableRow second { { QStringLiteral("044525225"), QStringLiteral("40817810838160925982"),
+        QStringLiteral("31.12.2099"), QStringLiteral("Депозит"), QStringLiteral("1.000,5") } };
     const TableRow typedRow = w.frame->table().rows.first();
-    w.frame->mergeRows({first, second});
+    w.frame->mergeRows({ first, second });
     // The first row read goes into the empty last row, the second after it.
-    QCOMPARE(w.frame->table().rows, (QList<TableRow>{typedRow, first, second}));
+    QCOMPARE(w.frame->table().rows, (QList<TableRow> { typedRow, first, second }));
     QCOMPARE(w.rows().at(2).section(u'|', 0, 0), QStringLiteral("3"));
     // The typed row keeps its bank; the rows read have none, so their account numbers stay free
     // text until a code is typed again.
@@ -635,23 +633,23 @@ void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()
 
     // Shown as a value: exactly its rows, numbered, none with a code.
     TableSection section;
-    section.rows = {second, first};
+    section.rows = { second, first };
     w.frame->showTable(section);
     QCOMPARE(w.frame->table(), section);
     QCOMPARE(w.frame->bankCode(1), QString());
     QCOMPARE(w.rows().last().section(u'|', 0, 0), QStringLiteral("2"));
     QVERIFY(!w.frame->IsLastRowConsistent());
     QVERIFY(w.frame->hasData());
-    w.frame->showTable(TableSection{QList<TableRow>{}});
-    QCOMPARE(w.rows(), QStringList{QStringLiteral("1|||||")});
+    w.frame->showTable(TableSection { QList<TableRow> {} });
+    QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
     QVERIFY(w.frame->IsLastRowConsistent());
     QVERIFY(!w.frame->hasData());
 }
 
 void TestAltTable::configuration()
 {
-    TableWindow w{TableKind::Accounts};
-    w.frame->setWidths({-1, 300, 140, 0, 110, 130});
+    TableWindow w { TableKind::Accounts };
+    w.frame->setWidths({ -1, 300, 140, 0, 110, 130 });
     // The designed widths; the grid shows them scaled to its font and widened to its width.
     const QList<int> designed = GridColumns::of(w.grid())->designedWidths();
     QCOMPARE(designed.value(0), 24);
@@ -674,16 +672,15 @@ void TestAltTable::configuration()
     QVERIFY(w.typeInto(4, 1, QString()));
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Вид и валюта счета"));
 
-    TableWindow shares{TableKind::Participation};
+    TableWindow shares { TableKind::Participation };
     QVERIFY(shares.control<QWidget>("Panel1")->isVisible());
     QCOMPARE(shares.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!shares.control<QLineEdit>("lePortion")->isEnabled());
     QCOMPARE(shares.control<QLineEdit>("eName")->accessibleName(),
-             QStringLiteral("Наименование и организационно-правовая форма организации"));
+        QStringLiteral("Наименование и организационно-правовая форма организации"));
     // Double-click loads a row back into the panel and chooses its form.
-    shares.frame->mergeRows({TableRow{{QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
-                                       QStringLiteral("500"), QStringLiteral("12,5"),
-                                       QStringLiteral("Устав")}}});
+    shares.frame->mergeRows({ TableRow { { QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
+        QStringLiteral("500"), QStringLiteral("12,5"), QStringLiteral("Устав") } } });
     QVERIFY(runStep(shares, QStringLiteral("dblclick 1")));
     QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
     QCOMPARE(shares.control<QComboBox>("ComboBox1")->currentIndex(), 1);
@@ -704,32 +701,31 @@ void TestAltTable::typingAfterAMessage_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("boxes");  // the messages are modal boxes, as in the window
-    QTest::addColumn<int>("column");  // the cell the message is about
+    QTest::addColumn<bool>("boxes"); // the messages are modal boxes, as in the window
+    QTest::addColumn<int>("column"); // the cell the message is about
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("cell"); // what that cell holds after the typing
 
     const int accounts = int(TableKind::Accounts);
     const int inUse = int(TableKind::RealEstateInUse);
-    for (const bool boxes : {false, true}) {
+    for (const bool boxes : { false, true }) {
         const char* how = boxes ? " (box)" : "";
         QTest::addRow("kind of account in one word%s", how)
-            << accounts << QStringList{QStringLiteral("1,4=Депозит"), QStringLiteral("tab")} << boxes
-            << 4 << QStringLiteral(" рубли") << QStringLiteral("Депозит рубли");
+            << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("tab") } << boxes << 4
+            << QStringLiteral(" рубли") << QStringLiteral("Депозит рубли");
         QTest::addRow("use term in one word%s", how)
-            << inUse << QStringList{QStringLiteral("1,2=бессрочное"), QStringLiteral("tab")}
-            << boxes << 2 << QStringLiteral(" пользование")
-            << QStringLiteral("бессрочное пользование");
+            << inUse << QStringList { QStringLiteral("1,2=бессрочное"), QStringLiteral("tab") } << boxes << 2
+            << QStringLiteral(" пользование") << QStringLiteral("бессрочное пользование");
         QTest::addRow("half-typed date%s", how)
-            << accounts << QStringList{QStringLiteral("1,3=1203"), QStringLiteral("tab")} << boxes
-            << 3 << QStringLiteral("12032001") << QStringLiteral("12.03.2001");
+            << accounts << QStringList { QStringLiteral("1,3=1203"), QStringLiteral("tab") } << boxes << 3
+            << QStringLiteral("12032001") << QStringLiteral("12.03.2001");
         QTest::addRow("free account of 19 characters%s", how)
-            << accounts << QStringList{QStringLiteral("1,2=4081781093816092598"), QStringLiteral("tab")}
+            << accounts << QStringList { QStringLiteral("1,2=4081781093816092598"), QStringLiteral("tab") }
             << boxes << 2 << QStringLiteral("2") << QStringLiteral("40817810938160925982");
         QTest::addRow("bank's account of 12 digits%s", how)
             << accounts
-            << QStringList{QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408178109381"),
-                           QStringLiteral("tab")}
+            << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408178109381"),
+                   QStringLiteral("tab") }
             << boxes << 2 << QStringLiteral("60925982") << QStringLiteral("408-17-810-9-38160925982");
     }
 }
@@ -745,7 +741,7 @@ void TestAltTable::typingAfterAMessage()
     QFETCH(QString, typed);
     QFETCH(QString, cell);
 
-    TableWindow w{TableKind(kind)};
+    TableWindow w { TableKind(kind) };
     w.messages.boxes = boxes;
     for (const QString& step : steps)
         QVERIFY2(runStep(w, step), qPrintable(step));
@@ -769,13 +765,12 @@ void TestAltTable::twoWordRuleWaitsForItsCell()
 {
     // A row read with a one-word kind of account: typing the other cells says nothing and
     // touches nothing; the kind is judged when its own cell is left.
-    TableWindow w{TableKind::Accounts};
-    w.frame->mergeRows({TableRow{{QStringLiteral("Банк"), QStringLiteral("40817810938160925982"),
-                                  QString(), QStringLiteral("Депозит"), QString()}}});
+    TableWindow w { TableKind::Accounts };
+    w.frame->mergeRows({ TableRow { { QStringLiteral("Банк"), QStringLiteral("40817810938160925982"),
+        QString(), QStringLiteral("Депозит"), QString() } } });
     QVERIFY(w.typeInto(3, 1, QStringLiteral("01012000")));
     QVERIFY(w.typeInto(5, 1, QStringLiteral("1000")));
-    QCOMPARE(w.rows(),
-             QStringList{QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1000")});
+    QCOMPARE(w.rows(), QStringList { QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1000") });
     QVERIFY(w.messages.shown.isEmpty());
 
     w.press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -789,7 +784,7 @@ void TestAltTable::twoWordRuleWaitsForItsCell()
 
 void TestAltTable::escapeGivesTheCellBack()
 {
-    TableWindow w{TableKind::Accounts};
+    TableWindow w { TableKind::Accounts };
     QVERIFY(w.typeInto(4, 1, QStringLiteral("Вклад рубли")));
     w.press(Qt::Key_Tab);
     QVERIFY(w.typeInto(4, 1, QStringLiteral("Счёт")));
@@ -816,19 +811,18 @@ void TestAltTable::enterInThePanelAddsTheRow()
 {
     // Enter goes from field to field, skipping the one the ownership form disables; in the last
     // field it adds the row and the next one starts at the form.
-    TableWindow w{TableKind::Participation};
+    TableWindow w { TableKind::Participation };
     auto* form = w.control<QComboBox>("ComboBox1");
     form->setFocus(Qt::TabFocusReason);
     w.press(Qt::Key_Tab);
-    for (const QString& text : {QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
-                                QStringLiteral("100"), QStringLiteral("20"),
-                                QStringLiteral("Устав"), QStringLiteral("1.000.000")}) {
+    for (const QString& text : { QStringLiteral("АО Вега"), QStringLiteral("Тверь"), QStringLiteral("100"),
+             QStringLiteral("20"), QStringLiteral("Устав"), QStringLiteral("1.000.000") }) {
         QWidget* field = QApplication::focusWidget();
         QVERIFY(qobject_cast<QLineEdit*>(field));
         typeText(field, text);
         w.press(Qt::Key_Return);
     }
-    QCOMPARE(w.rows(), QStringList{QStringLiteral("1|АО Вега|Тверь|1000000|100*20|Устав")});
+    QCOMPARE(w.rows(), QStringList { QStringLiteral("1|АО Вега|Тверь|1000000|100*20|Устав") });
     QCOMPARE(QApplication::focusWidget(), form);
     QVERIFY(w.messages.shown.isEmpty());
     QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());

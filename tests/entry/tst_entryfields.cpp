@@ -20,8 +20,7 @@ using namespace Qt::StringLiterals;
 using quillet::testing::typeText;
 
 // A window with the field under test and a plain field to move the focus to.
-template <typename Field>
-struct FieldWindow {
+template <typename Field> struct FieldWindow {
     RecordingMessages messages;
     QWidget window;
     Field* field;
@@ -104,11 +103,16 @@ void TestEntryFields::numbersOnly_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<int>("number");
-    QTest::newRow("positive") << "12" << "" << 12;
-    QTest::newRow("zero") << "0" << "Неверное число: 0 - должно быть положительным" << 0;
-    QTest::newRow("negative") << "-5" << "Неверное число: -5 - должно быть положительным" << -5;
-    QTest::newRow("not a number") << "1а" << "Неверное число: 1а" << 0;
-    QTest::newRow("empty") << "" << "" << 0;
+    QTest::newRow("positive") << "12"
+                              << "" << 12;
+    QTest::newRow("zero") << "0"
+                          << "Неверное число: 0 - должно быть положительным" << 0;
+    QTest::newRow("negative") << "-5"
+                              << "Неверное число: -5 - должно быть положительным" << -5;
+    QTest::newRow("not a number") << "1а"
+                                  << "Неверное число: 1а" << 0;
+    QTest::newRow("empty") << ""
+                           << "" << 0;
 }
 
 void TestEntryFields::numbersOnly()
@@ -130,8 +134,8 @@ void TestEntryFields::numbersOnly()
         return;
     }
     QCOMPARE(w.messages.shown.size(), 1);
-    QCOMPARE(w.messages.shown[0],
-             (Message{message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok}));
+    QCOMPARE(
+        w.messages.shown[0], (Message { message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok }));
     QTRY_VERIFY(w.field->hasFocus());
     QCOMPARE(w.field->selectedText(), text);
 }
@@ -141,9 +145,12 @@ void TestEntryFields::firstUpperCase_data()
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
-    QTest::newRow("on") << true << "иВАНОВ" << "Иванов";
-    QTest::newRow("on, Latin") << true << "sMITH" << "Smith";
-    QTest::newRow("off") << false << "иВАНОВ" << "иВАНОВ";
+    QTest::newRow("on") << true << "иВАНОВ"
+                        << "Иванов";
+    QTest::newRow("on, Latin") << true << "sMITH"
+                               << "Smith";
+    QTest::newRow("off") << false << "иВАНОВ"
+                         << "иВАНОВ";
 }
 
 void TestEntryFields::firstUpperCase()
@@ -179,7 +186,7 @@ void TestEntryFields::otherWindowIsNotAnExit()
     FieldWindow<TDateEdit> w;
     QSignalSpy exits(w.field, &TLayoutEdit::exiting);
     w.field->setText(QStringLiteral("99.99.9999"));
-    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+    for (Qt::FocusReason reason : { Qt::ActiveWindowFocusReason, Qt::PopupFocusReason }) {
         QFocusEvent out(QEvent::FocusOut, reason);
         QCoreApplication::sendEvent(w.field, &out);
     }
@@ -225,8 +232,9 @@ void TestEntryFields::refusedDate()
 
     QCOMPARE(w.messages.shown.size(), 1);
     const Message& m = w.messages.shown.first();
-    QCOMPARE(m.text, QStringLiteral("Неверная дата: 31.02.2009\r\nВводите дату в следующих форматах: "
-                                    "дд.мм.гг, дд.мм.гг, ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"));
+    QCOMPARE(m.text,
+        QStringLiteral("Неверная дата: 31.02.2009\r\nВводите дату в следующих форматах: "
+                       "дд.мм.гг, дд.мм.гг, ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"));
     QCOMPARE(m.caption, kErrorCaption);
     QCOMPARE(m.icon, MessageIcon::Warning);
     QCOMPARE(w.field->text(), QStringLiteral("31.02.2009"));
@@ -285,10 +293,14 @@ void TestEntryFields::unsafeCharactersNeverGetIn_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("brackets") << "ул. [Новая] 1" << "ул. Новая 1";
-    QTest::newRow("comma stays") << "д. 1, кв. 2" << "д. 1, кв. 2";
-    QTest::newRow("outside code page 1251") << "Ли Бо 李白" << "Ли Бо ";
-    QTest::newRow("ё and № are in the code page") << "Щёлково № 3" << "Щёлково № 3";
+    QTest::newRow("brackets") << "ул. [Новая] 1"
+                              << "ул. Новая 1";
+    QTest::newRow("comma stays") << "д. 1, кв. 2"
+                                 << "д. 1, кв. 2";
+    QTest::newRow("outside code page 1251") << "Ли Бо 李白"
+                                            << "Ли Бо ";
+    QTest::newRow("ё and № are in the code page") << "Щёлково № 3"
+                                                  << "Щёлково № 3";
 }
 
 void TestEntryFields::unsafeCharactersNeverGetIn()
@@ -319,9 +331,12 @@ void TestEntryFields::insertionRule_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("taken as given back, caret after it") << "лён" << "Алена" << 4 << false;
-    QTest::newRow("refused: the field as it was") << "л1" << "Анна" << 1 << true;
-    QTest::newRow("the same letters again") << "нн" << "Анна" << 3 << false;
+    QTest::newRow("taken as given back, caret after it") << "лён"
+                                                         << "Алена" << 4 << false;
+    QTest::newRow("refused: the field as it was") << "л1"
+                                                  << "Анна" << 1 << true;
+    QTest::newRow("the same letters again") << "нн"
+                                            << "Анна" << 3 << false;
 }
 
 void TestEntryFields::insertionRule()

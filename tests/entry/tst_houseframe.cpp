@@ -35,7 +35,7 @@ struct Typed {
 Typed parseTyped(const QString& text)
 {
     const QStringList p = text.split(u'|');
-    return {p.value(0).toInt(), p.value(1), p.value(2), p.value(3), p.value(4)};
+    return { p.value(0).toInt(), p.value(1), p.value(2), p.value(3), p.value(4) };
 }
 
 // A property frame configured as the window configures it, on screen, with a plain field to move
@@ -64,8 +64,7 @@ struct FrameWindow {
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
-    template <typename W = QWidget>
-    W* child(const QString& name) const
+    template <typename W = QWidget> W* child(const QString& name) const
     {
         W* w = frame->findChild<W*>(name);
         if (!w)
@@ -90,7 +89,7 @@ struct FrameWindow {
     void compose(const Typed& t)
     {
         chooseKind(t.kind);
-        const QStringList texts{t.field1, t.field2, t.field3, t.area};
+        const QStringList texts { t.field1, t.field2, t.field3, t.area };
         for (int i = 0; i < frame->fieldCount(); ++i) {
             QLineEdit* e = edit(i + 1);
             e->setFocus(Qt::TabFocusReason);
@@ -157,11 +156,11 @@ struct FrameWindow {
         };
         if (frame->holdsVehicles())
             describe(frame->vehicles(), [](const VehicleRow& r) {
-                return QStringList{r.make, r.ownership, r.registration, QString()};
+                return QStringList { r.make, r.ownership, r.registration, QString() };
             });
         else
             describe(frame->realEstate(), [](const RealEstateRow& r) {
-                return QStringList{r.name, r.ownership, r.address, r.area};
+                return QStringList { r.name, r.ownership, r.address, r.area };
             });
         return result;
     }
@@ -206,23 +205,23 @@ void TestHouseFrame::configuration_data()
     QTest::addColumn<QList<int>>("widths");
 
     QTest::newRow("land") << false << "land"
-                          << QStringList{u"Вид имущества"_s, u"Наименование имущества"_s,
-                                         u"Вид собственности"_s, u"Адрес"_s, u"Площадь"_s}
-                          << QStringList{u"Вид имущества"_s, u"Наименование имущества"_s,
-                                         u"Вид собственности"_s, u"Адрес"_s, u"Площадь (кв.м)"_s}
-                          << QStringList{u"Земельный участок"_s, u"Жилой дом"_s, u"Квартира"_s,
-                                         u"Дача"_s, u"Гараж"_s, u"Иное недвижимое имущество"_s}
-                          << QList<int>{129, 200, 141, 288, 64};
+                          << QStringList { u"Вид имущества"_s, u"Наименование имущества"_s,
+                                 u"Вид собственности"_s, u"Адрес"_s, u"Площадь"_s }
+                          << QStringList { u"Вид имущества"_s, u"Наименование имущества"_s,
+                                 u"Вид собственности"_s, u"Адрес"_s, u"Площадь (кв.м)"_s }
+                          << QStringList { u"Земельный участок"_s, u"Жилой дом"_s, u"Квартира"_s, u"Дача"_s,
+                                 u"Гараж"_s, u"Иное недвижимое имущество"_s }
+                          << QList<int> { 129, 200, 141, 288, 64 };
     QTest::newRow("tc") << true << "tc"
-                        << QStringList{u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
-                                       u"Место регистрации"_s}
-                        << QStringList{u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
-                                       u"Место регистрации"_s, QString()}
-                        << QStringList{u"Автомобиль легковой"_s, u"Автомобиль грузовой"_s,
-                                       u"Автоприцеп"_s, u"Мототранспортное средство"_s,
-                                       u"Сельскохозяйственная техника"_s, u"Водный транспорт"_s,
-                                       u"Воздушный транспорт"_s, u"Иное транспортное средство"_s}
-                        << QList<int>{180, 150, 180, 280};
+                        << QStringList { u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
+                               u"Место регистрации"_s }
+                        << QStringList { u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
+                               u"Место регистрации"_s, QString() }
+                        << QStringList { u"Автомобиль легковой"_s, u"Автомобиль грузовой"_s, u"Автоприцеп"_s,
+                               u"Мототранспортное средство"_s, u"Сельскохозяйственная техника"_s,
+                               u"Водный транспорт"_s, u"Воздушный транспорт"_s,
+                               u"Иное транспортное средство"_s }
+                        << QList<int> { 180, 150, 180, 280 };
 }
 
 void TestHouseFrame::configuration()
@@ -274,33 +273,41 @@ void TestHouseFrame::configuration()
 void TestHouseFrame::addObject_data()
 {
     QTest::addColumn<bool>("vehicles");
-    QTest::addColumn<QString>("typed");  // kind|field1|field2|field3|area, typed key by key
-    QTest::addColumn<QString>("grid");   // the grid's first row, "" when nothing was added
+    QTest::addColumn<QString>("typed"); // kind|field1|field2|field3|area, typed key by key
+    QTest::addColumn<QString>("grid"); // the grid's first row, "" when nothing was added
     QTest::addColumn<QString>("listRow"); // row 1 of the kind's list
     QTest::addColumn<QString>("message");
 
     const QString missing = u"Заполните пожалуйста все поля формы."_s;
-    QTest::newRow("whole area gets ,00 in the grid only")
-        << false << "3|Квартира|индивидуальная|г. Тверь|54"
-        << "Квартира|Квартира|индивидуальная|г. Тверь|54,00"
-        << "Квартира|индивидуальная|г. Тверь|54" << "";
-    QTest::newRow("area with a comma as typed")
-        << false << "3|Квартира|индивидуальная|г. Тверь|54,3"
-        << "Квартира|Квартира|индивидуальная|г. Тверь|54,3"
-        << "Квартира|индивидуальная|г. Тверь|54,3" << "";
-    QTest::newRow("a letter in the area is dropped")
-        << false << "1|Участок|долевая|д. Гать|5а4"
-        << "Земельный участок|Участок|долевая|д. Гать|54,00"
-        << "Участок|долевая|д. Гать|54" << "";
-    QTest::newRow("ownership missing") << false << "3|Квартира||г. Тверь|54" << "" << "|||" << missing;
-    QTest::newRow("area missing") << false << "3|Квартира|инд.|г. Тверь|" << "" << "|||" << missing;
-    QTest::newRow("area of letters only") << false << "3|Квартира|инд.|г. Тверь|ab" << "" << "|||"
-                                          << missing;
+    QTest::newRow("whole area gets ,00 in the grid only") << false << "3|Квартира|индивидуальная|г. Тверь|54"
+                                                          << "Квартира|Квартира|индивидуальная|г. Тверь|54,00"
+                                                          << "Квартира|индивидуальная|г. Тверь|54"
+                                                          << "";
+    QTest::newRow("area with a comma as typed") << false << "3|Квартира|индивидуальная|г. Тверь|54,3"
+                                                << "Квартира|Квартира|индивидуальная|г. Тверь|54,3"
+                                                << "Квартира|индивидуальная|г. Тверь|54,3"
+                                                << "";
+    QTest::newRow("a letter in the area is dropped") << false << "1|Участок|долевая|д. Гать|5а4"
+                                                     << "Земельный участок|Участок|долевая|д. Гать|54,00"
+                                                     << "Участок|долевая|д. Гать|54"
+                                                     << "";
+    QTest::newRow("ownership missing") << false << "3|Квартира||г. Тверь|54"
+                                       << ""
+                                       << "|||" << missing;
+    QTest::newRow("area missing") << false << "3|Квартира|инд.|г. Тверь|"
+                                  << ""
+                                  << "|||" << missing;
+    QTest::newRow("area of letters only") << false << "3|Квартира|инд.|г. Тверь|ab"
+                                          << ""
+                                          << "|||" << missing;
     QTest::newRow("vehicle, no area field")
         << true << "8|Снегоход Буран|индивидуальная|Гостехнадзор|"
         << "Иное транспортное средство|Снегоход Буран|индивидуальная|Гостехнадзор|"
-        << "Снегоход Буран|индивидуальная|Гостехнадзор|" << "";
-    QTest::newRow("vehicle, place missing") << true << "1|ВАЗ 2107|инд.||" << "" << "|||" << missing;
+        << "Снегоход Буран|индивидуальная|Гостехнадзор|"
+        << "";
+    QTest::newRow("vehicle, place missing") << true << "1|ВАЗ 2107|инд.||"
+                                            << ""
+                                            << "|||" << missing;
 }
 
 void TestHouseFrame::addObject()
@@ -314,7 +321,7 @@ void TestHouseFrame::addObject()
     const Typed t = parseTyped(typed);
     w.add(t);
 
-    QCOMPARE(w.messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(w.messages.texts(), message.isEmpty() ? QStringList {} : QStringList { message });
     QCOMPARE(w.frame->gridRowCount(), 1);
     QCOMPARE(w.gridRows().first(), grid.isEmpty() ? u"||||"_s : grid);
     QCOMPARE(w.lists()[t.kind - 1], listRow);
@@ -339,8 +346,8 @@ void TestHouseFrame::deleteRow_data()
 {
     QTest::addColumn<QStringList>("objects"); // added in this order
     QTest::addColumn<int>("selected");
-    QTest::addColumn<QStringList>("grid");    // afterwards
-    QTest::addColumn<QStringList>("lists");   // kinds 1..6 afterwards
+    QTest::addColumn<QStringList>("grid"); // afterwards
+    QTest::addColumn<QStringList>("lists"); // kinds 1..6 afterwards
 
     const QString a = u"3|Квартира А|инд.|Тверь|54"_s;
     const QString b = u"5|Гараж Б|инд.|Тверь|18"_s;
@@ -349,30 +356,30 @@ void TestHouseFrame::deleteRow_data()
     const QString fresh = u"|||"_s;
 
     QTest::newRow("first of two: its list keeps no rows")
-        << QStringList{a, b} << 1 << QStringList{gridB}
-        << QStringList{fresh, fresh, u""_s, fresh, u"Гараж Б|инд.|Тверь|18"_s, fresh};
+        << QStringList { a, b } << 1 << QStringList { gridB }
+        << QStringList { fresh, fresh, u""_s, fresh, u"Гараж Б|инд.|Тверь|18"_s, fresh };
     QTest::newRow("last of two: the other list untouched")
-        << QStringList{a, b} << 2 << QStringList{gridA}
-        << QStringList{fresh, fresh, u"Квартира А|инд.|Тверь|54"_s, fresh, u""_s, fresh};
+        << QStringList { a, b } << 2 << QStringList { gridA }
+        << QStringList { fresh, fresh, u"Квартира А|инд.|Тверь|54"_s, fresh, u""_s, fresh };
     QTest::newRow("the only row: emptied, kept as the one data row")
-        << QStringList{a} << 1 << QStringList{u"||||"_s}
-        << QStringList{fresh, fresh, fresh, fresh, fresh, fresh};
+        << QStringList { a } << 1 << QStringList { u"||||"_s }
+        << QStringList { fresh, fresh, fresh, fresh, fresh, fresh };
     QTest::newRow("the empty row: nothing happens")
-        << QStringList{} << 1 << QStringList{u"||||"_s}
-        << QStringList{fresh, fresh, fresh, fresh, fresh, fresh};
+        << QStringList {} << 1 << QStringList { u"||||"_s }
+        << QStringList { fresh, fresh, fresh, fresh, fresh, fresh };
     QTest::newRow("middle row: the rows below move up")
-        << QStringList{a, b, u"3|Квартира В|долевая|Тверь|40"_s} << 2
-        << QStringList{gridA, u"Квартира|Квартира В|долевая|Тверь|40,00"_s}
-        << QStringList{fresh, fresh, u"Квартира А|инд.|Тверь|54;Квартира В|долевая|Тверь|40"_s,
-                       fresh, u""_s, fresh};
+        << QStringList { a, b, u"3|Квартира В|долевая|Тверь|40"_s } << 2
+        << QStringList { gridA, u"Квартира|Квартира В|долевая|Тверь|40,00"_s }
+        << QStringList { fresh, fresh, u"Квартира А|инд.|Тверь|54;Квартира В|долевая|Тверь|40"_s, fresh,
+               u""_s, fresh };
     // Two flats alike but for the area: the selected one goes, not the first that looks like it.
     QTest::newRow("twin with another area")
-        << QStringList{a, u"3|Квартира А|инд.|Тверь|60,5"_s} << 2 << QStringList{gridA}
-        << QStringList{fresh, fresh, u"Квартира А|инд.|Тверь|54"_s, fresh, fresh, fresh};
+        << QStringList { a, u"3|Квартира А|инд.|Тверь|60,5"_s } << 2 << QStringList { gridA }
+        << QStringList { fresh, fresh, u"Квартира А|инд.|Тверь|54"_s, fresh, fresh, fresh };
     QTest::newRow("twin with another area, first selected")
-        << QStringList{a, u"3|Квартира А|инд.|Тверь|60,5"_s} << 1
-        << QStringList{u"Квартира|Квартира А|инд.|Тверь|60,5"_s}
-        << QStringList{fresh, fresh, u"Квартира А|инд.|Тверь|60,5"_s, fresh, fresh, fresh};
+        << QStringList { a, u"3|Квартира А|инд.|Тверь|60,5"_s } << 1
+        << QStringList { u"Квартира|Квартира А|инд.|Тверь|60,5"_s }
+        << QStringList { fresh, fresh, u"Квартира А|инд.|Тверь|60,5"_s, fresh, fresh, fresh };
 }
 
 void TestHouseFrame::deleteRow()
@@ -406,12 +413,13 @@ void TestHouseFrame::doubleClickThenAddMakesAnIdenticalObject()
     QCOMPARE(w.edit(2)->text(), u"совместная"_s);
     QCOMPARE(w.edit(3)->text(), u"СНТ Луч"_s);
     QCOMPARE(w.edit(4)->text(), u"600"_s); // the area as typed, not as the grid shows it
-    QCOMPARE(w.frame->gridRowCount(), 2);  // the row stays
+    QCOMPARE(w.frame->gridRowCount(), 2); // the row stays
 
     QTest::mouseClick(w.button(1), Qt::LeftButton);
-    QCOMPARE(w.gridRows(), (QStringList{u"Дача|Дача|совместная|СНТ Луч|600,00"_s,
-                                        u"Земельный участок|Участок|индивидуальная|д. Гать|1200,00"_s,
-                                        u"Дача|Дача|совместная|СНТ Луч|600,00"_s}));
+    QCOMPARE(w.gridRows(),
+        (QStringList { u"Дача|Дача|совместная|СНТ Луч|600,00"_s,
+            u"Земельный участок|Участок|индивидуальная|д. Гать|1200,00"_s,
+            u"Дача|Дача|совместная|СНТ Луч|600,00"_s }));
     QCOMPARE(w.lists()[3], u"Дача|совместная|СНТ Луч|600;Дача|совместная|СНТ Луч|600"_s);
 
     // A double-click on the empty row of an empty grid brings nothing back.
@@ -452,9 +460,9 @@ void TestHouseFrame::makeNeedsTwoWords()
         return;
     }
     QCOMPARE(w.messages.shown,
-             (QList<Message>{{u"В поле \"Марка ТС\" обязательно должно быть два слова разделенные: "
-                              u"пробелом, дробью либо тире."_s,
-                              kErrorCaption, MessageIcon::Error, MessageButtons::Ok}}));
+        (QList<Message> { { u"В поле \"Марка ТС\" обязательно должно быть два слова разделенные: "
+                            u"пробелом, дробью либо тире."_s,
+            kErrorCaption, MessageIcon::Error, MessageButtons::Ok } }));
     QTRY_VERIFY(w.edit(1)->hasFocus());
     QCOMPARE(w.edit(1)->text(), make);
 }
@@ -464,12 +472,18 @@ void TestHouseFrame::unsafeTextNeverGetsIn_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("brackets in a name") << 1 << "Дом [1]" << "Дом 1";
-    QTest::newRow("outside code page 1251") << 3 << "ул. Мира 中 5" << "ул. Мира  5";
-    QTest::newRow("letters in the area") << 4 << "12 кв.м,5" << "12,5";
-    QTest::newRow("a point in the area is the decimal comma") << 4 << "54.3" << "54,3";
-    QTest::newRow("thousands points in the area") << 4 << "1.000.000" << "1000000";
-    QTest::newRow("thousands points and a decimal comma") << 4 << "1.500,50" << "1500,50";
+    QTest::newRow("brackets in a name") << 1 << "Дом [1]"
+                                        << "Дом 1";
+    QTest::newRow("outside code page 1251") << 3 << "ул. Мира 中 5"
+                                            << "ул. Мира  5";
+    QTest::newRow("letters in the area") << 4 << "12 кв.м,5"
+                                         << "12,5";
+    QTest::newRow("a point in the area is the decimal comma") << 4 << "54.3"
+                                                              << "54,3";
+    QTest::newRow("thousands points in the area") << 4 << "1.000.000"
+                                                  << "1000000";
+    QTest::newRow("thousands points and a decimal comma") << 4 << "1.500,50"
+                                                          << "1500,50";
 }
 
 void TestHouseFrame::unsafeTextNeverGetsIn()
@@ -509,7 +523,7 @@ void TestHouseFrame::keyboardOnly()
     QTest::keyClick(w.edit(3), Qt::Key_Tab);
     typeText(w.edit(4), u"33"_s);
     QTest::keyClick(w.edit(4), Qt::Key_Return);
-    QCOMPARE(w.gridRows(), QStringList{u"Квартира|Квартира|инд.|Тверь|33,00"_s});
+    QCOMPARE(w.gridRows(), QStringList { u"Квартира|Квартира|инд.|Тверь|33,00"_s });
     QVERIFY(w.kinds()->hasFocus()); // ready for the next object
 
     w.chooseKind(5);
@@ -528,7 +542,7 @@ void TestHouseFrame::keyboardOnly()
     QTest::keyClick(w.grid(), Qt::Key_Up);
     QCOMPARE(w.frame->selectedRow(), 1);
     QTest::keyClick(w.grid(), Qt::Key_Delete);
-    QCOMPARE(w.gridRows(), QStringList{u"Гараж|Г1|Г2|Г3|18,00"_s});
+    QCOMPARE(w.gridRows(), QStringList { u"Гараж|Г1|Г2|Г3|18,00"_s });
 
     // Enter on a row brings it back into the fields; Tab reaches the delete button.
     QTest::keyClick(w.grid(), Qt::Key_Return);
@@ -536,7 +550,7 @@ void TestHouseFrame::keyboardOnly()
     QTest::keyClick(w.grid(), Qt::Key_Tab);
     QVERIFY(w.button(2)->hasFocus());
     QTest::keyClick(w.button(2), Qt::Key_Space);
-    QCOMPARE(w.gridRows(), QStringList{u"||||"_s});
+    QCOMPARE(w.gridRows(), QStringList { u"||||"_s });
     QVERIFY(w.messages.shown.isEmpty());
 }
 
@@ -550,8 +564,8 @@ void TestHouseFrame::hundredthObjectOfAKindIsRefused()
 
     w.add(parseTyped(u"3|Квартира 100|инд.|Тверь|30"_s));
     QCOMPARE(w.messages.shown,
-             (QList<Message>{{u"Объектов вида \"Квартира\" можно указать не более 99."_s,
-                              kAttentionCaption, MessageIcon::Information, MessageButtons::Ok}}));
+        (QList<Message> { { u"Объектов вида \"Квартира\" можно указать не более 99."_s, kAttentionCaption,
+            MessageIcon::Information, MessageButtons::Ok } }));
     QCOMPARE(w.gridRows(), gridBefore);
     QCOMPARE(w.lists(), listsBefore);
     QCOMPARE(w.edit(1)->text(), u"Квартира 100"_s); // kept, nothing lost silently
@@ -575,24 +589,24 @@ void TestHouseFrame::readObjects()
     w.compose(parseTyped(u"2|Дом недостроен|инд.||"_s));
 
     RealEstateSection shown;
-    shown.addObject(5, {u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s});
-    shown.addObject(1, {u"Участок"_s, u"инд."_s, u"Гать"_s, u"1200"_s});
+    shown.addObject(5, { u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s });
+    shown.addObject(1, { u"Участок"_s, u"инд."_s, u"Гать"_s, u"1200"_s });
     w.frame->showSection(shown);
     // Shown in kind order, whatever order the objects were added in.
-    QCOMPARE(w.gridRows(), (QStringList{u"Земельный участок|Участок|инд.|Гать|1200,00"_s,
-                                        u"Гараж|Гараж|инд.|Тверь|18,00"_s}));
+    QCOMPARE(w.gridRows(),
+        (QStringList {
+            u"Земельный участок|Участок|инд.|Гать|1200,00"_s, u"Гараж|Гараж|инд.|Тверь|18,00"_s }));
     QCOMPARE(w.frame->realEstate(), shown);
     QVERIFY(w.frame->hasData());
 
     RealEstateSection read;
-    read.addObject(3, {u"Квартира"_s, u"долевая"_s, u"Москва"_s, u"54.3"_s});
-    read.addObject(5, {u"Гараж 2"_s, QString(), u"Тверь"_s, QString()}); // written without them
-    read.addObject(6, {QString(), u"инд."_s, u"Тверь"_s, u"5"_s}); // no name: not in the section
+    read.addObject(3, { u"Квартира"_s, u"долевая"_s, u"Москва"_s, u"54.3"_s });
+    read.addObject(5, { u"Гараж 2"_s, QString(), u"Тверь"_s, QString() }); // written without them
+    read.addObject(6, { QString(), u"инд."_s, u"Тверь"_s, u"5"_s }); // no name: not in the section
     w.frame->mergeSection(read);
-    QCOMPARE(w.gridRows(), (QStringList{u"Земельный участок|Участок|инд.|Гать|1200,00"_s,
-                                        u"Гараж|Гараж|инд.|Тверь|18,00"_s,
-                                        u"Квартира|Квартира|долевая|Москва|54.3"_s,
-                                        u"Гараж|Гараж 2||Тверь|"_s}));
+    QCOMPARE(w.gridRows(),
+        (QStringList { u"Земельный участок|Участок|инд.|Гать|1200,00"_s, u"Гараж|Гараж|инд.|Тверь|18,00"_s,
+            u"Квартира|Квартира|долевая|Москва|54.3"_s, u"Гараж|Гараж 2||Тверь|"_s }));
     QCOMPARE(w.lists()[4], u"Гараж|инд.|Тверь|18;Гараж 2||Тверь|"_s);
     QCOMPARE(w.lists()[5], u"|||"_s);
     QVERIFY(w.messages.shown.isEmpty());
@@ -602,12 +616,12 @@ void TestHouseFrame::readObjects()
     QCOMPARE(w.edit(2)->text(), u"инд."_s);
 
     // Showing an empty section leaves the empty grid row; the vehicle frame ignores real estate.
-    w.frame->showSection(RealEstateSection{});
-    QCOMPARE(w.gridRows(), QStringList{u"||||"_s});
+    w.frame->showSection(RealEstateSection {});
+    QCOMPARE(w.gridRows(), QStringList { u"||||"_s });
     QVERIFY(!w.frame->hasData());
     FrameWindow tc(true);
     tc.frame->mergeSection(shown);
-    QCOMPARE(tc.frame->vehicles(), VehicleSection{});
+    QCOMPARE(tc.frame->vehicles(), VehicleSection {});
     QVERIFY(!tc.frame->hasData());
 }
 
@@ -629,10 +643,10 @@ void TestHouseFrame::randomWalkKeepsGridAndListsTogether()
     QFETCH(quint32, seed);
     FrameWindow w(vehicles);
     QRandomGenerator random(seed);
-    const QStringList names = vehicles ? QStringList{u"ВАЗ 2107"_s, u"ГАЗ 24"_s}
-                                       : QStringList{u"Дом"_s, u"Дом у реки"_s};
-    const QStringList places{u"Тверь"_s, u"Москва"_s};
-    const QStringList areas{u"54"_s, u"60,5"_s};
+    const QStringList names
+        = vehicles ? QStringList { u"ВАЗ 2107"_s, u"ГАЗ 24"_s } : QStringList { u"Дом"_s, u"Дом у реки"_s };
+    const QStringList places { u"Тверь"_s, u"Москва"_s };
+    const QStringList areas { u"54"_s, u"60,5"_s };
     const int kinds = w.frame->kindCount();
 
     QList<Typed> model; // the objects in the order the grid should show them
@@ -647,8 +661,8 @@ void TestHouseFrame::randomWalkKeepsGridAndListsTogether()
     for (int step = 0; step < 300; ++step) {
         const int action = random.bounded(10);
         if (action < 5 || model.isEmpty()) {
-            const Typed t{1 + int(random.bounded(3)) * (kinds - 1) / 2, pick(names), u"инд."_s,
-                          pick(places), vehicles ? QString() : pick(areas)};
+            const Typed t { 1 + int(random.bounded(3)) * (kinds - 1) / 2, pick(names), u"инд."_s,
+                pick(places), vehicles ? QString() : pick(areas) };
             w.add(t);
             model.append(t);
         } else if (action < 8) {
@@ -666,9 +680,9 @@ void TestHouseFrame::randomWalkKeepsGridAndListsTogether()
         // The grid shows the objects as they were added, less those deleted.
         QStringList expected;
         for (const Typed& t : model)
-            expected.append(QStringList{w.frame->kindName(t.kind), t.field1, t.field2, t.field3,
-                                        shownArea(t.area)}
-                                .join(u'|'));
+            expected.append(
+                QStringList { w.frame->kindName(t.kind), t.field1, t.field2, t.field3, shownArea(t.area) }
+                    .join(u'|'));
         if (expected.isEmpty())
             expected.append(u"||||"_s);
         QCOMPARE(w.gridRows(), expected);
@@ -688,12 +702,12 @@ void TestHouseFrame::randomWalkKeepsGridAndListsTogether()
             if (lists[k].isEmpty())
                 continue; // emptied by a deletion
             const QStringList rows = lists[k].split(u';');
-            if (rows == QStringList{u"|||"_s})
+            if (rows == QStringList { u"|||"_s })
                 continue; // the empty row of a kind never used, or whose only object went
             for (const QString& row : rows) {
                 QVERIFY2(!row.startsWith(u'|'), "a list row without an object");
                 const QStringList f = row.split(u'|');
-                listsInKindOrder.append(QStringList{f[0], f[1], f[2], shownArea(f[3])}.join(u'|'));
+                listsInKindOrder.append(QStringList { f[0], f[1], f[2], shownArea(f[3]) }.join(u'|'));
             }
         }
         QCOMPARE(gridByKind, listsInKindOrder);

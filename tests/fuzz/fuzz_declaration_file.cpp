@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Declaration declaration;
     mergeRecord(read.value(), declaration);
 
-    const SystemInfo system{QStringLiteral("Linux,6.1.0"), QString()};
+    const SystemInfo system { QStringLiteral("Linux,6.1.0"), QString() };
     QStringList written = writeDeclaration(declaration, system).split(QStringLiteral("\r\n"));
     written.removeLast();
     if (!readRecord(written, messages).ok())

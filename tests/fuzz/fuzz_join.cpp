@@ -36,7 +36,7 @@ QByteArray seal(QByteArrayView plain)
         QByteArray block(128, '\0');
         size_t length = 128;
         EVP_PKEY_encrypt(context, reinterpret_cast<unsigned char*>(block.data()), &length,
-                         reinterpret_cast<const unsigned char*>(chunk.data()), size_t(chunk.size()));
+            reinterpret_cast<const unsigned char*>(chunk.data()), size_t(chunk.size()));
         EVP_PKEY_CTX_free(context);
         std::reverse(block.begin(), block.end());
         blocks += block;
@@ -74,12 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int accepted = 0;
     for (int pieces = 0; at + 5 <= size && pieces < 48; ++pieces) {
         const int index = data[at], count = data[at + 1], id = data[at + 2];
-        const std::size_t length = std::min<std::size_t>((std::size_t(data[at + 3]) << 8) | data[at + 4], 6 * 117);
+        const std::size_t length
+            = std::min<std::size_t>((std::size_t(data[at + 3]) << 8) | data[at + 4], 6 * 117);
         at += 5;
-        const QByteArrayView plain(reinterpret_cast<const char*>(data + at), qsizetype(std::min(length, size - at)));
+        const QByteArrayView plain(
+            reinterpret_cast<const char*>(data + at), qsizetype(std::min(length, size - at)));
         at += std::size_t(plain.size());
-        const SequenceInfo sequence = index == 255 ? SequenceInfo{}
-                                                   : SequenceInfo{index % 16, count % 17, QByteArray::number(id % 4)};
+        const SequenceInfo sequence = index == 255
+            ? SequenceInfo {}
+            : SequenceInfo { index % 16, count % 17, QByteArray::number(id % 4) };
         const ScanOutcome outcome = collector.add(seal(plain), sequence);
         if (outcome.verdict == ScanVerdict::Partial)
             ++accepted;

@@ -17,7 +17,7 @@ const std::string& privateKey()
 {
     static const std::string key = [] {
         std::ifstream file(QUILLET_DEV_PRIVATE_KEY, std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::string bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
         if (bytes.empty())
             std::abort();
         return bytes;
@@ -25,7 +25,7 @@ const std::string& privateKey()
     return key;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,8 +11,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <random>
@@ -31,7 +31,7 @@ QByteArray fixture(const char* relativePath)
 
 std::string_view sv(const QByteArray& bytes)
 {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    return { bytes.constData(), static_cast<std::size_t>(bytes.size()) };
 }
 
 QByteArray qb(std::string_view bytes)
@@ -39,9 +39,18 @@ QByteArray qb(std::string_view bytes)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QByteArray devPublicKey() { return fixture("keys/dev-public.key"); }
-QByteArray devPrivateKey() { return fixture("keys/dev-private.key"); }
-QByteArray sectionLine() { return fixture("pack/line.txt"); }
+QByteArray devPublicKey()
+{
+    return fixture("keys/dev-public.key");
+}
+QByteArray devPrivateKey()
+{
+    return fixture("keys/dev-private.key");
+}
+QByteArray sectionLine()
+{
+    return fixture("pack/line.txt");
+}
 
 // A gzip member as a personnel department might get it from another program: the flags byte set
 // and the optional header fields inserted after the fixed ten-byte header.
@@ -60,7 +69,7 @@ QByteArray run(const QString& program, const QStringList& arguments, const QByte
     process.write(input);
     process.closeWriteChannel();
     *ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-          && process.exitCode() == 0;
+        && process.exitCode() == 0;
     if (!*ok)
         qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
     return process.readAllStandardOutput();
@@ -74,7 +83,7 @@ QByteArray reversed(QByteArray bytes)
 
 const QByteArray kWrittenHeader("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x00", 10);
 
-}  // namespace
+} // namespace
 
 class TestPack : public QObject {
     Q_OBJECT
@@ -134,16 +143,16 @@ void TestPack::packDataReadsBackWithOpenssl()
     const QByteArray line = sectionLine();
     const char* sealed = packData(line.constData());
     QVERIFY(sealed);
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray(sealed),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(QByteArray(sealed), QByteArray::AbortOnBase64DecodingErrors);
     QVERIFY(decoded);
     const QByteArray blocks = *decoded;
     QVERIFY(!blocks.isEmpty());
     QCOMPARE(blocks.size() % 128, 0);
 
-    const QStringList decrypt{QStringLiteral("pkeyutl"), QStringLiteral("-decrypt"), QStringLiteral("-inkey"),
-                              QString::fromUtf8(QUILLET_FIXTURES_DIR "/keys/dev-key.pem"),
-                              QStringLiteral("-pkeyopt"), QStringLiteral("rsa_padding_mode:pkcs1")};
+    const QStringList decrypt { QStringLiteral("pkeyutl"), QStringLiteral("-decrypt"),
+        QStringLiteral("-inkey"), QString::fromUtf8(QUILLET_FIXTURES_DIR "/keys/dev-key.pem"),
+        QStringLiteral("-pkeyopt"), QStringLiteral("rsa_padding_mode:pkcs1") };
     QByteArray layer;
     for (qsizetype at = 0; at < blocks.size(); at += 128) {
         bool ok = false;
@@ -157,12 +166,12 @@ void TestPack::packDataReadsBackWithOpenssl()
     QCOMPARE(layer.left(10), kWrittenHeader);
 
     bool ok = false;
-    QCOMPARE(run(gzip, {QStringLiteral("-dc")}, layer, &ok), line);
+    QCOMPARE(run(gzip, { QStringLiteral("-dc") }, layer, &ok), line);
     QVERIFY(ok);
 
     const QByteArray key = devPrivateKey();
-    const char* back = DePackData(sealed, reinterpret_cast<const unsigned char*>(key.constData()),
-                                  static_cast<size_t>(key.size()));
+    const char* back = DePackData(
+        sealed, reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()));
     QVERIFY(back);
     QCOMPARE(QByteArray(back), line);
 }
@@ -203,7 +212,7 @@ void TestPack::compressedLayerIsExact()
     const QString gzipCommand = QStandardPaths::findExecutable(QStringLiteral("gzip"));
     if (!gzipCommand.isEmpty()) {
         bool ok = false;
-        QCOMPARE(run(gzipCommand, {QStringLiteral("-dc")}, bytes, &ok), input);
+        QCOMPARE(run(gzipCommand, { QStringLiteral("-dc") }, bytes, &ok), input);
         QVERIFY(ok);
     }
 }
@@ -212,7 +221,7 @@ void TestPack::chunksAndBlocks_data()
 {
     QTest::addColumn<int>("layerSize");
     QTest::addColumn<int>("blocks");
-    QTest::addColumn<int>("padding");  // "=" characters at the end of the text
+    QTest::addColumn<int>("padding"); // "=" characters at the end of the text
 
     QTest::newRow("117: one full chunk") << 117 << 1 << 1;
     QTest::newRow("118: one byte in a second chunk") << 118 << 2 << 2;
@@ -269,7 +278,7 @@ void TestPack::sealingTwiceDiffersAndBothReadBack()
     const SealResult second = seal(sv(line), sv(devPublicKey()));
     QVERIFY(first.encrypted && second.encrypted);
     QVERIFY(first.text != second.text);
-    for (const SealResult* sealed : {&first, &second}) {
+    for (const SealResult* sealed : { &first, &second }) {
         const BytesResult back = unseal(sealed->text, sv(devPrivateKey()));
         QVERIFY2(back.ok(), back.error.c_str());
         QCOMPARE(qb(back.bytes), line);
@@ -331,7 +340,8 @@ void TestPack::decodesBase64_data()
     QTest::newRow("empty") << QByteArray() << QByteArray() << false;
     QTest::newRow("whole alphabet in order")
         << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
-        << QByteArray("00108310518720928b30d38f41149351559761969b71d79f8218a39259a7a29aabb2dbafc31cb3d35db7e39ebbf3dfbf")
+        << QByteArray("00108310518720928b30d38f41149351559761969b71d79f8218a39259a7a29aabb2dbafc31cb3d35db7e3"
+                      "9ebbf3dfbf")
         << false;
     QTest::newRow("no padding") << QByteArray("TWFu") << QByteArray("4d616e") << false;
     QTest::newRow("one =") << QByteArray("TWE=") << QByteArray("4d61") << false;
@@ -339,11 +349,15 @@ void TestPack::decodesBase64_data()
     QTest::newRow("short last group of three") << QByteArray("TWFuTWE") << QByteArray("4d616e4d61") << false;
     QTest::newRow("short last group of two") << QByteArray("TWFuTQ") << QByteArray("4d616e4d") << false;
     QTest::newRow("lone last character") << QByteArray("TWFuT") << QByteArray("4d616e") << false;
-    QTest::newRow("decoding goes on after padding") << QByteArray("TQ==TWE=TWFu") << QByteArray("4d4d614d616e") << false;
-    QTest::newRow("= inside a group suppresses only its byte") << QByteArray("QQ=B") << QByteArray("4101") << false;
+    QTest::newRow("decoding goes on after padding")
+        << QByteArray("TQ==TWE=TWFu") << QByteArray("4d4d614d616e") << false;
+    QTest::newRow("= inside a group suppresses only its byte")
+        << QByteArray("QQ=B") << QByteArray("4101") << false;
     QTest::newRow("= first gives zero bits") << QByteArray("=QQQ") << QByteArray("010410") << false;
-    QTest::newRow("bad character ends the data") << QByteArray("TWFu!WFuTWFu") << QByteArray("4d616e") << true;
-    QTest::newRow("group with a bad last character yields nothing") << QByteArray("TWFuTWF!") << QByteArray("4d616e") << true;
+    QTest::newRow("bad character ends the data")
+        << QByteArray("TWFu!WFuTWFu") << QByteArray("4d616e") << true;
+    QTest::newRow("group with a bad last character yields nothing")
+        << QByteArray("TWFuTWF!") << QByteArray("4d616e") << true;
     QTest::newRow("line end") << QByteArray("TWFu\r\n") << QByteArray("4d616e") << true;
     QTest::newRow("space") << QByteArray("TW Fu") << QByteArray() << true;
     QTest::newRow("URL-safe alphabet") << QByteArray("TWFu-_==") << QByteArray("4d616e") << true;
@@ -366,17 +380,25 @@ void TestPack::gunzipSkipsHeaderFields_data()
     QTest::addColumn<QByteArray>("member");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray member = fixture("pack/line.gz");  // written by GNU gzip
+    const QByteArray member = fixture("pack/line.gz"); // written by GNU gzip
     const QByteArray line = sectionLine();
     QTest::newRow("text flag") << withHeaderFields(member, 1, {}) << line;
-    QTest::newRow("extra field") << withHeaderFields(member, 4, QByteArray("\x03\x00" "a\0b", 5)) << line;
+    QTest::newRow("extra field") << withHeaderFields(member, 4,
+        QByteArray("\x03\x00"
+                   "a\0b",
+            5)) << line;
     QTest::newRow("empty extra field") << withHeaderFields(member, 4, QByteArray("\x00\x00", 2)) << line;
     QTest::newRow("file name") << withHeaderFields(member, 8, QByteArray("line.txt\0", 9)) << line;
-    QTest::newRow("comment") << withHeaderFields(member, 16, QByteArray("\xF1\xEF\xF0\xE0\xE2\xEA\xE0\0", 8)) << line;
+    QTest::newRow("comment") << withHeaderFields(member, 16, QByteArray("\xF1\xEF\xF0\xE0\xE2\xEA\xE0\0", 8))
+                             << line;
     QTest::newRow("header CRC") << withHeaderFields(member, 2, QByteArray("\x12\x34", 2)) << line;
     // Zero bytes in the extra field and a two-byte comment make any other order misread it.
-    QTest::newRow("all four, in their order")
-        << withHeaderFields(member, 4 | 8 | 16 | 2, QByteArray("\x02\x00\x00\x00" "n\0" "c\0" "\xAB\xCD", 10)) << line;
+    QTest::newRow("all four, in their order") << withHeaderFields(member, 4 | 8 | 16 | 2,
+        QByteArray("\x02\x00\x00\x00"
+                   "n\0"
+                   "c\0"
+                   "\xAB\xCD",
+            10)) << line;
     QTest::newRow("name and time as gzip writes them") << fixture("pack/line-named.gz") << line;
     QTest::newRow("empty line") << qb(gzip("").bytes) << QByteArray();
 
@@ -417,19 +439,25 @@ void TestPack::gunzipRefuses_data()
     QTest::newRow("flag 255") << patched(3, '\xFF') << QByteArray("reserved");
     QTest::newRow("extra field longer than the data")
         << withHeaderFields(good, 4, QByteArray("\xFF\xFF", 2)) << QByteArray("extra field");
-    QTest::newRow("extra length cut") << withHeaderFields(header, 4, QByteArray("\x05", 1)) << QByteArray("extra field");
-    QTest::newRow("name without its zero") << withHeaderFields(header, 8, "line.txt") << QByteArray("file name");
-    QTest::newRow("comment without its zero") << withHeaderFields(header, 16, "note") << QByteArray("comment");
-    QTest::newRow("header CRC cut") << withHeaderFields(header, 2, QByteArray("\x01", 1)) << QByteArray("header CRC");
+    QTest::newRow("extra length cut")
+        << withHeaderFields(header, 4, QByteArray("\x05", 1)) << QByteArray("extra field");
+    QTest::newRow("name without its zero")
+        << withHeaderFields(header, 8, "line.txt") << QByteArray("file name");
+    QTest::newRow("comment without its zero")
+        << withHeaderFields(header, 16, "note") << QByteArray("comment");
+    QTest::newRow("header CRC cut") << withHeaderFields(header, 2, QByteArray("\x01", 1))
+                                    << QByteArray("header CRC");
     QTest::newRow("no room for the trailer") << header + QByteArray(7, '\0') << QByteArray("trailer");
-    QTest::newRow("CRC-32 mismatch") << patched(good.size() - 8, char(good[good.size() - 8] ^ 1)) << QByteArray("CRC-32");
-    QTest::newRow("length mismatch") << patched(good.size() - 4, char(good[good.size() - 4] + 1)) << QByteArray("length");
-    QTest::newRow("deflate stream cut") << header + deflated.left(deflated.size() / 2) + trailer
-                                        << QByteArray("ends early");
-    QTest::newRow("reserved deflate block type") << header + QByteArray("\x07\x00\x00", 3) + trailer
-                                                 << QByteArray("bad deflate data");
-    QTest::newRow("one byte past the limit") << qb(gzip(std::string(kMaxLineSize + 1, 'z')).bytes)
-                                             << QByteArray("longer than");
+    QTest::newRow("CRC-32 mismatch") << patched(good.size() - 8, char(good[good.size() - 8] ^ 1))
+                                     << QByteArray("CRC-32");
+    QTest::newRow("length mismatch") << patched(good.size() - 4, char(good[good.size() - 4] + 1))
+                                     << QByteArray("length");
+    QTest::newRow("deflate stream cut")
+        << header + deflated.left(deflated.size() / 2) + trailer << QByteArray("ends early");
+    QTest::newRow("reserved deflate block type")
+        << header + QByteArray("\x07\x00\x00", 3) + trailer << QByteArray("bad deflate data");
+    QTest::newRow("one byte past the limit")
+        << qb(gzip(std::string(kMaxLineSize + 1, 'z')).bytes) << QByteArray("longer than");
     // 16 MiB of zeros in 16 KB: a crafted symbol must not make us inflate all of it.
     const BytesResult bomb = gzip(std::string(std::size_t(1) << 24, '\0'));
     QTest::newRow("gzip bomb") << qb(bomb.bytes) << QByteArray("longer than");
@@ -459,26 +487,28 @@ void TestPack::unsealFails_data()
         return text;
     };
 
-    QTest::newRow("private key of another pair") << sealed << fixture("pack/stranger-private.key")
-                                                 << QByteArray("decompression error");
+    QTest::newRow("private key of another pair")
+        << sealed << fixture("pack/stranger-private.key") << QByteArray("decompression error");
     QTest::newRow("no key") << sealed << QByteArray() << QByteArray("private key");
     QTest::newRow("key blob cut short") << sealed << key.left(300) << QByteArray("private key");
     QTest::newRow("public key blob") << sealed << devPublicKey() << QByteArray("private key");
     // Whatever follows the key in its file is refused, however the key itself reads.
     QTest::newRow("one byte after the key") << sealed << key + '\0' << QByteArray("holds more than the key");
-    QTest::newRow("a megabyte after the key") << sealed << key + QByteArray(1 << 20, 'x')
-                                              << QByteArray("holds more than the key");
+    QTest::newRow("a megabyte after the key")
+        << sealed << key + QByteArray(1 << 20, 'x') << QByteArray("holds more than the key");
     // No section line the reader accepts needs a longer text; refused before any decryption.
     QTest::newRow("text past the longest sealed line")
-        << sealed + QByteArray(qsizetype(kMaxSealedTextSize), 'A') << key << QByteArray("longer than any sealed");
+        << sealed + QByteArray(qsizetype(kMaxSealedTextSize), 'A') << key
+        << QByteArray("longer than any sealed");
     QTest::newRow("empty text") << QByteArray() << key << QByteArray("decompression error");
-    QTest::newRow("text cut inside the last block") << sealed.left(sealed.size() - 20) << key
-                                                    << QByteArray("decompression error");
-    QTest::newRow("bad character in the second block") << sealed.left(200) + '!' + sealed.mid(201) << key
-                                                       << QByteArray("decompression error");
-    QTest::newRow("one character changed in the first block") << damaged(40) << key << QByteArray("decompression error");
-    QTest::newRow("unencrypted compressed layer") << fixture("pack/line.layer").toBase64() << key
-                                                  << QByteArray("decompression error");
+    QTest::newRow("text cut inside the last block")
+        << sealed.left(sealed.size() - 20) << key << QByteArray("decompression error");
+    QTest::newRow("bad character in the second block")
+        << sealed.left(200) + '!' + sealed.mid(201) << key << QByteArray("decompression error");
+    QTest::newRow("one character changed in the first block")
+        << damaged(40) << key << QByteArray("decompression error");
+    QTest::newRow("unencrypted compressed layer")
+        << fixture("pack/line.layer").toBase64() << key << QByteArray("decompression error");
 }
 
 void TestPack::unsealFails()
@@ -502,7 +532,7 @@ void TestPack::longestLineFitsTheTextLimit()
     const SealResult sealed = seal(sv(line), sv(devPublicKey()));
     QVERIFY(sealed.encrypted);
     QVERIFY2(sealed.text.size() <= kMaxSealedTextSize,
-             qPrintable(QStringLiteral("%1 > %2").arg(sealed.text.size()).arg(kMaxSealedTextSize)));
+        qPrintable(QStringLiteral("%1 > %2").arg(sealed.text.size()).arg(kMaxSealedTextSize)));
     const BytesResult back = unseal(sealed.text, sv(devPrivateKey()));
     QVERIFY2(back.ok(), back.error.c_str());
     QCOMPARE(qb(back.bytes), line);

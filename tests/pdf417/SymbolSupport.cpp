@@ -103,8 +103,8 @@ std::optional<std::vector<ReadRow>> readRows(const Symbol& symbol)
                 return std::nullopt;
             characters.push_back(found->second);
         }
-        rows.push_back({characters.front(), characters.back(),
-                        std::vector<int>(characters.begin() + 1, characters.end() - 1)});
+        rows.push_back({ characters.front(), characters.back(),
+            std::vector<int>(characters.begin() + 1, characters.end() - 1) });
     }
     return rows;
 }

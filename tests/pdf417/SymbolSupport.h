@@ -17,7 +17,7 @@ namespace quillet::pdf417::test {
 
 inline std::span<const std::uint8_t> bytesOf(const QByteArray& data)
 {
-    return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
+    return { reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()) };
 }
 
 // Reproducible payloads: arbitrary bytes, and text that looks like a sealed block (Base64).
@@ -40,7 +40,7 @@ struct Decoded {
     bool valid = false;
     QByteArray bytes;
     QString ecLevel;
-    int segment = -1;  // the place in a Macro PDF417 sequence; -1 outside one
+    int segment = -1; // the place in a Macro PDF417 sequence; -1 outside one
     int segments = -1;
     QString fileId;
 };

@@ -24,41 +24,41 @@ namespace {
 // Two reference symbols worked out by hand from the standard and cross-checked bit for bit
 // against another encoder: a 200-character sealed-looking text (latch 901) and a 204-character
 // one (a multiple of 6, latch 924), 16 rows each.
-const char t200[] =
-    "7pjNz7kUCr5jSannC1kBp3YAxGMUB1FiAUMUWkECVWvnG3h+BpuUaLP6HNGD0m5At10lIGq6hmzrmkenWyLVU0go/"
-    "VcxF9SZB+fQhLwfgmZDawd/X7euqDWWVUXirvz2sP7kur47UAgZBa2cTDv6Y2gdDDSvHnWi4CsSoUQUVnZmsjqIK7su6p"
-    "sLE85qIxKcNv1GtnO1";
-const char t200Codewords[] =
-    "176 901 92 815 770 769 723 179 784 632 33 742 139 658 429 181 141 179 673 712 785 445 201 509 "
-    "585 660 273 117 897 331 566 397 146 449 387 764 503 198 422 709 823 767 111 306 738 577 808 134 "
-    "379 469 728 468 81 139 212 367 245 81 133 724 644 422 175 2 564 226 35 169 882 877 5 626 142 686 "
-    "108 723 330 166 625 0 430 354 110 799 860 42 292 200 84 579 665 816 163 303 275 85 371 170 24 728 "
-    "225 723 144 612 9 249 386 204 703 264 833 679 196 737 604 581 173 173 181 135 37 415 141 196 41 "
-    "636 178 173 240 98 376 630 121 343 744 527 583 193 239 810 269 65 144 759 311 670 706 189 763 594 "
-    "373 833 91 207 735 294 752 89 504 449 563 263 131 439 504 704 302 79 49 900 900 900 900 900 900 "
-    "900 201 428 366 243 619 846 204 570 563 560 532 702 838 579 218 317 652 186 62 713 200 567 314 760 "
-    "921 684 109 291 856 146 757 600 500 843 802 241 896 623 347 904 141 125 613 225 151 566 137 834 "
-    "433 385 584 371 46 779 675 812 790 448 888 296 217 404 95 531";
-const char t200Row0[] =
-    "1111111101010100011111010100111110111011010110000001000001000010001010100011000011000100000101"
-    "1101110011000110000101000111011110011000101100111001101000011101101001100000100111000111010001"
-    "1100001001001110101011111011111001100011000110011011101000000101110111001110100100001000100111"
-    "001110011110101101111100111111101000101001";
-const char t204[] =
-    "YH/uSF92hUbExYEafyPbFY/vC7hrl1MLC1+WTqRDNTBxEw5dPvmJtaZDxioYHjanYGYYE0jxKhYdv97OAcldZMPv8M7oWj"
-    "iV6eu17jXyZCJGs5UJDyjuo0Z9l74fCrVftmQBXIBfcOWccOAonM4p7rFTDwfRn1CwtCiaUBQDwqiDuwXx40Ic6wxF13L"
-    "t3uc1G0brhXjP2h/f";
-const char t204Codewords[] =
-    "176 924 149 559 194 661 658 95 767 22 838 13 201 615 464 659 493 134 638 636 118 862 112 578 855 "
-    "46 137 129 484 252 32 279 141 460 306 428 644 111 352 766 543 392 134 757 391 276 609 151 245 517 "
-    "757 373 121 320 442 372 215 149 659 786 113 596 126 333 236 308 873 92 620 443 165 416 151 297 612 "
-    "207 273 92 809 477 132 310 91 143 47 762 722 148 240 578 518 271 193 62 498 12 681 178 365 894 19 "
-    "589 181 315 769 253 558 144 712 730 749 110 147 857 267 659 147 146 402 890 685 795 184 761 867 40 "
-    "610 117 773 645 469 750 184 597 310 283 183 176 539 286 548 532 200 149 444 515 491 148 233 787 "
-    "477 255 91 249 155 360 163 128 111 301 487 133 119 270 500 741 388 178 146 545 185 114 900 900 900 "
-    "900 340 335 911 819 182 886 352 490 174 736 65 911 333 918 512 459 598 639 376 585 837 903 458 160 "
-    "64 406 508 517 810 337 661 235 322 199 161 126 342 443 871 462 792 419 564 343 116 748 304 719 928 "
-    "845 859 918 649 70 407 10 776 763 663 782 752 636 410 641";
+const char t200[]
+    = "7pjNz7kUCr5jSannC1kBp3YAxGMUB1FiAUMUWkECVWvnG3h+BpuUaLP6HNGD0m5At10lIGq6hmzrmkenWyLVU0go/"
+      "VcxF9SZB+fQhLwfgmZDawd/X7euqDWWVUXirvz2sP7kur47UAgZBa2cTDv6Y2gdDDSvHnWi4CsSoUQUVnZmsjqIK7su6p"
+      "sLE85qIxKcNv1GtnO1";
+const char t200Codewords[]
+    = "176 901 92 815 770 769 723 179 784 632 33 742 139 658 429 181 141 179 673 712 785 445 201 509 "
+      "585 660 273 117 897 331 566 397 146 449 387 764 503 198 422 709 823 767 111 306 738 577 808 134 "
+      "379 469 728 468 81 139 212 367 245 81 133 724 644 422 175 2 564 226 35 169 882 877 5 626 142 686 "
+      "108 723 330 166 625 0 430 354 110 799 860 42 292 200 84 579 665 816 163 303 275 85 371 170 24 728 "
+      "225 723 144 612 9 249 386 204 703 264 833 679 196 737 604 581 173 173 181 135 37 415 141 196 41 "
+      "636 178 173 240 98 376 630 121 343 744 527 583 193 239 810 269 65 144 759 311 670 706 189 763 594 "
+      "373 833 91 207 735 294 752 89 504 449 563 263 131 439 504 704 302 79 49 900 900 900 900 900 900 "
+      "900 201 428 366 243 619 846 204 570 563 560 532 702 838 579 218 317 652 186 62 713 200 567 314 760 "
+      "921 684 109 291 856 146 757 600 500 843 802 241 896 623 347 904 141 125 613 225 151 566 137 834 "
+      "433 385 584 371 46 779 675 812 790 448 888 296 217 404 95 531";
+const char t200Row0[]
+    = "1111111101010100011111010100111110111011010110000001000001000010001010100011000011000100000101"
+      "1101110011000110000101000111011110011000101100111001101000011101101001100000100111000111010001"
+      "1100001001001110101011111011111001100011000110011011101000000101110111001110100100001000100111"
+      "001110011110101101111100111111101000101001";
+const char t204[]
+    = "YH/uSF92hUbExYEafyPbFY/vC7hrl1MLC1+WTqRDNTBxEw5dPvmJtaZDxioYHjanYGYYE0jxKhYdv97OAcldZMPv8M7oWj"
+      "iV6eu17jXyZCJGs5UJDyjuo0Z9l74fCrVftmQBXIBfcOWccOAonM4p7rFTDwfRn1CwtCiaUBQDwqiDuwXx40Ic6wxF13L"
+      "t3uc1G0brhXjP2h/f";
+const char t204Codewords[]
+    = "176 924 149 559 194 661 658 95 767 22 838 13 201 615 464 659 493 134 638 636 118 862 112 578 855 "
+      "46 137 129 484 252 32 279 141 460 306 428 644 111 352 766 543 392 134 757 391 276 609 151 245 517 "
+      "757 373 121 320 442 372 215 149 659 786 113 596 126 333 236 308 873 92 620 443 165 416 151 297 612 "
+      "207 273 92 809 477 132 310 91 143 47 762 722 148 240 578 518 271 193 62 498 12 681 178 365 894 19 "
+      "589 181 315 769 253 558 144 712 730 749 110 147 857 267 659 147 146 402 890 685 795 184 761 867 40 "
+      "610 117 773 645 469 750 184 597 310 283 183 176 539 286 548 532 200 149 444 515 491 148 233 787 "
+      "477 255 91 249 155 360 163 128 111 301 487 133 119 270 500 741 388 178 146 545 185 114 900 900 900 "
+      "900 340 335 911 819 182 886 352 490 174 736 65 911 333 918 512 459 598 639 376 585 837 903 458 160 "
+      "64 406 508 517 810 337 661 235 322 199 161 126 342 443 871 462 792 419 564 343 116 748 304 719 928 "
+      "845 859 918 649 70 407 10 776 763 663 782 752 636 410 641";
 
 QList<int> numbers(const char* text)
 {
@@ -95,7 +95,8 @@ int evaluate(const std::vector<int>& codewords, int x)
 // (count mod 5) codewords, or 5 when that is 0, are single bytes; under 924 there are none.
 QByteArray uncompact(int latch, const std::vector<int>& data)
 {
-    const std::size_t singles = latch == detail::kLatchByteSix ? 0 : (data.size() % 5 == 0 ? 5 : data.size() % 5);
+    const std::size_t singles
+        = latch == detail::kLatchByteSix ? 0 : (data.size() % 5 == 0 ? 5 : data.size() % 5);
     const std::size_t grouped = data.size() - std::min(singles, data.size());
     QByteArray out;
     for (std::size_t g = 0; g + 5 <= grouped; g += 5) {
@@ -121,8 +122,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("codewords");
         QTest::addColumn<QByteArray>("row0");
-        QTest::newRow("200 characters, latch 901") << QByteArray(t200) << QByteArray(t200Codewords) << QByteArray(t200Row0);
-        QTest::newRow("204 characters, latch 924") << QByteArray(t204) << QByteArray(t204Codewords) << QByteArray();
+        QTest::newRow("200 characters, latch 901")
+            << QByteArray(t200) << QByteArray(t200Codewords) << QByteArray(t200Row0);
+        QTest::newRow("204 characters, latch 924")
+            << QByteArray(t204) << QByteArray(t204Codewords) << QByteArray();
     }
     void referenceSymbols()
     {
@@ -146,11 +149,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<int>>("block");
-        QTest::newRow("first of three, six blocks") << 1024 << 0 << 3 << QList<int>{928, 111, 100, 417, 923, 1, 13};
-        QTest::newRow("last of three, five blocks") << 856 << 2 << 3 << QList<int>{928, 111, 102, 417, 923, 1, 13, 922};
-        QTest::newRow("middle of twelve") << 172 << 10 << 12 << QList<int>{928, 111, 110, 417, 923, 1, 112};
+        QTest::newRow("first of three, six blocks")
+            << 1024 << 0 << 3 << QList<int> { 928, 111, 100, 417, 923, 1, 13 };
+        QTest::newRow("last of three, five blocks")
+            << 856 << 2 << 3 << QList<int> { 928, 111, 102, 417, 923, 1, 13, 922 };
+        QTest::newRow("middle of twelve")
+            << 172 << 10 << 12 << QList<int> { 928, 111, 110, 417, 923, 1, 112 };
         // Six blocks leave no room for the terminator of a last segment.
-        QTest::newRow("last of two, six blocks") << 1024 << 1 << 2 << QList<int>{};
+        QTest::newRow("last of two, six blocks") << 1024 << 1 << 2 << QList<int> {};
     }
     void macroSegments()
     {
@@ -159,7 +165,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QList<int>, block);
         const QByteArray input = base64Text(length, unsigned(index + 7));
-        const Symbol symbol = encode(bytesOf(input), MacroSegment{index, count, 417});
+        const Symbol symbol = encode(bytesOf(input), MacroSegment { index, count, 417 });
         if (block.isEmpty()) {
             QCOMPARE(symbol.status, Status::NoRoomForErrorCorrection);
             return;
@@ -184,7 +190,7 @@ private Q_SLOTS:
         const Symbol symbol = encode(bytesOf("Hello world"));
         QCOMPARE(asList(symbol.codewords).mid(1, 11), numbers("901 121 291 257 858 232 119 111 114 108 100"));
 
-        const std::vector<int> levelZero{13, 901, 121, 291, 257, 858, 232, 119, 111, 114, 108, 100, 900};
+        const std::vector<int> levelZero { 13, 901, 121, 291, 257, 858, 232, 119, 111, 114, 108, 100, 900 };
         QCOMPARE(asList(detail::errorCorrectionCodewords(levelZero, 0)), numbers("821 305"));
     }
 
@@ -358,7 +364,8 @@ private Q_SLOTS:
         for (int index = 0; index < 3; ++index) {
             for (int cw = 0; cw < 929; ++cw) {
                 const std::uint32_t bits = detail::kSymbolCharacters[index][cw];
-                QVERIFY2(bits >> 16 == 1 && (bits & 1) == 0 && bits < (1u << 17), qPrintable(QString::number(cw)));
+                QVERIFY2(
+                    bits >> 16 == 1 && (bits & 1) == 0 && bits < (1u << 17), qPrintable(QString::number(cw)));
                 std::vector<int> widths;
                 for (int bit = 16; bit >= 0; --bit) {
                     const bool dark = (bits >> bit & 1) != 0;
@@ -382,7 +389,7 @@ private Q_SLOTS:
     void matchesZint_data()
     {
         QTest::addColumn<int>("length");
-        for (int length : {2, 5, 6, 7, 204, 1014, 1018})
+        for (int length : { 2, 5, 6, 7, 204, 1014, 1018 })
             QTest::addRow("%d bytes", length) << length;
     }
     void matchesZint()
@@ -398,7 +405,8 @@ private Q_SLOTS:
         z->option_1 = kErrorCorrectionLevel;
         z->option_2 = kDataColumns;
         z->input_mode = DATA_MODE;
-        const int result = ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(input.constData()), length);
+        const int result
+            = ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(input.constData()), length);
         const int rows = z->rows, width = z->width;
         // zint keeps module m of a row in bit m % 8 of byte m / 8.
         std::vector<QByteArray> zintRows;

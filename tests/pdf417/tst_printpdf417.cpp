@@ -17,7 +17,10 @@ namespace quillet::pdf417 {
 char* toString(const Rect& r)
 {
     return QTest::toString(QStringLiteral("Rect(left %1, top %2, width %3, height %4)")
-                               .arg(r.left).arg(r.top).arg(r.width).arg(r.height));
+                               .arg(r.left)
+                               .arg(r.top)
+                               .arg(r.width)
+                               .arg(r.height));
 }
 } // namespace quillet::pdf417
 
@@ -31,15 +34,16 @@ struct Recorder {
 
     static void fill(void* context, int left, int top, int width, int height)
     {
-        static_cast<Recorder*>(context)->rects.push_back(Rect{left, top, width, height});
+        static_cast<Recorder*>(context)->rects.push_back(Rect { left, top, width, height });
     }
-    Pdf417Surface surface() { return Pdf417Surface{this, &Recorder::fill}; }
+    Pdf417Surface surface() { return Pdf417Surface { this, &Recorder::fill }; }
 };
 
 int print(const QByteArray& data, Recorder& recorder, int x, int y)
 {
     const Pdf417Surface surface = recorder.surface();
-    return printPDF4172(reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), &surface, x, y);
+    return printPDF4172(
+        reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), &surface, x, y);
 }
 
 int darkRuns(const Symbol& symbol)
@@ -119,8 +123,8 @@ private Q_SLOTS:
         QCOMPARE(print(input, recorder, x, y), result);
         const int rows = result / -40;
         QCOMPARE(pageHeight(rows), height);
-        QCOMPARE(mapToPage(Rect{0, 0, kSourceWidthTwips, -result}, Placement{x, y}),
-                 (Rect{x, y, kTargetWidthTwips, -height}));
+        QCOMPARE(mapToPage(Rect { 0, 0, kSourceWidthTwips, -result }, Placement { x, y }),
+            (Rect { x, y, kTargetWidthTwips, -height }));
 
         // One rectangle per dark run, each as high as its row, rows touching.
         QCOMPARE(int(recorder.rects.size()), darkRuns(encode(bytesOf(input))));
@@ -145,8 +149,9 @@ private Q_SLOTS:
         // 8-module bar of the start pattern spans 63 off-screen twips (88 on the page), the final
         // 1-module bar of the stop pattern ends at 2591 (3626 on the page).
         for (auto& [top, rects] : byRow) {
-            std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
-            QCOMPARE(rects.front(), (Rect{x, top, 88, 68}));
+            std::sort(
+                rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+            QCOMPARE(rects.front(), (Rect { x, top, 88, 68 }));
             QCOMPARE(rects.back().left + rects.back().width, x + 3626);
             for (std::size_t i = 1; i < rects.size(); ++i)
                 QVERIFY(rects[i].left - (rects[i - 1].left + rects[i - 1].width) >= 11);
@@ -157,19 +162,20 @@ private Q_SLOTS:
     // modules of a row fill the same width however they are split.
     void mappingKeepsNeighboursTouching()
     {
-        const Placement placement{3500, -567};
+        const Placement placement { 3500, -567 };
         int covered = 0;
         for (int m = 0; m < kModulesPerRow; ++m) {
-            const Rect cell = mapToPage(Rect{m * kModuleTwips, 0, kModuleTwips, kRowTwips}, placement);
-            const Rect next = mapToPage(Rect{(m + 1) * kModuleTwips, 0, kModuleTwips, kRowTwips}, placement);
+            const Rect cell = mapToPage(Rect { m * kModuleTwips, 0, kModuleTwips, kRowTwips }, placement);
+            const Rect next
+                = mapToPage(Rect { (m + 1) * kModuleTwips, 0, kModuleTwips, kRowTwips }, placement);
             QCOMPARE(cell.left + cell.width, next.left);
             QVERIFY(cell.width == 11 || cell.width == 12);
             covered += cell.width;
         }
-        const Rect whole = mapToPage(Rect{0, 0, kModulesPerRow * kModuleTwips, kRowTwips}, placement);
+        const Rect whole = mapToPage(Rect { 0, 0, kModulesPerRow * kModuleTwips, kRowTwips }, placement);
         QCOMPARE(covered, whole.width);
         // Rows likewise: 40 twips become exactly 68.
-        const Rect row3 = mapToPage(Rect{0, -3 * kRowTwips, 8, kRowTwips}, placement);
+        const Rect row3 = mapToPage(Rect { 0, -3 * kRowTwips, 8, kRowTwips }, placement);
         QCOMPARE(row3.top, -567 - 3 * 68);
         QCOMPARE(row3.height, 68);
     }
@@ -199,7 +205,7 @@ private Q_SLOTS:
                 const double cx = x + (8 * m + 4) * 3639.0 / 2600.0;
                 const double cy = y - (40 * r + 20) * 1.7;
                 QVERIFY2(page.darkAt(cx, cy) == symbol.modules[r][m],
-                         qPrintable(QStringLiteral("row %1 module %2").arg(r).arg(m)));
+                    qPrintable(QStringLiteral("row %1 module %2").arg(r).arg(m)));
             }
         }
         const Decoded decoded = decode(page.image);

@@ -87,37 +87,40 @@ void TestBarcodeReadBack::aSymbolThatDoesNotReadBackStopsThePrint()
     // all, and nothing is written.
     const Declaration declaration = fullDeclaration();
     RecordingMessages drawingMessages;
-    const print::StatementDrawing drawing = print::drawStatement(declaration, testEnvironment(), drawingMessages, nullptr);
+    const print::StatementDrawing drawing
+        = print::drawStatement(declaration, testEnvironment(), drawingMessages, nullptr);
     QVERIFY(drawing.symbols.size() >= 8);
     // Drawn again, a statement's symbols carry other texts (the sealing is random), in the same
     // sections: the reader misreads the fourth it is given and every one after it, and the print
     // is refused naming the fourth.
     auto calls = std::make_shared<std::atomic<int>>(0);
-    const std::vector<std::pair<const char*, SymbolReader>> readers{
-        {"misreads one symbol",
-         [calls](const QImage& image) {
-             ReadSymbol read = scan::readDrawnSymbol(image);
-             if (calls->fetch_add(1) >= 3)
-                 read.text.chop(1);
-             return read;
-         }},
-        {"no reader", SymbolReader()},
+    const std::vector<std::pair<const char*, SymbolReader>> readers {
+        { "misreads one symbol",
+            [calls](const QImage& image) {
+                ReadSymbol read = scan::readDrawnSymbol(image);
+                if (calls->fetch_add(1) >= 3)
+                    read.text.chop(1);
+                return read;
+            } },
+        { "no reader", SymbolReader() },
     };
     for (const auto& [name, reader] : readers) {
         QTemporaryDir dir;
         RecordingMessages messages;
-        messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes}; // print with partly filled tables
+        messages.answers = { MessageAnswer::Yes, MessageAnswer::Yes }; // print with partly filled tables
         print::PrintRequest request;
         request.pdfPath = dir.filePath(u"out.pdf"_s);
         request.environment = testEnvironment();
         request.readSymbol = reader;
         const print::PrintResult result = print::runPrint(declaration, request, messages);
-        QVERIFY2(result.status == print::PrintResult::Status::Failed, qPrintable(messages.texts().join(u'\n')));
+        QVERIFY2(
+            result.status == print::PrintResult::Status::Failed, qPrintable(messages.texts().join(u'\n')));
         QVERIFY2(!QFile::exists(request.pdfPath), name);
         QVERIFY2(result.error.contains(u"Справка не напечатана"_s), qPrintable(result.error));
         if (reader) {
             const QString section = sectionFacts(drawing.symbols.at(3).section).number;
-            QVERIFY2(result.error.startsWith(u"Штрих-код раздела "_s + section + u' '), qPrintable(result.error));
+            QVERIFY2(
+                result.error.startsWith(u"Штрих-код раздела "_s + section + u' '), qPrintable(result.error));
         }
     }
 }

@@ -36,8 +36,8 @@ std::vector<DrawnItem> textsOf(const std::vector<DrawnItem>& items)
 
 int pageEnds(const std::vector<DrawnItem>& items)
 {
-    return int(std::count_if(items.begin(), items.end(),
-                             [](const DrawnItem& i) { return i.kind == DrawnItem::Kind::PageEnd; }));
+    return int(std::count_if(
+        items.begin(), items.end(), [](const DrawnItem& i) { return i.kind == DrawnItem::Kind::PageEnd; }));
 }
 
 } // namespace
@@ -76,8 +76,8 @@ void TestPageDrawing::fontIsMetricCompatible()
     // metric-compatible Liberation Serif (package fonts-liberation2).
     const QString family = resolvedFamily(kTimes);
     QVERIFY2(family == u"Liberation Serif"_s || family == u"Times New Roman"_s,
-             qPrintable(u"\"Times New Roman\" resolves to "_s + family
-                        + u", which is not metric-compatible: install fonts-liberation2"_s));
+        qPrintable(u"\"Times New Roman\" resolves to "_s + family
+            + u", which is not metric-compatible: install fonts-liberation2"_s));
     PageSurface surface;
     // A 12-point font has a 240-twip cell; ten "a" of Times New Roman take 10 x 0.4438 em.
     const Extent a = surface.measure(pointFont(12), u"aaaaaaaaaa"_s);
@@ -90,12 +90,14 @@ void TestPageDrawing::fontIsMetricCompatible()
 void TestPageDrawing::linesAreAsWideAsTheirWords_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("cyrillic") << u"Квартира, общая совместная собственность с супругой; г. Москва, ул. Тверская"_s;
+    QTest::newRow("cyrillic")
+        << u"Квартира, общая совместная собственность с супругой; г. Москва, ул. Тверская"_s;
     QTest::newRow("latin ligatures") << u"office affine fluffy Rifle fjord AVATAR Ta. Yo, WAVE 7.4"_s;
     QTest::newRow("values") << u"118 367 564 500,00 408-17-810-4-38000012345 12.04.2010 (-45,5)"_s;
     QTest::newRow("quotes and marks") << u"ООО «Рога и копыта» Ltd. \"Ёлка\" — №12 § 3 ½ й ё"_s;
     QTest::newRow("blanks") << u"  два  пробела   и три "_s;
-    QTest::newRow("long word") << u"Очень длинноеслововкотороммногобукввсеподрядбезединогопробеламеждуними конец"_s;
+    QTest::newRow("long word")
+        << u"Очень длинноеслововкотороммногобукввсеподрядбезединогопробеламеждуними конец"_s;
     QTest::newRow("tab") << u"с\tтабуляцией и\tещё"_s;
 }
 
@@ -108,7 +110,7 @@ void TestPageDrawing::linesAreAsWideAsTheirWords()
     device.setDotsPerMeterX(qRound(1440 / 0.0254));
     device.setDotsPerMeterY(qRound(1440 / 0.0254));
     PageSurface surface;
-    for (const FontSpec& font : {pointFont(9), pointFont(12, 700), pointFont(8, 0, u"Arial"_s)}) {
+    for (const FontSpec& font : { pointFont(9), pointFont(12, 700), pointFont(8, 0, u"Arial"_s) }) {
         const QFontMetricsF metrics(metricsFont(font), &device);
         const auto width = [&](const QString& s) { return int(std::lround(metrics.horizontalAdvance(s))); };
         QCOMPARE(surface.measure(font, text).width, width(text));
@@ -147,15 +149,16 @@ void TestPageDrawing::rightAlignedLineAndShrinking()
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     const int h = DrawTextBox(surface, kTimes, 12, u"Утверждена Указом"_s, 567, -567, 10764,
-                              {.alignment = Alignment::Right, .fitLines = 1});
+        { .alignment = Alignment::Right, .fitLines = 1 });
     QCOMPARE(h, -240);
     QCOMPARE(items.back().x2, 10764 - 20);
     QCOMPARE(items.back().y1, -567);
 
     // Made smaller point by point until it fits on one line in the box.
-    const QString heading = u"Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках и иных кредитных организациях Российской Федерации"_s;
+    const QString heading
+        = u"Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках и иных кредитных организациях Российской Федерации"_s;
     const int wrapped = DrawTextBox(surface, kTimes, 12, heading, 800, -1000, 0,
-                                    {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
+        { .alignment = Alignment::Centre, .weight = 700, .fitLines = 1 });
     const DrawnItem& drawn = items.back();
     QVERIFY(drawn.font.cellHeight < 240);
     QCOMPARE(wrapped, drawn.font.cellHeight);
@@ -168,7 +171,8 @@ void TestPageDrawing::multiLineText()
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     // An empty line between two lines leaves the height of the whole text (in the base font).
-    const int below = DrawMultiLineText(surface, kTimes, 12, u"первая;;третья"_s, 1600, -1000, 10804, Alignment::Left, 0, false);
+    const int below = DrawMultiLineText(
+        surface, kTimes, 12, u"первая;;третья"_s, 1600, -1000, 10804, Alignment::Left, 0, false);
     auto texts = textsOf(items);
     QCOMPARE(texts.size(), size_t(2));
     QCOMPARE(texts[0].y1, -1000);
@@ -178,7 +182,8 @@ void TestPageDrawing::multiLineText()
     // Two of three lines wider than 8460 twips: all three 4 points smaller.
     items.clear();
     const QString wide = QString(u"широкая строка "_s).repeated(12);
-    DrawMultiLineText(surface, kTimes, 12, wide + u";короткая;"_s + wide, 1600, -1000, 0, Alignment::Left, 0, false);
+    DrawMultiLineText(
+        surface, kTimes, 12, wide + u";короткая;"_s + wide, 1600, -1000, 0, Alignment::Left, 0, false);
     texts = textsOf(items);
     QVERIFY(!texts.empty());
     for (const DrawnItem& t : texts)
@@ -196,8 +201,9 @@ void TestPageDrawing::headerRowMovesShortCaptions()
 {
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    const int h = DrawTableRow(surface, 1000, -1000, {u"№;п/п"_s, u"Короткая"_s, u"Очень длинный заголовок столбца в три строки"_s, u"Тоже"_s},
-                               {400, 2000, 1200, 1500}, 1, 70, -10, true, kNoCentredColumns);
+    const int h = DrawTableRow(surface, 1000, -1000,
+        { u"№;п/п"_s, u"Короткая"_s, u"Очень длинный заголовок столбца в три строки"_s, u"Тоже"_s },
+        { 400, 2000, 1200, 1500 }, 1, 70, -10, true, kNoCentredColumns);
     QVERIFY(h <= -600); // the three-line caption sets the height
     // Cell 0 is never moved; "Короткая" (one line next to a taller cell 0 of two lines) moves
     // down by half the difference; "Тоже" after the three-line caption moves by half of 600 - 200.
@@ -219,17 +225,20 @@ void TestPageDrawing::valuesAreNeverSplit_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("lines"); // as printed, one text each
-    QTest::addColumn<bool>("smaller");      // drawn below the row's font size
+    QTest::addColumn<bool>("smaller"); // drawn below the row's font size
     const QString account = u"408-17-810-4-38000012345"_s;
-    QTest::newRow("account number, a point smaller") << account << 2100 << QStringList{account} << true;
+    QTest::newRow("account number, a point smaller") << account << 2100 << QStringList { account } << true;
     QTest::newRow("account number, broken after a hyphen")
-        << account << 1200 << QStringList{u"408-17-810-4-"_s, u"38000012345"_s} << false;
-    QTest::newRow("account number that fits") << account << 3000 << QStringList{account} << false;
-    QTest::newRow("twenty digits") << u"40817810438000012345"_s << 1500 << QStringList{u"40817810438000012345"_s} << true;
-    QTest::newRow("amount with group blanks") << u"118 367 564 500,00"_s << 1400 << QStringList{u"118 367 564 500,00"_s} << true;
-    QTest::newRow("date") << u"12.05.2004"_s << 700 << QStringList{u"12.05.2004"_s} << true;
-    QTest::newRow("area") << u"12345,67"_s << 500 << QStringList{u"12345,67"_s} << true;
-    QTest::newRow("words still wrap") << u"текущий, рубли"_s << 900 << QStringList{u"текущий,"_s, u"рубли"_s} << false;
+        << account << 1200 << QStringList { u"408-17-810-4-"_s, u"38000012345"_s } << false;
+    QTest::newRow("account number that fits") << account << 3000 << QStringList { account } << false;
+    QTest::newRow("twenty digits") << u"40817810438000012345"_s << 1500
+                                   << QStringList { u"40817810438000012345"_s } << true;
+    QTest::newRow("amount with group blanks")
+        << u"118 367 564 500,00"_s << 1400 << QStringList { u"118 367 564 500,00"_s } << true;
+    QTest::newRow("date") << u"12.05.2004"_s << 700 << QStringList { u"12.05.2004"_s } << true;
+    QTest::newRow("area") << u"12345,67"_s << 500 << QStringList { u"12345,67"_s } << true;
+    QTest::newRow("words still wrap")
+        << u"текущий, рубли"_s << 900 << QStringList { u"текущий,"_s, u"рубли"_s } << false;
 }
 
 void TestPageDrawing::valuesAreNeverSplit()
@@ -242,7 +251,8 @@ void TestPageDrawing::valuesAreNeverSplit()
     QFETCH(bool, smaller);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    const int h = DrawTableRow(surface, 1000, -1000, {u"1"_s, value}, {400, width}, 0, 70, -10, false, {1, -1, -1});
+    const int h = DrawTableRow(
+        surface, 1000, -1000, { u"1"_s, value }, { 400, width }, 0, 70, -10, false, { 1, -1, -1 });
     const std::vector<DrawnItem> texts = textsOf(items);
     QCOMPARE(int(texts.size()), 1 + lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -266,9 +276,10 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
     // whose second cell holds three lines goes to a new page, after the footer.
     QList<QStringList> rows;
     for (int i = 0; i < 80; ++i)
-        rows.append({QString::number(i + 1), u"строка"_s, u"x"_s});
-    rows.append({u"81"_s, u"один;два;три"_s, u"y"_s});
-    DrawTable(context, surface, -567, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 2000}, rows, {2, -1, -1});
+        rows.append({ QString::number(i + 1), u"строка"_s, u"x"_s });
+    rows.append({ u"81"_s, u"один;два;три"_s, u"y"_s });
+    DrawTable(context, surface, -567, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s }, { 400, 6804, 2000 }, rows,
+        { 2, -1, -1 });
 
     const DrawnItem* three = findText(items, u"один"_s);
     QVERIFY(three);
@@ -283,8 +294,8 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
         if (i.kind == DrawnItem::Kind::Text && i.text == u"3"_s && i.x1 > 8400)
             numberPages.append(i.page);
     }
-    QCOMPARE(captionPages, (QList<int>{0, 1}));
-    QCOMPARE(numberPages, (QList<int>{0, 1}));
+    QCOMPARE(captionPages, (QList<int> { 0, 1 }));
+    QCOMPARE(numberPages, (QList<int> { 0, 1 }));
     QVERIFY(findText(items, u"Вид"_s) != nullptr);
     for (const DrawnItem& i : items)
         if (i.kind == DrawnItem::Kind::Text && i.text == u"Вид"_s && i.page == 1)
@@ -310,8 +321,8 @@ void TestPageDrawing::tableMovesARowThatWouldReachTheFooter()
     PageSurface surface(nullptr, &items);
     // A table that starts low: its one tall row fits the estimate but would run into the footer.
     const QString tall = QString(u"очень длинный текст в ячейке "_s).repeated(20);
-    const int below = DrawTable(context, surface, -14000, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 2000},
-                                {{u"1"_s, u"Вид"_s, tall}}, {2, -1, -1});
+    const int below = DrawTable(context, surface, -14000, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s },
+        { 400, 6804, 2000 }, { { u"1"_s, u"Вид"_s, tall } }, { 2, -1, -1 });
     QCOMPARE(pageEnds(items), 1);
     // The first page got its footer; the row went whole to the next page.
     const DrawnItem* footer = findText(items, u"1.06 E"_s);
@@ -332,14 +343,14 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage_data()
     QStringList items;
     for (int i = 1; i <= 120; ++i)
         items.append(u"вид дохода %1"_s.arg(i));
-    QTest::newRow("many lines") << QStringList{u"7"_s, items.join(u';'), u"1,00"_s};
+    QTest::newRow("many lines") << QStringList { u"7"_s, items.join(u';'), u"1,00"_s };
     // Several pages of lines: each page is searched for the most lines it holds from a new start.
     QStringList more = items;
     for (int i = 121; i <= 400; ++i)
         more.append(u"вид дохода %1"_s.arg(i));
-    QTest::newRow("lines for several pages") << QStringList{u"7"_s, more.join(u';'), u"1,00"_s};
+    QTest::newRow("lines for several pages") << QStringList { u"7"_s, more.join(u';'), u"1,00"_s };
     // One text wrapped in a narrow column: no line break of its own to split at.
-    QTest::newRow("one long text") << QStringList{u"1"_s, u"Заем"_s, items.join(u' ')};
+    QTest::newRow("one long text") << QStringList { u"1"_s, u"Заем"_s, items.join(u' ') };
 }
 
 void TestPageDrawing::tableContinuesARowTallerThanAPage()
@@ -350,8 +361,8 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage()
     PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    DrawTable(context, surface, -567, 1600, {u"№;п/п"_s, u"Вид"_s, u"Сумма"_s}, {400, 6804, 1200}, {row},
-              {2, -1, -1});
+    DrawTable(context, surface, -567, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s }, { 400, 6804, 1200 },
+        { row }, { 2, -1, -1 });
 
     QVERIFY(pageEnds(items) >= 1);
     // What each column shows, page after page.
@@ -360,7 +371,7 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage()
         if (i.kind != DrawnItem::Kind::Text || i.y1 <= kFooterTop)
             continue;
         QVERIFY2(i.y2 >= kFooterTop, qPrintable(u"into the footer: "_s + i.text));
-        const bool header = QStringList{u"Вид"_s, u"Сумма"_s, u"2"_s, u"3"_s}.contains(i.text);
+        const bool header = QStringList { u"Вид"_s, u"Сумма"_s, u"2"_s, u"3"_s }.contains(i.text);
         if (i.x1 >= 2000 && !header)
             columns[i.x1 < 8804 ? 0 : 1] += i.text + u' ';
     }
@@ -380,7 +391,7 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage()
             lowest[size_t(i.page)] = qMin(lowest[size_t(i.page)], i.y2);
     for (int page = 0; page < pages; ++page)
         QVERIFY2(lowest[size_t(page)] - surface.currentFont().cellHeight < kContentBottom,
-                 qPrintable(u"room left for another line on page %1"_s.arg(page + 1)));
+            qPrintable(u"room left for another line on page %1"_s.arg(page + 1)));
     int footers = 0;
     for (const DrawnItem& i : items)
         footers += (i.kind == DrawnItem::Kind::Text && i.text == u"1.06 E"_s) ? 1 : 0;
@@ -405,7 +416,8 @@ void TestPageDrawing::footer()
     declaration.title.aboutRelative = false;
     declaration.title.surname = surname;
     RecordingMessages messages;
-    PrintContext context(declaration, {testSystem(), QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37))}, messages);
+    PrintContext context(
+        declaration, { testSystem(), QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37)) }, messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     DrawPageFooter(context, surface);
@@ -443,7 +455,8 @@ void TestPageDrawing::splitToWidth()
 {
     PageSurface surface;
     QCOMPARE(SplitToWidth(surface, u"Короткое место работы"_s, 8500), u"Короткое место работы"_s);
-    const QString longText = u"Федеральная налоговая служба Российской Федерации, главный специалист-эксперт отдела кадров и государственной службы"_s;
+    const QString longText
+        = u"Федеральная налоговая служба Российской Федерации, главный специалист-эксперт отдела кадров и государственной службы"_s;
     QString split = SplitToWidth(surface, longText, 8500);
     QCOMPARE(split.count(u';'), 1);
     QVERIFY(surface.measure(split.section(u';', 0, 0)).width <= 8500);
@@ -457,7 +470,8 @@ void TestPageDrawing::splitAt70_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    const QString address = u"Московская область, г. Подольск, ул. Кирова, д. 12, кв. 45, подъезд 3, этаж 5"_s;
+    const QString address
+        = u"Московская область, г. Подольск, ул. Кирова, д. 12, кв. 45, подъезд 3, этаж 5"_s;
     QTest::newRow("short") << u"Москва, ул. Ленина, 1"_s << u"Москва, ул. Ленина, 1"_s << QString();
     QTest::newRow("70 characters") << QString(70, u'а') << QString(70, u'а') << QString();
     const qsizetype cut = qMax(address.left(70).lastIndexOf(u' '), address.left(70).lastIndexOf(u','));
@@ -520,7 +534,7 @@ void TestPageDrawing::smallHelpers()
     QCOMPARE(CountCellLines(u"a;b;;"_s), 4);
     QCOMPARE(Semicolons(0), QString());
     QCOMPARE(Semicolons(3), u";;;"_s);
-    QCOMPARE(splitCellLines(u"a;;b;"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
+    QCOMPARE(splitCellLines(u"a;;b;"_s), (QStringList { u"a"_s, QString(), u"b"_s }));
     QCOMPARE(roundHalfEven(-1314.4), -1314);
     QCOMPARE(roundHalfEven(0.53 * -2480), -1314);
     QCOMPARE(roundHalfEven(2.5), 2);
@@ -598,7 +612,8 @@ void TestPageDrawing::barcodeGeometry()
         QCOMPARE(symbol.segment, int(i));
         QCOMPARE(symbol.segments, int(symbols.size()));
         QVERIFY(symbol.text.size() <= 1024);
-        const pack::Base64Result bytes = pack::base64Decode(std::string_view(symbol.text.constData(), size_t(symbol.text.size())));
+        const pack::Base64Result bytes
+            = pack::base64Decode(std::string_view(symbol.text.constData(), size_t(symbol.text.size())));
         QVERIFY(!bytes.bad);
         QCOMPARE(bytes.bytes.size() % pack::kBlockSize, size_t(0));
         QVERIFY(bytes.bytes.size() <= (i + 1 == symbols.size() ? 5 : 6) * pack::kBlockSize);
@@ -634,7 +649,7 @@ void TestPageDrawing::barcodeGeometry()
     QCOMPARE(context.missingBarcodes.size(), 1);
     QCOMPARE(context.missingBarcodes.first().section, Section::RealEstate);
     QVERIFY2(context.missingBarcodes.first().reason.contains(u"длиннее, чем читает отдел кадров"_s),
-             qPrintable(context.missingBarcodes.first().reason));
+        qPrintable(context.missingBarcodes.first().reason));
 }
 
 QTEST_MAIN(TestPageDrawing)

@@ -48,30 +48,38 @@ Declaration wrappedNames()
 {
     Declaration d = fullDeclaration();
     setFormCode(d.title, 5);
-    d.realEstate = RealEstateSection{};
+    d.realEstate = RealEstateSection {};
     for (int i = 1; i <= 3; ++i)
         d.realEstate.addObject(RealEstateKind::Land,
-                               {u"Земельный участок для ведения личного подсобного хозяйства и садоводства № %1"_s.arg(i),
-                                u"индивидуальная"_s, u"Тверская область, Калининский район, д. Бурашево"_s,
-                                QString::number(1200 + i)});
-    d.realEstate.addObject(RealEstateKind::Flat, {u"Квартира"_s, u"общая совместная с супругой Ивановой Марией Петровной"_s,
-                                                  u"г. Тверь, ул. Советская, д. 1, кв. 2"_s, u"54,3"_s});
-    d.realEstate.addObject(RealEstateKind::Flat, {u"Квартира"_s, u"индивидуальная"_s, u"г. Тверь"_s, u"40"_s});
-    d.vehicles = VehicleSection{};
+            { u"Земельный участок для ведения личного подсобного хозяйства и садоводства № %1"_s.arg(i),
+                u"индивидуальная"_s, u"Тверская область, Калининский район, д. Бурашево"_s,
+                QString::number(1200 + i) });
+    d.realEstate.addObject(RealEstateKind::Flat,
+        { u"Квартира"_s, u"общая совместная с супругой Ивановой Марией Петровной"_s,
+            u"г. Тверь, ул. Советская, д. 1, кв. 2"_s, u"54,3"_s });
+    d.realEstate.addObject(
+        RealEstateKind::Flat, { u"Квартира"_s, u"индивидуальная"_s, u"г. Тверь"_s, u"40"_s });
+    d.vehicles = VehicleSection {};
     for (int i = 1; i <= 2; ++i)
-        d.vehicles.addObject(VehicleKind::Car, {u"Автомобиль легковой Volkswagen Passat Variant 2.0 TDI Highline %1"_s.arg(i),
-                                                u"индивидуальная"_s, u"МРЭО ГИБДД УМВД России по Тверской области"_s});
+        d.vehicles.addObject(VehicleKind::Car,
+            { u"Автомобиль легковой Volkswagen Passat Variant 2.0 TDI Highline %1"_s.arg(i),
+                u"индивидуальная"_s, u"МРЭО ГИБДД УМВД России по Тверской области"_s });
     return d;
 }
 
 QString kindName(DrawnItem::Kind kind)
 {
     switch (kind) {
-    case DrawnItem::Kind::Text: return u"text"_s;
-    case DrawnItem::Kind::Line: return u"line"_s;
-    case DrawnItem::Kind::Rect: return u"cell"_s;
-    case DrawnItem::Kind::Fill: return u"fill"_s;
-    case DrawnItem::Kind::PageEnd: return u"page end"_s;
+    case DrawnItem::Kind::Text:
+        return u"text"_s;
+    case DrawnItem::Kind::Line:
+        return u"line"_s;
+    case DrawnItem::Kind::Rect:
+        return u"cell"_s;
+    case DrawnItem::Kind::Fill:
+        return u"fill"_s;
+    case DrawnItem::Kind::PageEnd:
+        return u"page end"_s;
     }
     return {};
 }
@@ -87,7 +95,8 @@ QString record(const Declaration& declaration)
         for (const DrawnSymbol& s : printed.symbols) {
             if (s.page != page)
                 continue;
-            const QByteArray line = writeSectionLine(s.section, declaration, testEnvironment().system).toUtf8();
+            const QByteArray line
+                = writeSectionLine(s.section, declaration, testEnvironment().system).toUtf8();
             out += u"%1 symbol %2 %3 %4 %5 section %6 part %7/%8 chars %9 line %10\n"_s.arg(s.page + 1)
                        .arg(s.left)
                        .arg(s.top)
@@ -97,7 +106,8 @@ QString record(const Declaration& declaration)
                        .arg(s.segment + 1)
                        .arg(s.segments)
                        .arg(s.text.size())
-                       .arg(QString::fromLatin1(QCryptographicHash::hash(line, QCryptographicHash::Sha1).toHex().left(16)));
+                       .arg(QString::fromLatin1(
+                           QCryptographicHash::hash(line, QCryptographicHash::Sha1).toHex().left(16)));
         }
     };
     for (const DrawnItem& item : printed.items) {
@@ -108,7 +118,12 @@ QString record(const Declaration& declaration)
             out += u"%1 page end\n"_s.arg(item.page + 1);
             continue;
         }
-        out += u"%1 %2 %3 %4 %5 %6"_s.arg(item.page + 1).arg(kindName(item.kind)).arg(item.x1).arg(item.y1).arg(item.x2).arg(item.y2);
+        out += u"%1 %2 %3 %4 %5 %6"_s.arg(item.page + 1)
+                   .arg(kindName(item.kind))
+                   .arg(item.x1)
+                   .arg(item.y1)
+                   .arg(item.x2)
+                   .arg(item.y2);
         if (item.kind == DrawnItem::Kind::Text)
             out += u' ' + item.text;
         out += u'\n';
@@ -167,7 +182,7 @@ void TestPrintGolden::drawsAsRecorded()
     const QString actual = record(declaration);
     if (const QString pdfDir = qEnvironmentVariable("QUILLET_GOLDEN_PDF"); !pdfDir.isEmpty()) {
         RecordingMessages messages;
-        messages.answers = {MessageAnswer::Yes}; // print also with partly filled tables
+        messages.answers = { MessageAnswer::Yes }; // print also with partly filled tables
         PrintRequest request;
         request.pdfPath = QDir(pdfDir).filePath(name + u".pdf"_s);
         request.environment = testEnvironment();
@@ -182,15 +197,16 @@ void TestPrintGolden::drawsAsRecorded()
         return;
     }
     QVERIFY2(file.open(QIODevice::ReadOnly),
-             qPrintable(u"no recording %1; write it with QUILLET_UPDATE_GOLDEN=1"_s.arg(file.fileName())));
+        qPrintable(u"no recording %1; write it with QUILLET_UPDATE_GOLDEN=1"_s.arg(file.fileName())));
     const QString expected = QString::fromUtf8(file.readAll());
     if (expected != actual) {
         // Left beside the test for a whole diff.
         QFile out(u"%1.actual.txt"_s.arg(name));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(actual.toUtf8());
-        QFAIL(qPrintable(u"%1 draws differently from its recording (whole drawing in %2):\n"_s.arg(name, QDir().absoluteFilePath(out.fileName()))
-                         + firstDifference(expected, actual)));
+        QFAIL(qPrintable(u"%1 draws differently from its recording (whole drawing in %2):\n"_s.arg(
+                             name, QDir().absoluteFilePath(out.fileName()))
+            + firstDifference(expected, actual)));
     }
 }
 

@@ -33,11 +33,12 @@ Declaration large()
 {
     Declaration d = complete();
     for (int i = 0; i < 100; ++i)
-        d.income.otherIncomes.append({u"Доход номер "_s + QString::number(i), QString::number(1000 + i)});
+        d.income.otherIncomes.append({ u"Доход номер "_s + QString::number(i), QString::number(1000 + i) });
     for (TableSection& table : d.tables) {
         table.rows.clear();
         for (int i = 0; i < 100; ++i)
-            table.rows.append(TableRow{{u"Строка "_s + QString::number(i), u"вторая графа"_s, u"1000"_s, u"5"_s, u"5000"_s}});
+            table.rows.append(TableRow {
+                { u"Строка "_s + QString::number(i), u"вторая графа"_s, u"1000"_s, u"5"_s, u"5000"_s } });
     }
     return d;
 }
@@ -45,9 +46,10 @@ Declaration large()
 Declaration withFlats(int count)
 {
     Declaration d = complete();
-    d.realEstate = RealEstateSection{};
+    d.realEstate = RealEstateSection {};
     for (int i = 0; i < count; ++i)
-        d.realEstate.addObject(3, {u"Квартира "_s + QString::number(i), u"индивидуальная"_s, u"г. Тверь"_s, u"40"_s});
+        d.realEstate.addObject(
+            3, { u"Квартира "_s + QString::number(i), u"индивидуальная"_s, u"г. Тверь"_s, u"40"_s });
     return d;
 }
 
@@ -167,8 +169,8 @@ void TestStatementLayout::breakThresholds_data()
     QTest::addColumn<int>("section");
     QTest::addColumn<int>("threshold");
     QTest::newRow("1") << int(Section::Income) << -16000;
-    for (Section section : {Section::RealEstate, Section::Vehicles, Section::Accounts, Section::Participation,
-                            Section::Securities, Section::RealEstateInUse})
+    for (Section section : { Section::RealEstate, Section::Vehicles, Section::Accounts,
+             Section::Participation, Section::Securities, Section::RealEstateInUse })
         QTest::addRow("%s", qPrintable(sectionFacts(section).number)) << int(section) << -15500;
     // The last section also carries the closing block; it moves to a new page sooner.
     QTest::newRow("5.2") << int(Section::Obligations) << -12000;
@@ -183,7 +185,7 @@ void TestStatementLayout::breakThresholds()
 
 void TestStatementLayout::largeGroupPrintsInNinePoints()
 {
-    for (int count : {20, 21}) {
+    for (int count : { 20, 21 }) {
         const PrintedStatement printed = printStatement(withFlats(count));
         const DrawnItem* cell = nullptr;
         for (const DrawnItem& item : printed.items)
@@ -210,14 +212,15 @@ void TestStatementLayout::objectsStayOnTheirLine()
     // object's pieces still start on the line of its name.
     QFETCH(int, objects);
     Declaration d = complete();
-    d.realEstate = RealEstateSection{};
+    d.realEstate = RealEstateSection {};
     for (int i = 1; i <= objects; ++i)
         d.realEstate.addObject(RealEstateKind::Land,
-                               {(i % 2 ? u"Земельный участок для ведения личного подсобного хозяйства № %1"_s
-                                       : u"Земельный участок для ведения личного подсобного хозяйства, садоводства и огородничества № %1"_s)
-                                    .arg(i),
-                                i % 3 ? u"собственность-%1"_s.arg(i) : u"общая совместная с супругой Ивановой М. П. %1"_s.arg(i),
-                                u"Тверская область, Калининский район, деревня %1"_s.arg(i), QString::number(1200 + i)});
+            { (i % 2 ? u"Земельный участок для ведения личного подсобного хозяйства № %1"_s
+                     : u"Земельный участок для ведения личного подсобного хозяйства, садоводства и огородничества № %1"_s)
+                    .arg(i),
+                i % 3 ? u"собственность-%1"_s.arg(i)
+                      : u"общая совместная с супругой Ивановой М. П. %1"_s.arg(i),
+                u"Тверская область, Калининский район, деревня %1"_s.arg(i), QString::number(1200 + i) });
     const PrintedStatement printed = printStatement(d);
     for (int i = 1; i <= objects; ++i) {
         const DrawnItem* name = nullptr;
@@ -263,7 +266,7 @@ void TestStatementLayout::sectionTooLongForOneSymbolTakesSeveral()
         QString words;
         for (int w = 0; w < 6; ++w)
             words += QString::number(random.generate(), 36) + u' ';
-        d.table(TableKind::Obligations).rows.append(TableRow{{words, words, words, u"100"_s, words}});
+        d.table(TableKind::Obligations).rows.append(TableRow { { words, words, words, u"100"_s, words } });
     }
     const PrintedStatement printed = printStatement(d);
     QVERIFY(printed.missingBarcodes.isEmpty());
@@ -286,7 +289,8 @@ void TestStatementLayout::everySymbolIsLabelled()
     QVERIFY(printed.symbols.size() > 8);
     const auto textAt = [&](const QString& text, int page, int top) -> const DrawnItem* {
         for (const DrawnItem& item : printed.items)
-            if (item.kind == DrawnItem::Kind::Text && item.text == text && item.page == page && item.y1 == top)
+            if (item.kind == DrawnItem::Kind::Text && item.text == text && item.page == page
+                && item.y1 == top)
                 return &item;
         return nullptr;
     };
@@ -307,7 +311,8 @@ void TestStatementLayout::everySymbolIsLabelled()
 void TestStatementLayout::participationThatCannotBeComputedStopsTheRun()
 {
     Declaration d = complete();
-    d.table(TableKind::Participation).rows = {TableRow{{u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s}}};
+    d.table(TableKind::Participation).rows
+        = { TableRow { { u"ОАО \"Ромашка\""_s, u"г. Москва"_s, u"4000"_s, u"10*сто"_s, u"покупка"_s } } };
     // Found before anything is drawn, and returned.
     const PrintedStatement drawn = printStatement(d);
     QVERIFY(drawn.error.startsWith(u"Раздел 4.1, строка 1: значение \"сто\""_s));
@@ -358,7 +363,7 @@ void TestStatementLayout::withoutAPrinterTheStatementGoesToAPdf()
 
 void TestStatementLayout::aPrinterGetsTheFinishedStatement_data()
 {
-    QTest::addColumn<QString>("named");   // the printer named in the request
+    QTest::addColumn<QString>("named"); // the printer named in the request
     QTest::addColumn<QString>("refusal"); // what the printer answers, "" when it takes the job
     QTest::newRow("the default printer") << QString() << QString();
     QTest::newRow("a printer chosen") << u"Kitchen"_s << QString();

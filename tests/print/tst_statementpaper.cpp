@@ -24,8 +24,9 @@ constexpr int kPrintableHeight = 16117;
 
 QString itemText(const DrawnItem& item)
 {
-    static const char* const kinds[] = {"text", "line", "rectangle", "fill", "page end"};
-    return u"%1 \"%2\" on page %3 at (%4, %5)-(%6, %7)"_s.arg(QLatin1StringView(kinds[int(item.kind)]), item.text)
+    static const char* const kinds[] = { "text", "line", "rectangle", "fill", "page end" };
+    return u"%1 \"%2\" on page %3 at (%4, %5)-(%6, %7)"_s
+        .arg(QLatin1StringView(kinds[int(item.kind)]), item.text)
         .arg(item.page + 1)
         .arg(item.x1)
         .arg(item.y1)
@@ -67,10 +68,10 @@ void TestStatementPaper::everyPageHolds_data()
         setFormCode(d.title, code);
         QTest::addRow("form code %d", code) << d << true;
     }
-    for (int code : {5, 10})
+    for (int code : { 5, 10 })
         QTest::addRow("large declaration, form code %d", code) << largeDeclaration(code) << false;
     // Every free text as long as the window lets it be typed.
-    for (int code : {2, 7}) {
+    for (int code : { 2, 7 }) {
         Declaration d = fullDeclaration();
         setFormCode(d.title, code);
         TitlePage& t = d.title;
@@ -84,11 +85,14 @@ void TestStatementPaper::everyPageHolds_data()
                       u"защиты прав потребителей и благополучия человека"_s;
         t.address = u"Краснопресненская набережная, дом 12, корпус 3, строение 1, квартира 456, "
                     u"подъезд 7, этаж 12"_s;
-        d.income.otherIncomes.append({QString(u"Доход от продажи имущества, находившегося в собственности более трех лет, "
-                                              u"включая земельный участок и жилой дом "_s).repeated(3),
-                                      u"1500000"_s});
-        d.table(TableKind::Obligations).rows.first().cells[1] =
-            QString(u"Открытое акционерное общество Сбербанк России, г. Москва, ул. Вавилова, д. 19 "_s).repeated(4);
+        d.income.otherIncomes.append(
+            { QString(u"Доход от продажи имущества, находившегося в собственности более трех лет, "
+                      u"включая земельный участок и жилой дом "_s)
+                    .repeated(3),
+                u"1500000"_s });
+        d.table(TableKind::Obligations).rows.first().cells[1]
+            = QString(u"Открытое акционерное общество Сбербанк России, г. Москва, ул. Вавилова, д. 19 "_s)
+                  .repeated(4);
         QTest::addRow("long texts, form code %d", code) << d << true;
     }
     // A cell whose one text, wrapped in its narrow column, is taller than a whole page.
@@ -120,7 +124,7 @@ void TestStatementPaper::everyPageHolds()
         const int left = qMin(item.x1, item.x2), right = qMax(item.x1, item.x2);
         const int top = qMax(item.y1, item.y2), bottom = qMin(item.y1, item.y2);
         QVERIFY2(left >= 0 && right <= kPrintableWidth && top <= 0 && bottom >= -kPrintableHeight,
-                 qPrintable(u"outside the printable area: "_s + itemText(item)));
+            qPrintable(u"outside the printable area: "_s + itemText(item)));
         if (item.kind == DrawnItem::Kind::Text)
             textsByPage[item.page].push_back(&item);
     }
@@ -129,7 +133,8 @@ void TestStatementPaper::everyPageHolds()
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j)
                 QVERIFY2(!overlap(*texts[i], *texts[j]),
-                         qPrintable(u"text over text: "_s + itemText(*texts[i]) + u" and "_s + itemText(*texts[j])));
+                    qPrintable(
+                        u"text over text: "_s + itemText(*texts[i]) + u" and "_s + itemText(*texts[j])));
     }
 
     // Every page ends with its footer: the version, the name and the stamp.
@@ -139,7 +144,7 @@ void TestStatementPaper::everyPageHolds()
             if (t->y1 <= -15750)
                 footer.append(t->text);
         QVERIFY2(footer.contains(u"1.06 E"_s) && footer.contains(u"30.04.2010 10:20:30"_s),
-                 qPrintable(u"page %1 has no footer"_s.arg(page + 1)));
+            qPrintable(u"page %1 has no footer"_s.arg(page + 1)));
     }
 
     // Every typed value is on paper. The footers are left out: a value continued on the next page
@@ -152,7 +157,8 @@ void TestStatementPaper::everyPageHolds()
         if (item.kind == DrawnItem::Kind::Rect && item.page > 0 && item.y1 == kPageTop)
             captionBottom[item.page] = item.y2;
     for (const DrawnItem& item : printed.items)
-        if (item.kind == DrawnItem::Kind::Rect && captionBottom.count(item.page) && item.y1 == captionBottom[item.page])
+        if (item.kind == DrawnItem::Kind::Rect && captionBottom.count(item.page)
+            && item.y1 == captionBottom[item.page])
             headBottom[item.page] = item.y2;
     QSet<QString> onPage[2]; // text and x of the page before and of this one
     int lastPage = -1;
@@ -161,7 +167,7 @@ void TestStatementPaper::everyPageHolds()
         if (item.kind != DrawnItem::Kind::Text || item.y1 <= -15750)
             continue;
         if (item.page != lastPage) {
-            onPage[0] = item.page == lastPage + 1 ? onPage[1] : QSet<QString>{};
+            onPage[0] = item.page == lastPage + 1 ? onPage[1] : QSet<QString> {};
             onPage[1].clear();
             lastPage = item.page;
         }

@@ -24,9 +24,10 @@ int main(int argc, char** argv)
         form.Edit1->setText(QString::fromLatin1(text));
         form.Edit1Enter();
     };
-    for (int section : {0, 3, 1, 4, 7})
+    for (int section : { 0, 3, 1, 4, 7 })
         scanText(testing::sealLine(lines[section]));
-    scanText(testing::sealLine(testing::sectionLines(testing::declarantNamed(QStringLiteral("Петров"), 3))[2]));
+    scanText(
+        testing::sealLine(testing::sectionLines(testing::declarantNamed(QStringLiteral("Петров"), 3))[2]));
     form.Edit1->setText(QStringLiteral("AAAAIHzbyH9jd1EpgZ3J8bm0nxZ"));
     return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -39,8 +39,8 @@ QString longAccountsLine(const QString& surname = QString())
         QString number;
         for (int d = 0; d < 20; ++d)
             number += QChar(u'0' + char16_t(random() % 10));
-        accounts.rows.append(TableRow{{u"ОАО Банк "_s + QString::number(random() % 100000), number, u"01.02.2003"_s,
-                                        u"текущий, рубль"_s, QString::number(random() % 1000000)}});
+        accounts.rows.append(TableRow { { u"ОАО Банк "_s + QString::number(random() % 100000), number,
+            u"01.02.2003"_s, u"текущий, рубль"_s, QString::number(random() % 1000000) } });
     }
     return writeSectionLine(Section::Accounts, declaration, currentSystemInfo());
 }
@@ -48,7 +48,7 @@ QString longAccountsLine(const QString& surname = QString())
 // A PNG file that promises a grey page of `width` × `height` points and holds one row of them.
 QByteArray bigEndian(quint32 v)
 {
-    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    const char bytes[] = { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
     return QByteArray(bytes, 4);
 }
 
@@ -64,8 +64,9 @@ QByteArray pngHeaderOnly(quint32 width, quint32 height)
         return bigEndian(quint32(typed.size() - 4)) + typed + bigEndian(~crc);
     };
     return QByteArray::fromHex("89504e470d0a1a0a")
-         + chunk("IHDR" + bigEndian(width) + bigEndian(height) + QByteArray::fromHex("0800000000"))
-         + chunk("IDAT" + qCompress(QByteArray(1, '\0') + QByteArray(qsizetype(width), '\xff')).mid(4)) + chunk("IEND");
+        + chunk("IHDR" + bigEndian(width) + bigEndian(height) + QByteArray::fromHex("0800000000"))
+        + chunk("IDAT" + qCompress(QByteArray(1, '\0') + QByteArray(qsizetype(width), '\xff')).mid(4))
+        + chunk("IEND");
 }
 
 } // namespace
@@ -101,16 +102,16 @@ private Q_SLOTS:
 
 void TestScan::sectionInSeveralSymbols_data()
 {
-    QTest::addColumn<QList<int>>("order");   // pieces in the order they are scanned
-    QTest::addColumn<bool>("macro");         // with Macro PDF417 segment numbers, as read from images
+    QTest::addColumn<QList<int>>("order"); // pieces in the order they are scanned
+    QTest::addColumn<bool>("macro"); // with Macro PDF417 segment numbers, as read from images
     QTest::addColumn<bool>("complete");
 
-    QTest::newRow("in order") << QList<int>{0, 1, 2} << false << true;
-    QTest::newRow("last piece first") << QList<int>{2, 0, 1} << false << true;
-    QTest::newRow("reversed") << QList<int>{2, 1, 0} << false << true;
-    QTest::newRow("segment numbers, shuffled") << QList<int>{1, 2, 0} << true << true;
-    QTest::newRow("a piece missing") << QList<int>{0, 2} << false << false;
-    QTest::newRow("segment numbers, a piece missing") << QList<int>{2, 0} << true << false;
+    QTest::newRow("in order") << QList<int> { 0, 1, 2 } << false << true;
+    QTest::newRow("last piece first") << QList<int> { 2, 0, 1 } << false << true;
+    QTest::newRow("reversed") << QList<int> { 2, 1, 0 } << false << true;
+    QTest::newRow("segment numbers, shuffled") << QList<int> { 1, 2, 0 } << true << true;
+    QTest::newRow("a piece missing") << QList<int> { 0, 2 } << false << false;
+    QTest::newRow("segment numbers, a piece missing") << QList<int> { 2, 0 } << true << false;
 }
 
 void TestScan::sectionInSeveralSymbols()
@@ -123,14 +124,14 @@ void TestScan::sectionInSeveralSymbols()
     const QList<QByteArray> pieces = sealLineInPieces(line, 3);
     QCOMPARE(pieces.size(), 3);
     for (const QByteArray& piece : pieces) {
-        QVERIFY(piece.size() <= 1024);                                     // at most six blocks
+        QVERIFY(piece.size() <= 1024); // at most six blocks
         QCOMPARE(unsealLine(piece, developmentKey()).error().fault,
             SymbolFault::NotOurs); // no piece is a line alone
     }
 
     StatementCollector collector(developmentKey(), StatementCollector::Declarants::One);
     for (qsizetype i = 0; i < order.size(); ++i) {
-        const SequenceInfo sequence = macro ? SequenceInfo{order[i], 3, "17"} : SequenceInfo{};
+        const SequenceInfo sequence = macro ? SequenceInfo { order[i], 3, "17" } : SequenceInfo {};
         const ScanOutcome outcome = collector.add(pieces[order[i]], sequence);
         const bool last = complete && i == order.size() - 1;
         QCOMPARE(outcome.verdict, last ? ScanVerdict::Taken : ScanVerdict::Partial);
@@ -203,7 +204,8 @@ void TestScan::sequencesSharingAFileIdNeverMix()
     for (const QString& piece : order.split(u' ')) {
         const int index = piece.mid(1).toInt();
         const QList<QByteArray>& pieces = piece[0] == u'a' ? a : b;
-        const ScanOutcome outcome = collector.add(pieces[index], SequenceInfo{index, int(pieces.size()), "17"});
+        const ScanOutcome outcome
+            = collector.add(pieces[index], SequenceInfo { index, int(pieces.size()), "17" });
         QVERIFY2(outcome.accepted(), qPrintable(piece));
     }
     QCOMPARE(collector.statements().size(), size_t(2));
@@ -212,14 +214,14 @@ void TestScan::sequencesSharingAFileIdNeverMix()
     for (const CollectedStatement& statement : collector.statements())
         lines.append(statement.lines[size_t(Section::Accounts)]);
     lines.sort();
-    QStringList expected{ivanov, petrov};
+    QStringList expected { ivanov, petrov };
     expected.sort();
     QCOMPARE(lines, expected);
 }
 
 void TestScan::joiningIsBoundedPerRun_data()
 {
-    QTest::addColumn<int>("kind");   // what each loose piece holds: 0 nothing (an empty block), 1 one byte
+    QTest::addColumn<int>("kind"); // what each loose piece holds: 0 nothing (an empty block), 1 one byte
     QTest::addColumn<int>("pieces");
     QTest::addColumn<bool>("limited"); // the run's bound is reached
     QTest::newRow("40 pieces that add nothing") << 0 << 40 << false;
@@ -237,7 +239,8 @@ void TestScan::joiningIsBoundedPerRun()
     // follow each other in any order, so that a search over orders has no end in sight.
     const QByteArray header = QByteArray::fromHex("1f8b08000000000000ff");
     const QByteArray head = header + QByteArray::fromHex("000300fcff") + "abc";
-    const QByteArray piece = kind == 0 ? QByteArray::fromHex("000000ffff") : QByteArray::fromHex("000100feff") + 'x';
+    const QByteArray piece
+        = kind == 0 ? QByteArray::fromHex("000000ffff") : QByteArray::fromHex("000100feff") + 'x';
     StatementCollector collector(developmentKey(), StatementCollector::Declarants::Many);
     QCOMPARE(collector.add(sealBytes(head)).verdict, ScanVerdict::Partial);
     for (int i = 0; i < pieces; ++i) {
@@ -248,7 +251,8 @@ void TestScan::joiningIsBoundedPerRun()
     QCOMPARE(collector.joinLimitReached(), limited);
     // 40 pieces that add nothing are each tried once after the beginning, not in every order.
     if (kind == 0 && pieces == 40)
-        QVERIFY2(collector.joinSteps() <= 2 * pieces * pieces, qPrintable(QString::number(collector.joinSteps())));
+        QVERIFY2(
+            collector.joinSteps() <= 2 * pieces * pieces, qPrintable(QString::number(collector.joinSteps())));
     QVERIFY(collector.statements().empty());
     QCOMPARE(collector.waitingPieces(), pieces + 1);
 }
@@ -260,12 +264,13 @@ void TestScan::unusableKeyFileIsNamed_data()
 
     QTest::newRow("missing") << "-"_ba << u"Не найден файл закрытого ключа"_s;
     QTest::newRow("empty") << QByteArray() << u"не является закрытым ключом"_s;
-    QTest::newRow("a public key") << "\x06\x02\x00\x00\x00\xa4\x00\x00RSA1"_ba << u"не является закрытым ключом"_s;
+    QTest::newRow("a public key") << "\x06\x02\x00\x00\x00\xa4\x00\x00RSA1"_ba
+                                  << u"не является закрытым ключом"_s;
     QFile devKey(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key"));
     QVERIFY(devKey.open(QIODevice::ReadOnly));
     QTest::newRow("a key with a byte after it") << devKey.readAll() + 'x' << u"не является закрытым ключом"_s;
     // The window reads the key from the folder it printed into; none of these may hold it up.
-    for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
+    for (Hostile kind : { Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized })
         QTest::addRow("%s", qPrintable(hostileReason(kind, kKeyFileLimit)))
             << "hostile:" + QByteArray::number(int(kind)) << hostileReason(kind, kKeyFileLimit);
 }
@@ -296,13 +301,17 @@ void TestScan::hostileScannedFilesAreRefused_data()
     QTest::addColumn<int>("kind"); // a Hostile kind, or -1 for the content below
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
-    const char* names[] = {"endless", "fifo", "directory", "oversized"};
-    for (Hostile kind : {Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized})
-        QTest::newRow(names[int(kind)]) << int(kind) << QByteArray() << hostileReason(kind, kScannedFileLimit);
-    QTest::newRow("a page too large to decode") << -1 << pngHeaderOnly(60000, 60000) << u"слишком велико: 60000×60000"_s;
-    QTest::newRow("random bytes") << -1 << QByteArray(4096, '\x9c') << u"не является изображением или файлом PDF"_s;
-    QTest::newRow("a PDF cut short") << -1 << "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Ty"_ba
-                                     << u"Не удалось открыть файл PDF"_s;
+    const char* names[] = { "endless", "fifo", "directory", "oversized" };
+    for (Hostile kind : { Hostile::Endless, Hostile::Fifo, Hostile::Directory, Hostile::Oversized })
+        QTest::newRow(names[int(kind)])
+            << int(kind) << QByteArray() << hostileReason(kind, kScannedFileLimit);
+    QTest::newRow("a page too large to decode")
+        << -1 << pngHeaderOnly(60000, 60000) << u"слишком велико: 60000×60000"_s;
+    QTest::newRow("random bytes") << -1 << QByteArray(4096, '\x9c')
+                                  << u"не является изображением или файлом PDF"_s;
+    QTest::newRow("a PDF cut short")
+        << -1 << "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Ty"_ba
+        << u"Не удалось открыть файл PDF"_s;
 }
 
 void TestScan::hostileScannedFilesAreRefused()
@@ -331,24 +340,25 @@ void TestScan::hostileScannedFilesAreRefused()
 
 void TestScan::hostileFilesAreReadWithinTheirBudget_data()
 {
-    QTest::addColumn<QString>("file");       // a fixture, or "slow.pdf" / "slow.tif" made here
-    QTest::addColumn<QString>("error");      // what the whole file gives, when it is not read at all
-    QTest::addColumn<QStringList>("notes");  // what is said about pages not read
-    QTest::addColumn<int>("pages");          // pages read all the same
+    QTest::addColumn<QString>("file"); // a fixture, or "slow.pdf" / "slow.tif" made here
+    QTest::addColumn<QString>("error"); // what the whole file gives, when it is not read at all
+    QTest::addColumn<QStringList>("notes"); // what is said about pages not read
+    QTest::addColumn<int>("pages"); // pages read all the same
 
     QTest::newRow("a PDF whose page tree holds itself")
         << QStringLiteral(QUILLET_FIXTURES_DIR "/scans/self-referencing-pages.pdf")
         << u"Не удалось прочитать файл \"%1\": превышено время."_s << QStringList() << 0;
     QTest::newRow("a slow page among quick ones")
-        << u"slow.pdf"_s << QString() << QStringList{u"slow.pdf, страница 2 не прочитана: превышено время."_s} << 2;
+        << u"slow.pdf"_s << QString()
+        << QStringList { u"slow.pdf, страница 2 не прочитана: превышено время."_s } << 2;
     QTest::newRow("a slow TIFF, each page over its budget")
         << u"slow.tif"_s << QString()
-        << QStringList{u"slow.tif, страница 1 не прочитана: превышено время."_s,
-                       u"slow.tif, страница 2 не прочитана: превышено время."_s}
+        << QStringList { u"slow.tif, страница 1 не прочитана: превышено время."_s,
+               u"slow.tif, страница 2 не прочитана: превышено время."_s }
         << 0;
     QTest::newRow("a slow page over the file's budget")
         << u"slow-file.pdf"_s << QString()
-        << QStringList{u"slow-file.pdf: страницы 2–3 не прочитаны: превышено время на файл."_s} << 1;
+        << QStringList { u"slow-file.pdf: страницы 2–3 не прочитаны: превышено время на файл."_s } << 1;
 }
 
 void TestScan::hostileFilesAreReadWithinTheirBudget()
@@ -377,7 +387,7 @@ void TestScan::hostileFilesAreReadWithinTheirBudget()
         file = dir.filePath(file);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(linesPdf({{}, {14400, 14400, 20'000}, {}})) > 0);
+        QVERIFY(out.write(linesPdf({ {}, { 14400, 14400, 20'000 }, {} })) > 0);
     } else if (file == u"slow.tif"_s) {
         // Two white pages at the pixel limit (1.2 MB): decoding 40 million points takes more
         // than a tenth of a second.
@@ -415,15 +425,16 @@ void TestScan::pagesPastTheLimitAreSaid()
     } else {
         QImage white(80, 80, QImage::Format_Grayscale8);
         white.fill(255);
-        QVERIFY(writeImagePdf({white, white, white, white, white}, 72, path));
+        QVERIFY(writeImagePdf({ white, white, white, white, white }, 72, path));
     }
     PageLimits limits;
     limits.maxPages = 3;
     QList<int> visited;
-    const PagesResult read = readPages(path, [&](int page, const QImage&) { visited.append(page); }, limits);
+    const PagesResult read = readPages(
+        path, [&](int page, const QImage&) { visited.append(page); }, limits);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-    QCOMPARE(visited, (QList<int>{1, 2, 3}));
-    QCOMPARE(read.notes, QStringList{u"stack.%1: прочитаны первые 3 страниц из 5."_s.arg(format)});
+    QCOMPARE(visited, (QList<int> { 1, 2, 3 }));
+    QCOMPARE(read.notes, QStringList { u"stack.%1: прочитаны первые 3 страниц из 5."_s.arg(format) });
 }
 
 void TestScan::readingIsFollowedAndStoppedBetweenPages()
@@ -432,13 +443,13 @@ void TestScan::readingIsFollowedAndStoppedBetweenPages()
     const QString path = dir.filePath(u"four.pdf"_s);
     QImage blank(200, 280, QImage::Format_Grayscale8);
     blank.fill(255);
-    QVERIFY(writeImagePdf({blank, blank, blank, blank}, 50, path));
+    QVERIFY(writeImagePdf({ blank, blank, blank, blank }, 50, path));
 
     std::atomic<bool> stop = false;
     QList<QPair<int, int>> announced;
     QList<int> visited;
     ReadProgress progress;
-    progress.onPage = [&](int page, int pageCount) { announced.append({page, pageCount}); };
+    progress.onPage = [&](int page, int pageCount) { announced.append({ page, pageCount }); };
     progress.stop = &stop;
     const PagesResult read = readPages(
         path,
@@ -450,8 +461,8 @@ void TestScan::readingIsFollowedAndStoppedBetweenPages()
         {}, progress);
     // The page being read is announced before it is read; the stop is seen before page 3, and
     // the two pages read are kept.
-    QCOMPARE(announced, (QList<QPair<int, int>>{{1, 4}, {2, 4}}));
-    QCOMPARE(visited, (QList<int>{1, 2}));
+    QCOMPARE(announced, (QList<QPair<int, int>> { { 1, 4 }, { 2, 4 } }));
+    QCOMPARE(visited, (QList<int> { 1, 2 }));
     QCOMPARE(read.pages, 2);
     QVERIFY(read.stopped);
     QVERIFY(read.error.isEmpty());
@@ -483,10 +494,11 @@ void TestScan::largeImagesAreReadWithinThePixelLimit()
     PageLimits limits;
     limits.maxPixels = maxPixels;
     QList<QSize> visited;
-    const PagesResult read = readPages(path, [&](int, const QImage& page) { visited.append(page.size()); }, limits);
+    const PagesResult read = readPages(
+        path, [&](int, const QImage& page) { visited.append(page.size()); }, limits);
     for (const QSize& size : visited)
         QVERIFY(qint64(size.width()) * size.height() <= limits.maxPixels);
-    const QString said = (read.notes + QStringList{read.error}).join(u' ');
+    const QString said = (read.notes + QStringList { read.error }).join(u' ');
     QVERIFY2(said.contains(told) && said.contains(u"4000×3000"_s), qPrintable(said));
     QCOMPARE(visited.size(), read.error.isEmpty() ? 1 : 0);
 }
@@ -507,7 +519,7 @@ void TestScan::retriesReadWhatZxingAloneMisses()
     const QString pdf = dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(fullDeclaration(), pdf));
     // Turned 2.5° at 200 dpi, zxing-cpp alone misses symbols of this statement.
-    const QList<QImage> pages = scanPdf(pdf, {200, degrees, 20, 5});
+    const QList<QImage> pages = scanPdf(pdf, { 200, degrees, 20, 5 });
     int alone = 0;
     int read = 0;
     int unreadWithoutRetries = 0;
@@ -516,7 +528,7 @@ void TestScan::retriesReadWhatZxingAloneMisses()
         const PageSymbols withRetries = findSymbols(page);
         QCOMPARE(withRetries.unread, 0);
         read += int(withRetries.symbols.size());
-        unreadWithoutRetries += findSymbols(page, {.retry = false}).unread;
+        unreadWithoutRetries += findSymbols(page, { .retry = false }).unread;
     }
     QVERIFY2(alone < read, qPrintable(u"zxing alone %1, with retries %2"_s.arg(alone).arg(read)));
     QCOMPARE(read, int(pages.size())); // this statement has one symbol on every page
@@ -524,7 +536,7 @@ void TestScan::retriesReadWhatZxingAloneMisses()
     // symbol yet reports its corners far off it, so that place too looks unread until a retry
     // reads it there.
     QVERIFY2(unreadWithoutRetries >= read - alone,
-             qPrintable(u"unread without retries %1, missed %2"_s.arg(unreadWithoutRetries).arg(read - alone)));
+        qPrintable(u"unread without retries %1, missed %2"_s.arg(unreadWithoutRetries).arg(read - alone)));
 }
 
 // A piece of a page scanned upside down, turned 2.5°, at 200 dpi: zxing-cpp reads its symbol on
@@ -541,7 +553,10 @@ void TestScan::retriesPlaceASymbolZxingMisplaces()
     // The symbol stands in the middle of the image, about 510 × 340 pixels.
     const QRect bounds = found.symbols.front().bounds;
     QVERIFY2(QRect(60, 90, 580, 400).contains(bounds) && bounds.width() > 450 && bounds.height() > 280,
-             qPrintable(u"bounds %1,%2 %3×%4"_s.arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+        qPrintable(u"bounds %1,%2 %3×%4"_s.arg(bounds.x())
+                       .arg(bounds.y())
+                       .arg(bounds.width())
+                       .arg(bounds.height())));
     if (printsWithDevelopmentKey())
         QVERIFY(unsealLine(found.symbols.front().bytes, developmentKey()).ok());
 }
@@ -573,8 +588,10 @@ void TestScan::greyPagesAreQtsOwnConversion_data()
     QImage inAdobeRgb = greyLevels(QImage::Format_RGB32, false);
     inAdobeRgb.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     QTest::newRow("grey RGB32 in Adobe RGB") << inAdobeRgb;
-    QTest::newRow("premultiplied") << greyLevels(QImage::Format_ARGB32, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QTest::newRow("indexed") << greyLevels(QImage::Format_RGB32, false).convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("premultiplied")
+        << greyLevels(QImage::Format_ARGB32, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("indexed")
+        << greyLevels(QImage::Format_RGB32, false).convertToFormat(QImage::Format_Indexed8);
 }
 
 // The reader's pages must be exactly what Qt's conversion makes of them, drawn on white or not:
@@ -585,7 +602,8 @@ void TestScan::greyPagesAreQtsOwnConversion()
     QImage onWhite(image.size(), QImage::Format_RGB32);
     onWhite.fill(Qt::white);
     QPainter(&onWhite).drawImage(0, 0, image);
-    const QImage expectedOnWhite = (image.hasAlphaChannel() ? onWhite : image).convertToFormat(QImage::Format_Grayscale8);
+    const QImage expectedOnWhite
+        = (image.hasAlphaChannel() ? onWhite : image).convertToFormat(QImage::Format_Grayscale8);
     const QImage expected = image.convertToFormat(QImage::Format_Grayscale8);
     QCOMPARE(toGrey(image), expected);
     // A page buffer reused: the page kept from before keeps its pixels.

@@ -56,24 +56,26 @@ void TestScanDegraded::initTestCase()
     QVERIFY(!symbol.isEmpty());
     const auto scaled = [&](double factor) {
         return QRect(QPoint(int(symbol.left() * factor), int(symbol.top() * factor)),
-                     QSize(int(symbol.width() * factor), int(symbol.height() * factor)));
+            QSize(int(symbol.width() * factor), int(symbol.height() * factor)));
     };
-    m_fine300 = {renderPdfPage(pdf, 0, 300, 2), scaled(2)};
-    m_fine200 = {renderPdfPage(pdf, 0, 200, 2), scaled(400.0 / 300)};
+    m_fine300 = { renderPdfPage(pdf, 0, 300, 2), scaled(2) };
+    m_fine200 = { renderPdfPage(pdf, 0, 200, 2), scaled(400.0 / 300) };
 }
 
 void TestScanDegraded::degradedPageReadsExactly_data()
 {
     QTest::addColumn<Degradation>("degradation");
-    QTest::newRow("turned 90°") << Degradation{.degrees = 90};
-    QTest::newRow("turned 270°, a little noise") << Degradation{.degrees = 270, .noiseSigma = 8};
-    QTest::newRow("blur sigma 1.0 at 300 dpi") << Degradation{.blurSigma = 1.0};
-    QTest::newRow("salt and pepper 3 %, seed 1") << Degradation{.saltPepper = 0.03, .seed = 1};
-    QTest::newRow("salt and pepper 3 %, seed 2") << Degradation{.saltPepper = 0.03, .seed = 2};
-    QTest::newRow("faint ink 180 on paper 200") << Degradation{.ink = 180, .paper = 200};
-    QTest::newRow("office scan: 200 dpi, turned 0.7°, blur 0.7, noise, JPEG 75")
-        << Degradation{.dotsPerInch = 200, .degrees = 0.7, .blurSigma = 0.7, .noiseSigma = 8, .jpegQuality = 75};
-    QTest::newRow("faint ink 180 on 200, turned 1°") << Degradation{.degrees = 1, .ink = 180, .paper = 200};
+    QTest::newRow("turned 90°") << Degradation { .degrees = 90 };
+    QTest::newRow("turned 270°, a little noise") << Degradation { .degrees = 270, .noiseSigma = 8 };
+    QTest::newRow("blur sigma 1.0 at 300 dpi") << Degradation { .blurSigma = 1.0 };
+    QTest::newRow("salt and pepper 3 %, seed 1") << Degradation { .saltPepper = 0.03, .seed = 1 };
+    QTest::newRow("salt and pepper 3 %, seed 2") << Degradation { .saltPepper = 0.03, .seed = 2 };
+    QTest::newRow("faint ink 180 on paper 200") << Degradation { .ink = 180, .paper = 200 };
+    QTest::newRow("office scan: 200 dpi, turned 0.7°, blur 0.7, noise, JPEG 75") << Degradation {
+        .dotsPerInch = 200, .degrees = 0.7, .blurSigma = 0.7, .noiseSigma = 8, .jpegQuality = 75
+    };
+    QTest::newRow("faint ink 180 on 200, turned 1°")
+        << Degradation { .degrees = 1, .ink = 180, .paper = 200 };
 }
 
 void TestScanDegraded::degradedPageReadsExactly()
@@ -95,11 +97,13 @@ void TestScanDegraded::degradedPageReadsExactly()
 void TestScanDegraded::symbolSeenAndNotReadIsReportedWithItsPlace()
 {
     QImage page = degradedScan(m_fine300.image, 2, {}, m_fine300.symbol);
-    const QRect symbol(page.width() / 2 - m_fine300.symbol.width() / 4, page.height() / 2 - m_fine300.symbol.height() / 4,
-                       m_fine300.symbol.width() / 2, m_fine300.symbol.height() / 2);
+    const QRect symbol(page.width() / 2 - m_fine300.symbol.width() / 4,
+        page.height() / 2 - m_fine300.symbol.height() / 4, m_fine300.symbol.width() / 2,
+        m_fine300.symbol.height() / 2);
     {
         QPainter painter(&page);
-        painter.fillRect(QRect(symbol.left() + symbol.width() / 4, 0, page.width(), page.height()), Qt::white);
+        painter.fillRect(
+            QRect(symbol.left() + symbol.width() / 4, 0, page.width(), page.height()), Qt::white);
     }
     const PageSymbols found = findSymbols(page);
     QVERIFY(found.symbols.empty());
@@ -120,8 +124,9 @@ void TestScanDegraded::symbolSeenAndNotReadIsReportedWithItsPlace()
     FileSymbols third = read;
     third.unreadPlaces.front().page = 3;
     QCOMPARE(unreadPlacesText(third),
-             QStringList{u"страница 3: 1 штрих-код не прочитан (в середине страницы); отсканируйте страницу заново "
-                         u"с разрешением 300 dpi."_s});
+        QStringList {
+            u"страница 3: 1 штрих-код не прочитан (в середине страницы); отсканируйте страницу заново "
+            u"с разрешением 300 dpi."_s });
 }
 
 void TestScanDegraded::unreadCountsAreWordedForTheNumber_data()
@@ -141,13 +146,14 @@ void TestScanDegraded::unreadCountsAreWordedForTheNumber()
     QFETCH(QString, said);
     FileSymbols read;
     for (int i = 0; i < count; ++i)
-        read.unreadPlaces.push_back({2, QRect(0, 10 + i, 100, 50), QSize(1000, 3000)});
+        read.unreadPlaces.push_back({ 2, QRect(0, 10 + i, 100, 50), QSize(1000, 3000) });
     // A second page with a symbol at its foot is a line of its own.
-    read.unreadPlaces.push_back({4, QRect(0, 2800, 100, 50), QSize(1000, 3000)});
+    read.unreadPlaces.push_back({ 4, QRect(0, 2800, 100, 50), QSize(1000, 3000) });
     const QStringList lines = unreadPlacesText(read);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(said), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(u"страница 4: 1 штрих-код не прочитан (внизу страницы)"_s), qPrintable(lines[1]));
+    QVERIFY2(
+        lines[1].startsWith(u"страница 4: 1 штрих-код не прочитан (внизу страницы)"_s), qPrintable(lines[1]));
 }
 
 QTEST_MAIN(TestScanDegraded)

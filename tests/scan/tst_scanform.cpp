@@ -10,13 +10,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 
@@ -43,7 +43,7 @@ QString underRussianLayout(const QString& latin)
     return typed;
 }
 
-const QStringList kNumbers{u"1"_s, u"2.1"_s, u"2.2"_s, u"3"_s, u"4.1"_s, u"4.2"_s, u"5.1"_s, u"5.2"_s};
+const QStringList kNumbers { u"1"_s, u"2.1"_s, u"2.2"_s, u"3"_s, u"4.1"_s, u"4.2"_s, u"5.1"_s, u"5.2"_s };
 
 struct Symbols {
     QStringList lines = sectionLines(fullDeclaration());
@@ -85,7 +85,7 @@ void typeScan(TPDF417ScanForm& form, const QString& text)
     // Key by key, each with the character it gives in the active layout.
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, form.Edit1, Qt::Key(c.toUpper().unicode()), QString(c),
-                            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
     QTest::keyClick(form.Edit1, Qt::Key_Return);
 }
 
@@ -118,38 +118,43 @@ void TestScanForm::scansAreAnsweredAtOnce_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("answers"); // what Label3 says after each step
-    QTest::addColumn<QString>("label2");      // the first section still missing at the end
-    QTest::addColumn<QString>("missing");     // Label4 at the end
+    QTest::addColumn<QString>("label2"); // the first section still missing at the end
+    QTest::addColumn<QString>("missing"); // Label4 at the end
 
     QStringList taken;
     for (const QString& n : kNumbers)
         taken.append(u"Считан раздел "_s + n + u'.');
     QTest::newRow("eight in print order") << kNumbers << taken << u"5.2"_s << u"Все разделы считаны."_s;
-    QTest::newRow("any order")
-        << QStringList{u"5.2"_s, u"1"_s, u"3"_s, u"2.2"_s, u"4.2"_s, u"2.1"_s, u"5.1"_s, u"4.1"_s}
-        << QStringList{taken[7], taken[0], taken[3], taken[2], taken[5], taken[1], taken[6], taken[4]} << u"5.2"_s
-        << u"Все разделы считаны."_s;
+    QTest::newRow("any order") << QStringList { u"5.2"_s, u"1"_s, u"3"_s, u"2.2"_s, u"4.2"_s, u"2.1"_s,
+        u"5.1"_s, u"4.1"_s }
+                               << QStringList { taken[7], taken[0], taken[3], taken[2], taken[5], taken[1],
+                                      taken[6], taken[4] }
+                               << u"5.2"_s << u"Все разделы считаны."_s;
     QTest::newRow("under the Russian layout")
-        << QStringList{u"ru:1"_s, u"ru:2.1"_s} << QStringList{taken[0], taken[1]} << u"2.2"_s
+        << QStringList { u"ru:1"_s, u"ru:2.1"_s } << QStringList { taken[0], taken[1] } << u"2.2"_s
         << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("a section twice is taken once")
-        << QStringList{u"2.1"_s, u"ru:2.1"_s, u"2.1"_s}
-        << QStringList{taken[1], u"Раздел 2.1 уже считан"_s, u"Раздел 2.1 уже считан"_s} << u"1"_s
+        << QStringList { u"2.1"_s, u"ru:2.1"_s, u"2.1"_s }
+        << QStringList { taken[1], u"Раздел 2.1 уже считан"_s, u"Раздел 2.1 уже считан"_s } << u"1"_s
         << u"Не считаны разделы: 1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
-    QTest::newRow("empty Enter") << QStringList{u"empty"_s} << QStringList{u"пустая строка"_s} << u"1"_s
+    QTest::newRow("empty Enter") << QStringList { u"empty"_s } << QStringList { u"пустая строка"_s } << u"1"_s
                                  << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("truncated, then whole")
-        << QStringList{u"cut:3"_s, u"3"_s} << QStringList{u"считан не полностью или повреждён"_s, taken[3]} << u"1"_s
+        << QStringList { u"cut:3"_s, u"3"_s }
+        << QStringList { u"считан не полностью или повреждён"_s, taken[3] } << u"1"_s
         << u"Не считаны разделы: 1, 2.1, 2.2, 4.1, 4.2, 5.1, 5.2"_s;
-    QTest::newRow("not a statement's symbol") << QStringList{u"junk"_s} << QStringList{u"это не штрих-код справки"_s}
-                                              << u"1"_s << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+    QTest::newRow("not a statement's symbol")
+        << QStringList { u"junk"_s } << QStringList { u"это не штрих-код справки"_s } << u"1"_s
+        << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("sealed for another key")
-        << QStringList{u"stranger:1"_s} << QStringList{u"зашифрован другим ключом, а не ключом \"dev-private.key\""_s}
-        << u"1"_s << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+        << QStringList { u"stranger:1"_s }
+        << QStringList { u"зашифрован другим ключом, а не ключом \"dev-private.key\""_s } << u"1"_s
+        << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("another declarant keeps the sections read")
-        << QStringList{u"1"_s, u"other:2.1"_s, u"2.1"_s}
-        << QStringList{taken[0], u"раздел 2.1 из справки другого лица; считывается справка: Иванов Иван Иванович"_s, taken[1]} << u"2.2"_s
-        << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
+        << QStringList { u"1"_s, u"other:2.1"_s, u"2.1"_s }
+        << QStringList { taken[0],
+               u"раздел 2.1 из справки другого лица; считывается справка: Иванов Иван Иванович"_s, taken[1] }
+        << u"2.2"_s << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
 }
 
 void TestScanForm::scansAreAnsweredAtOnce()
@@ -164,13 +169,15 @@ void TestScanForm::scansAreAnsweredAtOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (qsizetype i = 0; i < steps.size(); ++i) {
         typeScan(form, m_symbols->text(steps[i]));
-        QVERIFY2(form.Label3->text().contains(answers[i]), qPrintable(steps[i] + u": "_s + form.Label3->text()));
+        QVERIFY2(
+            form.Label3->text().contains(answers[i]), qPrintable(steps[i] + u": "_s + form.Label3->text()));
         QVERIFY(form.Edit1->text().isEmpty());
         // The answer is what a screen reader reads out, and the field is named after the section
         // it waits for.
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name), form.Label3->text());
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name), form.Label3->text());
         QCOMPARE(QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Name),
-                 u"Штрих-код с раздела № "_s + form.Label2->text());
+            u"Штрих-код с раздела № "_s + form.Label2->text());
     }
     QCOMPARE(form.Label2->text(), label2);
     QCOMPARE(form.Label4->text(), missing);
@@ -221,7 +228,8 @@ void TestScanForm::formAsDesigned()
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), u"Считать штрих-коды из файла"_s);
         QCOMPARE(dialog->nameFilters(),
-                 (QStringList{u"Сканы и PDF (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp)"_s, u"Все файлы (*)"_s}));
+            (QStringList {
+                u"Сканы и PDF (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp)"_s, u"Все файлы (*)"_s }));
         dialog->reject();
     });
     QCOMPARE(form.chooseFiles(&form), QStringList());
@@ -303,7 +311,8 @@ void TestScanForm::overlongPasteIsRefusedWithAMessage()
     if (taken) {
         QTest::keyClick(form.Edit1, Qt::Key_A);
         QCOMPARE(form.Edit1->text().size(), length);
-        QVERIFY2(form.Label3->text().startsWith(u"Текст не принят: он длиннее"_s), qPrintable(form.Label3->text()));
+        QVERIFY2(form.Label3->text().startsWith(u"Текст не принят: он длиннее"_s),
+            qPrintable(form.Label3->text()));
     }
     // Enter still answers at once.
     QTest::keyClick(form.Edit1, Qt::Key_Return);
@@ -329,7 +338,7 @@ void TestScanForm::unusableKeyOpensNoDialog()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().caption, u"Ошибка"_s);
     QVERIFY2(messages.shown.first().text.contains(printDirectory.filePath(u"private.key"_s)),
-             qPrintable(messages.shown.first().text));
+        qPrintable(messages.shown.first().text));
 }
 
 void TestScanForm::filesAreReadWhileTheDialogAnswers()
@@ -360,7 +369,7 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
             QTest::mouseClick(form.StopButton, Qt::LeftButton);
     });
     watch.start(1);
-    form.readFiles({pdf});
+    form.readFiles({ pdf });
     watch.stop();
 
     QVERIFY(ticks > 1);
@@ -368,20 +377,22 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
     // Before its first page the file is being opened (by the page reader), which may be seen too.
     if (!seen.isEmpty() && seen[0].startsWith(u"Открывается файл"_s))
         seen.removeFirst();
-    QVERIFY2(seen.size() >= 2 && seen[0].startsWith(u"Страница 1 из "_s) && seen[1].startsWith(u"Страница 2 из "_s),
-             qPrintable(seen.join(u" | "_s)));
+    QVERIFY2(seen.size() >= 2 && seen[0].startsWith(u"Страница 1 из "_s)
+            && seen[1].startsWith(u"Страница 2 из "_s),
+        qPrintable(seen.join(u" | "_s)));
     const int pageCount = seen[0].section(u' ', 3, 3).toInt();
     QVERIFY(pageCount > 2);
     QCOMPARE(form.ProgressBar1->maximum(), pageCount);
     // Stopped: some sections in, not all, and the dialog takes scans and files again.
     QVERIFY2(form.Label3->text().contains(u"считаны разделы"_s), qPrintable(form.Label3->text()));
-    QVERIFY2(form.Label3->text().contains(u"Чтение остановлено после страницы"_s), qPrintable(form.Label3->text()));
+    QVERIFY2(form.Label3->text().contains(u"Чтение остановлено после страницы"_s),
+        qPrintable(form.Label3->text()));
     QVERIFY(!form.complete());
     QVERIFY(form.Label3->isVisible() && !form.StopButton->isVisible());
     QVERIFY(form.Edit1->isEnabled() && form.Button3->isEnabled());
 
     // Read again to the end, the rest comes in.
-    form.readFiles({pdf});
+    form.readFiles({ pdf });
     QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
 }
 

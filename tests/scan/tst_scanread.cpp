@@ -13,11 +13,11 @@
 #include "quillet/scan/ScanMessages.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,7 +68,7 @@ void TestScanRead::initTestCase()
     m_pdf = m_dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(m_declaration, m_pdf));
     m_expected = declarationFileContent(m_declaration, currentSystemInfo());
-    m_pages = scanPdf(m_pdf, {300, 0, 0, 1});
+    m_pages = scanPdf(m_pdf, { 300, 0, 0, 1 });
     QVERIFY(m_pages.size() > 3);
 }
 
@@ -96,12 +96,12 @@ void TestScanRead::readsScannedStatement()
     QTemporaryDir dir;
     QStringList files;
     if (format.isEmpty()) {
-        files = {m_pdf};
+        files = { m_pdf };
     } else {
-        const QList<QImage> pages = scanPdf(m_pdf, {dotsPerInch, degrees, noise, 7});
+        const QList<QImage> pages = scanPdf(m_pdf, { dotsPerInch, degrees, noise, 7 });
         QVERIFY(!pages.isEmpty());
         if (format == u"pdf"_s) {
-            files = {dir.filePath(u"scan.pdf"_s)};
+            files = { dir.filePath(u"scan.pdf"_s) };
             QVERIFY(writeImagePdf(pages, dotsPerInch, files.first()));
         } else {
             for (qsizetype i = 0; i < pages.size(); ++i) {
@@ -112,9 +112,10 @@ void TestScanRead::readsScannedStatement()
     }
 
     const QString out = dir.filePath(u"read.qlt"_s);
-    const CliRun run = runCli(QStringList{u"read"_s, u"--key"_s, kKey, u"-o"_s, out} + files);
+    const CliRun run = runCli(QStringList { u"read"_s, u"--key"_s, kKey, u"-o"_s, out } + files);
     QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
-    QVERIFY(run.out.contains(u"Иванов Иван Иванович: считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s));
+    QVERIFY(
+        run.out.contains(u"Иванов Иван Иванович: считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s));
     QCOMPARE(fileContent(out), m_expected);
 
     // The dialog's file command, into an empty form.
@@ -133,15 +134,15 @@ void TestScanRead::readsScannedStatement()
 void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
 {
     QTemporaryDir dir;
-    const QList<Declaration> declarations{declarantNamed(u"Петров"_s, 1), declarantNamed(u"Сидоров"_s, 4),
-                                          declarantNamed(u"Кузнецов"_s, 7)};
+    const QList<Declaration> declarations { declarantNamed(u"Петров"_s, 1), declarantNamed(u"Сидоров"_s, 4),
+        declarantNamed(u"Кузнецов"_s, 7) };
     QList<QImage> stack;
     QSet<QByteArray> expected;
     for (qsizetype i = 0; i < declarations.size(); ++i) {
         const QString pdf = dir.filePath(u"printed%1.pdf"_s.arg(i));
         QVERIFY(printToPdf(declarations[i], pdf));
         // The last statement was fed upside down.
-        stack += scanPdf(pdf, {200, 0.6 * double(i) - 0.5 + (i == 2 ? 180 : 0), 15, unsigned(i + 1)});
+        stack += scanPdf(pdf, { 200, 0.6 * double(i) - 0.5 + (i == 2 ? 180 : 0), 15, unsigned(i + 1) });
         expected.insert(declarationFileContent(declarations[i], currentSystemInfo()));
     }
     // Pages in any order, as a stack of paper is fed.
@@ -150,9 +151,9 @@ void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
     QVERIFY(writeImagePdf(stack, 200, scanned));
 
     const QString folder = dir.filePath(u"read"_s);
-    const CliRun run = runCli({u"read"_s, u"--key"_s, kKey, u"-o"_s, folder, scanned});
+    const CliRun run = runCli({ u"read"_s, u"--key"_s, kKey, u"-o"_s, folder, scanned });
     QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
-    const QStringList files = QDir(folder).entryList({u"*.qlt"_s}, QDir::Files);
+    const QStringList files = QDir(folder).entryList({ u"*.qlt"_s }, QDir::Files);
     QCOMPARE(files.size(), 3);
     QSet<QByteArray> read;
     for (const QString& file : files)
@@ -163,14 +164,17 @@ void TestScanRead::stackOfThreeStatementsGivesThreeFiles()
 void TestScanRead::readReportsWhatIsWrong_data()
 {
     QTest::addColumn<QString>("input"); // "pages:N" the first N scanned pages, "blank", "text", "-" nothing
-    QTest::addColumn<QString>("key");   // "" the development key, else a file name in the folder
+    QTest::addColumn<QString>("key"); // "" the development key, else a file name in the folder
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("no key file") << u"pages:1"_s << u"private.key"_s << u"Не найден файл закрытого ключа"_s << false;
-    QTest::newRow("a page without symbols") << u"blank"_s << QString() << u"Штрих-коды справки не найдены."_s << false;
+    QTest::newRow("no key file") << u"pages:1"_s << u"private.key"_s << u"Не найден файл закрытого ключа"_s
+                                 << false;
+    QTest::newRow("a page without symbols")
+        << u"blank"_s << QString() << u"Штрих-коды справки не найдены."_s << false;
     QTest::newRow("not an image") << u"text"_s << QString() << u"не является изображением"_s << false;
-    QTest::newRow("some pages missing") << u"pages:3"_s << QString() << u"; нет разделов 2.2, 3, 4.1"_s << true;
+    QTest::newRow("some pages missing")
+        << u"pages:3"_s << QString() << u"; нет разделов 2.2, 3, 4.1"_s << true;
 }
 
 void TestScanRead::readReportsWhatIsWrong()
@@ -199,7 +203,9 @@ void TestScanRead::readReportsWhatIsWrong()
         text.write("not a scan\n");
     }
     const QString out = dir.filePath(u"read.qlt"_s);
-    const CliRun run = runCli(QStringList{u"read"_s, u"--key"_s, key.isEmpty() ? kKey : dir.filePath(key), u"-o"_s, out} + files);
+    const CliRun run
+        = runCli(QStringList { u"read"_s, u"--key"_s, key.isEmpty() ? kKey : dir.filePath(key), u"-o"_s, out }
+            + files);
     QCOMPARE(run.status, 1);
     const QString all = run.out + run.err;
     QVERIFY2(all.contains(said), qPrintable(all));
@@ -210,8 +216,8 @@ void TestScanRead::readReportsWhatIsWrong()
 
 void TestScanRead::statementGoesWhereOutSays_data()
 {
-    QTest::addColumn<QString>("out");     // -o, in a fresh folder; "" leaves it out
-    QTest::addColumn<bool>("existing");   // the folder "read" is there beforehand
+    QTest::addColumn<QString>("out"); // -o, in a fresh folder; "" leaves it out
+    QTest::addColumn<bool>("existing"); // the folder "read" is there beforehand
     QTest::addColumn<QString>("written"); // where the file is, "read/*" an automatic name there
 
     QTest::newRow("a file") << u"ivanov.qlt"_s << false << u"ivanov.qlt"_s;
@@ -233,7 +239,7 @@ void TestScanRead::statementGoesWhereOutSays()
         QVERIFY(QDir(dir.path()).mkdir(u"read"_s));
     const QString working = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    QStringList arguments{u"read"_s, u"--key"_s, kKey};
+    QStringList arguments { u"read"_s, u"--key"_s, kKey };
     if (!out.isEmpty())
         arguments << u"-o"_s << out;
     const CliRun run = runCli(arguments << page);
@@ -244,9 +250,9 @@ void TestScanRead::statementGoesWhereOutSays()
     QVERIFY2(run.out.contains(u"-> неполная справка: "_s), qPrintable(run.err + run.out));
     const QDir folder(dir.filePath(written.section(u'/', 0, -2)));
     const QString name = written.section(u'/', -1);
-    const QStringList files = folder.entryList({name == u"*"_s ? u"*.qlt"_s : name}, QDir::Files);
+    const QStringList files = folder.entryList({ name == u"*"_s ? u"*.qlt"_s : name }, QDir::Files);
     QCOMPARE(files.size(), 1);
-    QCOMPARE(QDir(dir.path()).entryList({u"*.qlt"_s}, QDir::Files).size(), written.contains(u'/') ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList({ u"*.qlt"_s }, QDir::Files).size(), written.contains(u'/') ? 0 : 1);
 }
 
 void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
@@ -255,15 +261,15 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
     const QString page = dir.filePath(u"page1.png"_s);
     QVERIFY(m_pages.first().save(page));
     scan::TPDF417ScanForm form(developmentKey());
-    form.readFiles({page});
+    form.readFiles({ page });
     const QRegularExpression taken(u"считаны разделы (\\d(?:\\.\\d)?(?:, \\d(?:\\.\\d)?)*)"_s);
     const QString sections = taken.match(form.Label3->text()).captured(1);
     QVERIFY2(!sections.isEmpty(), qPrintable(form.Label3->text()));
 
     // The same page again: nothing new, and the report says why its symbols gave nothing.
-    form.readFiles({page});
+    form.readFiles({ page });
     QVERIFY2(form.Label3->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
-             qPrintable(form.Label3->text()));
+        qPrintable(form.Label3->text()));
 }
 
 // The reading that the dialog and quillet-cli both run: each file's sections taken, those read
@@ -271,11 +277,11 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
 void TestScanRead::eachFileIsReportedInTheSameWords()
 {
     QTemporaryDir dir;
-    const QStringList files{dir.filePath(u"page1.png"_s), dir.filePath(u"again.png"_s), dir.filePath(u"stranger.png"_s),
-                            dir.filePath(u"notes.txt"_s)};
+    const QStringList files { dir.filePath(u"page1.png"_s), dir.filePath(u"again.png"_s),
+        dir.filePath(u"stranger.png"_s), dir.filePath(u"notes.txt"_s) };
     QVERIFY(m_pages.first().save(files[0]));
     QVERIFY(m_pages.first().save(files[1]));
-    QVERIFY(symbolPage({{sealLineForStranger(sectionLines(m_declaration).first())}}).save(files[2]));
+    QVERIFY(symbolPage({ { sealLineForStranger(sectionLines(m_declaration).first()) } }).save(files[2]));
     QFile notes(files[3]);
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a scan\n") > 0);
     notes.close();
@@ -288,7 +294,7 @@ void TestScanRead::eachFileIsReportedInTheSameWords()
         reports.push_back(report);
     });
     QCOMPARE(read, 4);
-    QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(order, (QList<int> { 0, 1, 2, 3 }));
 
     QVERIFY(!reports[0].taken.isEmpty());
     QVERIFY2(reports[0].good(), qPrintable(reports[0].problems.join(u'\n')));
@@ -296,20 +302,21 @@ void TestScanRead::eachFileIsReportedInTheSameWords()
     QCOMPARE(reports[1].again, reports[0].taken);
     QVERIFY(reports[1].good());
     QCOMPARE(reports[2].problems,
-             QStringList{u"страница 1: "_s + scan::symbolFaultText(scan::SymbolFault::WrongKey, developmentKey())});
+        QStringList {
+            u"страница 1: "_s + scan::symbolFaultText(scan::SymbolFault::WrongKey, developmentKey()) });
     QVERIFY(!reports[2].good());
     QVERIFY2(reports[3].error.contains(u"не является изображением"_s), qPrintable(reports[3].error));
     QVERIFY(!reports[3].good());
 
     // Stopped before it starts: nothing is read.
     const std::atomic<bool> stop = true;
-    QCOMPARE(scan::readFilesInto(collector, files, {}, {.onPage = {}, .stop = &stop}), 0);
+    QCOMPARE(scan::readFilesInto(collector, files, {}, { .onPage = {}, .stop = &stop }), 0);
 }
 
 void TestScanRead::craftedStatementsStayWhereTheyBelong_data()
 {
     QTest::addColumn<QString>("surname"); // as sealed into the statement
-    QTest::addColumn<QString>("out");     // -o
+    QTest::addColumn<QString>("out"); // -o
     QTest::addColumn<QString>("written"); // where the one file must be, "folder/*" for a name there
 
     QTest::newRow("a surname that climbs out") << u"a/../../../escaped"_s << u"out/sub/"_s << u"out/sub/*"_s;
@@ -331,7 +338,7 @@ void TestScanRead::craftedStatementsStayWhereTheyBelong()
     crafted.title.surname = surname;
     QList<PageSymbol> symbols;
     for (const QString& line : sectionLines(crafted))
-        symbols.append({sealLine(line)});
+        symbols.append({ sealLine(line) });
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"work"_s));
     const QString work = dir.filePath(u"work"_s);
@@ -345,7 +352,7 @@ void TestScanRead::craftedStatementsStayWhereTheyBelong()
     const QString working = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work));
     const mode_t umask = ::umask(022);
-    QStringList arguments{u"read"_s, u"--key"_s, kKey};
+    QStringList arguments { u"read"_s, u"--key"_s, kKey };
     if (!out.isEmpty())
         arguments << u"-o"_s << out;
     const CliRun run = runCli(arguments << page);
@@ -354,21 +361,25 @@ void TestScanRead::craftedStatementsStayWhereTheyBelong()
 
     // Nothing lost: the whole statement was read and written.
     QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
-    QVERIFY2(run.out.contains(u"считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s), qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains(u"считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s), qPrintable(run.out));
     // What was sealed reaches the terminal only as printable text.
     const QString said = run.out + run.err;
     for (const QChar c : said)
         QVERIFY2(c == u'\n' || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format),
-                 qPrintable(u"U+%1 in: "_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')) + said));
+            qPrintable(u"U+%1 in: "_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')) + said));
 
     // Exactly one declaration file, where -o says, nowhere else; the user's alone.
     QStringList everywhere;
-    for (QDirIterator it(dir.path(), {u"*.qlt"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(
+             dir.path(), { u"*.qlt"_s }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
         everywhere.append(QDir(work).relativeFilePath(it.next()));
     QCOMPARE(everywhere.size(), written == u"link.qlt"_s ? 1 : 2); // the link itself is one
     const QString folder = written.contains(u'/') ? written.section(u'/', 0, -2) : QString();
     const QString name = written.section(u'/', -1);
-    const QStringList files = QDir(work + u'/' + folder).entryList({name == u"*"_s ? u"*.qlt"_s : name}, QDir::Files);
+    const QStringList files
+        = QDir(work + u'/' + folder).entryList({ name == u"*"_s ? u"*.qlt"_s : name }, QDir::Files);
     QCOMPARE(files.size(), written == u"*"_s ? 2 : 1); // "*" in the working folder sees the link too
     QString file;
     for (const QString& f : files)
@@ -376,11 +387,13 @@ void TestScanRead::craftedStatementsStayWhereTheyBelong()
             file = work + u'/' + folder + u'/' + f;
     QVERIFY2(!file.isEmpty(), qPrintable(files.join(u", "_s)));
     QVERIFY(QFileInfo(file).isFile());
-    QCOMPARE(int(QFileInfo(file).permissions() & 0x7777), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    QCOMPARE(int(QFileInfo(file).permissions() & 0x7777),
+        int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
     QCOMPARE(QFile(victim).size(), 0);
     for (QString sub = folder; !sub.isEmpty(); sub = sub.section(u'/', 0, -2))
         QCOMPARE(int(QFileInfo(work + u'/' + sub).permissions() & 0x7777),
-                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+            int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ExeUser));
     RecordingMessages messages;
     Declaration read;
     QVERIFY(loadDeclarationFile(file, read, messages).ok());

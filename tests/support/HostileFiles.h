@@ -14,8 +14,8 @@
 namespace quillet::testing {
 
 enum class Hostile {
-    Endless,   // a link to /dev/zero
-    Fifo,      // a named pipe that nobody writes into
+    Endless, // a link to /dev/zero
+    Fifo, // a named pipe that nobody writes into
     Directory, // a folder under the file's name
     Oversized, // one byte past the limit (sparse: nothing is written)
 };

@@ -56,14 +56,15 @@ QByteArray encryptChunks(QByteArrayView plain, EVP_PKEY* key)
 {
     QByteArray blocks;
     for (qsizetype at = 0; at < plain.size(); at += qsizetype(pack::kChunkSize)) {
-        const QByteArrayView chunk = plain.sliced(at, std::min(plain.size() - at, qsizetype(pack::kChunkSize)));
+        const QByteArrayView chunk
+            = plain.sliced(at, std::min(plain.size() - at, qsizetype(pack::kChunkSize)));
         EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
         EVP_PKEY_encrypt_init(context);
         EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
         QByteArray block(qsizetype(pack::kBlockSize), '\0');
         size_t length = size_t(block.size());
         EVP_PKEY_encrypt(context, reinterpret_cast<unsigned char*>(block.data()), &length,
-                         reinterpret_cast<const unsigned char*>(chunk.data()), size_t(chunk.size()));
+            reinterpret_cast<const unsigned char*>(chunk.data()), size_t(chunk.size()));
         EVP_PKEY_CTX_free(context);
         std::reverse(block.begin(), block.end());
         blocks += block;
@@ -80,7 +81,8 @@ QByteArray compressed(const QString& line)
 
 QByteArray base64(const QByteArray& bytes)
 {
-    return QByteArray::fromStdString(pack::base64Encode(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    return QByteArray::fromStdString(
+        pack::base64Encode(std::string_view(bytes.constData(), size_t(bytes.size()))));
 }
 
 } // namespace
@@ -93,7 +95,9 @@ scan::PrivateKey developmentKey()
 bool printsWithDevelopmentKey()
 {
     QFile file(QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-public.key"));
-    return file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray(pack::builtinPublicKey().data(), qsizetype(pack::builtinPublicKey().size()));
+    return file.open(QIODevice::ReadOnly)
+        && file.readAll()
+        == QByteArray(pack::builtinPublicKey().data(), qsizetype(pack::builtinPublicKey().size()));
 }
 
 QByteArray sealLine(const QString& line)
@@ -138,7 +142,7 @@ QStringList sectionLines(const Declaration& declaration)
 bool printToPdf(const Declaration& declaration, const QString& path)
 {
     RecordingMessages messages;
-    messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+    messages.answers = { MessageAnswer::Yes, MessageAnswer::Yes };
     print::PrintRequest request;
     request.pdfPath = path;
     request.readSymbol = scan::readDrawnSymbol;
@@ -212,9 +216,10 @@ QImage symbolPage(const QList<PageSymbol>& symbols)
     std::vector<pdf417::Symbol> drawn;
     int height = kQuiet;
     for (const PageSymbol& s : symbols) {
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(s.text.constData()),
-                                                  size_t(s.text.size()));
-        drawn.push_back(s.index < 0 ? pdf417::encode(bytes) : pdf417::encode(bytes, {s.index, s.count, s.fileId}));
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(s.text.constData()), size_t(s.text.size()));
+        drawn.push_back(
+            s.index < 0 ? pdf417::encode(bytes) : pdf417::encode(bytes, { s.index, s.count, s.fileId }));
         height += drawn.back().rows * kRow + kQuiet;
     }
     QImage page(pdf417::kModulesPerRow * kModule + 2 * kQuiet, height, QImage::Format_Grayscale8);
@@ -241,7 +246,10 @@ QByteArray whiteTiff(int pages, int width, int height)
 
     QByteArray tiff("II*\0", 4);
     const auto put16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
-    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xffff)); put16(quint16(v >> 16)); };
+    const auto put32 = [&](quint32 v) {
+        put16(quint16(v & 0xffff));
+        put16(quint16(v >> 16));
+    };
     put32(8);
     constexpr int kEntries = 9, kIfd = 2 + kEntries * 12 + 4;
     for (int page = 0; page < pages; ++page) {
@@ -260,11 +268,11 @@ QByteArray whiteTiff(int pages, int width, int height)
         put16(kEntries);
         entry(256, 3, quint32(width));
         entry(257, 3, quint32(height));
-        entry(258, 3, 8);     // bits per sample
+        entry(258, 3, 8); // bits per sample
         entry(259, 3, 32773); // PackBits
-        entry(262, 3, 1);     // black is zero
+        entry(262, 3, 1); // black is zero
         entry(273, 4, pixels);
-        entry(277, 3, 1);     // samples per pixel
+        entry(277, 3, 1); // samples per pixel
         entry(278, 3, quint32(height));
         entry(279, 4, quint32(strip.size()));
         put32(page + 1 < pages ? pixels + quint32(strip.size()) : 0);
@@ -275,20 +283,20 @@ QByteArray whiteTiff(int pages, int width, int height)
 
 QByteArray linesPdf(const QList<DrawnPage>& pages)
 {
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray()};
+    QList<QByteArray> objects { "<< /Type /Catalog /Pages 2 0 R >>", QByteArray() };
     QByteArray kids;
     for (const DrawnPage& page : pages) {
         const int number = int(objects.size()) + 1;
         kids += QByteArray::number(number) + " 0 R ";
         QByteArray content;
         for (int i = 0; i < page.lines; ++i)
-            content += QByteArray::number(i % page.width) + " 0 m " + QByteArray::number((i * 7) % page.width) + ' '
-                + QByteArray::number(page.height) + " l S\n";
+            content += QByteArray::number(i % page.width) + " 0 m " + QByteArray::number((i * 7) % page.width)
+                + ' ' + QByteArray::number(page.height) + " l S\n";
         const QByteArray deflated = qCompress(content).mid(4); // a zlib stream, as /FlateDecode takes it
         objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width) + ' '
-                       + QByteArray::number(page.height) + "] /Contents " + QByteArray::number(number + 1) + " 0 R >>");
-        objects.append("<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode >>\nstream\n"
-                       + deflated + "\nendstream");
+            + QByteArray::number(page.height) + "] /Contents " + QByteArray::number(number + 1) + " 0 R >>");
+        objects.append("<< /Length " + QByteArray::number(deflated.size())
+            + " /Filter /FlateDecode >>\nstream\n" + deflated + "\nendstream");
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
     QByteArray pdf = "%PDF-1.4\n";
@@ -387,11 +395,12 @@ QImage degradedScan(const QImage& fine, int oversample, const Degradation& d, co
         QTransform transform;
         if (d.perspective != 0) {
             const double inset = d.perspective * from.width() / 2;
-            QPolygonF to{QPointF(inset, 0), QPointF(from.width() - inset, 0), from.bottomRight(), from.bottomLeft()};
+            QPolygonF to { QPointF(inset, 0), QPointF(from.width() - inset, 0), from.bottomRight(),
+                from.bottomLeft() };
             QTransform::quadToQuad(QPolygonF(from), to, transform);
         }
         transform = transform * QTransform::fromTranslate(-from.width() / 2, -from.height() / 2)
-                  * QTransform().rotate(d.degrees) * QTransform::fromTranslate(from.width() / 2, from.height() / 2);
+            * QTransform().rotate(d.degrees) * QTransform::fromTranslate(from.width() / 2, from.height() / 2);
         QImage turned(page.size(), QImage::Format_RGB32);
         turned.fill(QColor(d.paper, d.paper, d.paper));
         {

@@ -41,8 +41,8 @@ bool printToPdf(const Declaration& declaration, const QString& path);
 
 struct ScanStyle {
     int dotsPerInch = 300;
-    double degrees = 0;  // turned clockwise by this much
-    int noise = 0;       // grey levels of random noise added to each pixel, and as many specks per million
+    double degrees = 0; // turned clockwise by this much
+    int noise = 0; // grey levels of random noise added to each pixel, and as many specks per million
     unsigned seed = 1;
 };
 // The pages of a PDF file as a scanner would give them, in grey.
@@ -75,16 +75,16 @@ QByteArray linesPdf(const QList<DrawnPage>& pages);
 // turn and perspective, crease, optics blur, sensor noise, JPEG.
 struct Degradation {
     int dotsPerInch = 300;
-    double degrees = 0;      // turned clockwise; 90 and 270 lay the page on its side
-    double blurSigma = 0;    // Gaussian blur of the optics, in pixels of the scan
-    double saltPepper = 0;   // share of pixels turned black or white
-    int noiseSigma = 0;      // Gaussian sensor noise, in grey levels
-    int ink = 0;             // grey level of the ink (faint ink: 180)
-    int paper = 255;         // grey level of the paper (faint ink: 200)
-    int shadow = 0;          // uneven light: the paper darkens by this much towards the right edge
-    double perspective = 0;  // a phone held at an angle: the top edge narrower by this share
-    int creaseShift = 0;     // a fold across the page: what lies below it shifted by so many pixels
-    int jpegQuality = 0;     // saved as JPEG at this quality; 0: not
+    double degrees = 0; // turned clockwise; 90 and 270 lay the page on its side
+    double blurSigma = 0; // Gaussian blur of the optics, in pixels of the scan
+    double saltPepper = 0; // share of pixels turned black or white
+    int noiseSigma = 0; // Gaussian sensor noise, in grey levels
+    int ink = 0; // grey level of the ink (faint ink: 180)
+    int paper = 255; // grey level of the paper (faint ink: 200)
+    int shadow = 0; // uneven light: the paper darkens by this much towards the right edge
+    double perspective = 0; // a phone held at an angle: the top edge narrower by this share
+    int creaseShift = 0; // a fold across the page: what lies below it shifted by so many pixels
+    int jpegQuality = 0; // saved as JPEG at this quality; 0: not
     unsigned seed = 1;
 };
 
@@ -95,7 +95,8 @@ QImage renderPdfPage(const QString& pdfPath, int page, int dotsPerInch, int over
 QRect symbolsArea(const QImage& fine);
 // The scan of `fine` (rendered by renderPdfPage with `oversample`) as degraded; only `area` of it
 // (all of it when empty), with a margin around, so that tests keep their images small.
-QImage degradedScan(const QImage& fine, int oversample, const Degradation& degradation, const QRect& area = {});
+QImage degradedScan(
+    const QImage& fine, int oversample, const Degradation& degradation, const QRect& area = {});
 
 // Declarations of other declarants: the full sample with another surname and form code.
 Declaration declarantNamed(const QString& surname, int formCode);

@@ -16,7 +16,7 @@ namespace quillet::testing {
 
 print::PrintEnvironment testEnvironment()
 {
-    return {testSystem(), QDateTime(QDate(2010, 4, 30), QTime(10, 20, 30))};
+    return { testSystem(), QDateTime(QDate(2010, 4, 30), QTime(10, 20, 30)) };
 }
 
 Declaration largeDeclaration(int code)
@@ -24,25 +24,27 @@ Declaration largeDeclaration(int code)
     Declaration d = fullDeclaration();
     setFormCode(d.title, code);
     d.table(TableKind::Accounts).rows.last().cells[2] = QStringLiteral("01.02.2003");
-    static const QStringList kinds{QStringLiteral("Сдача квартиры в аренду"), QStringLiteral("Гонорар за статью"),
-                                   QStringLiteral("Продажа автомобиля"), QStringLiteral("Выигрыш в лотерею"),
-                                   QStringLiteral("Проценты по договору займа с физическим лицом")};
+    static const QStringList kinds { QStringLiteral("Сдача квартиры в аренду"),
+        QStringLiteral("Гонорар за статью"), QStringLiteral("Продажа автомобиля"),
+        QStringLiteral("Выигрыш в лотерею"),
+        QStringLiteral("Проценты по договору займа с физическим лицом") };
     d.income.otherIncomes.clear();
     for (int i = 0; i < 100; ++i)
-        d.income.otherIncomes.append({kinds[i % kinds.size()] + QStringLiteral(" № %1").arg(i + 1),
-                                      QString::number(1000 + 37 * i)});
+        d.income.otherIncomes.append(
+            { kinds[i % kinds.size()] + QStringLiteral(" № %1").arg(i + 1), QString::number(1000 + 37 * i) });
     for (int i = 0; i < 99; ++i)
-        d.realEstate.addObject(3, {QStringLiteral("Квартира %1").arg(i + 1), QStringLiteral("индивидуальная"),
-                                   QStringLiteral("г. Тверь, ул. Советская, д. %1, кв. %2").arg(i % 40 + 1).arg(i + 3),
-                                   QString::number(30 + i % 50)});
+        d.realEstate.addObject(3,
+            { QStringLiteral("Квартира %1").arg(i + 1), QStringLiteral("индивидуальная"),
+                QStringLiteral("г. Тверь, ул. Советская, д. %1, кв. %2").arg(i % 40 + 1).arg(i + 3),
+                QString::number(30 + i % 50) });
     QList<TableRow>& obligations = d.table(TableKind::Obligations).rows;
     obligations.clear();
     for (int i = 0; i < 300; ++i)
-        obligations.append(TableRow{{i % 3 ? QStringLiteral("Заем") : QStringLiteral("Кредит на покупку жилья"),
-                                     QStringLiteral("Петров Петр Петрович, г. Тверь, ул. Мира, д. %1").arg(i + 1),
-                                     QStringLiteral("договор № %1 от 01.03.2009").arg(i + 100),
-                                     QString::number(10000 + 113 * i),
-                                     QStringLiteral("%1% годовых").arg(i % 20 + 5)}});
+        obligations.append(
+            TableRow { { i % 3 ? QStringLiteral("Заем") : QStringLiteral("Кредит на покупку жилья"),
+                QStringLiteral("Петров Петр Петрович, г. Тверь, ул. Мира, д. %1").arg(i + 1),
+                QStringLiteral("договор № %1 от 01.03.2009").arg(i + 100), QString::number(10000 + 113 * i),
+                QStringLiteral("%1% годовых").arg(i % 20 + 5) } });
     return d;
 }
 
@@ -50,7 +52,7 @@ QStringList typedValues(const Declaration& d)
 {
     const bool self = !d.title.aboutRelative;
     const TitlePage& t = d.title;
-    QStringList values{t.surname, t.firstName, t.patronymic, t.workPlace, t.region, t.address};
+    QStringList values { t.surname, t.firstName, t.patronymic, t.workPlace, t.region, t.address };
     // A member of the Government addresses the tax service, not a named department.
     if (t.positionType != PositionType::GovernmentMember)
         values.append(t.recipient);
@@ -71,16 +73,21 @@ QStringList typedValues(const Declaration& d)
     // Amounts are printed formatted; a share of participation is printed as computed.
     const auto money = [](TableKind kind, int column) {
         switch (kind) {
-        case TableKind::Accounts: return column == 4;
-        case TableKind::Participation: return column == 2;
-        case TableKind::Securities: return column == 2 || column == 4;
-        case TableKind::RealEstateInUse: return column == 4;
-        case TableKind::Obligations: return column == 3;
+        case TableKind::Accounts:
+            return column == 4;
+        case TableKind::Participation:
+            return column == 2;
+        case TableKind::Securities:
+            return column == 2 || column == 4;
+        case TableKind::RealEstateInUse:
+            return column == 4;
+        case TableKind::Obligations:
+            return column == 3;
         }
         return false;
     };
-    for (TableKind kind : {TableKind::Accounts, TableKind::Participation, TableKind::Securities,
-                           TableKind::RealEstateInUse, TableKind::Obligations}) {
+    for (TableKind kind : { TableKind::Accounts, TableKind::Participation, TableKind::Securities,
+             TableKind::RealEstateInUse, TableKind::Obligations }) {
         for (const TableRow& row : d.table(kind).rows) {
             if (row.cells[0].isEmpty())
                 continue;
@@ -99,9 +106,8 @@ PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch,
     RecordingMessages ignored;
     PrintedStatement printed;
     print::ImageTarget images(dotsPerInch > 0 ? dotsPerInch : 72);
-    const print::StatementDrawing drawing = print::drawStatement(
-        declaration, testEnvironment(), messages ? *messages : ignored, dotsPerInch > 0 ? &images : nullptr,
-        &printed.items);
+    const print::StatementDrawing drawing = print::drawStatement(declaration, testEnvironment(),
+        messages ? *messages : ignored, dotsPerInch > 0 ? &images : nullptr, &printed.items);
     printed.error = drawing.error;
     printed.placements = drawing.placements;
     printed.symbols = drawing.symbols;
@@ -126,7 +132,7 @@ QList<ReadSymbol> symbolsOn(const QList<QImage>& pages)
     QList<ReadSymbol> symbols;
     for (const QImage& page : pages)
         for (const scan::FoundSymbol& symbol : scan::findSymbols(page).symbols)
-            symbols.append({QString::fromLatin1(symbol.bytes), symbol.sequenceIndex, symbol.sequenceCount});
+            symbols.append({ QString::fromLatin1(symbol.bytes), symbol.sequenceIndex, symbol.sequenceCount });
     return symbols;
 }
 
@@ -157,10 +163,12 @@ QStringList readSections(const QList<QImage>& pages)
             continue;
         }
         const QByteArray text = symbol.text.toLatin1();
-        const pack::Base64Result bytes = pack::base64Decode(std::string_view(text.constData(), size_t(text.size())));
+        const pack::Base64Result bytes
+            = pack::base64Decode(std::string_view(text.constData(), size_t(text.size())));
         joined.append(bytes.bytes.data(), qsizetype(bytes.bytes.size()));
         if (++expected == symbol.segments) {
-            const std::string whole = pack::base64Encode(std::string_view(joined.constData(), size_t(joined.size())));
+            const std::string whole
+                = pack::base64Encode(std::string_view(joined.constData(), size_t(joined.size())));
             sections.append(QString::fromLatin1(whole.data(), qsizetype(whole.size())));
             expected = 0;
             joined.clear();

@@ -17,12 +17,12 @@ namespace quillet::testing {
 
 // The statement drawn the way the print run draws it, onto images and/or a recorder.
 struct PrintedStatement {
-    QList<QImage> pages;                // empty unless drawn at a resolution
+    QList<QImage> pages; // empty unless drawn at a resolution
     std::vector<print::DrawnItem> items; // what was drawn, page by page
-    QStringList missingBarcodes;        // section numbers printed without a symbol
+    QStringList missingBarcodes; // section numbers printed without a symbol
     QList<print::SectionPlacement> placements;
     QList<print::DrawnSymbol> symbols;
-    QString error;                      // why nothing was drawn
+    QString error; // why nothing was drawn
 };
 
 // A large declaration about oneself (form code 5 unless given): 100 other incomes, 99 flats,
@@ -38,8 +38,8 @@ print::PrintEnvironment testEnvironment();
 
 // Prints the declaration through the page printers; with dotsPerInch > 0 the pages are also
 // rendered into images.
-PrintedStatement printStatement(const Declaration& declaration, int dotsPerInch = 0,
-                                MessageSink* messages = nullptr);
+PrintedStatement printStatement(
+    const Declaration& declaration, int dotsPerInch = 0, MessageSink* messages = nullptr);
 
 // Every PDF417 symbol on the pages, found by zxing-cpp, top to bottom page by page, as the
 // Base64 texts they carry.

@@ -38,7 +38,8 @@ double columnWidth(const ReportTable& table, qsizetype column, bool grouped)
     qsizetype widest = 0;
     for (const QString& word : table.columns[column].title.split(u' '))
         widest = std::max(widest, word.size());
-    widest = std::max<qsizetype>(widest, std::min<qsizetype>(table.columns[column].title.size(), grouped ? 14 : 18));
+    widest = std::max<qsizetype>(
+        widest, std::min<qsizetype>(table.columns[column].title.size(), grouped ? 14 : 18));
     for (const ReportRow& row : table.rows) {
         const ReportCell cell = row.cells.value(column);
         for (const QString& line : cell.text.split(u'\n'))
@@ -70,7 +71,7 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
         return Error { u"не удалось создать временную папку: %1"_s.arg(folder.errorString()), QString() };
     const QByteArray path = QFile::encodeName(folder.filePath(u"report.xlsx"_s));
     QByteArray tmp = QFile::encodeName(folder.path());
-    lxw_workbook_options options{};
+    lxw_workbook_options options {};
     options.tmpdir = tmp.data();
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book)
@@ -94,7 +95,7 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
     format_set_bold(rowHeader);
     format_set_align(rowHeader, LXW_ALIGN_VERTICAL_TOP);
     format_set_border(rowHeader, LXW_BORDER_THIN);
-    std::array<lxw_format*, 3> numbers{};
+    std::array<lxw_format*, 3> numbers {};
     for (int d = 0; d < 3; ++d) {
         numbers[d] = workbook_add_format(book);
         format_set_num_format(numbers[d], numberFormat(d));
@@ -115,26 +116,31 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
             const ReportColumn& column = table.columns[c];
             if (column.group.isEmpty() || !groups) {
                 if (groups)
-                    worksheet_merge_range(sheet, headerRow, c, headerRow + 1, c, column.title.toUtf8().constData(), header);
+                    worksheet_merge_range(
+                        sheet, headerRow, c, headerRow + 1, c, column.title.toUtf8().constData(), header);
                 else
                     worksheet_write_string(sheet, headerRow, c, column.title.toUtf8().constData(), header);
                 ++c;
                 continue;
             }
             lxw_col_t span = 1;
-            while (c + span < lxw_col_t(table.columns.size()) && table.columns[c + span].group == column.group)
+            while (
+                c + span < lxw_col_t(table.columns.size()) && table.columns[c + span].group == column.group)
                 ++span;
             if (span > 1)
-                worksheet_merge_range(sheet, headerRow, c, headerRow, c + span - 1, column.group.toUtf8().constData(), header);
+                worksheet_merge_range(
+                    sheet, headerRow, c, headerRow, c + span - 1, column.group.toUtf8().constData(), header);
             else
                 worksheet_write_string(sheet, headerRow, c, column.group.toUtf8().constData(), header);
             for (lxw_col_t k = c; k < c + span; ++k)
-                worksheet_write_string(sheet, headerRow + 1, k, table.columns[k].title.toUtf8().constData(), header);
+                worksheet_write_string(
+                    sheet, headerRow + 1, k, table.columns[k].title.toUtf8().constData(), header);
             c += span;
         }
         worksheet_freeze_panes(sheet, firstData, 0);
         for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size()); ++c)
-            worksheet_set_column(sheet, c, c, columnWidth(table, c, !table.columns[c].group.isEmpty()), nullptr);
+            worksheet_set_column(
+                sheet, c, c, columnWidth(table, c, !table.columns[c].group.isEmpty()), nullptr);
 
         for (qsizetype r = 0; r < table.rows.size(); ++r) {
             const ReportRow& row = table.rows[r];
@@ -144,8 +150,8 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
                 if (cell.rowSpan == 0)
                     continue;
                 lxw_format* format = cell.number ? numbers[std::clamp(table.columns[c].decimals, 0, 2)]
-                                     : cell.rowHeader ? rowHeader
-                                                      : text;
+                    : cell.rowHeader             ? rowHeader
+                                                 : text;
                 const QByteArray value = cell.text.toUtf8();
                 if (cell.rowSpan > 1)
                     worksheet_merge_range(sheet, at, c, at + lxw_row_t(cell.rowSpan) - 1, c, "", format);

@@ -17,7 +17,7 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     dialog.setObjectName(QStringLiteral("declarationFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Все файлы (*)"), declarations});
+    dialog.setNameFilters({ QStringLiteral("Все файлы (*)"), declarations });
     dialog.selectNameFilter(declarations);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -26,8 +26,8 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
 
 // The print run with the system's printers and the reading library's reader, both from the
 // modules loaded on first use.
-print::PrintResult printStatement(const Declaration& declaration, const print::PrintRequest& request,
-                                  MessageSink& messages)
+print::PrintResult printStatement(
+    const Declaration& declaration, const print::PrintRequest& request, MessageSink& messages)
 {
     print::PrintRequest loaded = request;
     loaded.printers = loadedPrinters();
@@ -36,7 +36,7 @@ print::PrintResult printStatement(const Declaration& declaration, const print::P
         // Nothing leaves the program unchecked.
         print::PrintResult result;
         result.error = QStringLiteral("Штрих-коды справки нечем проверить (") + reader.error
-                       + QStringLiteral("). Справка не напечатана.");
+            + QStringLiteral("). Справка не напечатана.");
         messages.error(result.error);
         return result;
     }
@@ -55,39 +55,38 @@ void showPreview(QWidget* owner, const StatementPreview& preview)
 
 FormEnvironment desktopEnvironment(MessageSink& messages)
 {
-    return FormEnvironment{
+    return FormEnvironment {
         .messages = messages,
         .workingDirectory = QDir::currentPath(),
         .today = [] { return QDate::currentDate(); },
         .chooseDeclarationFile = chooseDeclarationFile,
-        .choosePrinter =
-            [&messages](QWidget* owner) -> std::optional<QString> {
-                const Loaded<PrintersModule>& loaded = printersModule();
-                if (!loaded.module) {
-                    messages.error(QStringLiteral("Выбрать принтер нельзя: ") + loaded.error + u'.');
-                    return std::nullopt;
-                }
-                QString chosen;
-                if (!loaded.module->choosePrinter(owner, &chosen))
-                    return std::nullopt;
-                return chosen;
-            },
+        .choosePrinter = [&messages](QWidget* owner) -> std::optional<QString> {
+            const Loaded<PrintersModule>& loaded = printersModule();
+            if (!loaded.module) {
+                messages.error(QStringLiteral("Выбрать принтер нельзя: ") + loaded.error + u'.');
+                return std::nullopt;
+            }
+            QString chosen;
+            if (!loaded.module->choosePrinter(owner, &chosen))
+                return std::nullopt;
+            return chosen;
+        },
         .defaultPrinterName = [] { return loadedPrinters().defaultPrinterName(); },
         .isWriteProtected = isWriteProtected,
         .printStatement = printStatement,
         .showPreview = showPreview,
-        .scanStatement =
-            [](QWidget* owner, const QString& keyDirectory, MessageSink& sink) -> std::optional<QStringList> {
-                const Loaded<ReaderModule>& loaded = readerModule();
-                if (!loaded.module) {
-                    sink.error(QStringLiteral("Считать штрих-код нельзя: ") + loaded.error + u'.');
-                    return std::nullopt;
-                }
-                QStringList lines;
-                if (!loaded.module->scanStatement(owner, keyDirectory, sink, &lines))
-                    return std::nullopt;
-                return lines;
-            },
+        .scanStatement
+        = [](QWidget* owner, const QString& keyDirectory, MessageSink& sink) -> std::optional<QStringList> {
+            const Loaded<ReaderModule>& loaded = readerModule();
+            if (!loaded.module) {
+                sink.error(QStringLiteral("Считать штрих-код нельзя: ") + loaded.error + u'.');
+                return std::nullopt;
+            }
+            QStringList lines;
+            if (!loaded.module->scanStatement(owner, keyDirectory, sink, &lines))
+                return std::nullopt;
+            return lines;
+        },
     };
 }
 

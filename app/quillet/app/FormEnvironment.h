@@ -41,8 +41,8 @@ struct FormEnvironment {
     // The scan dialog ("Считать штрих-код") with the office's key from `keyDirectory`: the eight
     // section lines read from the barcodes, or nothing when the key is missing or the user
     // cancelled. Without it the button reads nothing.
-    std::function<std::optional<QStringList>(QWidget* owner, const QString& keyDirectory,
-                                             MessageSink& messages)>
+    std::function<std::optional<QStringList>(
+        QWidget* owner, const QString& keyDirectory, MessageSink& messages)>
         scanStatement;
 };
 

@@ -34,7 +34,8 @@ QString resourcePath(const QUrl& url)
 QStringList guidePages()
 {
     QStringList pages;
-    for (const QString& name : QDir(QStringLiteral(":/guide/ru")).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
+    for (const QString& name :
+        QDir(QStringLiteral(":/guide/ru")).entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name))
         pages.append(QStringLiteral("ru/") + name);
     return pages;
 }

@@ -11,12 +11,12 @@
 #include "quillet/entry/AccessibleControls.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
-#include "quillet/entry/TablePage.h"
 #include "quillet/entry/IncomePageWidget.h"
-#include "quillet/platform/KeyboardLayout.h"
 #include "quillet/entry/PageControls.h"
 #include "quillet/entry/PropertyPage.h"
+#include "quillet/entry/TablePage.h"
 #include "quillet/entry/TitlePageWidget.h"
+#include "quillet/platform/KeyboardLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,8 +46,8 @@ const QString kCaption = QStringLiteral("Норвест - ZIR \"Квиллет\"
 constexpr QSize kClientSize(954, 569);
 
 const QString kPrivateKeyFile = QStringLiteral("private.key");
-const QString kLoadQuestion =
-    QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
+const QString kLoadQuestion
+    = QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
 const QString kSaveQuestion = QStringLiteral("Сохранить изменения в справке?");
 
 } // namespace
@@ -61,10 +61,9 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // Lists named by their labels, date fields that read as empty until typed in.
     entry::installAccessibleControls();
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}, 8));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans") }, 8));
     // Opens at its designed size and grows with the user: the pages, the grids and the fields
     // take the room.
     // (The designed size is also the smallest, as the pages were laid out for it.)
@@ -87,10 +86,11 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
         tabLayout->setContentsMargins(0, 0, 0, 0);
         tabLayout->setSpacing(0);
         if (i == kIncomePage)
-            makeNextButton(QStringLiteral("BitBtn2"), QStringLiteral("Перейти к следующему пункту"), m_tabs[i]);
+            makeNextButton(
+                QStringLiteral("BitBtn2"), QStringLiteral("Перейти к следующему пункту"), m_tabs[i]);
         else
             makeNextButton(QStringLiteral("BitBtn%1").arg(i == kTitlePage ? 11 : i + 2),
-                           QStringLiteral("Заполнить следующий пункт"), m_tabs[i]);
+                QStringLiteral("Заполнить следующий пункт"), m_tabs[i]);
     }
     // The tabs in rows above the pages, in place of the tab widget's own single row.
     m_tabRows = new TabRows(pcAll, this);
@@ -138,9 +138,8 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_tabRows->setHighlighted(kTitlePage, true);
     connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
-    const std::array<QWidget*, 10> commandOrder{DateEdit1,      Button3,      cbDisableAutoSave, m_helpButton,
-                                                Button1,        m_officeButton, m_newButton,     m_previewButton,
-                                                BitBtn10,       m_tabRows};
+    const std::array<QWidget*, 10> commandOrder { DateEdit1, Button3, cbDisableAutoSave, m_helpButton,
+        Button1, m_officeButton, m_newButton, m_previewButton, BitBtn10, m_tabRows };
     for (size_t k = 1; k < commandOrder.size(); ++k)
         setTabOrder(commandOrder[k - 1], commandOrder[k]);
     m_title->focusFirstField();
@@ -288,7 +287,7 @@ void TForm1::buildCommands()
 void TForm1::createSectionPages()
 {
     // Sections 2.1 and 2.2: a property frame each, "land" and "tc".
-    for (Section section : {Section::RealEstate, Section::Vehicles}) {
+    for (Section section : { Section::RealEstate, Section::Vehicles }) {
         const int index = int(section);
         placePage(index, new entry::PropertyPage(section, m_messages, m_tabs[index]));
     }
@@ -332,10 +331,10 @@ void TForm1::loadDirectories()
 void TForm1::offerSavedDeclaration()
 {
     const QDir dir(m_env.workingDirectory);
-    if (dir.entryList({kDeclarationFilePattern}, QDir::Files).isEmpty())
+    if (dir.entryList({ kDeclarationFilePattern }, QDir::Files).isEmpty())
         return;
     const MessageAnswer answer = m_messages.show(
-        {kLoadQuestion, kAttentionCaption, MessageIcon::Information, MessageButtons::YesNo});
+        { kLoadQuestion, kAttentionCaption, MessageIcon::Information, MessageButtons::YesNo });
     if (answer != MessageAnswer::Yes)
         return;
     const QString path = m_env.chooseDeclarationFile(this, dir.path());
@@ -411,7 +410,8 @@ bool TForm1::settleUnsavedChanges(bool saveFirst)
         automaticSave();
     if (!hasUnsavedChanges())
         return true;
-    switch (m_messages.show({kSaveQuestion, kAttentionCaption, MessageIcon::Question, MessageButtons::YesNoCancel})) {
+    switch (m_messages.show(
+        { kSaveQuestion, kAttentionCaption, MessageIcon::Question, MessageButtons::YesNoCancel })) {
     case MessageAnswer::Yes:
         // Asked for in so many words: written even with automatic saving switched off. A save
         // that fails keeps the statement on screen.
@@ -572,7 +572,7 @@ void TForm1::BitBtn12Click()
         return;
     // A work place too short to print: the field to lengthen, if it is on the page shown.
     QLineEdit* field = result.checks == PrePrintResult::ShortWorkPlace ? m_title->workPlaceField(false)
-        : result.checks == PrePrintResult::ShortRelativeWorkPlace    ? m_title->workPlaceField(true)
+        : result.checks == PrePrintResult::ShortRelativeWorkPlace      ? m_title->workPlaceField(true)
                                                                        : nullptr;
     if (field != nullptr && field->isVisible() && field->isEnabled())
         field->setFocus(Qt::OtherFocusReason);
@@ -595,8 +595,7 @@ void TForm1::Button1Click()
     if (!settleUnsavedChanges(true))
         return;
     // The office's key lies where the statements are printed from: this window's folder.
-    const std::optional<QStringList> lines =
-        m_env.scanStatement(this, m_env.workingDirectory, m_messages);
+    const std::optional<QStringList> lines = m_env.scanStatement(this, m_env.workingDirectory, m_messages);
     if (!lines)
         return;
     // The person blocks must agree; the statement read then replaces the one shown, never mixes

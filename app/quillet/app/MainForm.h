@@ -175,8 +175,8 @@ private:
     QTabWidget* pcAll = nullptr;
     TabRows* m_tabRows = nullptr;
     // The tabs ts1..ts9, each holding its page and its hidden "next" button.
-    std::array<QWidget*, kPageCount> m_tabs{};
-    std::array<entry::DeclarationPage*, kPageCount> m_pages{};
+    std::array<QWidget*, kPageCount> m_tabs {};
+    std::array<entry::DeclarationPage*, kPageCount> m_pages {};
     entry::TitlePageWidget* m_title = nullptr;
     entry::IncomePageWidget* m_income = nullptr;
 };

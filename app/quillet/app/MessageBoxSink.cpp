@@ -34,10 +34,10 @@ MessageAnswer MessageBoxSink::show(const Message& message)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     QMessageBox box(boxIcon(message.icon), message.caption, text,
-                    !question ? QMessageBox::Ok
-                    : cancel  ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                              : QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+        !question    ? QMessageBox::Ok
+            : cancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                     : QMessageBox::Yes | QMessageBox::No,
+        QApplication::activeWindow());
     // What the user typed is shown as typed, never read as markup.
     box.setTextFormat(Qt::PlainText);
     if (question) {

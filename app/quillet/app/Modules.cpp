@@ -15,11 +15,12 @@ QString modulePath(const QString& fileName)
 {
     if (QCoreApplication::instance()) {
         const QDir here(QCoreApplication::applicationDirPath());
-        for (const QString& candidate : {here.filePath(fileName),
+        for (const QString& candidate : {
+                 here.filePath(fileName),
 #ifdef QUILLET_MODULES_FROM_BIN
-                                         here.filePath(QStringLiteral(QUILLET_MODULES_FROM_BIN "/") + fileName),
+                 here.filePath(QStringLiteral(QUILLET_MODULES_FROM_BIN "/") + fileName),
 #endif
-                                        })
+             })
             if (QFileInfo::exists(candidate))
                 return candidate;
     }
@@ -31,20 +32,21 @@ QString modulePath(const QString& fileName)
     return QString();
 }
 
-template <typename Module>
-Loaded<Module> load(const QString& fileName, const char* entryName, int version)
+template <typename Module> Loaded<Module> load(const QString& fileName, const char* entryName, int version)
 {
     Loaded<Module> loaded;
     const QString path = modulePath(fileName);
     if (path.isEmpty()) {
-        loaded.error = QStringLiteral("не найден модуль \"%1\" (он ставится вместе с программой)").arg(fileName);
+        loaded.error
+            = QStringLiteral("не найден модуль \"%1\" (он ставится вместе с программой)").arg(fileName);
         return loaded;
     }
     QLibrary library(path);
     using Entry = const Module* (*)(int);
     const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
     if (!entry) {
-        loaded.error = QStringLiteral("не удалось загрузить модуль \"%1\": %2").arg(path, library.errorString());
+        loaded.error
+            = QStringLiteral("не удалось загрузить модуль \"%1\": %2").arg(path, library.errorString());
         return loaded;
     }
     loaded.module = entry(version);
@@ -64,8 +66,8 @@ const Loaded<PrintersModule>& printersModule()
 
 const Loaded<ReaderModule>& readerModule()
 {
-    static const Loaded<ReaderModule> loaded =
-        load<ReaderModule>(QStringLiteral("libquillet-reader.so"), kReaderModuleEntry, kReaderModuleVersion);
+    static const Loaded<ReaderModule> loaded = load<ReaderModule>(
+        QStringLiteral("libquillet-reader.so"), kReaderModuleEntry, kReaderModuleVersion);
     return loaded;
 }
 

@@ -33,13 +33,13 @@ struct ReaderModule {
     ReadSymbol (*readDrawnSymbol)(const QImage& image);
     // The scan dialog with the office's key from `keyDirectory`: true and the eight section lines
     // in `lines`, false when the key is missing or the user cancelled.
-    bool (*scanStatement)(QWidget* owner, const QString& keyDirectory, MessageSink& messages, QStringList* lines);
+    bool (*scanStatement)(
+        QWidget* owner, const QString& keyDirectory, MessageSink& messages, QStringList* lines);
 };
 inline constexpr char kReaderModuleEntry[] = "quillet_reader_module";
 inline constexpr int kReaderModuleVersion = 2;
 
-template <typename Module>
-struct Loaded {
+template <typename Module> struct Loaded {
     const Module* module = nullptr;
     QString error; // why there is no module
 };

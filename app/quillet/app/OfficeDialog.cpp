@@ -33,7 +33,8 @@ QStringList problemLines(const QList<RegisterProblem>& problems)
 {
     QStringList lines;
     for (const RegisterProblem& p : problems)
-        lines.append(QFileInfo(p.path).fileName() + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text);
+        lines.append(
+            QFileInfo(p.path).fileName() + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text);
     return lines;
 }
 
@@ -91,12 +92,14 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(addFiles, &QPushButton::clicked, this, [this] {
-        addInputs(QFileDialog::getOpenFileNames(this, u"Справки"_s, m_workingDirectory, u"Справки (*.qlt)"_s));
+        addInputs(
+            QFileDialog::getOpenFileNames(this, u"Справки"_s, m_workingDirectory, u"Справки (*.qlt)"_s));
     });
     connect(addFolder, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, u"Папка со справками"_s, m_workingDirectory);
+        const QString folder
+            = QFileDialog::getExistingDirectory(this, u"Папка со справками"_s, m_workingDirectory);
         if (!folder.isEmpty())
-            addInputs({folder});
+            addInputs({ folder });
     });
     connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(m_inputs->selectedItems()); });
     connect(reg, &QPushButton::clicked, this, [this] {
@@ -110,7 +113,8 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
             writePublished(out);
     });
     connect(compare, &QPushButton::clicked, this, [this] {
-        const QString lastYear = QFileDialog::getExistingDirectory(this, u"Папка со справками прошлого года"_s, m_workingDirectory);
+        const QString lastYear = QFileDialog::getExistingDirectory(
+            this, u"Папка со справками прошлого года"_s, m_workingDirectory);
         if (lastYear.isEmpty())
             return;
         const QString out = askOutput(u"изменения.xlsx"_s);
@@ -149,8 +153,9 @@ QString OfficeDialog::askOutput(const QString& suggestedName)
     const QString html = u"Веб-страница (*.html)"_s;
     const QString csv = u"Таблица CSV (*.csv)"_s;
     QString filter = suggestedName.endsWith(u".html"_s) ? html : xlsx;
-    QString out = QFileDialog::getSaveFileName(this, u"Сохранить как"_s, QDir(m_workingDirectory).filePath(suggestedName),
-                                               QStringList{xlsx, html, csv}.join(u";;"_s), &filter);
+    QString out = QFileDialog::getSaveFileName(this, u"Сохранить как"_s,
+        QDir(m_workingDirectory).filePath(suggestedName), QStringList { xlsx, html, csv }.join(u";;"_s),
+        &filter);
     if (!out.isEmpty() && !isReportFileName(out))
         out += filter == html ? u".html"_s : filter == csv ? u".csv"_s : u".xlsx"_s;
     return out;
@@ -210,7 +215,7 @@ bool OfficeDialog::writePublished(const QString& output)
 
 bool OfficeDialog::writeComparison(const QString& lastYear, const QString& output)
 {
-    const StatementRegister older = readRegister({lastYear});
+    const StatementRegister older = readRegister({ lastYear });
     const StatementRegister newer = readRegister(inputs());
     const QStringList problems = problemLines(older.problems) + problemLines(newer.problems);
     const QList<StatementComparison> comparisons = compareRegisters(older, newer);

@@ -23,8 +23,8 @@ constexpr int kSheetSpacing = 12;
 std::optional<StatementPreview> previewStatement(const Declaration& declaration, MessageSink& messages)
 {
     print::ImageTarget images(kPreviewDotsPerInch);
-    const print::StatementDrawing drawing =
-        print::drawStatement(declaration, print::PrintEnvironment::current(), messages, &images);
+    const print::StatementDrawing drawing
+        = print::drawStatement(declaration, print::PrintEnvironment::current(), messages, &images);
     if (!drawing.ok()) {
         messages.error(drawing.error);
         return std::nullopt;

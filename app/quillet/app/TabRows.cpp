@@ -44,8 +44,7 @@ public:
     AccessibleTab(TabRows* bar, int index)
         : m_bar(bar)
         , m_index(index)
-    {
-    }
+    { }
 
     bool isValid() const override { return m_bar && m_index < m_bar->count(); }
     QObject* object() const override { return nullptr; }
@@ -62,7 +61,7 @@ public:
     {
         return t == QAccessible::Name && isValid() ? m_bar->caption(m_index) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         if (!isValid())
@@ -92,7 +91,7 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
                                                     : nullptr;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid())
@@ -110,8 +109,7 @@ class AccessibleTabRows : public QAccessibleWidget {
 public:
     explicit AccessibleTabRows(TabRows* bar)
         : QAccessibleWidget(bar, QAccessible::PageTabList)
-    {
-    }
+    { }
     ~AccessibleTabRows() override
     {
         for (QAccessible::Id id : std::as_const(m_tabs))
@@ -186,8 +184,8 @@ TabRows::TabRows(QTabWidget* tabs, QWidget* parent)
     // commands above the tabs included, not only from inside a page.
     auto* forward = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(forward, &QShortcut::activated, this, [this] { step(1); });
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+    for (const QKeySequence& keys : { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab) }) {
         auto* back = new QShortcut(keys, this);
         connect(back, &QShortcut::activated, this, [this] { step(-1); });
     }
@@ -350,7 +348,7 @@ QSize TabRows::sizeHint() const
     int width = 0;
     for (int i = 0; i < count(); ++i)
         width += tabWidth(i);
-    return {width, rowHeight()};
+    return { width, rowHeight() };
 }
 
 QSize TabRows::minimumSizeHint() const
@@ -358,7 +356,7 @@ QSize TabRows::minimumSizeHint() const
     int widest = 0;
     for (int i = 0; i < count(); ++i)
         widest = qMax(widest, tabWidth(i));
-    return {widest, heightForWidth(widest)};
+    return { widest, heightForWidth(widest) };
 }
 
 bool TabRows::hasHeightForWidth() const
@@ -396,8 +394,8 @@ void TabRows::drawTab(QPainter& painter, int index, const QRect& rect) const
     // The current tab in the colour of the page below, framed darker; the others a shade darker
     // and set back by a pixel.
     const QRect box = current ? rect.adjusted(0, 0, -1, -1) : rect.adjusted(1, 1, -2, -1);
-    painter.fillRect(box, current ? colours.color(QPalette::Base)
-                                  : colours.color(QPalette::Window).darker(106));
+    painter.fillRect(
+        box, current ? colours.color(QPalette::Base) : colours.color(QPalette::Window).darker(106));
     painter.setPen(current ? colours.color(QPalette::Dark) : colours.color(QPalette::Mid));
     painter.drawRect(box);
 
@@ -412,8 +410,8 @@ void TabRows::drawTab(QPainter& painter, int index, const QRect& rect) const
     const QFont f = captionFont(index);
     const QString text = m_tabs->tabText(index);
     const QFontMetrics metrics(f);
-    const QRect caption(rect.topLeft() + kCaptionOffset,
-                        QSize(rect.width() - kCaptionOffset.x(), metrics.height()));
+    const QRect caption(
+        rect.topLeft() + kCaptionOffset, QSize(rect.width() - kCaptionOffset.x(), metrics.height()));
     painter.setFont(f);
     painter.setPen(colours.color(QPalette::WindowText));
     painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -421,8 +419,8 @@ void TabRows::drawTab(QPainter& painter, int index, const QRect& rect) const
     if (current && hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.rect = QRect(caption.left() - 3, caption.top() - 1, metrics.horizontalAdvance(text) + 6,
-                            caption.height() + 2);
+        option.rect = QRect(
+            caption.left() - 3, caption.top() - 1, metrics.horizontalAdvance(text) + 6, caption.height() + 2);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }

@@ -27,7 +27,7 @@ public:
     static constexpr int kNormalWeight = 400;
     static constexpr int kBoldWeight = 700;
     // The caption's top-left corner inside its tab.
-    static constexpr QPoint kCaptionOffset{20, 3};
+    static constexpr QPoint kCaptionOffset { 20, 3 };
 
     explicit TabRows(QTabWidget* tabs, QWidget* parent = nullptr);
 

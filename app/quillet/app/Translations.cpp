@@ -14,7 +14,7 @@ bool installRussianTranslations(QCoreApplication& application)
     // Owned by the application, and so kept for as long as it runs.
     auto* translator = new QTranslator(&application);
     if (!translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

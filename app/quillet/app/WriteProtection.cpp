@@ -10,7 +10,7 @@ namespace quillet::app {
 bool isWriteProtected(const QString& directory)
 {
     const QByteArray path = QFile::encodeName(directory);
-    struct statvfs fs {};
+    struct statvfs fs { };
     if (statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
         return true;
     return access(path.constData(), W_OK) != 0;

@@ -11,7 +11,7 @@ bool isWriteProtected(const QString& directory);
 
 // The notice shown at start-up for such a directory. Its text is fixed: it names no directory,
 // "[путь]" standing in it word for word.
-inline const QString kWriteProtectedMessage = QStringLiteral(
-    "Автоматическая запись на диск [путь] невозможна, диск защищен от записи.");
+inline const QString kWriteProtectedMessage
+    = QStringLiteral("Автоматическая запись на диск [путь] невозможна, диск защищен от записи.");
 
 } // namespace quillet::app

@@ -2,8 +2,8 @@
 
 #include "quillet/entry/MaskEdit.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -18,8 +18,7 @@ class NamedComboBox : public QAccessibleWidget {
 public:
     explicit NamedComboBox(QComboBox* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox)
-    {
-    }
+    { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -38,7 +37,7 @@ public:
     }
     QStringList actionNames() const override
     {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+        return QStringList { showMenuAction(), pressAction() } + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override
     {
@@ -57,8 +56,7 @@ class DateFieldAccessible : public QAccessibleWidget, public QAccessibleTextInte
 public:
     explicit DateFieldAccessible(TMaskEdit* edit)
         : QAccessibleWidget(edit, QAccessible::EditableText)
-    {
-    }
+    { }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -70,7 +68,8 @@ public:
     {
         if (t == QAccessible::Value) {
             const QString shown = edit()->maskedText();
-            return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); }) ? shown : QString();
+            return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); }) ? shown
+                                                                                                : QString();
         }
         return QAccessibleWidget::text(t);
     }
@@ -123,7 +122,7 @@ public:
     {
         return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
     }
-    void scrollToSubstring(int, int) override {}
+    void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = offset;

@@ -18,17 +18,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopedValueRollback>
-#include <QTimer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillet::entry {
@@ -39,14 +39,14 @@ const QString TAltTable::kNumberMark = QStringLiteral("d");
 
 namespace {
 
-const QString kPercentMessage =
-    QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
+const QString kPercentMessage
+    = QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
 
 const QString kJointStock = QStringLiteral("Акционерное общество");
 const QString kOtherForm = QStringLiteral("Иное");
 
 // Default widths of columns 0..5.
-constexpr std::array<int, TAltTable::kColumnCount> kDefaultWidths{24, 296, 117, 118, 77, 93};
+constexpr std::array<int, TAltTable::kColumnCount> kDefaultWidths { 24, 296, 117, 118, 77, 93 };
 constexpr int kGridHeight = 332;
 constexpr int kRowHeight = 22;
 // Banks offered at once by the completer of column 1.
@@ -108,8 +108,7 @@ public:
     AltSelectionModel(QAbstractItemModel* model, TAltTable* frame)
         : QItemSelectionModel(model, frame)
         , m_frame(frame)
-    {
-    }
+    { }
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
@@ -128,8 +127,7 @@ public:
     explicit AltGrid(TAltTable* frame)
         : QTableWidget(frame)
         , m_frame(frame)
-    {
-    }
+    { }
 
     bool openEditor(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
 
@@ -172,8 +170,8 @@ protected:
         // Escape: the cell gets back what it held before the edit.
         if (hint == QAbstractItemDelegate::RevertModelCache)
             m_frame->cellEditCancelled();
-        const bool onward = hint == QAbstractItemDelegate::EditNextItem
-            && !moveCursor(MoveNext, Qt::NoModifier).isValid();
+        const bool onward
+            = hint == QAbstractItemDelegate::EditNextItem && !moveCursor(MoveNext, Qt::NoModifier).isValid();
         const bool back = hint == QAbstractItemDelegate::EditPreviousItem
             && !moveCursor(MovePrevious, Qt::NoModifier).isValid();
         QTableWidget::closeEditor(editor, hint);
@@ -184,8 +182,7 @@ protected:
     // In the entry panel's grid, Enter loads the selected row back as a double-click does.
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (m_frame->isPanelMode()
-            && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (m_frame->isPanelMode() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
             m_frame->StringGrid1DblClick();
             return;
         }
@@ -212,11 +209,10 @@ public:
     explicit AltCellDelegate(TAltTable* frame)
         : QStyledItemDelegate(frame)
         , m_frame(frame)
-    {
-    }
+    { }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const int column = index.column();
         const int row = index.row() + 1;
@@ -258,7 +254,7 @@ public:
 
     // Every change is written into the cell as it is typed; the editor has nothing left to hand
     // over when it closes (and must not write back what a rule cleared meanwhile).
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override { }
 
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
@@ -315,10 +311,10 @@ private:
         m_completer->disconnect(m_frame);
         m_completer->setWidget(editor);
         connect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), m_frame,
-                [this, row](const QModelIndex& index) {
-                    const QString offered = index.data().toString();
-                    m_frame->chooseBank(row, offered.section(u' ', 0, 0));
-                });
+            [this, row](const QModelIndex& index) {
+                const QString offered = index.data().toString();
+                m_frame->chooseBank(row, offered.section(u' ', 0, 0));
+            });
     }
 
     // Banks whose code holds the typed digits, or whose name holds the typed text.
@@ -332,8 +328,8 @@ private:
         if (typed.size() >= 2 && !filledIn) {
             const bool byCode = digitsOnly(typed) == typed;
             for (const BankEntry& bank : m_frame->banks()->entries()) {
-                const bool matches = byCode ? bank.code.contains(typed)
-                                            : bank.name.contains(typed, Qt::CaseInsensitive);
+                const bool matches
+                    = byCode ? bank.code.contains(typed) : bank.name.contains(typed, Qt::CaseInsensitive);
                 if (!matches)
                     continue;
                 offered.append(bank.code + u' ' + bank.name + QStringLiteral(", ") + bank.address);
@@ -380,8 +376,7 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                 | QAbstractItemView::AnyKeyPressed
-                                 | QAbstractItemView::SelectedClicked);
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     StringGrid1->setTabKeyNavigation(true);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid1->verticalHeader()->hide();
@@ -427,9 +422,7 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     layout->addStretch(1);
 
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        auto inGrid = [this](QWidget* w) {
-            return w && (w == StringGrid1 || StringGrid1->isAncestorOf(w));
-        };
+        auto inGrid = [this](QWidget* w) { return w && (w == StringGrid1 || StringGrid1->isAncestorOf(w)); };
         // Leaving for another control of the window; a message box is not a control of it.
         if (inGrid(old) && now && !inGrid(now) && now->window() == window())
             StringGrid1Exit();
@@ -458,7 +451,7 @@ void TAltTable::buildPanel()
 
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({kJointStock, kOtherForm});
+    ComboBox1->addItems({ kJointStock, kOtherForm });
     ComboBox1->setCurrentIndex(0);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TAltTable::ComboBox1Change);
 
@@ -481,8 +474,8 @@ void TAltTable::buildPanel()
 
     // Enter goes on to the next field as Tab does; in the last one it adds the row, and the
     // next row starts at the ownership form.
-    const std::array<QLineEdit*, 7> order{eName, eAddress, lePrice, leCount, lePortion,
-                                          leUchastie, leCapital};
+    const std::array<QLineEdit*, 7> order { eName, eAddress, lePrice, leCount, lePortion, leUchastie,
+        leCapital };
     for (std::size_t i = 0; i < order.size(); ++i) {
         connect(order[i], &QLineEdit::returnPressed, this, [this, order, i] {
             for (std::size_t next = i + 1; next < order.size(); ++next) {
@@ -510,8 +503,7 @@ void TAltTable::buildPanel()
     grid->addWidget(labelFor(ComboBox1, QStringLiteral("Форма собственности:"), Panel1), 0, 0);
     grid->addWidget(ComboBox1, 0, 1);
     grid->addWidget(
-        labelFor(eName, QStringLiteral("Наименование и организационно-правовая форма организации"),
-                 Panel1),
+        labelFor(eName, QStringLiteral("Наименование и организационно-правовая форма организации"), Panel1),
         1, 0);
     grid->addWidget(eName, 1, 1, 1, 3);
     grid->addWidget(labelFor(eAddress, QStringLiteral("Адрес"), Panel1), 2, 0);
@@ -777,7 +769,7 @@ void TAltTable::StringGrid1Exit()
     std::optional<TableCell> current;
     const QModelIndex index = StringGrid1->currentIndex();
     if (index.isValid())
-        current = TableCell{index.column(), index.row() + 1};
+        current = TableCell { index.column(), index.row() + 1 };
     TableOutcome outcome = m_editor.gridLeft(current);
     const std::optional<TableCell> focus = outcome.focus;
     outcome.focus.reset();
@@ -821,7 +813,7 @@ bool TAltTable::addFromPanel()
     apply(outcome);
     if (outcome.refused)
         return false;
-    for (QLineEdit* field : {eName, eAddress, lePrice, leCount, lePortion, leUchastie, leCapital})
+    for (QLineEdit* field : { eName, eAddress, lePrice, leCount, lePortion, leUchastie, leCapital })
         field->clear();
     return true;
 }

@@ -52,8 +52,8 @@ public:
     // The masks a configuration may give: the account number, the opening date, and the marker of
     // a numeric column (never a mask itself).
     static const QString kAccountMask; // "000-00-000-0-00000000000"
-    static const QString kDateMask;    // "00.00.0000"
-    static const QString kNumberMark;  // "d"
+    static const QString kDateMask; // "00.00.0000"
+    static const QString kNumberMark; // "d"
 
     // `today` decides the range of opening dates a new row may have.
     TAltTable(MessageSink& messages, std::function<QDate()> today, QWidget* parent = nullptr);
@@ -157,7 +157,7 @@ private:
 
     MessageSink& m_messages;
     std::function<QDate()> m_today;
-    TableEditor m_editor{Section::Obligations};
+    TableEditor m_editor { Section::Obligations };
     bool m_panelMode = false;
     // The frame itself moves the current cell: no cell is left or entered by it.
     bool m_movingCurrent = false;

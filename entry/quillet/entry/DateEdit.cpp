@@ -7,8 +7,7 @@ namespace quillet::entry {
 
 TDateEdit::TDateEdit(MessageSink& messages, QWidget* parent)
     : TLayoutEdit(messages, parent)
-{
-}
+{ }
 
 void TDateEdit::setDate(const QDate& date)
 {
@@ -24,7 +23,7 @@ void TDateEdit::leaveDate()
         setDate(*date);
         return;
     }
-    messages().show({badDateMessage(text()), kErrorCaption, MessageIcon::Warning, MessageButtons::Ok});
+    messages().show({ badDateMessage(text()), kErrorCaption, MessageIcon::Warning, MessageButtons::Ok });
     returnFocus(this);
 }
 

@@ -89,7 +89,8 @@ void GridColumns::fit()
     }
     // The room inside the grid, less a vertical scroll bar that is always there.
     int room = m_view->viewport()->width();
-    if (m_view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn && !m_view->verticalScrollBar()->isVisible())
+    if (m_view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        && !m_view->verticalScrollBar()->isVisible())
         room -= m_view->verticalScrollBar()->sizeHint().width();
     const int extra = room - total;
     if (extra > 0) {

@@ -66,7 +66,7 @@ void THouseFrame::buildControls()
     StringGrid1->setCurrentCell(0, 0);
     StringGrid1->installEventFilter(this);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { StringGrid1DblClick(row + 1); });
+        [this](int row, int) { StringGrid1DblClick(row + 1); });
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -152,11 +152,11 @@ void THouseFrame::setKinds(const QStringList& kinds)
     ComboBox1->setCurrentIndex(0);
 }
 
-void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QString& c2,
-                              const QString& c3, const std::optional<QString>& c4)
+void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QString& c2, const QString& c3,
+    const std::optional<QString>& c4)
 {
     m_vehicles = !c4.has_value();
-    const QStringList captions{c0, c1, c2, c3, c4.value_or(QString())};
+    const QStringList captions { c0, c1, c2, c3, c4.value_or(QString()) };
     StringGrid1->setColumnCount(m_vehicles ? 4 : 5);
     StringGrid1->setHorizontalHeaderLabels(captions.mid(0, StringGrid1->columnCount()));
 
@@ -182,7 +182,7 @@ void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QStrin
 
 void THouseFrame::setWidths(int w0, int w1, int w2, int w3)
 {
-    const std::array<int, 4> widths{w0, w1, w2, w3};
+    const std::array<int, 4> widths { w0, w1, w2, w3 };
     for (int c = 0; c < 4; ++c)
         GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
 }
@@ -255,8 +255,8 @@ void THouseFrame::addToGrid(const Object& object)
         StringGrid1->insertRow(row);
         ++row;
     }
-    const QStringList texts{kindName(object.kind), object.fields[0], object.fields[1],
-                            object.fields[2], shownArea(object.fields[3])};
+    const QStringList texts { kindName(object.kind), object.fields[0], object.fields[1], object.fields[2],
+        shownArea(object.fields[3]) };
     for (int c = 0; c < StringGrid1->columnCount(); ++c)
         StringGrid1->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
 }
@@ -359,12 +359,12 @@ bool THouseFrame::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // The section
 
-void THouseFrame::setData(int kind, const QString& field1, const QString& field2,
-                          const QString& field3, const QString& area)
+void THouseFrame::setData(
+    int kind, const QString& field1, const QString& field2, const QString& field3, const QString& area)
 {
     if (kind < 1 || kind > kindCount() || field1.isEmpty())
         return;
-    addObject({kind, {field1, field2, field3, m_vehicles ? QString() : area}});
+    addObject({ kind, { field1, field2, field3, m_vehicles ? QString() : area } });
 }
 
 RealEstateSection THouseFrame::realEstate() const
@@ -377,8 +377,7 @@ VehicleSection THouseFrame::vehicles() const
     return m_list.vehicles();
 }
 
-template <typename Section_>
-void THouseFrame::merge(const Section_& section)
+template <typename Section_> void THouseFrame::merge(const Section_& section)
 {
     for (int kind = 1; kind <= Section_::kKindCount; ++kind) {
         for (const auto& row : section.kinds[kind - 1]) {
@@ -422,15 +421,14 @@ void configureRealEstateFrame(THouseFrame* frame)
 {
     frame->setObjectName(QStringLiteral("land"));
     frame->setCaptions(QStringLiteral("Вид имущества"), QStringLiteral("Наименование имущества"),
-                       QStringLiteral("Вид собственности"), QStringLiteral("Адрес"),
-                       QStringLiteral("Площадь"));
+        QStringLiteral("Вид собственности"), QStringLiteral("Адрес"), QStringLiteral("Площадь"));
 }
 
 void configureVehicleFrame(THouseFrame* frame)
 {
     frame->setObjectName(QStringLiteral("tc"));
     frame->setCaptions(QStringLiteral("Вид ТС"), QStringLiteral("Марка ТС"),
-                       QStringLiteral("Вид собственности"), QStringLiteral("Место регистрации"));
+        QStringLiteral("Вид собственности"), QStringLiteral("Место регистрации"));
     frame->setWidths(180, 150, 180, 280);
 }
 

@@ -33,7 +33,7 @@ class THouseFrame : public QFrame {
 
 public:
     // Default widths of the five grid columns before the window sets its own.
-    static constexpr std::array<int, 5> kDefaultWidths{129, 200, 141, 288, 64};
+    static constexpr std::array<int, 5> kDefaultWidths { 129, 200, 141, 288, 64 };
     // A kind list holds at most this many objects that the user adds; a declaration that is read
     // in keeps all of its objects.
     static constexpr int kMaxObjectsPerKind = PropertyList::kMaxObjectsPerKind;
@@ -45,7 +45,7 @@ public:
     // estate; without one it holds vehicles: the area field is hidden, the grid has four columns
     // and the kinds are the vehicle kinds. The kind lists start as a fresh section either way.
     void setCaptions(const QString& c0, const QString& c1, const QString& c2, const QString& c3,
-                     const std::optional<QString>& c4 = std::nullopt);
+        const std::optional<QString>& c4 = std::nullopt);
     // Column widths of the first four columns; a value not greater than 0 keeps the width.
     void setWidths(int w0, int w1, int w2, int w3);
     // What a screen reader calls the grid (the window gives the page's caption).
@@ -75,7 +75,7 @@ public:
     // the vehicle frame. An object read back is kept as it was written, even with an empty
     // field; one without its first field is not part of the section and is not added.
     void setData(int kind, const QString& field1, const QString& field2, const QString& field3,
-                 const QString& area = QString());
+        const QString& area = QString());
 
     // The section as the page reads, shows and merges it. Showing replaces every object by those
     // of `section` (grid in kind order); merging adds the objects of `section` after those shown,
@@ -103,8 +103,7 @@ protected:
 private:
     using Object = PropertyList::Object;
 
-    template <typename Section_>
-    void merge(const Section_& section);
+    template <typename Section_> void merge(const Section_& section);
 
     void buildControls();
     void setKinds(const QStringList& kinds);
@@ -125,8 +124,8 @@ private:
     QTableWidget* StringGrid1 = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    std::array<QLineEdit*, 4> m_edits{}; // LabeledEdit1..LabeledEdit4
-    std::array<QLabel*, 4> m_editLabels{};
+    std::array<QLineEdit*, 4> m_edits {}; // LabeledEdit1..LabeledEdit4
+    std::array<QLabel*, 4> m_editLabels {};
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 };

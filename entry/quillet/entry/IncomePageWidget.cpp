@@ -22,7 +22,7 @@ namespace quillet::entry {
 
 namespace {
 
-const std::array<QString, IncomeSection::kFixedCount> kIncomeLabels{
+const std::array<QString, IncomeSection::kFixedCount> kIncomeLabels {
     QStringLiteral("1. Доход по основному месту работы"),
     QStringLiteral("2. Доход от педагогической деятельности"),
     QStringLiteral("3. Доход от научной деятельности"),
@@ -31,10 +31,9 @@ const std::array<QString, IncomeSection::kFixedCount> kIncomeLabels{
     QStringLiteral("6. Доход от ценных бумаг и долей участия в коммерческих организациях"),
 };
 
-const QString kUnfinishedRowMessage =
-    QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
-const QString kRowKeysHint =
-    QStringLiteral("Enter - к следующему полю; Delete в пустой строке удаляет её");
+const QString kUnfinishedRowMessage
+    = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
+const QString kRowKeysHint = QStringLiteral("Enter - к следующему полю; Delete в пустой строке удаляет её");
 const QString kTooManyRowsMessage = QStringLiteral(
     "В разделе \"7. Иные доходы\" может быть не больше 101 строки. Новая строка не добавлена.");
 
@@ -123,7 +122,7 @@ void IncomePageWidget::writeTo(Declaration& declaration) const
         declaration.income.amounts[k] = amountValue(m_amounts[k]);
     declaration.income.otherIncomes.clear();
     for (const TFrame1* row : m_otherIncomes)
-        declaration.income.otherIncomes.append({row->field(1), row->field(2)});
+        declaration.income.otherIncomes.append({ row->field(1), row->field(2) });
 }
 
 bool IncomePageWidget::hasData() const
@@ -153,13 +152,12 @@ TFrame1* IncomePageWidget::createOtherIncomeRow()
     auto* row = new TFrame1(Panel1);
     row->setObjectName(QStringLiteral("a%1").arg(m_otherIncomes.size()));
     row->setLabels(QStringLiteral("Вид Дохода"), QStringLiteral("Величина дохода"));
-    QWidget* previous = m_otherIncomes.isEmpty() ? m_amounts.back()
-                                                 : m_otherIncomes.back()->amountEdit();
+    QWidget* previous = m_otherIncomes.isEmpty() ? m_amounts.back() : m_otherIncomes.back()->amountEdit();
     setTabOrder(previous, row->kindEdit());
     setTabOrder(row->kindEdit(), row->amountEdit());
     m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
     m_otherIncomes.append(row);
-    for (QLineEdit* field : {row->kindEdit(), row->amountEdit()}) {
+    for (QLineEdit* field : { row->kindEdit(), row->amountEdit() }) {
         field->installEventFilter(this);
         field->setToolTip(kRowKeysHint);
     }

@@ -61,7 +61,7 @@ private:
     QList<TFrame1*> m_otherIncomes;
 
     TLayoutEdit* Edit1 = nullptr;
-    std::array<QLineEdit*, IncomeSection::kFixedCount> m_amounts{};
+    std::array<QLineEdit*, IncomeSection::kFixedCount> m_amounts {};
     QGroupBox* GroupBox1 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QWidget* Panel1 = nullptr;

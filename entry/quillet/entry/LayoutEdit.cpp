@@ -2,8 +2,8 @@
 
 #include "quillet/TextRules.h"
 #include "quillet/entry/FieldExit.h"
-#include "quillet/platform/KeyboardLayout.h"
 #include "quillet/entry/TypingFilter.h"
+#include "quillet/platform/KeyboardLayout.h"
 
 #include <QFocusEvent>
 
@@ -71,7 +71,7 @@ void TLayoutEdit::leave()
             QString message = QStringLiteral("Неверное число: ") + text();
             if (parsed)
                 message += QStringLiteral(" - должно быть положительным");
-            m_messages.show({message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok});
+            m_messages.show({ message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok });
             returnFocus(this);
         }
     }

@@ -54,7 +54,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
     // The step that a date field adds after the number check and before the capitalisation.
-    virtual void leaveDate() {}
+    virtual void leaveDate() { }
 
     MessageSink& messages() const { return m_messages; }
 

@@ -54,12 +54,12 @@ void PropertyPage::merge(const RecordContent& content)
 {
     if (m_section == Section::RealEstate) {
         for (const ReadRealEstate& object : content.realEstate)
-            m_frame->setData(int(object.kind), object.row.name, object.row.ownership,
-                             object.row.address, object.row.area);
+            m_frame->setData(
+                int(object.kind), object.row.name, object.row.ownership, object.row.address, object.row.area);
     } else {
         for (const ReadVehicle& object : content.vehicles)
-            m_frame->setData(int(object.kind), object.row.make, object.row.ownership,
-                             object.row.registration);
+            m_frame->setData(
+                int(object.kind), object.row.make, object.row.ownership, object.row.registration);
     }
 }
 

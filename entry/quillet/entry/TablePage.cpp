@@ -11,18 +11,17 @@ namespace quillet::entry {
 namespace {
 
 // Column widths of each table, columns 0..5; -1 keeps the frame's own width.
-constexpr std::array<std::array<int, TAltTable::kColumnCount>, Declaration::kTableCount> kWidths{{
-    {-1, 300, 140, 90, 110, 130},
-    {-1, -1, 175, -1, 90, 110},
-    {-1, 160, 220, 210, -1, 110},
-    {-1, 115, 190, 170, 200, 100},
-    {-1, 170, 150, 200, 120, 140},
-}};
+constexpr std::array<std::array<int, TAltTable::kColumnCount>, Declaration::kTableCount> kWidths { {
+    { -1, 300, 140, 90, 110, 130 },
+    { -1, -1, 175, -1, 90, 110 },
+    { -1, 160, 220, 210, -1, 110 },
+    { -1, 115, 190, 170, 200, 100 },
+    { -1, 170, 150, 200, 120, 140 },
+} };
 
 } // namespace
 
-TablePage::TablePage(Section section, MessageSink& messages, std::function<QDate()> today,
-                     QWidget* parent)
+TablePage::TablePage(Section section, MessageSink& messages, std::function<QDate()> today, QWidget* parent)
     : DeclarationPage(parent)
     , m_kind(TableKind(int(section) - int(Section::Accounts) + 1))
 {

@@ -23,8 +23,8 @@ class TablePage : public DeclarationPage {
 
 public:
     // One of the sections from accounts (3) to other obligations (5.2).
-    TablePage(Section section, MessageSink& messages, std::function<QDate()> today,
-              QWidget* parent = nullptr);
+    TablePage(
+        Section section, MessageSink& messages, std::function<QDate()> today, QWidget* parent = nullptr);
 
     TAltTable* frame() const { return m_frame; }
     TableKind kind() const { return m_kind; }

@@ -24,8 +24,8 @@ namespace quillet::entry {
 namespace {
 
 const QString kBadBirthDateMessage = QStringLiteral("Ошибка в дате рождения!!!");
-const QString kTooOldBirthDateMessage = QStringLiteral(
-    "Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее.");
+const QString kTooOldBirthDateMessage
+    = QStringLiteral("Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее.");
 const QString kWorkPlaceHint = QStringLiteral(
     "(Основное место работы или службы, занимаемая должность; в случае отсутствия основного места "
     "работы или службы - род занятий, либо замещаемая должность)");
@@ -47,8 +47,8 @@ TMaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWi
 // A person's surname, first name, patronymic and birth date side by side, each under its label.
 void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QWidget* parent)
 {
-    const std::array<QString, 4> captions{QStringLiteral("Фамилия"), QStringLiteral("Имя"),
-                                          QStringLiteral("Отчество"), QStringLiteral("Дата рождения")};
+    const std::array<QString, 4> captions { QStringLiteral("Фамилия"), QStringLiteral("Имя"),
+        QStringLiteral("Отчество"), QStringLiteral("Дата рождения") };
     for (int c = 0; c < int(fields.size()); ++c) {
         QLabel* label = makeLabel(captions[c], parent);
         label->setBuddy(fields[c]);
@@ -86,7 +86,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _i = makeLayoutEdit(m_messages, QStringLiteral("_i"), page);
     _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
     dr = makeBirthDateField(QStringLiteral("dr"), TLayoutEdit::kLightYellow, page);
-    addNameColumns(names, {_f, _i, _o, dr}, page);
+    addNameColumns(names, { _f, _i, _o, dr }, page);
     layout->addLayout(names);
 
     WorkPlace = new QLineEdit(page);
@@ -166,10 +166,11 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     dr22->setColorEmpty(Qt::white);
     dr22->hide();
     dr2 = makeBirthDateField(QStringLiteral("dr2"), Qt::white, Panel2);
-    addNameColumns(relative, {_f2, _i2, _o2, dr2}, Panel2);
+    addNameColumns(relative, { _f2, _i2, _o2, dr2 }, Panel2);
     WorkPlace2 = new QLineEdit(Panel2);
     WorkPlace2->setObjectName(QStringLiteral("WorkPlace2"));
-    WorkPlace2->setAccessibleName(QStringLiteral("Основное место работы или службы супруги (супруга) или ребёнка"));
+    WorkPlace2->setAccessibleName(
+        QStringLiteral("Основное место работы или службы супруги (супруга) или ребёнка"));
     WorkPlace2->setAccessibleDescription(kRelativeWorkPlaceHint);
     relative->addWidget(WorkPlace2, 2, 0, 1, 4);
     relative->addWidget(makeHint(kRelativeWorkPlaceHint, Panel2), 3, 0, 1, 4);
@@ -201,8 +202,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     // nothing.
     ComboBox1 = new QComboBox(Panel3);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (PositionType type : {PositionType::GovernmentMember, PositionType::StatePosition,
-                              PositionType::CivilServant})
+    for (PositionType type :
+        { PositionType::GovernmentMember, PositionType::StatePosition, PositionType::CivilServant })
         ComboBox1->addItem(positionTypeText(type));
     ComboBox1->hide();
     youColumn->addStretch(1);
@@ -225,7 +226,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     RadioButton7->setObjectName(QStringLiteral("RadioButton7"));
     RadioButton7->setChecked(true);
     auto* typeGroup = new QButtonGroup(Panel4);
-    for (QRadioButton* button : {RadioButton5, RadioButton6, RadioButton7}) {
+    for (QRadioButton* button : { RadioButton5, RadioButton6, RadioButton7 }) {
         typeGroup->addButton(button);
         types->addWidget(button);
     }
@@ -247,14 +248,14 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     layout->addLayout(recipient);
     layout->addWidget(makeHint(kRecipientHint, page));
     connect(RadioButton5, &QRadioButton::toggled, LabeledEdit1,
-            [this](bool governmentMember) { LabeledEdit1->setVisible(!governmentMember); });
+        [this](bool governmentMember) { LabeledEdit1->setVisible(!governmentMember); });
 
     layout->addStretch(1);
 
     // Required fields are yellow until they are filled; the relative's are never coloured.
-    m_nameFields = {_f, _i, _o, _f2, _i2, _o2};
-    const std::array<QString, 3> nameCaptions{QStringLiteral("Фамилия"), QStringLiteral("Имя"),
-                                              QStringLiteral("Отчество")};
+    m_nameFields = { _f, _i, _o, _f2, _i2, _o2 };
+    const std::array<QString, 3> nameCaptions { QStringLiteral("Фамилия"), QStringLiteral("Имя"),
+        QStringLiteral("Отчество") };
     for (size_t k = 0; k < m_nameFields.size(); ++k) {
         TLayoutEdit* field = m_nameFields[k];
         field->setFirstUpperCase(false);
@@ -263,22 +264,21 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
         // whole or refused with the reason, never stored with letters taken out.
         setInsertionRule(
             field,
-            [caption = nameCaptions[k % 3]](const QString& piece) {
-                return nameFieldInsertion(piece, caption);
-            },
+            [caption = nameCaptions[k % 3]](
+                const QString& piece) { return nameFieldInsertion(piece, caption); },
             m_messages);
         connect(field, &TLayoutEdit::exiting, this, [this, field] { nameFieldExit(field); });
     }
-    for (TLayoutEdit* field : {_f, _i, _o, Address, LabeledEdit1}) {
+    for (TLayoutEdit* field : { _f, _i, _o, Address, LabeledEdit1 }) {
         field->setFirstUpperCase(false);
         field->setColorEmpty(TLayoutEdit::kLightYellow);
     }
-    for (TLayoutEdit* field : {_f2, _i2, _o2})
+    for (TLayoutEdit* field : { _f2, _i2, _o2 })
         field->setColorEmpty(field->ColorFilled());
 
     connect(dr, &TMaskEdit::exited, this, [this] { birthDateExit(dr, true); });
     connect(dr2, &TMaskEdit::exited, this, [this] { birthDateExit(dr2, false); });
-    for (QLineEdit* field : {WorkPlace, WorkPlace2, ComboBox2->lineEdit()})
+    for (QLineEdit* field : { WorkPlace, WorkPlace2, ComboBox2->lineEdit() })
         setTypingFilter(field, entry::recordSafeText);
     setTypingFilter(ComboBox3->lineEdit(), entry::regionSafeText);
 }
@@ -321,9 +321,9 @@ TitlePage TitlePageWidget::title() const
     t.relativeBirthDate = dr2->maskedText();
     t.relativeWorkPlace = WorkPlace2->text();
     t.applying = RadioButton3->isChecked();
-    t.positionType = RadioButton5->isChecked()   ? PositionType::GovernmentMember
-        : RadioButton6->isChecked()              ? PositionType::StatePosition
-                                                 : PositionType::CivilServant;
+    t.positionType = RadioButton5->isChecked() ? PositionType::GovernmentMember
+        : RadioButton6->isChecked()            ? PositionType::StatePosition
+                                               : PositionType::CivilServant;
     t.recipient = LabeledEdit1->text();
     return t;
 }

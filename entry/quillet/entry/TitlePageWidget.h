@@ -87,7 +87,7 @@ private:
     QRadioButton* RadioButton6 = nullptr;
     QRadioButton* RadioButton7 = nullptr;
     TLayoutEdit* LabeledEdit1 = nullptr;
-    std::array<TLayoutEdit*, 6> m_nameFields{};
+    std::array<TLayoutEdit*, 6> m_nameFields {};
 };
 
 } // namespace quillet::entry

@@ -72,8 +72,8 @@ private:
         while (head < shorter && before.at(head) == text.at(head))
             ++head;
         qsizetype tail = 0;
-        while (tail < shorter - head
-               && before.at(before.size() - 1 - tail) == text.at(text.size() - 1 - tail))
+        while (
+            tail < shorter - head && before.at(before.size() - 1 - tail) == text.at(text.size() - 1 - tail))
             ++tail;
         const QString piece = text.mid(head, text.size() - head - tail);
         if (piece.isEmpty())

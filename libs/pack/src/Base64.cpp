@@ -15,7 +15,7 @@ constexpr int kPad = -2;
 
 constexpr std::array<int, 256> makeValues()
 {
-    std::array<int, 256> values{};
+    std::array<int, 256> values {};
     values.fill(kBad);
     for (std::size_t i = 0; i < kAlphabet.size(); ++i)
         values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
@@ -25,7 +25,7 @@ constexpr std::array<int, 256> makeValues()
 
 constexpr std::array<int, 256> kValues = makeValues();
 
-}  // namespace
+} // namespace
 
 std::string base64Encode(std::string_view bytes) noexcept
 try {
@@ -58,8 +58,8 @@ try {
     result.bytes.reserve(text.size() / 4 * 3 + 2);
     for (std::size_t at = 0; at < text.size(); at += 4) {
         const std::size_t count = std::min<std::size_t>(4, text.size() - at);
-        int value[4] = {0, 0, 0, 0};
-        bool present[4] = {false, false, false, false};  // there and not "="
+        int value[4] = { 0, 0, 0, 0 };
+        bool present[4] = { false, false, false, false }; // there and not "="
         for (std::size_t i = 0; i < count; ++i) {
             const int v = kValues[static_cast<unsigned char>(text[at + i])];
             if (v == kBad) {
@@ -79,7 +79,7 @@ try {
     }
     return result;
 } catch (...) {
-    return {{}, true};
+    return { {}, true };
 }
 
-}  // namespace quillet::pack
+} // namespace quillet::pack

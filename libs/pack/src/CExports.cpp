@@ -10,7 +10,8 @@ extern "C" const char* packData(const char* text)
 {
     thread_local std::string sealed;
     try {
-        const quillet::pack::SealResult result = quillet::pack::seal(text ? std::string_view(text) : std::string_view());
+        const quillet::pack::SealResult result
+            = quillet::pack::seal(text ? std::string_view(text) : std::string_view());
         sealed = result.text;
     } catch (...) {
         sealed.clear();

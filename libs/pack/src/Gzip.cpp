@@ -20,7 +20,7 @@ constexpr unsigned kFlagHeaderCrc = 2;
 constexpr unsigned kFlagExtra = 4;
 constexpr unsigned kFlagName = 8;
 constexpr unsigned kFlagComment = 16;
-constexpr unsigned kFlagsKnown = 32;  // flags from here up are reserved
+constexpr unsigned kFlagsKnown = 32; // flags from here up are reserved
 
 void putLe32(std::string& out, std::uint32_t v)
 {
@@ -30,16 +30,17 @@ void putLe32(std::string& out, std::uint32_t v)
 
 std::uint32_t le32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+        | std::uint32_t(p[3]) << 24;
 }
 
 BytesResult failure(std::string reason)
 {
-    return {{}, "decompression error: " + std::move(reason)};
+    return { {}, "decompression error: " + std::move(reason) };
 }
 
 struct InflateStream {
-    z_stream z{};
+    z_stream z {};
     bool open = false;
     ~InflateStream()
     {
@@ -49,7 +50,7 @@ struct InflateStream {
 };
 
 struct DeflateStream {
-    z_stream z{};
+    z_stream z {};
     bool open = false;
     ~DeflateStream()
     {
@@ -58,15 +59,15 @@ struct DeflateStream {
     }
 };
 
-}  // namespace
+} // namespace
 
 BytesResult gzip(std::string_view data) noexcept
 try {
     if (data.size() > UINT_MAX)
-        return {{}, "compression error: input too large"};
+        return { {}, "compression error: input too large" };
     DeflateStream s;
     if (deflateInit2(&s.z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {{}, "compression error: cannot start deflate"};
+        return { {}, "compression error: cannot start deflate" };
     s.open = true;
 
     // Header: ID1 ID2 CM, no flags, modification time 0, extra flags 0, operating system 0.
@@ -83,16 +84,16 @@ try {
     s.z.next_out = reinterpret_cast<Bytef*>(out.data() + kHeaderSize);
     s.z.avail_out = static_cast<uInt>(bound);
     if (deflate(&s.z, Z_FINISH) != Z_STREAM_END)
-        return {{}, "compression error: deflate did not finish"};
+        return { {}, "compression error: deflate did not finish" };
     out.resize(kHeaderSize + s.z.total_out);
 
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()),
-                            static_cast<uInt>(data.size()));
+    const uLong crc = crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     putLe32(out, static_cast<std::uint32_t>(crc));
     putLe32(out, static_cast<std::uint32_t>(data.size()));
     return result;
 } catch (...) {
-    return {{}, "compression error: out of memory"};
+    return { {}, "compression error: out of memory" };
 }
 
 BytesResult gunzip(std::string_view data) noexcept
@@ -159,7 +160,7 @@ try {
             break;
         if (rc != Z_OK && rc != Z_BUF_ERROR)
             return failure(std::string("bad deflate data (") + (s.z.msg ? s.z.msg : zError(rc)) + ")");
-        if (s.z.avail_out != 0)  // all input used, the stream not finished
+        if (s.z.avail_out != 0) // all input used, the stream not finished
             return failure("deflate data ends early");
         if (out.size() > kMaxLineSize)
             return failure("line longer than " + std::to_string(kMaxLineSize) + " bytes");
@@ -174,8 +175,8 @@ try {
     out.resize(produced);
 
     const unsigned char* trailer = d + size - kTrailerSize;
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()),
-                            static_cast<uInt>(out.size()));
+    const uLong crc = crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size()));
     if (static_cast<std::uint32_t>(crc) != le32(trailer))
         return failure("CRC-32 does not match");
     if (static_cast<std::uint32_t>(out.size()) != le32(trailer + 4))
@@ -185,4 +186,4 @@ try {
     return failure("out of memory");
 }
 
-}  // namespace quillet::pack
+} // namespace quillet::pack

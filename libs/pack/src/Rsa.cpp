@@ -44,7 +44,7 @@ Ctx contextFor(EVP_PKEY* key, int (*init)(EVP_PKEY_CTX*))
     return ctx;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::size_t> declaredBlobSize(std::string_view blob)
 {
@@ -93,8 +93,9 @@ bool encrypt(EVP_PKEY* key, std::string_view layer, std::string& out, std::strin
         const std::string_view chunk = layer.substr(i * kChunkSize, kChunkSize);
         auto* block = reinterpret_cast<unsigned char*>(out.data() + i * kBlockSize);
         std::size_t length = kBlockSize;
-        if (EVP_PKEY_encrypt(ctx.get(), block, &length,
-                             reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()) <= 0
+        if (EVP_PKEY_encrypt(
+                ctx.get(), block, &length, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size())
+                <= 0
             || length != kBlockSize) {
             ERR_clear_error();
             error = "RSA encryption of block " + std::to_string(i + 1) + " failed";
@@ -127,4 +128,4 @@ std::string decrypt(EVP_PKEY* key, std::string_view data)
     return plain;
 }
 
-}  // namespace quillet::pack::rsa
+} // namespace quillet::pack::rsa

@@ -33,4 +33,4 @@ bool encrypt(EVP_PKEY* key, std::string_view layer, std::string& out, std::strin
 // Decrypts whole 128-byte blocks and concatenates their plaintexts; see pack::rsaDecrypt.
 std::string decrypt(EVP_PKEY* key, std::string_view data);
 
-}  // namespace quillet::pack::rsa
+} // namespace quillet::pack::rsa

@@ -34,13 +34,13 @@ SealResult sealWith(std::string_view line, EVP_PKEY* key)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 SealResult seal(std::string_view line) noexcept
 try {
     return sealWith(line, builtinKey());
 } catch (...) {
-    return {{}, false, "out of memory"};
+    return { {}, false, "out of memory" };
 }
 
 SealResult seal(std::string_view line, std::string_view publicKeyBlob) noexcept
@@ -48,7 +48,7 @@ try {
     const rsa::Key key = rsa::readPublicBlob(publicKeyBlob);
     return sealWith(line, key.get());
 } catch (...) {
-    return {{}, false, "out of memory"};
+    return { {}, false, "out of memory" };
 }
 
 Bytes rsaDecrypt(std::string_view data, std::string_view privateKeyBlob) noexcept
@@ -65,20 +65,20 @@ BytesResult unseal(std::string_view text, std::string_view privateKeyBlob) noexc
 try {
     // Refused before any decryption: no line the reader accepts can come from a longer text.
     if (text.size() > kMaxSealedTextSize)
-        return {{}, "the text is longer than any sealed section line"};
+        return { {}, "the text is longer than any sealed section line" };
     const rsa::Key key = rsa::readPrivateBlob(privateKeyBlob);
     if (!key) {
         const std::optional<std::size_t> declared = rsa::declaredBlobSize(privateKeyBlob);
         if (declared && privateKeyBlob.size() > *declared)
-            return {{}, "the private key file holds more than the key"};
-        return {{}, "the private key cannot be read"};
+            return { {}, "the private key file holds more than the key" };
+        return { {}, "the private key cannot be read" };
     }
     // A text marked bad still goes on: the bytes before the bad character may be enough, and
     // if they are not, decompression says so.
     const Base64Result decoded = base64Decode(text);
     return gunzip(rsa::decrypt(key.get(), decoded.bytes));
 } catch (...) {
-    return {{}, "out of memory"};
+    return { {}, "out of memory" };
 }
 
-}  // namespace quillet::pack
+} // namespace quillet::pack

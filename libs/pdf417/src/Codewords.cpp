@@ -17,7 +17,7 @@ void compactBytes(std::span<const std::uint8_t> data, std::vector<int>& out)
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < 6; ++i)
             value = value << 8 | data[group * 6 + i];
-        std::array<int, 5> digits{};
+        std::array<int, 5> digits {};
         for (int i = 4; i >= 0; --i) {
             digits[i] = static_cast<int>(value % 900);
             value /= 900;
@@ -33,7 +33,7 @@ namespace {
 // Coefficients a_0 .. a_(k-1) of g(x) = (x - 3)(x - 3^2)...(x - 3^k) = x^k + a_(k-1) x^(k-1) + ... + a_0.
 std::vector<int> generatorCoefficients(int count)
 {
-    std::vector<int> g{1}; // g[i] is the coefficient of x^i; leading 1 kept at the top
+    std::vector<int> g { 1 }; // g[i] is the coefficient of x^i; leading 1 kept at the top
     int root = 1;
     for (int i = 0; i < count; ++i) {
         root = root * 3 % kPrime;
@@ -56,8 +56,8 @@ std::vector<int> errorCorrectionCodewords(std::span<const int> data, int level)
     assert(level >= 0 && level <= 8);
     const int count = 2 << level;
     static const std::vector<int> levelFive = generatorCoefficients(kErrorCorrectionCodewords);
-    const std::vector<int> computed = level == kErrorCorrectionLevel ? std::vector<int>{}
-                                                                     : generatorCoefficients(count);
+    const std::vector<int> computed
+        = level == kErrorCorrectionLevel ? std::vector<int> {} : generatorCoefficients(count);
     const std::vector<int>& a = level == kErrorCorrectionLevel ? levelFive : computed;
 
     // Division of d(x) * x^k by g(x) in a shift register: reg holds the remainder, reg[k-1] the
@@ -93,11 +93,11 @@ RowIndicators rowIndicators(int row, int rows)
     const int levelAndRows = 3 * kErrorCorrectionLevel + (rows - 1) % 3;
     switch (row % 3) {
     case 0:
-        return {group + rowCount, group + columnCount};
+        return { group + rowCount, group + columnCount };
     case 1:
-        return {group + levelAndRows, group + rowCount};
+        return { group + levelAndRows, group + rowCount };
     default:
-        return {group + columnCount, group + levelAndRows};
+        return { group + columnCount, group + levelAndRows };
     }
 }
 

@@ -12,11 +12,10 @@ namespace {
 constexpr std::size_t kMaxCodewordsWithErrorCorrection = 927;
 
 // Element widths in modules, bar first.
-constexpr int kStartWidths[] = {8, 1, 1, 1, 1, 1, 1, 3};
-constexpr int kStopWidths[] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+constexpr int kStartWidths[] = { 8, 1, 1, 1, 1, 1, 1, 3 };
+constexpr int kStopWidths[] = { 7, 1, 1, 3, 1, 1, 1, 2, 1 };
 
-template <std::size_t N>
-int putElements(ModuleRow& row, int at, const int (&widths)[N])
+template <std::size_t N> int putElements(ModuleRow& row, int at, const int (&widths)[N])
 {
     bool bar = true;
     for (int width : widths) {
@@ -68,7 +67,7 @@ std::vector<int> macroNumber(std::int64_t value, int digits)
 
 std::vector<int> macroControlBlock(const MacroSegment& segment)
 {
-    std::vector<int> block{928};
+    std::vector<int> block { 928 };
     const std::vector<int> index = macroNumber(segment.index, 5);
     // Two codewords always: 100000..199998 is at least 111 * 900.
     block.insert(block.end(), index.begin(), index.end());
@@ -160,8 +159,8 @@ Rect mapToPage(const Rect& offscreen, const Placement& placement)
     const std::int64_t right = mapX(static_cast<std::int64_t>(offscreen.left) + offscreen.width);
     const std::int64_t top = mapY(offscreen.top);
     const std::int64_t bottom = mapY(static_cast<std::int64_t>(offscreen.top) - offscreen.height);
-    return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                static_cast<int>(top - bottom)};
+    return Rect { static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+        static_cast<int>(top - bottom) };
 }
 
 std::vector<Rect> offscreenRectangles(const Symbol& symbol)
@@ -183,8 +182,8 @@ std::vector<Rect> offscreenRectangles(const Symbol& symbol)
             while (m < kModulesPerRow && row[m])
                 ++m;
             // A dark run is drawn 1 twip narrower than it is; the light run after it makes up.
-            rects.push_back(Rect{start * kModuleTwips, -r * kRowTwips,
-                                 (m - start) * kModuleTwips - 1, kRowTwips});
+            rects.push_back(
+                Rect { start * kModuleTwips, -r * kRowTwips, (m - start) * kModuleTwips - 1, kRowTwips });
         }
     }
     return rects;

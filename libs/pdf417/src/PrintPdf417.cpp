@@ -14,7 +14,7 @@ extern "C" int printPDF4172(const unsigned char* data, int length, const Pdf417S
     if (surface == nullptr || surface->fillRect == nullptr)
         return 0;
 
-    const Placement placement{x, y};
+    const Placement placement { x, y };
     for (const Rect& rect : offscreenRectangles(symbol)) {
         const Rect page = mapToPage(rect, placement);
         if (page.width > 0 && page.height > 0)

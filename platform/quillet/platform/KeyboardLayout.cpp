@@ -12,16 +12,34 @@ namespace {
 // layout of their own.
 bool isOptionComponent(const QString& name)
 {
-    static const QStringList options{
-        QStringLiteral("pc"),       QStringLiteral("inet"),     QStringLiteral("group"),
-        QStringLiteral("compose"),  QStringLiteral("level3"),   QStringLiteral("level5"),
-        QStringLiteral("lv3"),      QStringLiteral("lv5"),      QStringLiteral("terminate"),
-        QStringLiteral("ctrl"),     QStringLiteral("srvr_ctrl"), QStringLiteral("altwin"),
-        QStringLiteral("capslock"), QStringLiteral("caps"),     QStringLiteral("shift"),
-        QStringLiteral("keypad"),   QStringLiteral("kpdl"),     QStringLiteral("nbsp"),
-        QStringLiteral("eurosign"), QStringLiteral("rupeesign"), QStringLiteral("japan"),
-        QStringLiteral("korean"),   QStringLiteral("grab"),     QStringLiteral("evdev"),
-        QStringLiteral("empty"),    QStringLiteral("numpad"),   QStringLiteral("mod_led"),
+    static const QStringList options {
+        QStringLiteral("pc"),
+        QStringLiteral("inet"),
+        QStringLiteral("group"),
+        QStringLiteral("compose"),
+        QStringLiteral("level3"),
+        QStringLiteral("level5"),
+        QStringLiteral("lv3"),
+        QStringLiteral("lv5"),
+        QStringLiteral("terminate"),
+        QStringLiteral("ctrl"),
+        QStringLiteral("srvr_ctrl"),
+        QStringLiteral("altwin"),
+        QStringLiteral("capslock"),
+        QStringLiteral("caps"),
+        QStringLiteral("shift"),
+        QStringLiteral("keypad"),
+        QStringLiteral("kpdl"),
+        QStringLiteral("nbsp"),
+        QStringLiteral("eurosign"),
+        QStringLiteral("rupeesign"),
+        QStringLiteral("japan"),
+        QStringLiteral("korean"),
+        QStringLiteral("grab"),
+        QStringLiteral("evdev"),
+        QStringLiteral("empty"),
+        QStringLiteral("numpad"),
+        QStringLiteral("mod_led"),
     };
     return options.contains(name);
 }
@@ -59,12 +77,12 @@ int xkbGroupOf(const QString& layoutName)
 
 QString xkbLayoutName(const QString& layoutId)
 {
-    static const QList<std::pair<QString, QString>> layouts{
-        {QStringLiteral("00000419"), QStringLiteral("ru")},
-        {QStringLiteral("00000409"), QStringLiteral("us")},
-        {QStringLiteral("00000809"), QStringLiteral("gb")},
-        {QStringLiteral("00000422"), QStringLiteral("ua")},
-        {QStringLiteral("00000423"), QStringLiteral("by")},
+    static const QList<std::pair<QString, QString>> layouts {
+        { QStringLiteral("00000419"), QStringLiteral("ru") },
+        { QStringLiteral("00000409"), QStringLiteral("us") },
+        { QStringLiteral("00000809"), QStringLiteral("gb") },
+        { QStringLiteral("00000422"), QStringLiteral("ua") },
+        { QStringLiteral("00000423"), QStringLiteral("by") },
     };
     for (const auto& [id, name] : layouts)
         if (id.compare(layoutId, Qt::CaseInsensitive) == 0)

@@ -21,9 +21,10 @@ constexpr int kBlocksInLastSymbol = 5;
 QList<SymbolText> splitSealedText(const QByteArray& sealed)
 {
     if (sealed.size() <= qsizetype(pdf417::kMaxInputBytes))
-        return {SymbolText{sealed, 0, 1, 0}};
+        return { SymbolText { sealed, 0, 1, 0 } };
 
-    const pack::Base64Result decoded = pack::base64Decode(std::string_view(sealed.constData(), size_t(sealed.size())));
+    const pack::Base64Result decoded
+        = pack::base64Decode(std::string_view(sealed.constData(), size_t(sealed.size())));
     const std::string& bytes = decoded.bytes;
     const int blocks = int((bytes.size() + pack::kBlockSize - 1) / pack::kBlockSize);
     int groups = (blocks + kBlocksPerSymbol - 1) / kBlocksPerSymbol;
@@ -39,7 +40,7 @@ QList<SymbolText> splitSealedText(const QByteArray& sealed)
         const std::string part = bytes.substr(at, size_t(take) * pack::kBlockSize);
         at += part.size();
         const std::string text = pack::base64Encode(part);
-        symbols.append({QByteArray(text.data(), qsizetype(text.size())), g, groups, fileId});
+        symbols.append({ QByteArray(text.data(), qsizetype(text.size())), g, groups, fileId });
     }
     return symbols;
 }
@@ -48,17 +49,17 @@ namespace {
 
 pdf417::Symbol encodeSymbol(const SymbolText& symbolText)
 {
-    const auto data = std::span(reinterpret_cast<const std::uint8_t*>(symbolText.text.constData()),
-                                size_t(symbolText.text.size()));
-    return symbolText.segments > 1
-        ? pdf417::encode(data, pdf417::MacroSegment{symbolText.segment, symbolText.segments, symbolText.fileId})
-        : pdf417::encode(data);
+    const auto data = std::span(
+        reinterpret_cast<const std::uint8_t*>(symbolText.text.constData()), size_t(symbolText.text.size()));
+    return symbolText.segments > 1 ? pdf417::encode(
+               data, pdf417::MacroSegment { symbolText.segment, symbolText.segments, symbolText.fileId })
+                                   : pdf417::encode(data);
 }
 
 void drawEncoded(PageSurface& surface, const pdf417::Symbol& symbol, int x, int top)
 {
     for (const pdf417::Rect& rect : pdf417::offscreenRectangles(symbol)) {
-        const pdf417::Rect page = pdf417::mapToPage(rect, pdf417::Placement{x, top});
+        const pdf417::Rect page = pdf417::mapToPage(rect, pdf417::Placement { x, top });
         if (page.width > 0 && page.height > 0)
             surface.fillRect(page.left, page.top, page.width, page.height);
     }
@@ -71,11 +72,12 @@ void drawSymbolLabel(PageSurface& surface, Section section, const SymbolText& sy
 {
     const int right = kBarcodeLeft - kSymbolLabelGap;
     DrawTextBox(surface, kTimes, kSymbolLabelPoints, QStringLiteral("Раздел ") + sectionFacts(section).number,
-                kSymbolLabelLeft, top, right, {.alignment = Alignment::Right, .fitLines = 1});
+        kSymbolLabelLeft, top, right, { .alignment = Alignment::Right, .fitLines = 1 });
     if (symbol.segments > 1)
         DrawTextBox(surface, kTimes, kSymbolLabelPoints,
-                    QStringLiteral("часть %1 из %2").arg(symbol.segment + 1).arg(symbol.segments), kSymbolLabelLeft,
-                    top - kSymbolLabelPoints * kTwipsPerPoint, right, {.alignment = Alignment::Right, .fitLines = 1});
+            QStringLiteral("часть %1 из %2").arg(symbol.segment + 1).arg(symbol.segments), kSymbolLabelLeft,
+            top - kSymbolLabelPoints * kTwipsPerPoint, right,
+            { .alignment = Alignment::Right, .fitLines = 1 });
 }
 
 } // namespace
@@ -90,7 +92,7 @@ int DrawSymbol(PageSurface& surface, const SymbolText& symbolText, int x, int to
 }
 
 BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
-                              const QString& sectionLine, bool singleOnly)
+    const QString& sectionLine, bool singleOnly)
 {
     BarcodeRun run;
     run.bottom = y;
@@ -98,10 +100,10 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
     // A barcode the office cannot read back is no barcode: the section is printed without one,
     // and the run says so, rather than printing symbols that every reader refuses.
     if (size_t(line.size()) > pack::kMaxLineSize) {
-        context.noteMissingBarcode(
-            section, QStringLiteral("данные раздела длиннее, чем читает отдел кадров (%1 байт, не больше %2)")
-                         .arg(line.size())
-                         .arg(pack::kMaxLineSize));
+        context.noteMissingBarcode(section,
+            QStringLiteral("данные раздела длиннее, чем читает отдел кадров (%1 байт, не больше %2)")
+                .arg(line.size())
+                .arg(pack::kMaxLineSize));
         return run;
     }
     const pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
@@ -114,7 +116,8 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
         return run;
     }
 
-    QList<SymbolText> symbols = splitSealedText(QByteArray(sealed.text.data(), qsizetype(sealed.text.size())));
+    QList<SymbolText> symbols
+        = splitSealedText(QByteArray(sealed.text.data(), qsizetype(sealed.text.size())));
     if (singleOnly && symbols.size() > 1)
         return run;
     if (symbols.size() > 1 && &surface == context.printer) {
@@ -130,9 +133,9 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
     for (const SymbolText& symbolText : symbols) {
         const pdf417::Symbol symbol = encodeSymbol(symbolText);
         if (symbol.status != pdf417::Status::Ok) {
-            context.noteMissingBarcode(
-                section, QStringLiteral("зашифрованные данные раздела не помещаются в штрих-код (%1 знаков)")
-                             .arg(symbolText.text.size()));
+            context.noteMissingBarcode(section,
+                QStringLiteral("зашифрованные данные раздела не помещаются в штрих-код (%1 знаков)")
+                    .arg(symbolText.text.size()));
             return run;
         }
         if (symbolText.segment == 0)
@@ -145,9 +148,9 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
         drawEncoded(surface, symbol, kBarcodeLeft, top);
         drawSymbolLabel(surface, section, symbolText, top);
         if (&surface == context.printer) {
-            context.symbols.append({section, symbolText.segment, symbolText.segments, symbolText.fileId,
-                                    surface.pageCount() - 1, kBarcodeLeft, top,
-                                    kBarcodeLeft + pdf417::kTargetWidthTwips, top - height, symbolText.text});
+            context.symbols.append({ section, symbolText.segment, symbolText.segments, symbolText.fileId,
+                surface.pageCount() - 1, kBarcodeLeft, top, kBarcodeLeft + pdf417::kTargetWidthTwips,
+                top - height, symbolText.text });
             if (context.symbolDrawn)
                 context.symbolDrawn(context.symbols.constLast());
         }

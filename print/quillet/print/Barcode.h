@@ -31,9 +31,9 @@ inline constexpr int kSymbolGap = 240;
 // section line, and the section is complete when that stream ends. Each symbol's text also
 // unseals on its own into a part of that stream.
 struct SymbolText {
-    QByteArray text;   // the Base64 text the symbol carries
-    int segment = 0;   // 0-based
-    int segments = 1;  // 1: a single symbol, no sequence
+    QByteArray text; // the Base64 text the symbol carries
+    int segment = 0; // 0-based
+    int segments = 1; // 1: a single symbol, no sequence
     int fileId = 0;
 };
 QList<SymbolText> splitSealedText(const QByteArray& sealed);
@@ -59,12 +59,12 @@ struct BarcodeRun {
 };
 
 // Seals the section line and draws its symbols one under the other from (3500, y), each labelled
-// on its left with its section ("Раздел 3") and, in a run of several, its place ("часть 2 из 3"); a symbol that
-// would reach the page footer goes to the next page, after the footer. A section whose text could
-// not be sealed is noted in the context (the user is told once at the end of the run). On the
-// printer, each section that takes several symbols gets a file id that no other section of the
-// statement has. With `singleOnly` a section that needs several symbols draws none.
+// on its left with its section ("Раздел 3") and, in a run of several, its place ("часть 2 из 3"); a symbol
+// that would reach the page footer goes to the next page, after the footer. A section whose text could not be
+// sealed is noted in the context (the user is told once at the end of the run). On the printer, each section
+// that takes several symbols gets a file id that no other section of the statement has. With `singleOnly` a
+// section that needs several symbols draws none.
 BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
-                              const QString& sectionLine, bool singleOnly = false);
+    const QString& sectionLine, bool singleOnly = false);
 
 } // namespace quillet::print

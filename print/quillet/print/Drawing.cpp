@@ -33,11 +33,11 @@ void PrintContext::noteMissingBarcode(Section section, const QString& reason)
     for (const MissingBarcode& missing : missingBarcodes)
         if (missing.section == section)
             return;
-    missingBarcodes.append({section, reason});
+    missingBarcodes.append({ section, reason });
 }
 
-int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                int top, int right, const TextBoxOptions& options)
+int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+    int right, const TextBoxOptions& options)
 {
     if (right <= 0)
         right = kDefaultRight;
@@ -77,16 +77,16 @@ int DrawTextBox(PageSurface& surface, const QString& face, int size, const QStri
 }
 
 int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                    int top, bool shrinkToFit)
+    int top, bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0, {.fitLines = shrinkToFit ? 1 : 0});
+    return DrawTextBox(surface, face, size, text, left, top, 0, { .fitLines = shrinkToFit ? 1 : 0 });
 }
 
-int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                 int top, bool shrinkToFit)
+int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+    bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0,
-                       {.singleLine = true, .fitLines = shrinkToFit ? 1 : 0});
+    return DrawTextBox(
+        surface, face, size, text, left, top, 0, { .singleLine = true, .fitLines = shrinkToFit ? 1 : 0 });
 }
 
 QStringList splitCellLines(const QString& text)
@@ -108,7 +108,7 @@ QStringList splitCellLines(const QString& text)
 }
 
 int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                      int top, int right, Alignment alignment, int weight, bool doubleSpacing)
+    int top, int right, Alignment alignment, int weight, bool doubleSpacing)
 {
     const Extent whole = surface.measure(text);
     const QStringList lines = splitCellLines(text);
@@ -122,7 +122,7 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
     int currentLeft = left;
     for (const QString& line : lines) {
         int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right,
-                            {.alignment = alignment, .weight = weight, .fitLines = 1});
+            { .alignment = alignment, .weight = weight, .fitLines = 1 });
         if (h == 0)
             h = whole.height;
         if (doubleSpacing) {
@@ -146,7 +146,8 @@ namespace {
 // account number ("408-17-810-4-38000012345"). Such a line is never broken inside.
 bool isWholeValue(const QString& line)
 {
-    if (line.size() < 2 || line.size() > kLongestWholeValue || !line.front().isDigit() || !line.back().isDigit())
+    if (line.size() < 2 || line.size() > kLongestWholeValue || !line.front().isDigit()
+        || !line.back().isDigit())
         return false;
     for (const QChar c : line)
         if (!c.isDigit() && c != u' ' && c != u'.' && c != u',' && c != u'-')
@@ -165,7 +166,8 @@ FontSpec shrunkToFit(const PageSurface& surface, const FontSpec& font, const QSt
 
 } // namespace
 
-QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font, const QString& line, int width)
+QList<CellLine> layoutCellLine(
+    const PageSurface& surface, const FontSpec& font, const QString& line, int width)
 {
     const int room = width - kCellInset;
     QList<CellLine> lines;
@@ -173,16 +175,16 @@ QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font,
         return lines;
     // Most cell lines fit their column: one measurement settles them.
     if (surface.measure(font, line).width <= room) {
-        lines.append({line, font});
+        lines.append({ line, font });
         return lines;
     }
     if (!isWholeValue(line)) {
         for (const QString& wrapped : surface.wrapLines(font, line, room))
-            lines.append({wrapped, font});
+            lines.append({ wrapped, font });
         return lines;
     }
     if (!line.contains(u'-')) {
-        lines.append({line, shrunkToFit(surface, font, line, room)});
+        lines.append({ line, shrunkToFit(surface, font, line, room) });
         return lines;
     }
     // An account number: made smaller while it stays easy to read, and past that broken after
@@ -191,7 +193,7 @@ QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font,
     while (surface.measure(readable, line).width > room && readable.cellHeight > kSmallestValueFont)
         readable.cellHeight -= kTwipsPerPoint;
     if (surface.measure(readable, line).width <= room) {
-        lines.append({line, readable});
+        lines.append({ line, readable });
         return lines;
     }
     QString current;
@@ -201,13 +203,13 @@ QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font,
         const QString part = hyphen < 0 ? line.mid(from) : line.mid(from, hyphen + 1 - from);
         from += part.size();
         if (!current.isEmpty() && surface.measure(font, current + part).width > room) {
-            lines.append({current, shrunkToFit(surface, font, current, room)});
+            lines.append({ current, shrunkToFit(surface, font, current, room) });
             current.clear();
         }
         current += part;
     }
     if (!current.isEmpty())
-        lines.append({current, shrunkToFit(surface, font, current, room)});
+        lines.append({ current, shrunkToFit(surface, font, current, room) });
     return lines;
 }
 
@@ -222,7 +224,7 @@ namespace {
 // `font` high (a value made smaller stands on the line's foot, so that it reads on one line with
 // its neighbours); returns the height.
 int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int top, int boxRight,
-                 Alignment alignment, const QString& text)
+    Alignment alignment, const QString& text)
 {
     int y = top;
     for (const CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
@@ -240,7 +242,7 @@ int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int to
 } // namespace
 
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
-                 int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
+    int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
 {
     const FontSpec font = surface.currentFont();
     int tallest = 0;
@@ -260,7 +262,8 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         int height = 0;
         if (text.contains(u';')) {
             for (const QString& line : splitCellLines(text)) {
-                int lineHeight = drawCellLine(surface, font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
+                int lineHeight
+                    = drawCellLine(surface, font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
                 if (lineHeight == 0)
                     lineHeight = font.cellHeight; // an empty line keeps its place
                 height += lineHeight;
@@ -270,7 +273,8 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         } else if (!header) {
             height = drawCellLine(surface, font, boxLeft, boxTop, boxRight, cellAlignment, text);
         } else {
-            const int measured = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text, false, false);
+            const int measured
+                = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text, false, false);
             const int lines = measured / qMax(1, font.cellHeight);
             if (tallest > measured && measured > 0) {
                 if (lines == 1)
@@ -296,7 +300,8 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
 namespace {
 
 // The height of a row as DrawTableRow would draw it, drawing nothing.
-int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<int>& widths, const CentredColumns& centred)
+int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<int>& widths,
+    const CentredColumns& centred)
 {
     PageSurface measuring;
     measuring.selectFont(surface.currentFont());
@@ -321,7 +326,7 @@ namespace {
 class TableDrawer {
 public:
     TableDrawer(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
-                const QList<int>& widths, const CentredColumns& centred)
+        const QList<int>& widths, const CentredColumns& centred)
         : m_context(context)
         , m_surface(surface)
         , m_top(top)
@@ -345,10 +350,10 @@ private:
     // to, so that a continued table reads without turning back.
     void drawHead()
     {
-        m_used = DrawTableRow(m_surface, m_left, m_top, m_captions, m_widths, kCentredCells, kCellInset, kCellTextDrop,
-                              true, kNoCentredColumns);
-        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, m_numbers, m_widths, kCentredCells, kCellInset,
-                               kCellTextDrop, true, kNoCentredColumns);
+        m_used = DrawTableRow(m_surface, m_left, m_top, m_captions, m_widths, kCentredCells, kCellInset,
+            kCellTextDrop, true, kNoCentredColumns);
+        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, m_numbers, m_widths, kCentredCells,
+            kCellInset, kCellTextDrop, true, kNoCentredColumns);
         m_rowsOnPage = false;
     }
     void newPage()
@@ -363,8 +368,8 @@ private:
     bool mayMoveOn() const { return m_rowsOnPage || !m_pageBegunHere; }
     void draw(const QStringList& row)
     {
-        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, row, m_widths, kLeftCells, kCellInset, kCellTextDrop,
-                               false, m_centred);
+        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, row, m_widths, kLeftCells, kCellInset,
+            kCellTextDrop, false, m_centred);
         m_rowsOnPage = true;
     }
     int heightOf(const QStringList& row) const { return rowHeight(m_surface, row, m_widths, m_centred); }
@@ -417,7 +422,7 @@ void TableDrawer::splitRow(const QStringList& row)
     QList<QStringList> cellLines;
     int lineCount = 1;
     for (const QString& cell : row) {
-        cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList{cell});
+        cellLines.append(cell.contains(u';') ? cell.split(u';') : QStringList { cell });
         lineCount = qMax(lineCount, int(cellLines.last().size()));
     }
     int from = 0;
@@ -489,7 +494,7 @@ void TableDrawer::splitRow(const QStringList& row)
 } // namespace
 
 int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
-              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
+    const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
 {
     TableDrawer table(context, surface, top, left, captions, widths, centred);
     for (const QStringList& row : rows)
@@ -542,9 +547,10 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
     } else {
         name = DeclarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, nameLeft, kFooterTop, kFooterRight, {.alignment = Alignment::Right, .fitLines = 1});
+    DrawTextBox(surface, kTimes, 9, name, nameLeft, kFooterTop, kFooterRight,
+        { .alignment = Alignment::Right, .fitLines = 1 });
     DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
-                {.alignment = Alignment::Right, .fitLines = 1, .grey = true});
+        { .alignment = Alignment::Right, .fitLines = 1, .grey = true });
 }
 
 int pageBreak(PrintContext& context, PageSurface& surface)

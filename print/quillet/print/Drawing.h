@@ -30,14 +30,14 @@ inline const QString kTimes = QStringLiteral("Times New Roman");
 inline const QString kSeparator = QStringLiteral("--------------------------------------");
 
 using CentredColumns = std::array<int, 3>; // zero-based column indexes, -1 for none
-inline constexpr CentredColumns kNoCentredColumns{-1, -1, -1};
+inline constexpr CentredColumns kNoCentredColumns { -1, -1, -1 };
 
 // How a text sits in its box.
 struct TextBoxOptions {
     // Left and Centre wrap within the box; Right is one line ending 20 twips left of the box's
     // right edge.
     Alignment alignment = Alignment::Left;
-    int weight = 0;          // 0 default, 700 bold
+    int weight = 0; // 0 default, 700 bold
     bool singleLine = false; // one line from `left`, never wrapped
     // The font is made smaller point by point (down to 1 point) until the text takes no more than
     // this many lines of the box (0: as many as it needs). A fixed line of the layout is 1.
@@ -47,17 +47,17 @@ struct TextBoxOptions {
 
 // A text in a box from `left` to `right` (0: the default right edge). Wrapped text returns its
 // height (positive); the single-line modes return the negated height.
-int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                int top, int right, const TextBoxOptions& options);
+int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+    int right, const TextBoxOptions& options);
 int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                    int top, bool shrinkToFit);
-int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                 int top, bool shrinkToFit);
+    int top, bool shrinkToFit);
+int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+    bool shrinkToFit);
 // Lines separated by ";" one under the other (with `doubleSpacing`, two lines apart and the
 // following lines at x 800); every line wider than 8460 twips makes all of them 2 points smaller.
 // Returns the y below the last line.
 int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
-                      int top, int right, Alignment alignment, int weight, bool doubleSpacing);
+    int top, int right, Alignment alignment, int weight, bool doubleSpacing);
 void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 
 // The text box of a table cell starts this far right of the cell's left border.
@@ -78,21 +78,21 @@ struct CellLine {
 // included): wrapped between words; but a value that is copied digit by digit (an amount, a date,
 // an area, an account number) is never broken inside: too wide, it is drawn smaller, and an account
 // number that would be too small is broken only after a hyphen.
-QList<CellLine> layoutCellLine(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
+QList<CellLine> layoutCellLine(
+    const PageSurface& surface, const FontSpec& font, const QString& line, int width);
 
 // The lines one line of a data cell's text takes in a column `width` twips wide (the inset
 // included), drawn in `font`: at least one, as an empty line keeps its place.
 int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
 
 // One table row in the surface's current font; returns its height, negative.
-int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells,
-                 const QList<int>& widths, int defaultAlignment, int inset, int topOffset, bool header,
-                 const CentredColumns& centred);
+int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
+    int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred);
 // The caption row, the row of column numbers, then the data rows, breaking pages where a row
 // would not fit (a row taller than a page is split between its lines) and repeating the captions
 // and the numbers at the top of every further page; returns the y below the table.
 int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
-              const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred);
+    const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred);
 
 // The version, the person's name and the print stamp at the foot of the page.
 void DrawPageFooter(PrintContext& context, PageSurface& surface);

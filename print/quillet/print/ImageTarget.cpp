@@ -10,8 +10,7 @@ constexpr double kMarginInches = 0.25;
 
 ImageTarget::ImageTarget(int dotsPerInch)
     : m_dpi(dotsPerInch)
-{
-}
+{ }
 
 ImageTarget::~ImageTarget()
 {
@@ -33,7 +32,8 @@ QPainter* ImageTarget::startPage(int index)
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     // The printable area starts a quarter of an inch inside the paper.
-    m_painter->setViewport(qRound(kMarginInches * m_dpi), qRound(kMarginInches * m_dpi), page.width(), page.height());
+    m_painter->setViewport(
+        qRound(kMarginInches * m_dpi), qRound(kMarginInches * m_dpi), page.width(), page.height());
     m_painter->setWindow(0, 0, page.width(), page.height());
     return m_painter.get();
 }

@@ -73,7 +73,7 @@ double pixelSizeOf(const FontSpec& wanted)
 
 FontSpec pointFont(double points, int weight, const QString& face)
 {
-    return FontSpec{face, int(std::lround(points * 20.0)), weight};
+    return FontSpec { face, int(std::lround(points * 20.0)), weight };
 }
 
 QFont metricsFont(const FontSpec& wanted)
@@ -106,8 +106,7 @@ public:
         : m_metrics(metricsFont(font), &metricsDevice())
         , m_blank(m_metrics.horizontalAdvance(QStringLiteral(" ")))
         , m_ascent(m_metrics.ascent())
-    {
-    }
+    { }
 
     const QFontMetricsF& metrics() const { return m_metrics; }
     double blank() const { return m_blank; }
@@ -156,10 +155,7 @@ public:
     }
 
     // The width of one character, to guess where a long word must be broken.
-    double character(QChar c)
-    {
-        return word(QStringView(&c, 1));
-    }
+    double character(QChar c) { return word(QStringView(&c, 1)); }
 
 private:
     QFontMetricsF m_metrics;
@@ -176,7 +172,8 @@ FontWidths& widthsFor(const FontSpec& font)
     thread_local FontSpec lastFont;
     if (last && lastFont == font)
         return *last;
-    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto& known) { return known.first == font; });
+    auto it
+        = std::find_if(fonts.begin(), fonts.end(), [&](const auto& known) { return known.first == font; });
     if (it == fonts.end()) {
         fonts.emplace_back(font, std::make_unique<FontWidths>(font));
         it = fonts.end() - 1;
@@ -190,14 +187,13 @@ FontWidths& widthsFor(const FontSpec& font)
 
 QString resolvedFamily(const QString& face)
 {
-    return QFontInfo(metricsFont(FontSpec{face, 200, 0})).family();
+    return QFontInfo(metricsFont(FontSpec { face, 200, 0 })).family();
 }
 
 PageSurface::PageSurface(PageTarget* target, std::vector<DrawnItem>* recorder)
     : m_target(target)
     , m_recorder(recorder)
-{
-}
+{ }
 
 PageSurface::~PageSurface()
 {
@@ -214,7 +210,7 @@ FontSpec PageSurface::selectFont(const FontSpec& font)
 
 Extent PageSurface::measure(const FontSpec& font, const QString& text) const
 {
-    return {int(std::lround(widthsFor(font).text(text))), font.cellHeight};
+    return { int(std::lround(widthsFor(font).text(text))), font.cellHeight };
 }
 
 QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, int width) const
@@ -269,7 +265,8 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
                 }
                 lines.append(rest.first(n).toString());
                 lineStart += n;
-                lineWidth = widths.metrics().horizontalAdvance(all.sliced(lineStart, wordEnd - lineStart).toString());
+                lineWidth = widths.metrics().horizontalAdvance(
+                    all.sliced(lineStart, wordEnd - lineStart).toString());
             }
         }
         lineEnd = wordEnd;
@@ -336,11 +333,10 @@ void PageSurface::setPainterFont(const FontSpec& wanted)
     // A font made once for each face and size the surface draws with, so that Qt finds its
     // engine at once.
     const int deviceDpi = m_painter->device()->logicalDpiY();
-    auto it = std::find_if(m_deviceFonts.begin(), m_deviceFonts.end(), [&](const DeviceFont& known) {
-        return known.dpi == deviceDpi && known.spec == wanted;
-    });
+    auto it = std::find_if(m_deviceFonts.begin(), m_deviceFonts.end(),
+        [&](const DeviceFont& known) { return known.dpi == deviceDpi && known.spec == wanted; });
     if (it == m_deviceFonts.end())
-        it = m_deviceFonts.insert(m_deviceFonts.end(), DeviceFont{wanted, deviceDpi, deviceFont(wanted)});
+        it = m_deviceFonts.insert(m_deviceFonts.end(), DeviceFont { wanted, deviceDpi, deviceFont(wanted) });
     m_painter->setFont(it->font);
     m_painterFont = wanted;
 }
@@ -390,7 +386,7 @@ void PageSurface::drawTextLine(const FontSpec& font, int x, int top, const QStri
     QPainter* painter = beginDrawing();
     paintFills();
     const Extent extent = measure(font, text);
-    record({DrawnItem::Kind::Text, 0, x, top, x + extent.width, top - extent.height, text, font, grey});
+    record({ DrawnItem::Kind::Text, 0, x, top, x + extent.width, top - extent.height, text, font, grey });
     if (painter) {
         setPainterFont(font);
         painter->setPen(grey ? QColor(192, 192, 192) : QColor(Qt::black));
@@ -399,7 +395,7 @@ void PageSurface::drawTextLine(const FontSpec& font, int x, int top, const QStri
 }
 
 int PageSurface::drawWrapped(const FontSpec& font, int left, int top, int right, Alignment alignment,
-                             const QString& text, bool grey, bool draw)
+    const QString& text, bool grey, bool draw)
 {
     const int width = right - left;
     const QStringList lines = wrapLines(font, text, width);
@@ -423,7 +419,7 @@ void PageSurface::drawLine(int x1, int y1, int x2, int y2)
 {
     QPainter* painter = beginDrawing();
     paintFills();
-    record({DrawnItem::Kind::Line, 0, x1, y1, x2, y2, {}, {}, false});
+    record({ DrawnItem::Kind::Line, 0, x1, y1, x2, y2, {}, {}, false });
     if (painter) {
         painter->setPen(hairline());
         painter->drawLine(QPointF(x1, -y1), QPointF(x2, -y2));
@@ -434,7 +430,7 @@ void PageSurface::drawRectangle(int left, int top, int right, int bottom)
 {
     QPainter* painter = beginDrawing();
     paintFills();
-    record({DrawnItem::Kind::Rect, 0, left, top, right, bottom, {}, {}, false});
+    record({ DrawnItem::Kind::Rect, 0, left, top, right, bottom, {}, {}, false });
     if (painter) {
         painter->setPen(hairline());
         painter->setBrush(Qt::NoBrush);
@@ -445,7 +441,7 @@ void PageSurface::drawRectangle(int left, int top, int right, int bottom)
 void PageSurface::fillRect(int left, int top, int width, int height)
 {
     QPainter* painter = beginDrawing();
-    record({DrawnItem::Kind::Fill, 0, left, top, left + width, top - height, {}, {}, false});
+    record({ DrawnItem::Kind::Fill, 0, left, top, left + width, top - height, {}, {}, false });
     // Painted with the rectangles filled next to it (a symbol is a few thousand of them) before
     // anything else is drawn, the painter set up once for them all.
     if (painter)
@@ -477,7 +473,7 @@ void PageSurface::endPage()
     if (!m_pageOpen)
         return;
     paintFills();
-    record({DrawnItem::Kind::PageEnd, 0, 0, 0, 0, 0, {}, {}, false});
+    record({ DrawnItem::Kind::PageEnd, 0, 0, 0, 0, 0, {}, {}, false });
     m_pageOpen = false;
     m_painter = nullptr;
 }

@@ -24,7 +24,7 @@ struct FontSpec {
 };
 
 // The base font of every print run: "Times New Roman" with a 200-twip cell.
-inline const FontSpec kBaseFont{};
+inline const FontSpec kBaseFont {};
 
 FontSpec pointFont(double points, int weight = 0, const QString& face = QStringLiteral("Times New Roman"));
 
@@ -54,7 +54,7 @@ public:
     // The painter for page `index` (0-based); null when the page cannot be started.
     virtual QPainter* startPage(int index) = 0;
     // Called once after the last page.
-    virtual void finish() {}
+    virtual void finish() { }
 };
 
 // The page in the coordinate system every page printer uses: one unit is one twip, x grows to
@@ -92,7 +92,7 @@ public:
     // The text broken into lines in the box left..right from `top` down, each line left-aligned or
     // centred; returns the height of the lines (positive). With `draw` false it only measures.
     int drawWrapped(const FontSpec& font, int left, int top, int right, Alignment alignment,
-                    const QString& text, bool grey = false, bool draw = true);
+        const QString& text, bool grey = false, bool draw = true);
 
     void drawLine(int x1, int y1, int x2, int y2);
     // The outline of the rectangle between the two corners (neighbouring cells share borders).

@@ -3,7 +3,6 @@
 #include "quillet/print/PageSurface.h"
 #include "quillet/print/PrintContext.h"
 
-
 namespace quillet::print {
 
 // The title page, from the top of the first page; returns the y below its last line.
@@ -28,9 +27,9 @@ inline constexpr int kOverflowLimit = -16000;
 // How one section was placed: where it started, its measured extent, and the decisions taken.
 struct SectionPlacement {
     Section section;
-    int extent = 0;        // from the measuring pass, from y 0
-    int startY = 0;        // the y it was printed from
-    bool newPage = false;  // it was moved to a new page first
+    int extent = 0; // from the measuring pass, from y 0
+    int startY = 0; // the y it was printed from
+    bool newPage = false; // it was moved to a new page first
     bool overflow = false; // it did not fit even there
     int endY = 0;
 };

@@ -24,18 +24,18 @@ struct PrintEnvironment {
     SystemInfo system;
     QDateTime stampTime;
 
-    static PrintEnvironment current() { return {currentSystemInfo(), QDateTime::currentDateTime()}; }
+    static PrintEnvironment current() { return { currentSystemInfo(), QDateTime::currentDateTime() }; }
 };
 
 // A symbol as it was drawn: where, and the text it carries.
 struct DrawnSymbol {
     Section section;
-    int segment = 0;  // 0-based place in the section's run of symbols
+    int segment = 0; // 0-based place in the section's run of symbols
     int segments = 1; // how many symbols the section takes
-    int fileId = 0;   // shared by the symbols of a section that takes several
-    int page = 0;     // 0-based
+    int fileId = 0; // shared by the symbols of a section that takes several
+    int page = 0; // 0-based
     int left = 0, top = 0, right = 0, bottom = 0; // in twips, as the page surface places it
-    QByteArray text;  // the Base64 text the symbol carries
+    QByteArray text; // the Base64 text the symbol carries
 };
 
 class PageSurface;
@@ -43,12 +43,12 @@ class PageSurface;
 // What every page printer of one print run reads and reports to: the declaration being printed,
 // its environment, and the messages.
 struct PrintContext {
-    PrintContext(const Declaration& declaration_, const PrintEnvironment& environment_, MessageSink& messages_)
+    PrintContext(
+        const Declaration& declaration_, const PrintEnvironment& environment_, MessageSink& messages_)
         : declaration(declaration_)
         , environment(environment_)
         , messages(messages_)
-    {
-    }
+    { }
 
     const Declaration& declaration;
     const PrintEnvironment environment;
@@ -79,6 +79,5 @@ struct PrintContext {
 
     void noteMissingBarcode(Section section, const QString& reason);
 };
-
 
 } // namespace quillet::print

@@ -32,7 +32,8 @@ public:
         m_writer.setPageOrientation(QPageLayout::Portrait);
         m_writer.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
         m_writer.setCreator(QStringLiteral("Quillet 1.06 E"));
-        m_writer.setTitle(QStringLiteral("Справка о доходах, об имуществе и обязательствах имущественного характера"));
+        m_writer.setTitle(
+            QStringLiteral("Справка о доходах, об имуществе и обязательствах имущественного характера"));
     }
 
     QPainter* startPage(int index) override
@@ -72,7 +73,7 @@ QString pdfNameFor(const QString& declarationFileName)
 // checked, and only then renamed over whatever was at `path`. On any failure the earlier file is
 // left as it was and the error says why.
 StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvironment& environment,
-                                MessageSink& messages, const SymbolReader& reader, const QString& path)
+    MessageSink& messages, const SymbolReader& reader, const QString& path)
 {
     QByteArray document;
     StatementDrawing drawing;
@@ -84,7 +85,7 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
         buffer.open(QIODevice::WriteOnly);
         PdfTarget target(&buffer);
         drawing = drawStatement(declaration, environment, messages, &target, nullptr,
-                                [&check](const DrawnSymbol& symbol) { check.add(symbol); });
+            [&check](const DrawnSymbol& symbol) { check.add(symbol); });
     }
     if (!drawing.ok())
         return drawing;
@@ -115,8 +116,9 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
     if (!request.readSymbol) {
         // Nothing leaves the program unchecked: a caller that brings no reader prints nothing.
         result.status = PrintResult::Status::Failed;
-        result.error = QStringLiteral("Штрих-коды справки нечем проверить. Справка не напечатана; сообщите об ошибке "
-                                      "разработчикам.");
+        result.error
+            = QStringLiteral("Штрих-коды справки нечем проверить. Справка не напечатана; сообщите об ошибке "
+                             "разработчикам.");
         messages.error(result.error);
         return result;
     }
@@ -135,8 +137,9 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
             printer = request.printers.defaultPrinterName();
         if (printer.isEmpty()) {
             // No printer at all: the statement goes to a PDF beside the declaration file.
-            pdfPath = QDir(request.workingDirectory.isEmpty() ? QDir::currentPath() : request.workingDirectory)
-                          .filePath(pdfNameFor(request.declarationFileName));
+            pdfPath
+                = QDir(request.workingDirectory.isEmpty() ? QDir::currentPath() : request.workingDirectory)
+                      .filePath(pdfNameFor(request.declarationFileName));
         } else {
             spool = std::make_unique<QTemporaryDir>();
             pdfPath = spool->filePath(QStringLiteral("statement.pdf"));
@@ -144,7 +147,8 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
     }
 
     const PrintEnvironment environment = request.environment.value_or(PrintEnvironment::current());
-    const StatementDrawing drawing = writeStatement(declaration, environment, messages, request.readSymbol, pdfPath);
+    const StatementDrawing drawing
+        = writeStatement(declaration, environment, messages, request.readSymbol, pdfPath);
     if (!drawing.ok()) {
         result.status = PrintResult::Status::Failed;
         result.error = drawing.error;
@@ -154,12 +158,12 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
     result.pages = drawing.pages;
 
     if (!printer.isEmpty()) {
-        const QString failure = request.printers.printFile
-                                    ? request.printers.printFile(printer, pdfPath)
-                                    : QStringLiteral("принтеры системы недоступны");
+        const QString failure = request.printers.printFile ? request.printers.printFile(printer, pdfPath)
+                                                           : QStringLiteral("принтеры системы недоступны");
         if (!failure.isEmpty()) {
             result.status = PrintResult::Status::Failed;
-            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2").arg(printer, failure);
+            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2")
+                               .arg(printer, failure);
             messages.error(result.error);
             return result;
         }

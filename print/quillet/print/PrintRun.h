@@ -47,12 +47,12 @@ struct PrintResult {
     enum class Status {
         Printed, // the statement went to the printer or to `outputPath`
         Stopped, // a pre-print check stopped the run (see `checks`); nothing was printed
-        Failed,  // the printer or the file could not be opened, or a section could not be drawn
+        Failed, // the printer or the file could not be opened, or a section could not be drawn
     };
     Status status = Status::Failed;
     PrePrintResult checks = PrePrintResult::Go;
     QString printerName; // the printer used, when printed on one
-    QString outputPath;  // the PDF written, when printed to a file
+    QString outputPath; // the PDF written, when printed to a file
     int pages = 0;
     QStringList sectionsWithoutBarcode; // sections printed without a symbol, with the reason
     QString error;

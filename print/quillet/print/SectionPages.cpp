@@ -19,19 +19,19 @@ namespace quillet::print {
 namespace {
 
 // Page geometry of the section pages, in twips.
-constexpr int kHeadingLeft = 800;         // headings are centred from here to the default right edge
+constexpr int kHeadingLeft = 800; // headings are centred from here to the default right edge
 constexpr int kHeadingPoints = 12;
-constexpr int kNoteLeft = 1600;           // separator, footnotes, the closing block
+constexpr int kNoteLeft = 1600; // separator, footnotes, the closing block
 constexpr int kNotePoints = 9;
-constexpr int kPropertyTableLeft = 1600;  // sections 1, 2.1 and 2.2
-constexpr int kMoneyTableLeft = 1000;     // sections 3 to 5.2
+constexpr int kPropertyTableLeft = 1600; // sections 1, 2.1 and 2.2
+constexpr int kMoneyTableLeft = 1000; // sections 3 to 5.2
 // A section known not to fit a page breaks before its footnotes; 2.1 and 2.2 only when their
 // table ends below this y, every other section wherever it ends.
 constexpr int kPropertyOverflowBelow = -11000;
 constexpr int kAnywhere = 0;
 // A table of real estate with a group of more than this many objects is printed in 9 points.
 constexpr int kLargeGroup = 20;
-const FontSpec kLargeGroupFont{QStringLiteral("Times New Roman"), 180, 0};
+const FontSpec kLargeGroupFont { QStringLiteral("Times New Roman"), 180, 0 };
 
 // The closing block under section 5.2.
 constexpr int kDateDayFrom = 1700, kDateDayTo = 2000;
@@ -46,7 +46,7 @@ constexpr int kClosingBlockSteps = 11;
 int heading(PageSurface& s, const QString& text, int y)
 {
     return DrawTextBox(s, kTimes, kHeadingPoints, text, kHeadingLeft, y, 0,
-                       {.alignment = Alignment::Centre, .weight = 700, .fitLines = 1});
+        { .alignment = Alignment::Centre, .weight = 700, .fitLines = 1 });
 }
 
 void separator(PageSurface& s, int y)
@@ -83,11 +83,11 @@ void drawFootnote(PageSurface& s, const Footnote& note, int y, int h)
 {
     const int top = y - note.step * h;
     if (note.wide) {
-        DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, kPrintableRight, {.fitLines = 1});
+        DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, kPrintableRight, { .fitLines = 1 });
         return;
     }
     const int lines = qMax(1, note.steps * h / pointFont(kNotePoints).cellHeight);
-    DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, 0, {.fitLines = lines});
+    DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, 0, { .fitLines = lines });
 }
 
 // Footnote <1> of section 1 by form code: one line (or two), and the step of footnote <2>.
@@ -100,27 +100,45 @@ struct IncomeNote {
 IncomeNote incomeNote(int code)
 {
     switch (code) {
-    case 1: case 2:
-        return {QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий году подачи документов для замещения должности федеральной государственной службы."), {}, 3};
-    case 3: case 4:
-        return {QStringLiteral("<1> Указываются доходы за финансовый год (с 1 января по 31 декабря), предшествующий году подачи гражданином документов для замещения должности члена Правительства Российской Федерации."), {}, 3};
-    case 7: case 8:
-        return {QStringLiteral("<1> Указываются доходы за отчетный финансовый год (с 1 января по 31 декабря)."), {}, 2};
-    case 9: case 10:
-        return {QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий году подачи гражданином документов"),
-                QStringLiteral("для замещения государственной должности Российской Федерации."), 3};
+    case 1:
+    case 2:
+        return { QStringLiteral(
+                     "<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий "
+                     "году подачи документов для замещения должности федеральной государственной службы."),
+            {}, 3 };
+    case 3:
+    case 4:
+        return { QStringLiteral("<1> Указываются доходы за финансовый год (с 1 января по 31 декабря), "
+                                "предшествующий году подачи гражданином документов для замещения должности "
+                                "члена Правительства Российской Федерации."),
+            {}, 3 };
+    case 7:
+    case 8:
+        return { QStringLiteral(
+                     "<1> Указываются доходы за отчетный финансовый год (с 1 января по 31 декабря)."),
+            {}, 2 };
+    case 9:
+    case 10:
+        return { QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, "
+                                "предшествующий году подачи гражданином документов"),
+            QStringLiteral("для замещения государственной должности Российской Федерации."), 3 };
     default: // 5, 6, 11, 12
-        return {QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за отчетный период."), {}, 2};
+        return { QStringLiteral(
+                     "<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за отчетный период."),
+            {}, 2 };
     }
 }
 
 Footnotes incomeFootnotes(int code)
 {
     const IncomeNote note = incomeNote(code);
-    Footnotes notes{{1, note.first, note.second.isEmpty() ? note.nextStep - 1 : 1}};
+    Footnotes notes { { 1, note.first, note.second.isEmpty() ? note.nextStep - 1 : 1 } };
     if (!note.second.isEmpty())
-        notes.append({2, note.second});
-    notes.append({note.nextStep, QStringLiteral("<2> Доход, полученный в иностранной валюте, указывается в рублях по курсу Банка России на дату получения дохода."), 4});
+        notes.append({ 2, note.second });
+    notes.append({ note.nextStep,
+        QStringLiteral("<2> Доход, полученный в иностранной валюте, указывается в рублях по курсу Банка "
+                       "России на дату получения дохода."),
+        4 });
     return notes;
 }
 
@@ -134,58 +152,75 @@ struct OwnershipNote {
 
 OwnershipNote ownershipNote(int code, bool realEstate)
 {
-    const QString base = QStringLiteral("наименование), в собственности которых находится имущество; для долевой собственности указывается доля ");
+    const QString base = QStringLiteral("наименование), в собственности которых находится имущество; для "
+                                        "долевой собственности указывается доля ");
     switch (code) {
     case 1:
-        return realEstate
-            ? OwnershipNote{base + QStringLiteral("гражданина, претендующего"), false,
-                            QStringLiteral(" на замещение должности федеральной государственной службы, который представляет сведения.")}
-            : OwnershipNote{base + QStringLiteral("гражданина,"), false,
-                            QStringLiteral("претендующего на замещение должности федеральной государственной службы, который представляет сведения.")};
+        return realEstate ? OwnershipNote { base + QStringLiteral("гражданина, претендующего"), false,
+            QStringLiteral(" на замещение должности федеральной государственной службы, который представляет "
+                           "сведения.") }
+                          : OwnershipNote { base + QStringLiteral("гражданина,"), false,
+                                QStringLiteral("претендующего на замещение должности федеральной "
+                                               "государственной службы, который представляет сведения.") };
     case 2:
-        return {base + QStringLiteral("члена семьи гражданина,"), true,
-                QStringLiteral("претендующего на замещение должности федеральной государственной службы, который представляет сведения.")};
+        return { base + QStringLiteral("члена семьи гражданина,"), true,
+            QStringLiteral("претендующего на замещение должности федеральной государственной службы, который "
+                           "представляет сведения.") };
     case 3:
-        return {base + QStringLiteral("гражданина, претендующего"), true,
-                QStringLiteral("на замещение должности члена Правительства Российской Федерации, который представляет сведения.")};
+        return { base + QStringLiteral("гражданина, претендующего"), true,
+            QStringLiteral("на замещение должности члена Правительства Российской Федерации, который "
+                           "представляет сведения.") };
     case 4:
-        return {base + QStringLiteral("члена семьи гражданина,"), true,
-                QStringLiteral("претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения.")};
+        return { base + QStringLiteral("члена семьи гражданина,"), true,
+            QStringLiteral("претендующего на замещение должности члена Правительства Российской Федерации, "
+                           "который представляет сведения.") };
     case 5:
-        return {base + QStringLiteral("федерального"), false, QStringLiteral("государственного служащего, который представляет сведения.")};
+        return { base + QStringLiteral("федерального"), false,
+            QStringLiteral("государственного служащего, который представляет сведения.") };
     case 6:
-        return {base + QStringLiteral("члена семьи федерального"), true, QStringLiteral("государственного служащего, который представляет сведения.")};
+        return { base + QStringLiteral("члена семьи федерального"), true,
+            QStringLiteral("государственного служащего, который представляет сведения.") };
     case 7:
-        return {base + QStringLiteral("члена правительства"), true, QStringLiteral("Российской Федерации, который представляет сведения.")};
+        return { base + QStringLiteral("члена правительства"), true,
+            QStringLiteral("Российской Федерации, который представляет сведения.") };
     case 8:
-        return {base + QStringLiteral("члена семьи члена"), true, QStringLiteral("правительства Российской Федерации, который представляет сведения.")};
+        return { base + QStringLiteral("члена семьи члена"), true,
+            QStringLiteral("правительства Российской Федерации, который представляет сведения.") };
     case 9:
-        return {base + QStringLiteral("гражданина, претендующего"), false,
-                QStringLiteral("на замещение государственной должности Российской Федерации, который представляет сведения.")};
+        return { base + QStringLiteral("гражданина, претендующего"), false,
+            QStringLiteral("на замещение государственной должности Российской Федерации, который "
+                           "представляет сведения.") };
     case 10:
-        return {base + QStringLiteral("члена семьи гражданина,"), false,
-                QStringLiteral("претендующего на замещение государственной должности Российской Федерации, который представляет сведения.")};
+        return { base + QStringLiteral("члена семьи гражданина,"), false,
+            QStringLiteral("претендующего на замещение государственной должности Российской Федерации, "
+                           "который представляет сведения.") };
     case 11:
-        return {base + QStringLiteral("лица, замещающего"), false,
-                QStringLiteral("государственную должность Российской Федерации, которое представляет сведения.")};
+        return { base + QStringLiteral("лица, замещающего"), false,
+            QStringLiteral(
+                "государственную должность Российской Федерации, которое представляет сведения.") };
     default:
-        return {base + QStringLiteral("члена семьи лица,"), true,
-                QStringLiteral("замещающего государственную должность Российской Федерации, которое представляет сведения.")};
+        return { base + QStringLiteral("члена семьи лица,"), true,
+            QStringLiteral("замещающего государственную должность Российской Федерации, которое представляет "
+                           "сведения.") };
     }
 }
 
 Footnotes ownershipFootnotes(int code, bool realEstate)
 {
     const OwnershipNote note = ownershipNote(code, realEstate);
-    return {{1, QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной собственности указываются иные лица (Ф.И.О. или")},
-            {2, note.second, 1, note.wide},
-            {3, note.third}};
+    return { { 1,
+                 QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной "
+                                "собственности указываются иные лица (Ф.И.О. или") },
+        { 2, note.second, 1, note.wide }, { 3, note.third } };
 }
 
 Footnotes realEstateFootnotes(int code)
 {
     Footnotes notes = ownershipFootnotes(code, true);
-    notes.append({4, QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное строительство, дачный, садовый, приусадебный, огородный и другие."), 2});
+    notes.append({ 4,
+        QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное "
+                       "строительство, дачный, садовый, приусадебный, огородный и другие."),
+        2 });
     return notes;
 }
 
@@ -197,47 +232,101 @@ Footnotes vehicleFootnotes(int code)
 Footnotes accountFootnotes(int code)
 {
     const bool stateOfTheDate = code == 5 || code == 9 || code == 10 || code == 11;
-    return {{1, QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и другие) и валюта счета.")},
-            {2, stateOfTheDate
-                    ? QStringLiteral("<2> Остаток на счете указывается по состоянию на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату.")
-                    : QStringLiteral("<2> Остаток на счете указывается на отчетную дату. Для счетов в иностранной валюте остаток указывается в рублях по курсу Банка России на отчетную дату."),
-             3}};
+    return { { 1,
+                 QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и "
+                                "другие) и валюта счета.") },
+        { 2,
+            stateOfTheDate ? QStringLiteral(
+                "<2> Остаток на счете указывается по состоянию на отчетную дату. Для счетов в иностранной "
+                "валюте остаток указывается в рублях по курсу Банка России на отчетную дату.")
+                           : QStringLiteral(
+                               "<2> Остаток на счете указывается на отчетную дату. Для счетов в иностранной "
+                               "валюте остаток указывается в рублях по курсу Банка России на отчетную дату."),
+            3 } };
 }
 
 Footnotes participationFootnotes(int)
 {
-    return {{1, QStringLiteral("<1>  Указываются полное или сокращенное официальное наименование организации и ее организационно-правовая форма (акционерное общество, общество с ограниченной ответственностью, товарищество, производственный кооператив и другие)."), 2},
-            {3, QStringLiteral("<2> Уставный капитал указывается согласно учредительным документам организации по состоянию на отчетную дату. Для уставных капиталов, выраженных в иностранной валюте, уставный капитал указывается в рублях по курсу Банка России на отчетную дату."), 2},
-            {5, QStringLiteral("<3> Доля участия выражается в процентах от уставного капитала. Для акционерных обществ указываются также номинальная стоимость")},
-            {6, QStringLiteral("и количество акций.")},
-            {7, QStringLiteral("<4> Указываются основание приобретения доли участия (учредительный договор, приватизация, покупка, мена, дарение, наследование и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), 3}};
+    return { { 1,
+                 QStringLiteral(
+                     "<1>  Указываются полное или сокращенное официальное наименование организации и ее "
+                     "организационно-правовая форма (акционерное общество, общество с ограниченной "
+                     "ответственностью, товарищество, производственный кооператив и другие)."),
+                 2 },
+        { 3,
+            QStringLiteral(
+                "<2> Уставный капитал указывается согласно учредительным документам организации по состоянию "
+                "на отчетную дату. Для уставных капиталов, выраженных в иностранной валюте, уставный капитал "
+                "указывается в рублях по курсу Банка России на отчетную дату."),
+            2 },
+        { 5,
+            QStringLiteral("<3> Доля участия выражается в процентах от уставного капитала. Для акционерных "
+                           "обществ указываются также номинальная стоимость") },
+        { 6, QStringLiteral("и количество акций.") },
+        { 7,
+            QStringLiteral("<4> Указываются основание приобретения доли участия (учредительный договор, "
+                           "приватизация, покупка, мена, дарение, наследование и другие), а также реквизиты "
+                           "(дата, номер) соответствующего договора или акта."),
+            3 } };
 }
 
 Footnotes securitiesFootnotes(int)
 {
-    return {{1, QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), за исключением акций, указанных в подразделе \"Акции и")},
-            {2, QStringLiteral("иное участие в коммерческих организациях\"")},
-            {3, QStringLiteral("<2> Указывается общая стоимость ценных бумаг данного вида исходя из стоимости их приобретения (а если ее нельзя определить -")},
-            {4, QStringLiteral("исходя из рыночной стоимости или номинальной стоимости). Для обязательств, выраженных в иностранной валюте, стоимость")},
-            {5, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), 2}};
+    return { { 1,
+                 QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), "
+                                "за исключением акций, указанных в подразделе \"Акции и") },
+        { 2, QStringLiteral("иное участие в коммерческих организациях\"") },
+        { 3,
+            QStringLiteral("<2> Указывается общая стоимость ценных бумаг данного вида исходя из стоимости их "
+                           "приобретения (а если ее нельзя определить -") },
+        { 4,
+            QStringLiteral("исходя из рыночной стоимости или номинальной стоимости). Для обязательств, "
+                           "выраженных в иностранной валюте, стоимость") },
+        { 5, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), 2 } };
 }
 
 Footnotes realEstateInUseFootnotes(int)
 {
-    return {{1, QStringLiteral("<1> Указываются по состоянию на отчетную дату.")},
-            {2, QStringLiteral("<2> Указывается вид недвижимого имущества (земельный участок, жилой дом, дача и другие).")},
-            {3, QStringLiteral("<3> Указываются вид пользования (аренда, безвозмездное пользование и другие) и сроки пользования.")},
-            {4, QStringLiteral("<4> Указываются основание пользования (договор, фактическое предоставление и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), 2}};
+    return { { 1, QStringLiteral("<1> Указываются по состоянию на отчетную дату.") },
+        { 2,
+            QStringLiteral(
+                "<2> Указывается вид недвижимого имущества (земельный участок, жилой дом, дача и другие).") },
+        { 3,
+            QStringLiteral("<3> Указываются вид пользования (аренда, безвозмездное пользование и другие) и "
+                           "сроки пользования.") },
+        { 4,
+            QStringLiteral("<4> Указываются основание пользования (договор, фактическое предоставление и "
+                           "другие), а также реквизиты (дата, номер) соответствующего договора или акта."),
+            2 } };
 }
 
 Footnotes obligationFootnotes(int)
 {
-    return {{1, QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства финансового характера на сумму, превышающую 100-кратный размер минимальной оплаты труда, установленный на отчетную дату."), 2},
-            {3, QStringLiteral("<2> Указывается существо обязательства (заем, кредит и другие).")},
-            {4, QStringLiteral("<3> Указывается вторая сторона обязательства: кредитор или должник, его фамилия, имя и отчество (наименование юридического лица), адрес."), 2},
-            {6, QStringLiteral("<4> Указываются основание возникновения обязательства (договор, передача денег или имущества и другие), а также реквизиты (дата, номер) соответствующего договора или акта."), 2},
-            {8, QStringLiteral("<5> Указывается сумма основного обязательства (без суммы процентов). Для обязательств, выраженных в иностранной валюте, сумма указывается в рублях по курсу Банка России на отчетную дату."), 2},
-            {10, QStringLiteral("<6> Указываются годовая процентная ставка обязательства, заложенное в обеспечение обязательства имущество, выданные в обеспечение обязательства гарантии и поручительства."), 2}};
+    return { { 1,
+                 QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства "
+                                "финансового характера на сумму, превышающую 100-кратный размер минимальной "
+                                "оплаты труда, установленный на отчетную дату."),
+                 2 },
+        { 3, QStringLiteral("<2> Указывается существо обязательства (заем, кредит и другие).") },
+        { 4,
+            QStringLiteral("<3> Указывается вторая сторона обязательства: кредитор или должник, его фамилия, "
+                           "имя и отчество (наименование юридического лица), адрес."),
+            2 },
+        { 6,
+            QStringLiteral(
+                "<4> Указываются основание возникновения обязательства (договор, передача денег или "
+                "имущества и другие), а также реквизиты (дата, номер) соответствующего договора или акта."),
+            2 },
+        { 8,
+            QStringLiteral("<5> Указывается сумма основного обязательства (без суммы процентов). Для "
+                           "обязательств, выраженных в иностранной валюте, сумма указывается в рублях по "
+                           "курсу Банка России на отчетную дату."),
+            2 },
+        { 10,
+            QStringLiteral(
+                "<6> Указываются годовая процентная ставка обязательства, заложенное в обеспечение "
+                "обязательства имущество, выданные в обеспечение обязательства гарантии и поручительства."),
+            2 } };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,7 +338,7 @@ Footnotes obligationFootnotes(int)
 // in its column, in `font`), so that an object's name, ownership, address and area start on the
 // same line whatever wraps.
 void levelItems(const PageSurface& s, const FontSpec& font, QStringList& row, const QList<int>& widths,
-                const QList<int>& columns)
+    const QList<int>& columns)
 {
     QList<QStringList> pieces;
     qsizetype items = 0;
@@ -277,7 +366,7 @@ void levelItems(const PageSurface& s, const FontSpec& font, QStringList& row, co
 
 QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    static const QStringList kinds{
+    static const QStringList kinds {
         QStringLiteral("Доход по основному месту работы"),
         QStringLiteral("Доход от педагогической деятельности"),
         QStringLiteral("Доход от научной деятельности"),
@@ -288,7 +377,7 @@ QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s,
     const IncomeSection& income = context.declaration.income;
     QList<QStringList> rows;
     for (int i = 0; i < IncomeSection::kFixedCount; ++i)
-        rows.append({QString::number(i + 1), kinds[i], money(context, income.amounts[i])});
+        rows.append({ QString::number(i + 1), kinds[i], money(context, income.amounts[i]) });
 
     QString others = QStringLiteral("Иные доходы (указать вид дохода):");
     const QList<OtherIncomeRow>& list = income.otherIncomes;
@@ -301,12 +390,12 @@ QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s,
         others += u';' + row.kind;
         amounts += u';' + money(context, row.amount);
     }
-    QStringList row{QStringLiteral("7"), others, amounts};
+    QStringList row { QStringLiteral("7"), others, amounts };
     // A long kind takes several lines; the next amount must stand level with the next kind.
-    levelItems(s, s.currentFont(), row, widths, {1, 2});
+    levelItems(s, s.currentFont(), row, widths, { 1, 2 });
     rows.append(row);
-    rows.append({QStringLiteral("8"), QStringLiteral("Итого доход за отчетный период"),
-                 money(context, formatDecimalComma(TotalIncome(income)))});
+    rows.append({ QStringLiteral("8"), QStringLiteral("Итого доход за отчетный период"),
+        money(context, formatDecimalComma(TotalIncome(income))) });
     return rows;
 }
 
@@ -318,13 +407,13 @@ struct GroupRows {
 
 template <typename Row, int N, typename Fields>
 GroupRows propertyRows(const PrintContext& context, const PropertySection<Row, N>& section,
-                                                const QStringList& titles, int columns, Fields fields)
+    const QStringList& titles, int columns, Fields fields)
 {
     QList<QStringList> rows;
     int largestGroup = 0;
     for (int g = 0; g < N; ++g) {
         const QList<Row>& items = section.kinds[g];
-        QStringList row{QString::number(g + 1), titles[g]};
+        QStringList row { QString::number(g + 1), titles[g] };
         for (int c = 2; c < columns; ++c)
             row.append(QString());
         if (items.isEmpty() || (items.size() == 1 && PropertySection<Row, N>::firstField(items[0]).isEmpty()))
@@ -342,7 +431,7 @@ GroupRows propertyRows(const PrintContext& context, const PropertySection<Row, N
         largestGroup = qMax(largestGroup, written);
         rows.append(row);
     }
-    return {rows, largestGroup};
+    return { rows, largestGroup };
 }
 
 QList<QStringList> tableRows(const PrintContext& context, TableKind kind)
@@ -350,7 +439,7 @@ QList<QStringList> tableRows(const PrintContext& context, TableKind kind)
     const TableSection& table = context.declaration.table(kind);
     QList<QStringList> rows;
     if (table.rows.size() <= 1 && (table.rows.isEmpty() || table.rows[0].cells[0].isEmpty()))
-        rows.append({QString(), none(context), QString(), QString(), QString(), QString()});
+        rows.append({ QString(), none(context), QString(), QString(), QString(), QString() });
     for (qsizetype i = 0; i < table.rows.size(); ++i) {
         const auto& c = table.rows[i].cells;
         if (c[0].isEmpty())
@@ -358,21 +447,21 @@ QList<QStringList> tableRows(const PrintContext& context, TableKind kind)
         const QString number = QString::number(i + 1);
         switch (kind) {
         case TableKind::Accounts:
-            rows.append({number, c[0], c[3], c[2], c[1], money(context, c[4])});
+            rows.append({ number, c[0], c[3], c[2], c[1], money(context, c[4]) });
             break;
         case TableKind::Participation: {
             // A share that cannot be computed stops the statement before anything is drawn.
-            rows.append({number, c[0], c[1], money(context, c[2]), ShareText(c[2], c[3]).text, c[4]});
+            rows.append({ number, c[0], c[1], money(context, c[2]), ShareText(c[2], c[3]).text, c[4] });
             break;
         }
         case TableKind::Securities:
-            rows.append({number, c[0], c[1], money(context, c[2]), c[3], money(context, c[4])});
+            rows.append({ number, c[0], c[1], money(context, c[2]), c[3], money(context, c[4]) });
             break;
         case TableKind::RealEstateInUse:
-            rows.append({number, c[0], c[1], c[2], c[3], money(context, c[4])});
+            rows.append({ number, c[0], c[1], c[2], c[3], money(context, c[4]) });
             break;
         case TableKind::Obligations:
-            rows.append({number, c[0], c[1], c[2], money(context, c[3]), c[4]});
+            rows.append({ number, c[0], c[1], c[2], money(context, c[3]), c[4] });
             break;
         }
     }
@@ -387,41 +476,44 @@ struct TableContent {
 
 TableContent incomeTable(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    return {incomeRows(context, s, widths), s.currentFont()};
+    return { incomeRows(context, s, widths), s.currentFont() };
 }
 
 TableContent realEstateTable(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    GroupRows groups = propertyRows(
-        context, context.declaration.realEstate,
-        {QStringLiteral("Земельные участки <2>:"), QStringLiteral("Жилые дома:"), QStringLiteral("Квартиры:"),
-         QStringLiteral("Дачи:"), QStringLiteral("Гаражи:"), QStringLiteral("Иное недвижимое имущество:")},
-        5, [](const RealEstateRow& r) { return QStringList{r.name, r.ownership, r.address, r.area}; });
+    GroupRows groups = propertyRows(context, context.declaration.realEstate,
+        { QStringLiteral("Земельные участки <2>:"), QStringLiteral("Жилые дома:"),
+            QStringLiteral("Квартиры:"), QStringLiteral("Дачи:"), QStringLiteral("Гаражи:"),
+            QStringLiteral("Иное недвижимое имущество:") },
+        5, [](const RealEstateRow& r) {
+            return QStringList { r.name, r.ownership, r.address, r.area };
+        });
     // A group of more than 20 objects prints the whole table in 9 points.
     const FontSpec font = groups.largestGroup > kLargeGroup ? kLargeGroupFont : s.currentFont();
     for (QStringList& row : groups.rows)
-        levelItems(s, font, row, widths, {1, 2, 3, 4});
-    return {groups.rows, font};
+        levelItems(s, font, row, widths, { 1, 2, 3, 4 });
+    return { groups.rows, font };
 }
 
 TableContent vehicleTable(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    GroupRows groups = propertyRows(
-        context, context.declaration.vehicles,
-        {QStringLiteral("Автомобили легковые:"), QStringLiteral("Автомобили грузовые:"), QStringLiteral("Автоприцепы:"),
-         QStringLiteral("Мототранспортные средства:"), QStringLiteral("Сельскохозяйственная техника:"),
-         QStringLiteral("Водный транспорт:"), QStringLiteral("Воздушный транспорт:"),
-         QStringLiteral("Иные транспортные средства:")},
-        4, [](const VehicleRow& r) { return QStringList{r.make, r.ownership, r.registration}; });
+    GroupRows groups = propertyRows(context, context.declaration.vehicles,
+        { QStringLiteral("Автомобили легковые:"), QStringLiteral("Автомобили грузовые:"),
+            QStringLiteral("Автоприцепы:"), QStringLiteral("Мототранспортные средства:"),
+            QStringLiteral("Сельскохозяйственная техника:"), QStringLiteral("Водный транспорт:"),
+            QStringLiteral("Воздушный транспорт:"), QStringLiteral("Иные транспортные средства:") },
+        4, [](const VehicleRow& r) {
+            return QStringList { r.make, r.ownership, r.registration };
+        });
     for (QStringList& row : groups.rows)
-        levelItems(s, s.currentFont(), row, widths, {1, 2, 3});
-    return {groups.rows, s.currentFont()};
+        levelItems(s, s.currentFont(), row, widths, { 1, 2, 3 });
+    return { groups.rows, s.currentFont() };
 }
 
 template <TableKind kind>
 TableContent moneyTable(const PrintContext& context, const PageSurface& s, const QList<int>&)
 {
-    return {tableRows(context, kind), s.currentFont()};
+    return { tableRows(context, kind), s.currentFont() };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,11 +524,14 @@ TableContent moneyTable(const PrintContext& context, const PageSurface& s, const
 int securitiesTotal(PrintContext& context, PageSurface& s, int y, int h)
 {
     // Two fixed lines: each made smaller rather than wrapped into the other.
-    DrawTextBox(s, kTimes, kHeadingPoints, QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость ценных бумаг,"),
-                kNoteLeft, y - h, 0, {.fitLines = 1});
-    DrawTextBox(s, kTimes, kHeadingPoints, QStringLiteral("включая доли участия в коммерческих организациях: ")
-                    + money(context, Section4Total(context.declaration)) + QStringLiteral(" руб."),
-                kNoteLeft, y - 2 * h, 0, {.fitLines = 1});
+    DrawTextBox(s, kTimes, kHeadingPoints,
+        QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость "
+                       "ценных бумаг,"),
+        kNoteLeft, y - h, 0, { .fitLines = 1 });
+    DrawTextBox(s, kTimes, kHeadingPoints,
+        QStringLiteral("включая доли участия в коммерческих организациях: ")
+            + money(context, Section4Total(context.declaration)) + QStringLiteral(" руб."),
+        kNoteLeft, y - 2 * h, 0, { .fitLines = 1 });
     return y - 3 * h;
 }
 constexpr int kSecuritiesTotalSteps = 3;
@@ -453,23 +548,42 @@ SignatureCaption signatureCaption(int code)
 {
     switch (code) {
     case 1:
-        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной государственной службы)"), 4800, CaptionPlacement::Centred};
+        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной "
+                                "государственной службы)"),
+            4800, CaptionPlacement::Centred };
     case 2:
-        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной государственной службы, который представляет сведения)"), 4000, CaptionPlacement::Centred};
+        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной "
+                                "государственной службы, который представляет сведения)"),
+            4000, CaptionPlacement::Centred };
     case 3:
-        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности члена Правительства Российской Федерации)"), 4800, CaptionPlacement::LeftMadeSmaller};
+        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности члена "
+                                "Правительства Российской Федерации)"),
+            4800, CaptionPlacement::LeftMadeSmaller };
     case 4:
-        return {QStringLiteral("(подпись гражданина, претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения)"), 4800, CaptionPlacement::LeftMadeSmaller};
-    case 5: case 6:
-        return {QStringLiteral("(подпись федерального государственного служащего)"), 4800, CaptionPlacement::Centred};
-    case 7: case 8:
-        return {QStringLiteral("(подпись члена Правительства Российской Федерации, который представляет сведения)"), 4100, CaptionPlacement::Wrapped};
-    case 9: case 10:
-        return {QStringLiteral("(подпись гражданина, претендующего на замещение государственной должности Российской Федерации)"), 4100, CaptionPlacement::Centred};
+        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности члена "
+                                "Правительства Российской Федерации, который представляет сведения)"),
+            4800, CaptionPlacement::LeftMadeSmaller };
+    case 5:
+    case 6:
+        return { QStringLiteral("(подпись федерального государственного служащего)"), 4800,
+            CaptionPlacement::Centred };
+    case 7:
+    case 8:
+        return { QStringLiteral(
+                     "(подпись члена Правительства Российской Федерации, который представляет сведения)"),
+            4100, CaptionPlacement::Wrapped };
+    case 9:
+    case 10:
+        return { QStringLiteral("(подпись гражданина, претендующего на замещение государственной должности "
+                                "Российской Федерации)"),
+            4100, CaptionPlacement::Centred };
     case 11:
-        return {QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации)"), 4100, CaptionPlacement::Centred};
+        return { QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации)"),
+            4100, CaptionPlacement::Centred };
     default:
-        return {QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации, которое представляет сведения)"), 4100, CaptionPlacement::Centred};
+        return { QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации, "
+                                "которое представляет сведения)"),
+            4100, CaptionPlacement::Centred };
     }
 }
 
@@ -481,13 +595,16 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
         y = pageBreak(context, s);
     const TitlePage& t = context.declaration.title;
     const int y0 = y - h;
-    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("Достоверность и полноту настоящих сведений подтверждаю."), kNoteLeft, y0, false);
+    DrawWrappedText(s, kTimes, kHeadingPoints,
+        QStringLiteral("Достоверность и полноту настоящих сведений подтверждаю."), kNoteLeft, y0, false);
     const int y1 = y0 - h;
     const QString day = t.fillDate.mid(0, 2);
     const QString month = t.fillDate.mid(3, 2);
     const QString year = t.fillDate.mid(8, 2);
-    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("\" ") + day + QStringLiteral(" \"  ") + MonthName(month), kNoteLeft, y1 - h, false);
-    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("20 ") + year + QStringLiteral("  г."), kDateYearLeft, y1 - h, false);
+    DrawWrappedText(s, kTimes, kHeadingPoints,
+        QStringLiteral("\" ") + day + QStringLiteral(" \"  ") + MonthName(month), kNoteLeft, y1 - h, false);
+    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("20 ") + year + QStringLiteral("  г."),
+        kDateYearLeft, y1 - h, false);
     const int lineY = y1 - 2 * h;
     DrawLine(s, kDateDayFrom, lineY, kDateDayTo, lineY);
     DrawLine(s, kDateMonthFrom, lineY, kDateMonthTo, lineY);
@@ -498,12 +615,13 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
         DrawWrappedText(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, false);
     else
         DrawTextBox(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, 0,
-                    {.alignment = caption.placement == CaptionPlacement::Centred ? Alignment::Centre : Alignment::Left,
-                     .fitLines = 1});
+            { .alignment
+                = caption.placement == CaptionPlacement::Centred ? Alignment::Centre : Alignment::Left,
+                .fitLines = 1 });
     const int y2 = y1 - 3 * h;
     DrawLine(s, kNoteLeft, y2 - 4 * h, kFooterRight, y2 - 4 * h);
-    DrawTextBox(s, kTimes, kCaptionPoints, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"), kNoteLeft, y2 - 4 * h, 0,
-                {.alignment = Alignment::Centre, .fitLines = 1});
+    DrawTextBox(s, kTimes, kCaptionPoints, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"),
+        kNoteLeft, y2 - 4 * h, 0, { .alignment = Alignment::Centre, .fitLines = 1 });
     return y2 - 6 * h;
 }
 
@@ -541,132 +659,141 @@ struct SectionLayout {
 
 const std::array<SectionLayout, 8>& layouts()
 {
-    static const std::array<SectionLayout, 8> table{{
-        {.section = Section::Income,
-         .headings = {QStringLiteral("Раздел 1. Сведения о доходах <1>")},
-         .stepFrom = 0,
-         .tableLeft = kPropertyTableLeft,
-         .captions = {QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>")},
-         .widths = {400, 6804, 2000},
-         .centred = {2, -1, -1},
-         .table = &incomeTable,
-         .footnotes = &incomeFootnotes,
-         .barcodeGap = 5,
-         .reserveRise = 4,
-         .symbolReserve = 6,
-         .breakThreshold = -16000},
-        {.section = Section::RealEstate,
-         .headings = {QStringLiteral("Раздел 2. Сведения об имуществе"), QStringLiteral("Раздел 2.1. Недвижимое имущество")},
-         .stepFrom = 1,
-         .tableLeft = kPropertyTableLeft,
-         .captions = {QStringLiteral("№;п/п"), QStringLiteral("Вид и наименование;имущества"), QStringLiteral("Вид собственности;<1>"),
-                      QStringLiteral("Место нахождения (адрес)"), QStringLiteral("Площадь;(кв. м)")},
-         .widths = {400, 3404, 1550, 2900, 1000},
-         .centred = {2, 4, -1},
-         .table = &realEstateTable,
-         .footnotes = &realEstateFootnotes,
-         .overflowBreakBelow = kPropertyOverflowBelow,
-         .barcodeGap = 2,
-         .reserveRise = 4,
-         .symbolReserve = 9,
-         .breakThreshold = -15500},
-        {.section = Section::Vehicles,
-         .headings = {QStringLiteral("Раздел 2.2. Транспортные средства")},
-         .stepFrom = 0,
-         .tableLeft = kPropertyTableLeft,
-         .captions = {QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
-                      QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации")},
-         .widths = {400, 3971, 1550, 3467},
-         .centred = {2, -1, -1},
-         .table = &vehicleTable,
-         .footnotes = &vehicleFootnotes,
-         .overflowBreakBelow = kPropertyOverflowBelow,
-         .barcodeGap = 2,
-         .reserveRise = 3,
-         .symbolReserve = 6,
-         .breakThreshold = -15500},
-        {.section = Section::Accounts,
-         .headings = {QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"),
-                      QStringLiteral("и иных кредитных организациях")},
-         .stepFrom = 0,
-         .tableLeft = kMoneyTableLeft,
-         .captions = {QStringLiteral("№ п/п"), QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
-                      QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
-                      QStringLiteral("Номер счета"), QStringLiteral("Остаток на счете<2> (руб.)")},
-         .widths = {400, 3534, 1134, 1200, 2100, 1747},
-         .centred = {2, 3, 5},
-         .table = &moneyTable<TableKind::Accounts>,
-         .footnotes = &accountFootnotes,
-         .barcodeGap = 3,
-         .reserveRise = 3,
-         .symbolReserve = 6,
-         .breakThreshold = -15500},
-        {.section = Section::Participation,
-         .headings = {QStringLiteral("Раздел 4. Сведения о ценных бумагах"),
-                      QStringLiteral("4.1. Акции и иное участие в коммерческих организациях")},
-         .stepFrom = 0,
-         .tableLeft = kMoneyTableLeft,
-         .captions = {QStringLiteral("№ п/п"), QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
-                      QStringLiteral("Место нахождения организации (адрес)"), QStringLiteral("Уставный капитал <2> (руб.)"),
-                      QStringLiteral("Доля участия <3>"), QStringLiteral("Основание участия <4>")},
-         .widths = {400, 2084, 2634, 1400, 1547, 1947},
-         .centred = {3, 4, 5},
-         .table = &moneyTable<TableKind::Participation>,
-         .footnotes = &participationFootnotes,
-         .barcodeGap = 3,
-         .reserveRise = 5,
-         .symbolReserve = 7,
-         .breakThreshold = -15500},
-        {.section = Section::Securities,
-         .headings = {QStringLiteral("4.2. Иные ценные бумаги")},
-         .stepFrom = 0,
-         .tableLeft = kMoneyTableLeft,
-         .captions = {QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
-                      QStringLiteral("Лицо, выпустившее ценную бумагу"), QStringLiteral("Номинальная величина обязательства (руб.)"),
-                      QStringLiteral("Общее количество"), QStringLiteral("Общая стоимость <2> (руб.)")},
-         .widths = {400, 2084, 2734, 1700, 1047, 2047},
-         .centred = {3, 4, 5},
-         .table = &moneyTable<TableKind::Securities>,
-         .footnotes = &securitiesFootnotes,
-         .aboveSeparator = &securitiesTotal,
-         .aboveSeparatorSteps = kSecuritiesTotalSteps,
-         .barcodeGap = 2,
-         .reserveRise = 3,
-         .symbolReserve = 7,
-         .breakThreshold = -15500},
-        {.section = Section::RealEstateInUse,
-         .headings = {QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"),
-                      QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>")},
-         .stepFrom = 0,
-         .tableLeft = kMoneyTableLeft,
-         .captions = {QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"), QStringLiteral("Вид и сроки пользования <3>"),
-                      QStringLiteral("Основание пользования <4>"), QStringLiteral("Место нахождения (адрес)"),
-                      QStringLiteral("Площадь (кв. м)")},
-         .widths = {400, 1400, 1500, 2600, 3047, 1023},
-         .centred = kNoCentredColumns,
-         .table = &moneyTable<TableKind::RealEstateInUse>,
-         .footnotes = &realEstateInUseFootnotes,
-         .barcodeGap = 2,
-         .reserveRise = 2,
-         .symbolReserve = 7,
-         .breakThreshold = -15500},
-        {.section = Section::Obligations,
-         .headings = {QStringLiteral("5.2. Прочие обязательства <1>")},
-         .stepFrom = 0,
-         .tableLeft = kMoneyTableLeft,
-         .captions = {QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"), QStringLiteral("Кредитор (должник) <3>"),
-                      QStringLiteral("Основание возникновения <4>"), QStringLiteral("Сумма обязательства <5> (руб.)"),
-                      QStringLiteral("Условия обязательства <6>")},
-         .widths = {400, 1500, 2450, 2500, 1200, 2000},
-         .centred = kNoCentredColumns,
-         .table = &moneyTable<TableKind::Obligations>,
-         .footnotes = &obligationFootnotes,
-         .afterTable = &closingBlock,
-         .barcodeGap = 2,
-         .reserveRise = 12,
-         .symbolReserve = 6,
-         .breakThreshold = -12000},
-    }};
+    static const std::array<SectionLayout, 8> table { {
+        { .section = Section::Income,
+            .headings = { QStringLiteral("Раздел 1. Сведения о доходах <1>") },
+            .stepFrom = 0,
+            .tableLeft = kPropertyTableLeft,
+            .captions
+            = { QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>") },
+            .widths = { 400, 6804, 2000 },
+            .centred = { 2, -1, -1 },
+            .table = &incomeTable,
+            .footnotes = &incomeFootnotes,
+            .barcodeGap = 5,
+            .reserveRise = 4,
+            .symbolReserve = 6,
+            .breakThreshold = -16000 },
+        { .section = Section::RealEstate,
+            .headings = { QStringLiteral("Раздел 2. Сведения об имуществе"),
+                QStringLiteral("Раздел 2.1. Недвижимое имущество") },
+            .stepFrom = 1,
+            .tableLeft = kPropertyTableLeft,
+            .captions = { QStringLiteral("№;п/п"), QStringLiteral("Вид и наименование;имущества"),
+                QStringLiteral("Вид собственности;<1>"), QStringLiteral("Место нахождения (адрес)"),
+                QStringLiteral("Площадь;(кв. м)") },
+            .widths = { 400, 3404, 1550, 2900, 1000 },
+            .centred = { 2, 4, -1 },
+            .table = &realEstateTable,
+            .footnotes = &realEstateFootnotes,
+            .overflowBreakBelow = kPropertyOverflowBelow,
+            .barcodeGap = 2,
+            .reserveRise = 4,
+            .symbolReserve = 9,
+            .breakThreshold = -15500 },
+        { .section = Section::Vehicles,
+            .headings = { QStringLiteral("Раздел 2.2. Транспортные средства") },
+            .stepFrom = 0,
+            .tableLeft = kPropertyTableLeft,
+            .captions = { QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
+                QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации") },
+            .widths = { 400, 3971, 1550, 3467 },
+            .centred = { 2, -1, -1 },
+            .table = &vehicleTable,
+            .footnotes = &vehicleFootnotes,
+            .overflowBreakBelow = kPropertyOverflowBelow,
+            .barcodeGap = 2,
+            .reserveRise = 3,
+            .symbolReserve = 6,
+            .breakThreshold = -15500 },
+        { .section = Section::Accounts,
+            .headings
+            = { QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"),
+                QStringLiteral("и иных кредитных организациях") },
+            .stepFrom = 0,
+            .tableLeft = kMoneyTableLeft,
+            .captions = { QStringLiteral("№ п/п"),
+                QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
+                QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
+                QStringLiteral("Номер счета"), QStringLiteral("Остаток на счете<2> (руб.)") },
+            .widths = { 400, 3534, 1134, 1200, 2100, 1747 },
+            .centred = { 2, 3, 5 },
+            .table = &moneyTable<TableKind::Accounts>,
+            .footnotes = &accountFootnotes,
+            .barcodeGap = 3,
+            .reserveRise = 3,
+            .symbolReserve = 6,
+            .breakThreshold = -15500 },
+        { .section = Section::Participation,
+            .headings = { QStringLiteral("Раздел 4. Сведения о ценных бумагах"),
+                QStringLiteral("4.1. Акции и иное участие в коммерческих организациях") },
+            .stepFrom = 0,
+            .tableLeft = kMoneyTableLeft,
+            .captions = { QStringLiteral("№ п/п"),
+                QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
+                QStringLiteral("Место нахождения организации (адрес)"),
+                QStringLiteral("Уставный капитал <2> (руб.)"), QStringLiteral("Доля участия <3>"),
+                QStringLiteral("Основание участия <4>") },
+            .widths = { 400, 2084, 2634, 1400, 1547, 1947 },
+            .centred = { 3, 4, 5 },
+            .table = &moneyTable<TableKind::Participation>,
+            .footnotes = &participationFootnotes,
+            .barcodeGap = 3,
+            .reserveRise = 5,
+            .symbolReserve = 7,
+            .breakThreshold = -15500 },
+        { .section = Section::Securities,
+            .headings = { QStringLiteral("4.2. Иные ценные бумаги") },
+            .stepFrom = 0,
+            .tableLeft = kMoneyTableLeft,
+            .captions = { QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
+                QStringLiteral("Лицо, выпустившее ценную бумагу"),
+                QStringLiteral("Номинальная величина обязательства (руб.)"),
+                QStringLiteral("Общее количество"), QStringLiteral("Общая стоимость <2> (руб.)") },
+            .widths = { 400, 2084, 2734, 1700, 1047, 2047 },
+            .centred = { 3, 4, 5 },
+            .table = &moneyTable<TableKind::Securities>,
+            .footnotes = &securitiesFootnotes,
+            .aboveSeparator = &securitiesTotal,
+            .aboveSeparatorSteps = kSecuritiesTotalSteps,
+            .barcodeGap = 2,
+            .reserveRise = 3,
+            .symbolReserve = 7,
+            .breakThreshold = -15500 },
+        { .section = Section::RealEstateInUse,
+            .headings = { QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"),
+                QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>") },
+            .stepFrom = 0,
+            .tableLeft = kMoneyTableLeft,
+            .captions = { QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"),
+                QStringLiteral("Вид и сроки пользования <3>"), QStringLiteral("Основание пользования <4>"),
+                QStringLiteral("Место нахождения (адрес)"), QStringLiteral("Площадь (кв. м)") },
+            .widths = { 400, 1400, 1500, 2600, 3047, 1023 },
+            .centred = kNoCentredColumns,
+            .table = &moneyTable<TableKind::RealEstateInUse>,
+            .footnotes = &realEstateInUseFootnotes,
+            .barcodeGap = 2,
+            .reserveRise = 2,
+            .symbolReserve = 7,
+            .breakThreshold = -15500 },
+        { .section = Section::Obligations,
+            .headings = { QStringLiteral("5.2. Прочие обязательства <1>") },
+            .stepFrom = 0,
+            .tableLeft = kMoneyTableLeft,
+            .captions = { QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"),
+                QStringLiteral("Кредитор (должник) <3>"), QStringLiteral("Основание возникновения <4>"),
+                QStringLiteral("Сумма обязательства <5> (руб.)"),
+                QStringLiteral("Условия обязательства <6>") },
+            .widths = { 400, 1500, 2450, 2500, 1200, 2000 },
+            .centred = kNoCentredColumns,
+            .table = &moneyTable<TableKind::Obligations>,
+            .footnotes = &obligationFootnotes,
+            .afterTable = &closingBlock,
+            .barcodeGap = 2,
+            .reserveRise = 12,
+            .symbolReserve = 6,
+            .breakThreshold = -12000 },
+    } };
     return table;
 }
 
@@ -699,8 +826,8 @@ int printSection(PrintContext& context, PageSurface& s, Section section, int y, 
 
         const TableContent content = layout.table(context, s, layout.widths);
         const FontSpec previous = s.selectFont(content.font);
-        y = DrawTable(context, s, y - int(layout.headings.size()) * h, layout.tableLeft, layout.captions, layout.widths,
-                      content.rows, layout.centred);
+        y = DrawTable(context, s, y - int(layout.headings.size()) * h, layout.tableLeft, layout.captions,
+            layout.widths, content.rows, layout.centred);
         s.selectFont(previous);
         if (layout.afterTable)
             y = layout.afterTable(context, s, y, h);
@@ -721,8 +848,7 @@ int printSection(PrintContext& context, PageSurface& s, Section section, int y, 
     // Closing the title page, a section that takes several symbols prints them only once, with
     // the section itself.
     const BarcodeRun b = DrawSectionBarcode(context, s, barcodeY, section,
-                                            writeSectionLine(section, context.declaration, context.environment.system),
-                                            mode.closing);
+        writeSectionLine(section, context.declaration, context.environment.system), mode.closing);
     const int result = b.below(barcodeY + layout.reserveRise * h + layout.symbolReserve * b.b, h);
     DrawPageFooter(context, s);
     return result;
@@ -738,7 +864,7 @@ QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measu
     QList<SectionPlacement> placements;
     int y = printTitlePage(context, printer);
     for (const SectionLayout& layout : layouts()) {
-        SectionPlacement placement{layout.section};
+        SectionPlacement placement { layout.section };
         // A section whose measuring pass itself broke pages does not fit even on a fresh page.
         measuring.endPage();
         const int before = measuring.pageCount();
@@ -748,14 +874,15 @@ QList<SectionPlacement> printStatement(PrintContext& context, PageSurface& measu
             // Section 1 that does not fit below the title page first finishes that page with its
             // symbol and the footer, and starts again on the next.
             if (layout.section == Section::Income)
-                printSection(context, printer, layout.section, y, {.overflow = true, .closing = true});
+                printSection(context, printer, layout.section, y, { .overflow = true, .closing = true });
             printer.endPage();
             y = kPageTop;
             placement.newPage = true;
         }
         placement.startY = y;
         placement.overflow = placement.extent + y < kOverflowLimit || severalPages;
-        y = placement.endY = printSection(context, printer, layout.section, y, {.overflow = placement.overflow});
+        y = placement.endY
+            = printSection(context, printer, layout.section, y, { .overflow = placement.overflow });
         placements.append(placement);
     }
     printer.finish();

@@ -5,16 +5,17 @@
 namespace quillet::print {
 
 StatementDrawing drawStatement(const Declaration& declaration, const PrintEnvironment& environment,
-                               MessageSink& messages, PageTarget* target, std::vector<DrawnItem>* recorder,
-                               std::function<void(const DrawnSymbol&)> symbolDrawn)
+    MessageSink& messages, PageTarget* target, std::vector<DrawnItem>* recorder,
+    std::function<void(const DrawnSymbol&)> symbolDrawn)
 {
     StatementDrawing drawing;
     if (const std::optional<UncomputableShare> bad = findUncomputableShare(declaration)) {
-        drawing.error = QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, долю участия "
-                                       "вычислить нельзя. Исправьте строку; справка не напечатана.")
-                            .arg(sectionFacts(Section::Participation).number)
-                            .arg(bad->row)
-                            .arg(bad->value);
+        drawing.error
+            = QStringLiteral("Раздел %1, строка %2: значение \"%3\" не является числом, долю участия "
+                             "вычислить нельзя. Исправьте строку; справка не напечатана.")
+                  .arg(sectionFacts(Section::Participation).number)
+                  .arg(bad->row)
+                  .arg(bad->value);
         return drawing;
     }
 
@@ -26,7 +27,8 @@ StatementDrawing drawStatement(const Declaration& declaration, const PrintEnviro
     drawing.placements = printStatement(context, measuring, printer);
     drawing.pages = printer.pageCount();
     for (const PrintContext::MissingBarcode& missing : context.missingBarcodes)
-        drawing.sectionsWithoutBarcode.append(sectionFacts(missing.section).number + QStringLiteral(": ") + missing.reason);
+        drawing.sectionsWithoutBarcode.append(
+            sectionFacts(missing.section).number + QStringLiteral(": ") + missing.reason);
     drawing.symbols = context.symbols;
     return drawing;
 }

@@ -37,8 +37,7 @@ struct StatementDrawing {
 // error, with the target untouched. Messages about sealing go through `messages`; each symbol
 // drawn is also given to `symbolDrawn` as soon as it is drawn.
 StatementDrawing drawStatement(const Declaration& declaration, const PrintEnvironment& environment,
-                               MessageSink& messages, PageTarget* target,
-                               std::vector<DrawnItem>* recorder = nullptr,
-                               std::function<void(const DrawnSymbol&)> symbolDrawn = {});
+    MessageSink& messages, PageTarget* target, std::vector<DrawnItem>* recorder = nullptr,
+    std::function<void(const DrawnSymbol&)> symbolDrawn = {});
 
 } // namespace quillet::print

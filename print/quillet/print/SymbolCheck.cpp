@@ -68,8 +68,8 @@ ReadSymbol readBackSymbol(const DrawnSymbol& symbol, const SymbolReader& reader,
     SymbolImage image(symbol, dotsPerInch);
     {
         PageSurface surface(&image);
-        DrawSymbol(surface, SymbolText{symbol.text, symbol.segment, symbol.segments, symbol.fileId}, kQuietTwips,
-                   -kQuietTwips);
+        DrawSymbol(surface, SymbolText { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
+            kQuietTwips, -kQuietTwips);
         surface.finish();
     }
     return reader(image.image());
@@ -78,7 +78,8 @@ ReadSymbol readBackSymbol(const DrawnSymbol& symbol, const SymbolReader& reader,
 QString checkSymbolReadBack(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch)
 {
     const ReadSymbol read = readBackSymbol(symbol, reader, dotsPerInch);
-    const bool sequenceRight = symbol.segments == 1 || (read.segment == symbol.segment && read.segments == symbol.segments);
+    const bool sequenceRight
+        = symbol.segments == 1 || (read.segment == symbol.segment && read.segments == symbol.segments);
     return read.text == symbol.text && sequenceRight ? QString() : refusal(symbol);
 }
 
@@ -98,7 +99,7 @@ struct BackgroundSymbolCheck::Shared {
     std::deque<DrawnSymbol> waiting;
     bool reading = false; // a symbol taken from `waiting` is being read
     bool stopped = false;
-    QString refused;      // the first symbol that did not read back
+    QString refused; // the first symbol that did not read back
 
     void work()
     {

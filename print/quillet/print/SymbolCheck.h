@@ -19,12 +19,13 @@ inline constexpr int kCheckDotsPerInch = 300;
 // read back with `reader` (the reading library's, which reads scanned statements). Returns the
 // message for the user naming the first section whose symbol does not read back to its own text
 // (or to its place in the section's sequence), or an empty string when every symbol reads.
-QString checkSymbolsReadBack(const QList<DrawnSymbol>& symbols, const SymbolReader& reader,
-                             int dotsPerInch = kCheckDotsPerInch);
+QString checkSymbolsReadBack(
+    const QList<DrawnSymbol>& symbols, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
 
 // The message for the user when `symbol` does not read back to its own text and place; empty when
 // it does.
-QString checkSymbolReadBack(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
+QString checkSymbolReadBack(
+    const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
 
 // The read-back check of a print run on a thread of its own, while the pages are drawn: each
 // symbol is handed over as soon as it is drawn, and `verdict()` waits for the last.
@@ -48,6 +49,7 @@ private:
 };
 
 // One symbol's text as read back from its image; empty when no symbol is found.
-ReadSymbol readBackSymbol(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
+ReadSymbol readBackSymbol(
+    const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
 
 } // namespace quillet::print

@@ -20,7 +20,7 @@ QString printFile(const QString& printer, const QString& pdfPath);
 // The two the print run asks for.
 inline Printers systemPrinters()
 {
-    return Printers{.defaultPrinterName = defaultPrinterName, .printFile = printFile};
+    return Printers { .defaultPrinterName = defaultPrinterName, .printFile = printFile };
 }
 
 } // namespace quillet::print

@@ -65,11 +65,10 @@ QString Semicolons(int n)
 
 QString MonthName(const QString& month)
 {
-    static const QStringList names{
-        QStringLiteral("января"), QStringLiteral("февраля"), QStringLiteral("марта"),
-        QStringLiteral("апреля"), QStringLiteral("мая"), QStringLiteral("июня"),
+    static const QStringList names { QStringLiteral("января"), QStringLiteral("февраля"),
+        QStringLiteral("марта"), QStringLiteral("апреля"), QStringLiteral("мая"), QStringLiteral("июня"),
         QStringLiteral("июля"), QStringLiteral("августа"), QStringLiteral("сентября"),
-        QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря")};
+        QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря") };
     auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     if (month.size() != 2 || !digit(month.at(0)) || !digit(month.at(1)))
         return month;

@@ -10,8 +10,8 @@ namespace {
 const QString kPlaceOfWorkCaption = QStringLiteral(
     "(основное место работы или службы, занимаемая должность; в случае отсутствия основного места "
     "работы или службы - род занятий)");
-const QString kRelationCaption =
-    QStringLiteral("(супруги (супруга), несовершеннолетней дочери, несовершеннолетнего сына)");
+const QString kRelationCaption
+    = QStringLiteral("(супруги (супруга), несовершеннолетней дочери, несовершеннолетнего сына)");
 const QString kNameCaption = QStringLiteral("(фамилия, имя, отчество, дата рождения)");
 
 // The title page is a list of elements on lines L twips apart, L being the height of one line of
@@ -22,35 +22,37 @@ public:
         : m_s(surface)
         , m_origin(origin)
         , m_step(step)
-    {
-    }
+    { }
 
     int at(int line) const { return m_origin + line * m_step; }
 
     // One line ending 20 twips left of `right`, made smaller to fit from `left`.
     void right(int line, int left, int rightEdge, int size, const QString& text)
     {
-        DrawTextBox(m_s, kTimes, size, text, left, at(line), rightEdge, {.alignment = Alignment::Right, .fitLines = 1});
+        DrawTextBox(m_s, kTimes, size, text, left, at(line), rightEdge,
+            { .alignment = Alignment::Right, .fitLines = 1 });
     }
     void single(int line, int x, int rightEdge, int size, const QString& text, bool shrink = true)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, {.singleLine = true, .fitLines = shrink ? 1 : 0});
+        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
+            { .singleLine = true, .fitLines = shrink ? 1 : 0 });
     }
     void left(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, {.weight = weight, .fitLines = 1});
+        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, { .weight = weight, .fitLines = 1 });
     }
     // A name in 14-point bold on its line: larger than the line, so raised to end where the line
     // does and stay clear of the caption under the rule.
     void name(int line, int x, int rightEdge, const QString& text)
     {
         const FontSpec font = pointFont(14, 700);
-        DrawTextBox(m_s, kTimes, 14, text, x, at(line) + font.cellHeight + m_step, rightEdge, {.weight = 700, .fitLines = 1});
+        DrawTextBox(m_s, kTimes, 14, text, x, at(line) + font.cellHeight + m_step, rightEdge,
+            { .weight = 700, .fitLines = 1 });
     }
     void centred(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
         DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
-                    {.alignment = Alignment::Centre, .weight = weight, .fitLines = 1});
+            { .alignment = Alignment::Centre, .weight = weight, .fitLines = 1 });
     }
     void wrapped(int line, int x, int size, const QString& text, bool shrink = false)
     {
@@ -61,10 +63,10 @@ public:
         DrawTextLine(m_s, kTimes, size, text, x, at(line), false);
     }
     int multi(int line, int x, int rightEdge, int size, const QString& text, Alignment alignment, int weight,
-              bool doubleSpacing)
+        bool doubleSpacing)
     {
-        return DrawMultiLineText(m_s, kTimes, size, text, x, at(line), rightEdge, alignment, weight,
-                                 doubleSpacing);
+        return DrawMultiLineText(
+            m_s, kTimes, size, text, x, at(line), rightEdge, alignment, weight, doubleSpacing);
     }
     void rule(int line, int from, int to) { DrawLine(m_s, from, at(line), to, at(line)); }
 
@@ -78,28 +80,36 @@ QString continuation(int code)
 {
     switch (code) {
     case 1:
-        return QStringLiteral("характера гражданина, претендующего на замещение должности;федеральной государственной службы");
+        return QStringLiteral(
+            "характера гражданина, претендующего на замещение должности;федеральной государственной службы");
     case 2:
-        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей;гражданина, претендующего на "
-                              "замещение должности;федеральной государственной службы <1>");
+        return QStringLiteral(
+            "характера супруги (супруга) и несовершеннолетних детей;гражданина, претендующего на "
+            "замещение должности;федеральной государственной службы <1>");
     case 3:
-        return QStringLiteral("характера гражданина, претендующего на замещение должности;члена Правительства Российской Федерации");
+        return QStringLiteral("характера гражданина, претендующего на замещение должности;члена "
+                              "Правительства Российской Федерации");
     case 4:
-        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей;гражданина, претендующего на "
-                              "замещение должности члена;Правительства Российской Федерации <1>");
+        return QStringLiteral(
+            "характера супруги (супруга) и несовершеннолетних детей;гражданина, претендующего на "
+            "замещение должности члена;Правительства Российской Федерации <1>");
     case 5:
         return QStringLiteral("характера федерального государственного служащего");
     case 6:
-        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей;федерального государственного служащего <1>");
+        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей;федерального "
+                              "государственного служащего <1>");
     case 7:
         return QStringLiteral("характера члена Правительства;Российской Федерации");
     case 8:
-        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей члена Правительства;Российской Федерации <1>");
+        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей члена "
+                              "Правительства;Российской Федерации <1>");
     case 9:
-        return QStringLiteral("характера гражданина, претендующего на замещение;государственной должности Российской Федерации");
+        return QStringLiteral("характера гражданина, претендующего на замещение;государственной должности "
+                              "Российской Федерации");
     case 10:
-        return QStringLiteral("характера супруги (супруга) и несовершеннолетних детей;гражданина, претендующего на "
-                              "замещение;государственной должности Российской Федерации <1>");
+        return QStringLiteral(
+            "характера супруги (супруга) и несовершеннолетних детей;гражданина, претендующего на "
+            "замещение;государственной должности Российской Федерации <1>");
     case 11:
         return QStringLiteral("характера лица, замещающего государственную должность;Российской Федерации");
     default:
@@ -125,34 +135,60 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
     switch (code) {
     case 1:
     case 9:
-        p.left(8, 1600, 11338, 12, QStringLiteral("сообщаю сведения <1> о своих доходах, об имуществе, принадлежащем мне на праве собственности,"));
-        p.left(9, 1600, 11338, 12, QStringLiteral("о вкладах в банках, ценных бумагах, об обязательствах имущественного характера:"));
+        p.left(8, 1600, 11338, 12,
+            QStringLiteral("сообщаю сведения <1> о своих доходах, об имуществе, принадлежащем мне на праве "
+                           "собственности,"));
+        p.left(9, 1600, 11338, 12,
+            QStringLiteral(
+                "о вкладах в банках, ценных бумагах, об обязательствах имущественного характера:"));
         p.left(10, 1600, 11338, 12, kSeparator);
-        p.single(11, 1600, 11338, 9, QStringLiteral("<1> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е число месяца, предшествующего месяцу подачи"), false);
-        p.left(12, 1600, 11338, 9, code == 1
-            ? QStringLiteral("документов для замещения должности федеральной государственной службы (на отчетную дату).")
-            : QStringLiteral("гражданином документов для замещения государственной должности Российской Федерации (на отчетную дату)."));
+        p.single(11, 1600, 11338, 9,
+            QStringLiteral("<1> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е "
+                           "число месяца, предшествующего месяцу подачи"),
+            false);
+        p.left(12, 1600, 11338, 9,
+            code == 1 ? QStringLiteral(
+                "документов для замещения должности федеральной государственной службы (на отчетную дату).")
+                      : QStringLiteral("гражданином документов для замещения государственной должности "
+                                       "Российской Федерации (на отчетную дату)."));
         return 15;
     case 3:
-        p.wrapped(8, 1600, 12, QStringLiteral("сообщаю сведения <1> о своих являющихся объектами налогообложения доходах, ценных бумагах и"));
-        p.wrapped(9, 1600, 12, QStringLiteral("ином имуществе, принадлежащем мне на праве собственности, о вкладах в банках, об обязательствах"));
+        p.wrapped(8, 1600, 12,
+            QStringLiteral("сообщаю сведения <1> о своих являющихся объектами налогообложения доходах, "
+                           "ценных бумагах и"));
+        p.wrapped(9, 1600, 12,
+            QStringLiteral("ином имуществе, принадлежащем мне на праве собственности, о вкладах в банках, об "
+                           "обязательствах"));
         p.wrapped(10, 1600, 12, QStringLiteral("имущественного характера:"));
         p.left(11, 1600, 11338, 12, kSeparator);
-        p.left(12, 1600, 11338, 10, QStringLiteral("<1> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е число месяца, предшествующего месяцу подачи"));
-        p.left(13, 1600, 11338, 10, QStringLiteral("гражданином документов для замещения должности члена Правительства Российской Федерации (на отчетную дату)."));
+        p.left(12, 1600, 11338, 10,
+            QStringLiteral("<1> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е "
+                           "число месяца, предшествующего месяцу подачи"));
+        p.left(13, 1600, 11338, 10,
+            QStringLiteral("гражданином документов для замещения должности члена Правительства Российской "
+                           "Федерации (на отчетную дату)."));
         return 15;
     case 5:
     case 11:
-        p.wrapped(8, 1600, 12, QStringLiteral("сообщаю сведения о своих доходах за отчетный период с 1 января 20") + yy
-                      + QStringLiteral(" г. по 31 декабря 20") + yy + QStringLiteral(" г., об"));
-        p.wrapped(9, 1600, 12, QStringLiteral("имуществе, принадлежащем мне на праве собственности, о вкладах в банках, ценных бумагах, об обязательствах имущественного характера по состоянию на конец отчетного периода (на отчетную"));
+        p.wrapped(8, 1600, 12,
+            QStringLiteral("сообщаю сведения о своих доходах за отчетный период с 1 января 20") + yy
+                + QStringLiteral(" г. по 31 декабря 20") + yy + QStringLiteral(" г., об"));
+        p.wrapped(9, 1600, 12,
+            QStringLiteral("имуществе, принадлежащем мне на праве собственности, о вкладах в банках, ценных "
+                           "бумагах, об обязательствах имущественного характера по состоянию на конец "
+                           "отчетного периода (на отчетную"));
         p.wrapped(11, 1600, 12, QStringLiteral("дату):"));
         return 13;
     case 7:
-        p.wrapped(8, 1600, 12, QStringLiteral("сообщаю сведения о являющихся объектами налогообложения доходах за отчетный финансовый год"));
-        p.wrapped(9, 1600, 12, QStringLiteral("с 1 января 20") + yy + QStringLiteral(" г. по 31 декабря 20") + yy
-                      + QStringLiteral(" г., ценных бумагах и ином имуществе, принадлежащем мне на"));
-        p.wrapped(10, 1600, 12, QStringLiteral("праве собственности, о вкладах в банках, об обязательствах имущественного характера по состоянию"));
+        p.wrapped(8, 1600, 12,
+            QStringLiteral("сообщаю сведения о являющихся объектами налогообложения доходах за отчетный "
+                           "финансовый год"));
+        p.wrapped(9, 1600, 12,
+            QStringLiteral("с 1 января 20") + yy + QStringLiteral(" г. по 31 декабря 20") + yy
+                + QStringLiteral(" г., ценных бумагах и ином имуществе, принадлежащем мне на"));
+        p.wrapped(10, 1600, 12,
+            QStringLiteral("праве собственности, о вкладах в банках, об обязательствах имущественного "
+                           "характера по состоянию"));
         p.wrapped(11, 1600, 12, QStringLiteral("на конец отчетного периода (на отчетную дату):"));
         return 13;
     case 2:
@@ -169,23 +205,35 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
             p.left(15, 1600, 16000, 9, kPlaceOfWorkCaption);
         else
             p.centred(15, 1550, 11150, 9, kPlaceOfWorkCaption);
-        p.wrapped(16, 1600, 12, QStringLiteral("об имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в банках, ценных бумагах,"));
+        p.wrapped(16, 1600, 12,
+            QStringLiteral("об имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в банках, "
+                           "ценных бумагах,"));
         p.wrapped(17, 1600, 12, QStringLiteral("об обязательствах имущественного характера:"));
         p.wrapped(18, 1600, 12, kSeparator);
-        p.textLine(19, 1600, 9, QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей гражданина, претендующего"));
-        p.textLine(20, 1600, 9, civil
-            ? QStringLiteral("на замещение должности федеральной государственной службы, который представляет сведения.")
-            : QStringLiteral("на замещение государственной должности Российской Федерации, который представляет сведения."));
-        p.left(21, 1600, 13000, 9, QStringLiteral("<2> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е число месяца, предшествующего месяцу подачи"));
-        p.wrapped(22, 1600, 9, civil
-            ? QStringLiteral("документов для замещения должности федеральной государственной службы (на отчетную дату).")
-            : QStringLiteral("гражданином документов для замещения государственной должности Российской Федерации (на отчетную дату)."));
+        p.textLine(19, 1600, 9,
+            QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из "
+                           "несовершеннолетних детей гражданина, претендующего"));
+        p.textLine(20, 1600, 9,
+            civil ? QStringLiteral(
+                "на замещение должности федеральной государственной службы, который представляет сведения.")
+                  : QStringLiteral("на замещение государственной должности Российской Федерации, который "
+                                   "представляет сведения."));
+        p.left(21, 1600, 13000, 9,
+            QStringLiteral("<2> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е "
+                           "число месяца, предшествующего месяцу подачи"));
+        p.wrapped(22, 1600, 9,
+            civil ? QStringLiteral(
+                "документов для замещения должности федеральной государственной службы (на отчетную дату).")
+                  : QStringLiteral("гражданином документов для замещения государственной должности "
+                                   "Российской Федерации (на отчетную дату)."));
         p.name(12, 1600, 11150, relativeCaption(t));
         p.centred(14, 1600, 11905, 12, t.relativeWorkPlace);
         return 25;
     }
     case 4:
-        p.wrapped(8, 1600, 12, QStringLiteral("сообщаю сведения <2> о являющихся объектами налогообложения доходах моей (моего)"));
+        p.wrapped(8, 1600, 12,
+            QStringLiteral(
+                "сообщаю сведения <2> о являющихся объектами налогообложения доходах моей (моего)"));
         p.rule(9, 9650, 10804);
         p.wrapped(9, 1600, 12, relation, true);
         p.rule(10, 1600, 10804);
@@ -195,9 +243,17 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.rule(14, 1600, 10804);
         p.left(14, 1600, 11150, 9, kPlaceOfWorkCaption);
         p.wrapped(15, 1600, 12, kSeparator);
-        p.wrapped(16, 1600, 9, QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей гражданина, претендующего на замещение должности члена Правительства Российской Федерации, который представляет сведения."));
-        p.wrapped(18, 1600, 9, QStringLiteral("<2> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е число месяца, предшествующего месяцу подачи гражданином документов для замещения должности члена Правительства Российской Федерации (на отчетную дату)."));
-        p.wrapped(20, 1600, 12, QStringLiteral("ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, о вкладах"));
+        p.wrapped(16, 1600, 9,
+            QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из "
+                           "несовершеннолетних детей гражданина, претендующего на замещение должности члена "
+                           "Правительства Российской Федерации, который представляет сведения."));
+        p.wrapped(18, 1600, 9,
+            QStringLiteral("<2> Сведения, за исключением сведений о доходах, указываются по состоянию на 1-е "
+                           "число месяца, предшествующего месяцу подачи гражданином документов для замещения "
+                           "должности члена Правительства Российской Федерации (на отчетную дату)."));
+        p.wrapped(20, 1600, 12,
+            QStringLiteral(
+                "ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, о вкладах"));
         p.wrapped(21, 1600, 12, QStringLiteral("в банках, об обязательствах имущественного характера:"));
         p.name(11, 1600, 11150, relativeCaption(t));
         p.centred(13, 1600, 11905, 12, t.relativeWorkPlace);
@@ -205,8 +261,9 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
     case 6:
     case 12: {
         const bool civil = code == 6;
-        p.wrapped(8, 1600, 12, QStringLiteral("сообщаю сведения о доходах за отчетный период с 1 января 20") + yy
-                      + QStringLiteral(" г. по 31 декабря 20") + yy + QStringLiteral("г."));
+        p.wrapped(8, 1600, 12,
+            QStringLiteral("сообщаю сведения о доходах за отчетный период с 1 января 20") + yy
+                + QStringLiteral(" г. по 31 декабря 20") + yy + QStringLiteral("г."));
         p.wrapped(9, 1600, 12, QStringLiteral("моей (моего) ") + relation);
         p.rule(10, civil ? 2800 : 2000, 10804);
         p.centred(10, 1600, 11150, 10, kRelationCaption);
@@ -214,32 +271,49 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.centred(12, 1600, 11150, 10, kNameCaption);
         p.rule(14, 1600, 10804);
         p.centred(14, civil ? 1200 : 1600, 11150, 9, kPlaceOfWorkCaption);
-        p.wrapped(15, 1600, 12, QStringLiteral("об имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в банках, ценных бумагах,"));
-        p.wrapped(16, 1600, 12, QStringLiteral("об обязательствах имущественного характера по состоянию на конец отчетного периода (на отчетную"));
+        p.wrapped(15, 1600, 12,
+            QStringLiteral("об имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в банках, "
+                           "ценных бумагах,"));
+        p.wrapped(16, 1600, 12,
+            QStringLiteral("об обязательствах имущественного характера по состоянию на конец отчетного "
+                           "периода (на отчетную"));
         p.wrapped(17, 1600, 12, QStringLiteral("дату):"));
         p.wrapped(18, 1600, 12, kSeparator);
-        p.wrapped(19, 1600, 9, civil
-            ? QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей федерального государственного служащего, который представляет сведения.")
-            : QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей лица, замещающего государственную должность Российской Федерации, которое представляет сведения."));
+        p.wrapped(19, 1600, 9,
+            civil ? QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого "
+                                   "из несовершеннолетних детей федерального государственного служащего, "
+                                   "который представляет сведения.")
+                  : QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого "
+                                   "из несовершеннолетних детей лица, замещающего государственную должность "
+                                   "Российской Федерации, которое представляет сведения."));
         p.name(11, 1600, 11150, relativeCaption(t));
         p.left(13, 1600, 11150, 12, t.relativeWorkPlace);
         return 21;
     }
     default: // 8
-        p.wrapped(8, 1600, 12, QStringLiteral("сообщаю сведения о являющихся объектами налогообложения доходах за отчетный финансовый год"));
-        p.wrapped(9, 1600, 12, QStringLiteral("с 1 января 20") + yy + QStringLiteral("г. по 31 декабря 20") + yy
-                      + QStringLiteral("г. моей (моего) ") + relation);
+        p.wrapped(8, 1600, 12,
+            QStringLiteral("сообщаю сведения о являющихся объектами налогообложения доходах за отчетный "
+                           "финансовый год"));
+        p.wrapped(9, 1600, 12,
+            QStringLiteral("с 1 января 20") + yy + QStringLiteral("г. по 31 декабря 20") + yy
+                + QStringLiteral("г. моей (моего) ") + relation);
         p.rule(10, 6000, 10804);
         p.centred(10, 5300, 11150, 9, kRelationCaption);
         p.rule(12, 1600, 10804);
         p.centred(12, 1600, 11150, 10, kNameCaption);
         p.rule(14, 1600, 10804);
         p.centred(14, 1550, 11150, 9, kPlaceOfWorkCaption);
-        p.wrapped(15, 1600, 12, QStringLiteral("ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в"));
-        p.wrapped(16, 1600, 12, QStringLiteral("банках, об обязательствах имущественного характера по состоянию на конец отчетного периода"));
+        p.wrapped(15, 1600, 12,
+            QStringLiteral("ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, "
+                           "о вкладах в"));
+        p.wrapped(16, 1600, 12,
+            QStringLiteral("банках, об обязательствах имущественного характера по состоянию на конец "
+                           "отчетного периода"));
         p.wrapped(17, 1600, 12, QStringLiteral("(на отчетную дату):"));
         p.wrapped(18, 1600, 12, kSeparator);
-        p.wrapped(19, 1600, 9, QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из несовершеннолетних детей члена Правительства"));
+        p.wrapped(19, 1600, 9,
+            QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из "
+                           "несовершеннолетних детей члена Правительства"));
         p.wrapped(20, 1600, 9, QStringLiteral("Российской Федерации, который представляет сведения."));
         p.name(11, 1600, 11150, relativeCaption(t));
         p.left(13, 1600, 11150, 12, t.relativeWorkPlace);
@@ -256,25 +330,27 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
 
     // The first line gives the line step of the whole page.
     const int step = DrawTextBox(surface, kTimes, 12, QStringLiteral("Утверждена Указом"), 567, kPageTop,
-                                 10764, {.alignment = Alignment::Right, .fitLines = 1});
+        10764, { .alignment = Alignment::Right, .fitLines = 1 });
     TitleLayout top(surface, kPageTop, step);
     top.right(1, 567, 10804, 12, QStringLiteral("Президента Российской Федерации"));
-    top.right(2, 567, 10804, 12, t.positionType == PositionType::CivilServant
-                                      ? QStringLiteral("от 18 мая 2009 г. № 559")
-                                      : QStringLiteral("от 18 мая 2009 г. № 558"));
+    top.right(2, 567, 10804, 12,
+        t.positionType == PositionType::CivilServant ? QStringLiteral("от 18 мая 2009 г. № 559")
+                                                     : QStringLiteral("от 18 мая 2009 г. № 558"));
 
     if (t.positionType != PositionType::GovernmentMember) {
         top.single(3, 1600, 10804, 12, QStringLiteral("В"));
         top.single(3, 1780, 10804, 12, t.recipient);
         DrawLine(surface, 1780, -570 + 4 * step, 10804, -570 + 4 * step);
         top.centred(4, 567, 11905, 10,
-                    QStringLiteral("(указывается наименование кадрового подразделения федерального государственного органа)"));
+            QStringLiteral(
+                "(указывается наименование кадрового подразделения федерального государственного органа)"));
     } else {
         top.right(4, 800, 10804, 12, QStringLiteral("В Федеральную налоговую службу"));
     }
 
     top.centred(6, 567, 11905, 12, QStringLiteral("СПРАВКА"), 700);
-    top.centred(7, 567, 11905, 12, QStringLiteral("о доходах, об имуществе и обязательствах имущественного"), 700);
+    top.centred(
+        7, 567, 11905, 12, QStringLiteral("о доходах, об имуществе и обязательствах имущественного"), 700);
     const int below = top.multi(8, 567, 11905, 12, continuation(code), Alignment::Centre, 700, false);
 
     TitleLayout p(surface, below + step, step);
@@ -285,7 +361,12 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     p.rule(3, 1600, 10804);
     p.rule(4, 1600, 10804);
     switch (code) {
-    case 1: case 2: case 3: case 4: case 9: case 10:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 9:
+    case 10:
         p.centred(4, 1200, 11150, 9, kPlaceOfWorkCaption);
         break;
     case 5:

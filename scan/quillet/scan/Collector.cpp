@@ -79,7 +79,7 @@ QString CollectedStatement::declarantName() const
     if (fields.size() != kPersonFieldCount)
         return QString();
     // Sealed by anyone: shown only with its control characters made harmless.
-    return printableText(QStringList{fields[0], fields[1], fields[2]}.join(u' ')).simplified();
+    return printableText(QStringList { fields[0], fields[1], fields[2] }.join(u' ')).simplified();
 }
 
 SystemInfo CollectedStatement::system() const
@@ -87,14 +87,13 @@ SystemInfo CollectedStatement::system() const
     const QStringList fields = splitFields(personBlock);
     if (fields.size() != kPersonFieldCount)
         return {};
-    return SystemInfo{fields[16], fields[17]};
+    return SystemInfo { fields[16], fields[17] };
 }
 
 StatementCollector::StatementCollector(PrivateKey key, Declarants declarants)
     : m_key(std::move(key))
     , m_declarants(declarants)
-{
-}
+{ }
 
 int StatementCollector::waitingPieces() const
 {
@@ -134,50 +133,50 @@ std::optional<StatementCollector::Assembled> StatementCollector::completeSequenc
     // gives one (two declarants' sequences under one id may differ in length), else as far as
     // the segments go.
     int last = contiguous - 1;
-    std::function<bool(int, const QByteArray&, qsizetype)> extend = [&](int index, const QByteArray& sofar,
-                                                                        qsizetype output) {
-        const std::vector<SequencePiece>& candidates = parts[index];
-        for (size_t c = 0; c < candidates.size(); ++c) {
-            if (index == 0) {
-                last = candidates[c].count > 0 ? candidates[c].count - 1 : contiguous - 1;
-                if (last >= contiguous)
-                    continue; // a segment of its sequence is still missing
-            }
-            const QByteArray next = sofar + candidates[c].piece.plain;
-            const bool choice = candidates.size() > 1 || index == last;
-            qsizetype nextOutput = output;
-            if (choice) {
-                if (++checks > kMaxStreamChecks)
-                    return false;
-                const std::optional<StreamCheck> check = countedCheck(next);
-                if (!check)
-                    return false;
-                if (check->state == StreamState::Broken)
-                    continue;
-                if (check->state == StreamState::Complete) {
-                    if (index != last)
-                        continue; // ends before the sequence does
-                    chosen.push_back(c);
-                    line = check->text;
-                    return true;
-                }
-                if (index == last)
-                    continue;
-                // A piece that adds nothing to the line is no part of it.
-                if (index > 0 && check->text.size() <= output)
-                    continue;
-                nextOutput = check->text.size();
-            }
-            chosen.push_back(c);
-            if (extend(index + 1, next, nextOutput))
-                return true;
-            chosen.pop_back();
-        }
-        return false;
-    };
+    std::function<bool(int, const QByteArray&, qsizetype)> extend
+        = [&](int index, const QByteArray& sofar, qsizetype output) {
+              const std::vector<SequencePiece>& candidates = parts[index];
+              for (size_t c = 0; c < candidates.size(); ++c) {
+                  if (index == 0) {
+                      last = candidates[c].count > 0 ? candidates[c].count - 1 : contiguous - 1;
+                      if (last >= contiguous)
+                          continue; // a segment of its sequence is still missing
+                  }
+                  const QByteArray next = sofar + candidates[c].piece.plain;
+                  const bool choice = candidates.size() > 1 || index == last;
+                  qsizetype nextOutput = output;
+                  if (choice) {
+                      if (++checks > kMaxStreamChecks)
+                          return false;
+                      const std::optional<StreamCheck> check = countedCheck(next);
+                      if (!check)
+                          return false;
+                      if (check->state == StreamState::Broken)
+                          continue;
+                      if (check->state == StreamState::Complete) {
+                          if (index != last)
+                              continue; // ends before the sequence does
+                          chosen.push_back(c);
+                          line = check->text;
+                          return true;
+                      }
+                      if (index == last)
+                          continue;
+                      // A piece that adds nothing to the line is no part of it.
+                      if (index > 0 && check->text.size() <= output)
+                          continue;
+                      nextOutput = check->text.size();
+                  }
+                  chosen.push_back(c);
+                  if (extend(index + 1, next, nextOutput))
+                      return true;
+                  chosen.pop_back();
+              }
+              return false;
+          };
     if (!extend(0, QByteArray(), 0))
         return std::nullopt;
-    Assembled assembled{line, {}};
+    Assembled assembled { line, {} };
     for (int index = int(chosen.size()) - 1; index >= 0; --index) {
         std::vector<SequencePiece>& candidates = parts[index];
         assembled.texts.append(candidates[chosen[size_t(index)]].piece.text);
@@ -201,13 +200,13 @@ ScanOutcome StatementCollector::takeLine(const QByteArray& lineBytes)
     }
     const QString person = separateLine(line).personBlock;
     auto statement = std::find_if(m_statements.begin(), m_statements.end(),
-                                  [&](const CollectedStatement& s) { return s.personBlock == person; });
+        [&](const CollectedStatement& s) { return s.personBlock == person; });
     if (statement == m_statements.end()) {
         if (m_declarants == Declarants::One && !m_statements.empty()) {
             outcome.verdict = ScanVerdict::OtherDeclarant;
             return outcome;
         }
-        m_statements.push_back(CollectedStatement{person, {}});
+        m_statements.push_back(CollectedStatement { person, {} });
         statement = m_statements.end() - 1;
     }
     outcome.statement = int(statement - m_statements.begin());
@@ -277,7 +276,7 @@ std::optional<StatementCollector::Assembled> StatementCollector::completeLoose()
         output = head->text.size();
         if (!extend(m_heads[h].plain))
             continue;
-        Assembled assembled{line, {m_heads[h].text}};
+        Assembled assembled { line, { m_heads[h].text } };
         std::sort(chain.begin(), chain.end(), std::greater<>());
         for (int i : chain)
             assembled.texts.append(m_loose.takeAt(i).text);
@@ -327,12 +326,19 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
     }
     const OpenedSymbol opened = openSymbol(scanned, m_key);
     switch (opened.fault) {
-    case SymbolFault::Empty: outcome.verdict = ScanVerdict::Empty; return outcome;
-    case SymbolFault::NotOurs: outcome.verdict = ScanVerdict::NotOurs; return outcome;
-    case SymbolFault::WrongKey: outcome.verdict = ScanVerdict::WrongKey; return outcome;
-    case SymbolFault::None: break;
+    case SymbolFault::Empty:
+        outcome.verdict = ScanVerdict::Empty;
+        return outcome;
+    case SymbolFault::NotOurs:
+        outcome.verdict = ScanVerdict::NotOurs;
+        return outcome;
+    case SymbolFault::WrongKey:
+        outcome.verdict = ScanVerdict::WrongKey;
+        return outcome;
+    case SymbolFault::None:
+        break;
     }
-    const Piece piece{opened.plain, scanned};
+    const Piece piece { opened.plain, scanned };
 
     // A piece that opens to nothing adds nothing to any section.
     if (opened.plain.isEmpty()) {
@@ -342,7 +348,7 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
 
     if (sequence.index >= 0 && sequence.count != 1) {
         // A piece of a Macro PDF417 sequence: joined by segment number once all are in.
-        m_sequences[sequence.id][sequence.index].push_back({piece, sequence.count});
+        m_sequences[sequence.id][sequence.index].push_back({ piece, sequence.count });
         if (const std::optional<Assembled> assembled = completeSequence(sequence.id))
             return takeAssembled(*assembled);
         outcome = partial(sequence.index == 0 ? QByteArrayView(opened.plain) : QByteArrayView());
@@ -357,7 +363,7 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
             return outcome;
         }
         if (check.state == StreamState::Complete)
-            return takeAssembled({check.text, {scanned}});
+            return takeAssembled({ check.text, { scanned } });
         m_heads.append(piece);
     } else {
         // The continuation of a section whose beginning may still come.

@@ -33,24 +33,25 @@ struct SequenceInfo {
 
 // What became of one scanned symbol.
 enum class ScanVerdict {
-    Taken,          // a section was read and put in its place
-    Duplicate,      // this section (or this very symbol) was already read: taken once
-    Partial,        // a piece of a section printed as several symbols; waits for the others
-    Empty,          // nothing was scanned
-    NotOurs,        // not a symbol of a statement, or a damaged or partial scan
-    WrongKey,       // sealed for another key
+    Taken, // a section was read and put in its place
+    Duplicate, // this section (or this very symbol) was already read: taken once
+    Partial, // a piece of a section printed as several symbols; waits for the others
+    Empty, // nothing was scanned
+    NotOurs, // not a symbol of a statement, or a damaged or partial scan
+    WrongKey, // sealed for another key
     OtherDeclarant, // a section of another declarant's statement than the symbols before it
-    Conflict,       // the section was already read with other contents
+    Conflict, // the section was already read with other contents
 };
 
 struct ScanOutcome {
     ScanVerdict verdict = ScanVerdict::NotOurs;
     std::optional<Section> section; // when known (also for a piece whose beginning was read)
-    int statement = -1;             // index into statements() of the statement it went to
+    int statement = -1; // index into statements() of the statement it went to
 
     bool accepted() const
     {
-        return verdict == ScanVerdict::Taken || verdict == ScanVerdict::Duplicate || verdict == ScanVerdict::Partial;
+        return verdict == ScanVerdict::Taken || verdict == ScanVerdict::Duplicate
+            || verdict == ScanVerdict::Partial;
     }
 };
 

@@ -27,16 +27,17 @@ QImage qtGrey(const QImage& image, Transparency transparency)
         painter.end();
         return white.convertToFormat(QImage::Format_Grayscale8);
     }
-    return image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+    return image.format() == QImage::Format_Grayscale8 ? image
+                                                       : image.convertToFormat(QImage::Format_Grayscale8);
 }
 
 // What Qt's way makes of each grey pixel: indexed by the level for an opaque image, by alpha × 256
 // + level for one with an alpha channel. Taken from Qt itself, so that the tables follow whatever
 // rounding its colour management and its painter do.
 struct GreyTables {
-    std::array<uchar, 256> opaque{};
-    std::array<uchar, 65536> alphaIgnored{};
-    std::array<uchar, 65536> alphaOnPaper{};
+    std::array<uchar, 256> opaque {};
+    std::array<uchar, 65536> alphaIgnored {};
+    std::array<uchar, 65536> alphaOnPaper {};
 };
 
 const GreyTables& greyTables()
@@ -73,9 +74,12 @@ int runEnd(const quint32* row, int from, int width, quint32 p)
 #if defined(__SSE2__)
     const __m128i same = _mm_set1_epi32(int(p));
     while (end + 8 <= width) {
-        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end)), same);
-        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end + 4)), same);
-        const int equal = _mm_movemask_ps(_mm_castsi128_ps(low)) | _mm_movemask_ps(_mm_castsi128_ps(high)) << 4;
+        const __m128i low
+            = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end)), same);
+        const __m128i high
+            = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end + 4)), same);
+        const int equal
+            = _mm_movemask_ps(_mm_castsi128_ps(low)) | _mm_movemask_ps(_mm_castsi128_ps(high)) << 4;
         if (equal != 0xff)
             return end + std::countr_one(unsigned(equal));
         end += 8;
@@ -144,9 +148,9 @@ void convertToGrey(const QImage& image, QImage& into, Transparency transparency)
     const bool opaque = image.format() == QImage::Format_RGB32;
     if (sRgb && (opaque || image.format() == QImage::Format_ARGB32)) {
         const GreyTables& tables = greyTables();
-        const uchar* table = opaque                                  ? tables.opaque.data()
-                             : transparency == Transparency::Paper ? tables.alphaOnPaper.data()
-                                                                   : tables.alphaIgnored.data();
+        const uchar* table = opaque               ? tables.opaque.data()
+            : transparency == Transparency::Paper ? tables.alphaOnPaper.data()
+                                                  : tables.alphaIgnored.data();
         if (convertGreyPixels(image, into, table, !opaque))
             return;
     }

@@ -12,7 +12,7 @@ namespace quillet::scan {
 
 enum class Transparency {
     Ignored, // as Qt converts: the colour of a transparent pixel counts as it is
-    Paper,   // transparent parts are white paper (a PDF page renders on a transparent background)
+    Paper, // transparent parts are white paper (a PDF page renders on a transparent background)
 };
 
 // Writes `image` as 8-bit grey into `into`, whose pixels are reused when it has the size and

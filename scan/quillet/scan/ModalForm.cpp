@@ -11,13 +11,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QDir>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -33,14 +33,13 @@ const QString kLatinLayout = QStringLiteral("00000409");
 
 QFont formFont(bool bold = false)
 {
-    QFont font(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    QFont font(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans") });
     font.setPixelSize(11);
     font.setBold(bold);
     return font;
 }
 
-template <typename W>
-W* place(W* widget, const QString& name, int left, int top, int width, int height)
+template <typename W> W* place(W* widget, const QString& name, int left, int top, int width, int height)
 {
     widget->setObjectName(name);
     widget->setGeometry(left, top, width, height);
@@ -84,14 +83,15 @@ void ScanEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     QInputMethodEvent latin(event->preeditString(), event->attributes());
-    latin.setCommitString(MapToLatinKeys(event->commitString()), event->replacementStart(),
-                          event->replacementLength());
+    latin.setCommitString(
+        MapToLatinKeys(event->commitString()), event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&latin);
 }
 
 TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
     , m_collector(std::move(key), StatementCollector::Declarants::One)
 {
     setObjectName(QStringLiteral("PDF417ScanForm"));
@@ -100,7 +100,8 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     setFixedSize(461, 163);
     setModal(true);
 
-    Label1 = place(new QLabel(QStringLiteral("Штрих-код с раздела №"), this), QStringLiteral("Label1"), 8, 25, 142, 13);
+    Label1 = place(
+        new QLabel(QStringLiteral("Штрих-код с раздела №"), this), QStringLiteral("Label1"), 8, 25, 142, 13);
     Label1->setFont(formFont(true));
     Label2 = place(new QLabel(QStringLiteral("1"), this), QStringLiteral("Label2"), 152, 25, 22, 13);
     Label2->setFont(formFont(true));
@@ -112,8 +113,10 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 47, 212, 28);
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"), 226, 48, 105, 25);
-    Button4 = place(new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("Button4"), 336, 48, 105, 25);
+    Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"),
+        226, 48, 105, 25);
+    Button4 = place(
+        new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("Button4"), 336, 48, 105, 25);
     Label3 = place(new QLabel(this), QStringLiteral("Label3"), 8, 78, 433, 46);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -122,15 +125,17 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     ProgressBar1 = place(new QProgressBar(this), QStringLiteral("ProgressBar1"), 8, 98, 340, 18);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Чтение файла"));
-    StopButton = place(new QPushButton(QStringLiteral("Остановить"), this), QStringLiteral("StopButton"), 356, 94, 85, 25);
+    StopButton = place(
+        new QPushButton(QStringLiteral("Остановить"), this), QStringLiteral("StopButton"), 356, 94, 85, 25);
     connect(StopButton, &QPushButton::clicked, this, &TPDF417ScanForm::stopReading);
     showReading(false);
-    Button1 = place(new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
-    Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными даннымии"), this), QStringLiteral("Button2"),
-                    184, 131, 201, 25);
+    Button1 = place(
+        new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
+    Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными даннымии"), this),
+        QStringLiteral("Button2"), 184, 131, 201, 25);
     Button2->setEnabled(false);
     // Enter belongs to the scan field: no button is the dialog's default.
-    for (QPushButton* button : {Button1, Button2, Button3, Button4, StopButton}) {
+    for (QPushButton* button : { Button1, Button2, Button3, Button4, StopButton }) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -145,7 +150,7 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     connect(Edit1, &ScanEdit::tooLong, this, [this] {
         report(QStringLiteral("Текст не принят: он длиннее, чем может быть штрих-код справки (%1 знаков).")
                    .arg(kScanFieldLimit),
-               false);
+            false);
     });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
@@ -212,8 +217,8 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
                 Qt::QueuedConnection);
         };
         filesRead = readFilesInto(
-            m_collector, paths, [&reports](int file, const ReadReport& fileRead) { reports[size_t(file)] = fileRead; },
-            progress);
+            m_collector, paths,
+            [&reports](int file, const ReadReport& fileRead) { reports[size_t(file)] = fileRead; }, progress);
     });
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
@@ -242,7 +247,8 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
             line += QStringLiteral("; уже были считаны разделы ") + sectionList(fileRead.again);
         lines.append(line + u'.');
         if (fileRead.stopped)
-            lines.append(QStringLiteral("Чтение остановлено после страницы %1; считанное сохранено.").arg(fileRead.pages));
+            lines.append(QStringLiteral("Чтение остановлено после страницы %1; считанное сохранено.")
+                             .arg(fileRead.pages));
         lines += fileRead.problems;
         good = good && fileRead.good();
     }
@@ -332,7 +338,9 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
                 PageSymbols found = findSymbols(image);
                 QMetaObject::invokeMethod(
                     this,
-                    [this, page, found = std::move(found), size = image.size()] { takeScannedPage(page, found, size); },
+                    [this, page, found = std::move(found), size = image.size()] {
+                        takeScannedPage(page, found, size);
+                    },
                     Qt::QueuedConnection);
             },
             &m_stop);
@@ -349,7 +357,8 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
     if (!result.error.isEmpty())
         lines.append(result.error);
     if (result.stopped)
-        lines.append(QStringLiteral("Сканирование остановлено после страницы %1; считанное сохранено.").arg(result.pages));
+        lines.append(QStringLiteral("Сканирование остановлено после страницы %1; считанное сохранено.")
+                         .arg(result.pages));
     if (result.pages == 0 && result.error.isEmpty() && !result.stopped)
         lines.append(QStringLiteral("Сканер не дал ни одной страницы."));
     good = good && result.pages > 0;
@@ -463,7 +472,8 @@ void TPDF417ScanForm::done(int result)
     QDialog::done(result);
 }
 
-std::optional<QStringList> runScanDialog(QWidget* parent, const QString& printDirectory, MessageSink& messages)
+std::optional<QStringList> runScanDialog(
+    QWidget* parent, const QString& printDirectory, MessageSink& messages)
 {
     Result<PrivateKey> key = readPrivateKey(privateKeyPath(printDirectory));
     if (!key.ok()) {

@@ -54,9 +54,9 @@ public:
 
     ScanEdit* Edit1 = nullptr;
     QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;     // the first section still missing
-    QLabel* Label3 = nullptr;     // what became of the last scan or file
-    QLabel* Label4 = nullptr;     // every section still missing
+    QLabel* Label2 = nullptr; // the first section still missing
+    QLabel* Label3 = nullptr; // what became of the last scan or file
+    QLabel* Label4 = nullptr; // every section still missing
     QPushButton* Button1 = nullptr; // "Отменить"
     QPushButton* Button2 = nullptr; // "Заполнить полученными даннымии"
     QPushButton* Button3 = nullptr; // "Считать из файла…"
@@ -111,7 +111,7 @@ private:
     void takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize);
 
     QStringList m_scanLines; // what became of each page scanned
-    bool m_scanGood = true;  // every page scanned so far read without a problem
+    bool m_scanGood = true; // every page scanned so far read without a problem
 
     StatementCollector m_collector;
     bool m_layoutSwitched = false;
@@ -123,6 +123,7 @@ private:
 // the working directory), tells the user when it is missing or unusable, and otherwise runs the
 // dialog. Returns the eight section lines for the record text reader, or nothing when the key is
 // missing or the dialog was cancelled.
-std::optional<QStringList> runScanDialog(QWidget* parent, const QString& printDirectory, MessageSink& messages);
+std::optional<QStringList> runScanDialog(
+    QWidget* parent, const QString& printDirectory, MessageSink& messages);
 
 } // namespace quillet::scan

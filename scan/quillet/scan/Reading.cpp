@@ -18,13 +18,15 @@ ReadReport collectSymbols(StatementCollector& collector, const FileSymbols& read
     for (const FileSymbol& found : read.symbols) {
         const FoundSymbol& symbol = found.symbol;
         const ScanOutcome outcome
-            = collector.add(symbol.bytes, {symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId});
+            = collector.add(symbol.bytes, { symbol.sequenceIndex, symbol.sequenceCount, symbol.sequenceId });
         if (outcome.verdict == ScanVerdict::Taken && outcome.section)
             report.taken.append(*outcome.section);
-        else if (outcome.verdict == ScanVerdict::Duplicate && outcome.section && !report.again.contains(*outcome.section))
+        else if (outcome.verdict == ScanVerdict::Duplicate && outcome.section
+            && !report.again.contains(*outcome.section))
             report.again.append(*outcome.section);
         else if (!outcome.accepted())
-            report.problems.append(QStringLiteral("страница %1: %2").arg(found.page).arg(outcomeText(outcome, collector)));
+            report.problems.append(
+                QStringLiteral("страница %1: %2").arg(found.page).arg(outcomeText(outcome, collector)));
     }
     // A section taken from this file and met again in it was not read before.
     report.again.removeIf([&](Section section) { return report.taken.contains(section); });
@@ -34,20 +36,21 @@ ReadReport collectSymbols(StatementCollector& collector, const FileSymbols& read
     return report;
 }
 
-ReadReport collectScannedPage(StatementCollector& collector, int page, const PageSymbols& found, const QSize& pageSize)
+ReadReport collectScannedPage(
+    StatementCollector& collector, int page, const PageSymbols& found, const QSize& pageSize)
 {
     FileSymbols read;
     read.pages = 1;
     read.unread = found.unread;
     for (const FoundSymbol& symbol : found.symbols)
-        read.symbols.push_back({page, symbol});
+        read.symbols.push_back({ page, symbol });
     for (const QRect& place : found.unreadPlaces)
-        read.unreadPlaces.push_back({page, place, pageSize});
+        read.unreadPlaces.push_back({ page, place, pageSize });
     return collectSymbols(collector, read);
 }
 
 int readFilesInto(StatementCollector& collector, const QStringList& paths,
-                  const std::function<void(int file, const ReadReport& report)>& onFile, const FilesProgress& progress)
+    const std::function<void(int file, const ReadReport& report)>& onFile, const FilesProgress& progress)
 {
     int file = 0;
     for (; file < int(paths.size()); ++file) {

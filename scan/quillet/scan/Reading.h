@@ -20,11 +20,11 @@ namespace quillet::scan {
 // What became of one file, or of one page from the scanner, once its symbols went to the
 // collector.
 struct ReadReport {
-    QString error;     // the file could not be read at all
+    QString error; // the file could not be read at all
     QStringList notes; // pages made smaller, pages past the limit, pages over their time
-    int pages = 0;     // pages read
-    int symbols = 0;   // symbols found on them
-    int unread = 0;    // places where a symbol stands and could not be read
+    int pages = 0; // pages read
+    int symbols = 0; // symbols found on them
+    int unread = 0; // places where a symbol stands and could not be read
     bool stopped = false; // the reading was stopped before the last page
     QList<Section> taken; // sections read from it, in section order
     QList<Section> again; // sections it holds that were read before it, in section order
@@ -40,7 +40,8 @@ struct ReadReport {
 ReadReport collectSymbols(StatementCollector& collector, const FileSymbols& read);
 
 // The same for page `page` of a scan straight from the scanner.
-ReadReport collectScannedPage(StatementCollector& collector, int page, const PageSymbols& found, const QSize& pageSize);
+ReadReport collectScannedPage(
+    StatementCollector& collector, int page, const PageSymbols& found, const QSize& pageSize);
 
 struct FilesProgress {
     // Before each page of each file: the file's index in the list, from 0, the page from 1 and
@@ -54,7 +55,7 @@ struct FilesProgress {
 // symbols to the collector; `onFile` is told of each file as soon as it is read, with its index.
 // Returns how many files were read (fewer than given when stopped).
 int readFilesInto(StatementCollector& collector, const QStringList& paths,
-                  const std::function<void(int file, const ReadReport& report)>& onFile,
-                  const FilesProgress& progress = {});
+    const std::function<void(int file, const ReadReport& report)>& onFile,
+    const FilesProgress& progress = {});
 
 } // namespace quillet::scan

@@ -14,7 +14,7 @@ namespace {
 cv::Mat pixels(const QImage& grey)
 {
     return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
-                   size_t(grey.bytesPerLine()));
+        size_t(grey.bytesPerLine()));
 }
 
 QImage toImage(const cv::Mat& mat)
@@ -40,11 +40,11 @@ QImage removeSpecks(const QImage& grey)
     const int h = grey.height();
     const int w = grey.width();
     for (int y = 2; y + 2 < h; ++y) {
-        const uchar* rows[5] = {grey.constScanLine(y - 2), grey.constScanLine(y - 1), grey.constScanLine(y),
-                                grey.constScanLine(y + 1), grey.constScanLine(y + 2)};
+        const uchar* rows[5] = { grey.constScanLine(y - 2), grey.constScanLine(y - 1), grey.constScanLine(y),
+            grey.constScanLine(y + 1), grey.constScanLine(y + 2) };
         uchar* target = out.scanLine(y);
         for (int x = 0; x < w; ++x) {
-            std::array<uchar, 5> v{rows[0][x], rows[1][x], rows[2][x], rows[3][x], rows[4][x]};
+            std::array<uchar, 5> v { rows[0][x], rows[1][x], rows[2][x], rows[3][x], rows[4][x] };
             std::nth_element(v.begin(), v.begin() + 2, v.end());
             target[x] = v[2];
         }

@@ -17,8 +17,10 @@ QString sectionList(const QList<Section>& sections)
 QString symbolFaultText(SymbolFault fault, const PrivateKey& key)
 {
     switch (fault) {
-    case SymbolFault::None: return QString();
-    case SymbolFault::Empty: return QStringLiteral("Штрих-код не считан: пустая строка.");
+    case SymbolFault::None:
+        return QString();
+    case SymbolFault::Empty:
+        return QStringLiteral("Штрих-код не считан: пустая строка.");
     case SymbolFault::NotOurs:
         return QStringLiteral("Штрих-код не принят: это не штрих-код справки, или он считан не полностью "
                               "или повреждён.");
@@ -33,20 +35,27 @@ QString outcomeText(const ScanOutcome& outcome, const StatementCollector& collec
 {
     const QString number = outcome.section ? sectionNumber(*outcome.section) : QString();
     switch (outcome.verdict) {
-    case ScanVerdict::Taken: return QStringLiteral("Считан раздел %1.").arg(number);
+    case ScanVerdict::Taken:
+        return QStringLiteral("Считан раздел %1.").arg(number);
     case ScanVerdict::Duplicate:
         return outcome.section ? QStringLiteral("Раздел %1 уже считан; повтор не учитывается.").arg(number)
                                : QStringLiteral("Этот штрих-код уже считан; повтор не учитывается.");
     case ScanVerdict::Partial:
         return outcome.section
-                   ? QStringLiteral("Считана часть раздела %1; считайте остальные штрих-коды этого раздела.").arg(number)
-                   : QStringLiteral("Считана часть раздела; считайте остальные штрих-коды этого раздела.");
-    case ScanVerdict::Empty: return symbolFaultText(SymbolFault::Empty, {});
-    case ScanVerdict::NotOurs: return symbolFaultText(SymbolFault::NotOurs, {});
-    case ScanVerdict::WrongKey: return symbolFaultText(SymbolFault::WrongKey, collector.key());
+            ? QStringLiteral("Считана часть раздела %1; считайте остальные штрих-коды этого раздела.")
+                  .arg(number)
+            : QStringLiteral("Считана часть раздела; считайте остальные штрих-коды этого раздела.");
+    case ScanVerdict::Empty:
+        return symbolFaultText(SymbolFault::Empty, {});
+    case ScanVerdict::NotOurs:
+        return symbolFaultText(SymbolFault::NotOurs, {});
+    case ScanVerdict::WrongKey:
+        return symbolFaultText(SymbolFault::WrongKey, collector.key());
     case ScanVerdict::OtherDeclarant: {
-        const QString first = collector.statements().empty() ? QString() : collector.statements().front().declarantName();
-        return QStringLiteral("Штрих-код не принят: раздел %1 из справки другого лица; считывается справка: %2.")
+        const QString first
+            = collector.statements().empty() ? QString() : collector.statements().front().declarantName();
+        return QStringLiteral(
+            "Штрих-код не принят: раздел %1 из справки другого лица; считывается справка: %2.")
             .arg(number, first);
     }
     case ScanVerdict::Conflict:
@@ -70,9 +79,8 @@ QString symbolsNotRead(int count)
 
 QString whereOnPage(const UnreadPlace& place)
 {
-    const double middle = place.pageSize.height() > 0
-                              ? double(place.place.center().y()) / place.pageSize.height()
-                              : 0.5;
+    const double middle
+        = place.pageSize.height() > 0 ? double(place.place.center().y()) / place.pageSize.height() : 0.5;
     if (middle < 1.0 / 3)
         return QStringLiteral("вверху");
     if (middle < 2.0 / 3)
@@ -91,7 +99,8 @@ QStringList unreadPlacesText(const FileSymbols& read)
     for (auto& [page, places] : byPage) {
         const int count = int(places.size());
         places.removeDuplicates();
-        lines.append(QStringLiteral("страница %1: %2 (%3 страницы); отсканируйте страницу заново с разрешением 300 dpi.")
+        lines.append(QStringLiteral(
+            "страница %1: %2 (%3 страницы); отсканируйте страницу заново с разрешением 300 dpi.")
                          .arg(page)
                          .arg(symbolsNotRead(count), places.join(QStringLiteral(", "))));
     }
@@ -103,8 +112,9 @@ QString waitingPiecesText(const StatementCollector& collector)
     const int waiting = collector.waitingPieces();
     if (waiting == 0)
         return QString();
-    return QStringLiteral("Раздел, напечатанный несколькими штрих-кодами, считан не полностью (считано штрих-кодов "
-                          "этого раздела: %1); считайте остальные его штрих-коды.")
+    return QStringLiteral(
+        "Раздел, напечатанный несколькими штрих-кодами, считан не полностью (считано штрих-кодов "
+        "этого раздела: %1); считайте остальные его штрих-коды.")
         .arg(waiting);
 }
 

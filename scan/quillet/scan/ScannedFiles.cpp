@@ -9,9 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QImageReader>
 #include <QPdfDocument>
+#include <QProcess>
 
 #include <cerrno>
 #include <cmath>
@@ -46,7 +46,7 @@ QString reducedNote(const QString& path, int page, const QSize& from, const QSiz
 }
 
 PagesResult readPdf(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
-                    const PageLimits& limits, const ReadProgress& progress)
+    const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
     QPdfDocument document;
@@ -94,7 +94,7 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
 }
 
 PagesResult readImages(const QString& path, QFile& file, const std::function<void(int, const QImage&)>& visit,
-                       const PageLimits& limits, const ReadProgress& progress)
+    const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
     QImageReader reader(&file);
@@ -130,15 +130,19 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
         // header, before any of it is decoded: a few bytes on disk can declare 60000×60000.
         // JPEG alone decodes straight to a smaller size.
         if (!decodesScaled && qint64(size.width()) * size.height() > 4 * limits.maxPixels) {
-            const QString tooLarge = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
-                                         .arg(path)
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(4 * limits.maxPixels / 1'000'000);
+            const QString tooLarge
+                = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
+                      .arg(path)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(4 * limits.maxPixels / 1'000'000);
             if (page == 1)
                 result.error = tooLarge;
             else
-                result.notes.append(QStringLiteral("%1, страница %2: %3").arg(QFileInfo(path).fileName()).arg(page).arg(tooLarge));
+                result.notes.append(QStringLiteral("%1, страница %2: %3")
+                                        .arg(QFileInfo(path).fileName())
+                                        .arg(page)
+                                        .arg(tooLarge));
             break;
         }
         if (size.isValid()) {
@@ -155,7 +159,9 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
         if (image.isNull()) {
             // The reader's own reason is in English and says no more than this.
             if (page == 1)
-                result.error = QStringLiteral("Не удалось прочитать изображение \"%1\": файл повреждён или неполон.").arg(path);
+                result.error
+                    = QStringLiteral("Не удалось прочитать изображение \"%1\": файл повреждён или неполон.")
+                          .arg(path);
             break;
         }
         ++result.pages;
@@ -176,7 +182,7 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
 } // namespace
 
 PagesResult readPages(const QString& path, const std::function<void(int, const QImage&)>& visit,
-                      const PageLimits& limits, const ReadProgress& progress)
+    const PageLimits& limits, const ReadProgress& progress)
 {
     // Scanned files come from anywhere: a folder, a pipe or a link to a device under a scan's
     // name is refused before anything waits on it, and so is a file too large to be a scan.
@@ -189,11 +195,11 @@ PagesResult readPages(const QString& path, const std::function<void(int, const Q
     }
     QFile& file = *opened.value();
     return file.peek(5) == "%PDF-" ? readPdf(path, file, visit, limits, progress)
-                                      : readImages(path, file, visit, limits, progress);
+                                   : readImages(path, file, visit, limits, progress);
 }
 
-FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits, const FindOptions& options,
-                                const ReadProgress& progress)
+FileSymbols readFileSymbolsHere(
+    const QString& path, const PageLimits& limits, const FindOptions& options, const ReadProgress& progress)
 {
     FileSymbols result;
     const PagesResult pages = readPages(
@@ -202,9 +208,9 @@ FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits, c
             PageSymbols found = findSymbols(image, options);
             result.unread += found.unread;
             for (const QRect& place : found.unreadPlaces)
-                result.unreadPlaces.push_back({page, place, image.size()});
+                result.unreadPlaces.push_back({ page, place, image.size() });
             for (FoundSymbol& symbol : found.symbols)
-                result.symbols.push_back({page, std::move(symbol)});
+                result.symbols.push_back({ page, std::move(symbol) });
         },
         limits, progress);
     result.error = pages.error;
@@ -219,9 +225,9 @@ namespace {
 // What the page reader writes: records of a 4-byte length and a QDataStream payload, the first
 // field of which says what the record is.
 enum class Record : qint32 {
-    Page = 1,   // a page is about to be read: its number, the page count
-    Symbols,    // a page was read: its number, places unread, the symbols
-    End,        // the reading ended: error, notes, pages read, stopped
+    Page = 1, // a page is about to be read: its number, the page count
+    Symbols, // a page was read: its number, places unread, the symbols
+    End, // the reading ended: error, notes, pages read, stopped
 };
 
 bool writeRecord(int fd, const QByteArray& payload)
@@ -241,8 +247,7 @@ bool writeRecord(int fd, const QByteArray& payload)
     return true;
 }
 
-template <typename... Fields>
-QByteArray payload(Record kind, const Fields&... fields)
+template <typename... Fields> QByteArray payload(Record kind, const Fields&... fields)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -260,11 +265,12 @@ QString pageReaderProgram()
         return named;
     if (QCoreApplication::instance()) {
         const QDir here(QCoreApplication::applicationDirPath());
-        for (const QString& candidate : {here.filePath(QStringLiteral("quillet-pages")),
+        for (const QString& candidate : {
+                 here.filePath(QStringLiteral("quillet-pages")),
 #ifdef QUILLET_PAGE_READER_FROM_BIN
-                                         here.filePath(QStringLiteral(QUILLET_PAGE_READER_FROM_BIN)),
+                 here.filePath(QStringLiteral(QUILLET_PAGE_READER_FROM_BIN)),
 #endif
-                                        })
+             })
             if (QFileInfo(candidate).isExecutable())
                 return candidate;
     }
@@ -297,7 +303,7 @@ int servePageReader(const QStringList& arguments, int out)
     // child ends instead of the machine swapping. (AddressSanitizer reserves far more address
     // space for itself, so a sanitized build goes without.)
     if (memory > 0) {
-        const rlimit limit{rlim_t(memory), rlim_t(memory)};
+        const rlimit limit { rlim_t(memory), rlim_t(memory) };
         ::setrlimit(RLIMIT_AS, &limit);
     }
 #else
@@ -316,8 +322,8 @@ int servePageReader(const QStringList& arguments, int out)
             QDataStream stream(&symbols, QIODevice::WriteOnly);
             stream << qint32(found.symbols.size());
             for (const FoundSymbol& symbol : found.symbols)
-                stream << symbol.bytes << symbol.bounds << qint32(symbol.sequenceIndex) << qint32(symbol.sequenceCount)
-                       << symbol.sequenceId << symbol.errorCorrection;
+                stream << symbol.bytes << symbol.bounds << qint32(symbol.sequenceIndex)
+                       << qint32(symbol.sequenceCount) << symbol.sequenceId << symbol.errorCorrection;
             // Where symbols were seen and not read, so that the user is told where to rescan.
             stream << image.size() << qint32(found.unreadPlaces.size());
             for (const QRect& place : found.unreadPlaces)
@@ -329,8 +335,8 @@ int servePageReader(const QStringList& arguments, int out)
     return 0;
 }
 
-FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const FindOptions& options,
-                            const ReadProgress& progress)
+FileSymbols readFileSymbols(
+    const QString& path, const PageLimits& limits, const FindOptions& options, const ReadProgress& progress)
 {
     FileSymbols result;
     // A folder, a pipe, a device or a file too large to be a scan is refused here, unread.
@@ -358,12 +364,15 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
         QProcess child;
         child.setStandardErrorFile(QProcess::nullDevice());
         child.setStandardInputFile(QProcess::nullDevice());
-        child.start(program, {QFileInfo(path).absoluteFilePath(), QString::number(first), QString::number(limits.maxPixels),
-                              QString::number(limits.pdfDotsPerInch), QString::number(limits.maxPages),
-                              QString::number(limits.maxFileBytes), options.retry ? QStringLiteral("1") : QStringLiteral("0"),
-                              QString::number(options.maxRetries), QString::number(limits.memoryBytes)});
+        child.start(program,
+            { QFileInfo(path).absoluteFilePath(), QString::number(first), QString::number(limits.maxPixels),
+                QString::number(limits.pdfDotsPerInch), QString::number(limits.maxPages),
+                QString::number(limits.maxFileBytes),
+                options.retry ? QStringLiteral("1") : QStringLiteral("0"),
+                QString::number(options.maxRetries), QString::number(limits.memoryBytes) });
         if (!child.waitForStarted(10'000)) {
-            result.error = QStringLiteral("Файл \"%1\" не прочитан: не удалось запустить программа чтения страниц \"%2\".")
+            result.error = QStringLiteral(
+                "Файл \"%1\" не прочитан: не удалось запустить программа чтения страниц \"%2\".")
                                .arg(path, program);
             return result;
         }
@@ -380,7 +389,8 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
                 break;
             }
             // Until the reader starts on a page, the clock runs against starting it and opening the file.
-            const qint64 pageLeft = (!started ? limits.openMilliseconds : limits.pageMilliseconds) - pageClock.elapsed();
+            const qint64 pageLeft
+                = (!started ? limits.openMilliseconds : limits.pageMilliseconds) - pageClock.elapsed();
             const qint64 fileLeft = limits.fileMilliseconds - fileClock.elapsed();
             if (fileLeft <= 0) {
                 fault = Fault::FileTime;
@@ -393,7 +403,7 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
             // Short waits, so that a stop is seen soon.
             const bool running = child.state() == QProcess::Running;
             if (running)
-                child.waitForReadyRead(int(std::min<qint64>({pageLeft, fileLeft, 100})));
+                child.waitForReadyRead(int(std::min<qint64>({ pageLeft, fileLeft, 100 })));
             buffer += child.readAllStandardOutput();
             for (;;) {
                 if (buffer.size() < 4)
@@ -422,10 +432,10 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
                     QDataStream stream(symbols);
                     stream >> symbolCount;
                     for (qint32 i = 0; i < symbolCount && stream.status() == QDataStream::Ok; ++i) {
-                        FileSymbol found{page, {}};
+                        FileSymbol found { page, {} };
                         qint32 index = -1, count = -1;
-                        stream >> found.symbol.bytes >> found.symbol.bounds >> index >> count >> found.symbol.sequenceId
-                            >> found.symbol.errorCorrection;
+                        stream >> found.symbol.bytes >> found.symbol.bounds >> index >> count
+                            >> found.symbol.sequenceId >> found.symbol.errorCorrection;
                         found.symbol.sequenceIndex = index;
                         found.symbol.sequenceCount = count;
                         result.symbols.push_back(std::move(found));
@@ -437,7 +447,7 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
                         QRect place;
                         stream >> place;
                         if (stream.status() == QDataStream::Ok)
-                            result.unreadPlaces.push_back({page, place, pageSize});
+                            result.unreadPlaces.push_back({ page, place, pageSize });
                     }
                     result.unread += unread;
                     ++result.pages;
@@ -466,22 +476,27 @@ FileSymbols readFileSymbols(const QString& path, const PageLimits& limits, const
         // The file never opened, or never said how many pages it has.
         if (pageCount < 0) {
             result.error = fault == Fault::Ended
-                               ? QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.").arg(path)
-                               : QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
+                ? QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
+                      .arg(path)
+                : QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
             return result;
         }
         if (fault == Fault::FileTime) {
             result.notes.append(current < pageCount
-                                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: превышено время на файл.")
-                                          .arg(name).arg(current).arg(pageCount)
-                                    : QStringLiteral("%1, страница %2 не прочитана: превышено время на файл.").arg(name).arg(current));
+                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: превышено время на файл.")
+                          .arg(name)
+                          .arg(current)
+                          .arg(pageCount)
+                    : QStringLiteral("%1, страница %2 не прочитана: превышено время на файл.")
+                          .arg(name)
+                          .arg(current));
             return result;
         }
         result.notes.append(fault == Fault::Time
-                                ? QStringLiteral("%1, страница %2 не прочитана: превышено время.").arg(name).arg(current)
-                                : QStringLiteral("%1, страница %2 не прочитана: файл повреждён или слишком сложен.")
-                                      .arg(name)
-                                      .arg(current));
+                ? QStringLiteral("%1, страница %2 не прочитана: превышено время.").arg(name).arg(current)
+                : QStringLiteral("%1, страница %2 не прочитана: файл повреждён или слишком сложен.")
+                      .arg(name)
+                      .arg(current));
         first = current + 1;
         if (first > pageCount)
             return result;

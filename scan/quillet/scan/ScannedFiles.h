@@ -49,11 +49,10 @@ struct ReadProgress {
     bool stopRequested() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
 
-
 struct PagesResult {
-    QString error;     // the file could not be read at all, for the user; empty otherwise
+    QString error; // the file could not be read at all, for the user; empty otherwise
     QStringList notes; // pages reduced to the pixel limit, pages beyond the page limit
-    int pages = 0;     // pages read
+    int pages = 0; // pages read
     bool stopped = false; // the reading was stopped before the last page
 };
 
@@ -62,7 +61,7 @@ struct PagesResult {
 // with transparent parts white, so that only one page is held at a time. The pixels of a page
 // serve the next one of its size unless the visitor keeps the image (it then keeps a copy).
 PagesResult readPages(const QString& path, const std::function<void(int page, const QImage&)>& visit,
-                      const PageLimits& limits = {}, const ReadProgress& progress = {});
+    const PageLimits& limits = {}, const ReadProgress& progress = {});
 
 // The symbols of every page of a file, page after page, each top to bottom.
 struct FileSymbol {
@@ -72,7 +71,7 @@ struct FileSymbol {
 // A place on a page where a symbol stands that could not be read.
 struct UnreadPlace {
     int page = 0;
-    QRect place;   // in the page's pixels
+    QRect place; // in the page's pixels
     QSize pageSize;
 };
 struct FileSymbols {
@@ -88,11 +87,11 @@ struct FileSymbols {
 // program) within the budgets of `limits`; a page over its budget or one that ends the child
 // (a memory limit, a crash inside a decoder) is noted by its number and the reading goes on with
 // the next page. Nothing of the file is decoded in this process.
-FileSymbols readFileSymbols(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {},
-                            const ReadProgress& progress = {});
+FileSymbols readFileSymbols(const QString& path, const PageLimits& limits = {},
+    const FindOptions& options = {}, const ReadProgress& progress = {});
 // The same in this process, without budgets: what the page reader runs.
-FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits = {}, const FindOptions& options = {},
-                                const ReadProgress& progress = {});
+FileSymbols readFileSymbolsHere(const QString& path, const PageLimits& limits = {},
+    const FindOptions& options = {}, const ReadProgress& progress = {});
 
 // The page reader's side: reads the file as readFileSymbolsHere does from page `firstPage` on
 // and writes what it finds to `out` as it goes, page by page. Returns the exit status.

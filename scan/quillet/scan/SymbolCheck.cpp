@@ -6,8 +6,9 @@ namespace quillet::scan {
 
 ReadSymbol readDrawnSymbol(const QImage& image)
 {
-    const QImage grey = image.format() == QImage::Format_Grayscale8 ? image
-                                                                    : image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = image.format() == QImage::Format_Grayscale8
+        ? image
+        : image.convertToFormat(QImage::Format_Grayscale8);
     // The image is what the printer is given: one symbol, black on white, upright, nothing else.
     // zxing-cpp reads it as such (its pure-symbol path, sampling the modules once on the symbol's
     // own grid), several times faster than searching it as a scanned page and stricter about the
@@ -19,10 +20,10 @@ ReadSymbol readDrawnSymbol(const QImage& image)
     hints.setTryHarder(false);
     hints.setTryRotate(false);
     hints.setTryDownscale(false);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                         int(grey.bytesPerLine())),
-        hints);
+    const ZXing::Result result
+        = ZXing::ReadBarcode(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+            hints);
     ReadSymbol read;
     if (!result.isValid())
         return read;

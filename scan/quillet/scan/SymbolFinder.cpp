@@ -25,10 +25,10 @@ std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, 
     hints.setTryHarder(true);
     hints.setTryRotate(false);
     hints.setBinarizer(binarizer);
-    const ZXing::Results results = ZXing::ReadBarcodes(
-        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                         int(grey.bytesPerLine())),
-        hints);
+    const ZXing::Results results
+        = ZXing::ReadBarcodes(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                  ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+            hints);
     std::vector<FoundSymbol> found;
     for (const ZXing::Result& result : results) {
         if (!result.isValid())
@@ -107,7 +107,7 @@ struct StartColumn {
 // The grey level between ink and paper: Otsu's threshold of the histogram.
 int inkThreshold(const QImage& grey)
 {
-    std::array<qint64, 256> counts{};
+    std::array<qint64, 256> counts {};
     const int width = grey.width();
     const int height = grey.height();
     for (int y = 0; y < height; y += 2) {
@@ -115,7 +115,7 @@ int inkThreshold(const QImage& grey)
         for (int x = 0; x < width; x += 2)
             ++counts[row[x]];
     }
-    std::array<double, 256> histogram{};
+    std::array<double, 256> histogram {};
     std::copy(counts.begin(), counts.end(), histogram.begin());
     double total = 0, sum = 0;
     for (int i = 0; i < 256; ++i) {
@@ -145,11 +145,10 @@ int inkThreshold(const QImage& grey)
 
 // The start pattern (bar 8, then 1 1 1 1 1 1 3, bar first) of an upright symbol, and what the
 // stop pattern (7 1 1 3 1 1 1 2 1) looks like from the left when the page lies upside down.
-constexpr std::array<int, 8> kStartPattern{8, 1, 1, 1, 1, 1, 1, 3};
-constexpr std::array<int, 9> kTurnedStopPattern{1, 2, 1, 1, 1, 3, 1, 1, 7};
+constexpr std::array<int, 8> kStartPattern { 8, 1, 1, 1, 1, 1, 1, 3 };
+constexpr std::array<int, 9> kTurnedStopPattern { 1, 2, 1, 1, 1, 3, 1, 1, 7 };
 
-template <size_t N>
-bool matches(const int* runs, const std::array<int, N>& pattern, double& module)
+template <size_t N> bool matches(const int* runs, const std::array<int, N>& pattern, double& module)
 {
     int total = 0, modules = 0;
     for (size_t i = 0; i < N; ++i) {
@@ -202,13 +201,14 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
             bool turned = false;
             if (matches(&runs[i], kStartPattern, module))
                 turned = false;
-            else if (i + kTurnedStopPattern.size() <= runs.size() && matches(&runs[i], kTurnedStopPattern, module))
+            else if (i + kTurnedStopPattern.size() <= runs.size()
+                && matches(&runs[i], kTurnedStopPattern, module))
                 turned = true;
             else
                 continue;
             // Light before the pattern: at least two modules of quiet zone.
             if (runs[i - 1] >= 2 * module)
-                hits.push_back({double(runStart[i]), y, module, turned});
+                hits.push_back({ double(runStart[i]), y, module, turned });
         }
     }
 
@@ -229,12 +229,12 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
         if (joined)
             joined->hits.push_back(hit);
         else
-            columns.push_back({{hit}});
+            columns.push_back({ { hit } });
     }
     // A stretch of rows where the pattern does not read (blur, a patch of specks, JPEG blocks)
     // splits one symbol's edge: pieces in line, one below the other, are one edge.
     std::sort(columns.begin(), columns.end(),
-              [](const StartColumn& a, const StartColumn& b) { return a.hits.front().y < b.hits.front().y; });
+        [](const StartColumn& a, const StartColumn& b) { return a.hits.front().y < b.hits.front().y; });
     for (size_t i = 0; i < columns.size(); ++i) {
         for (size_t j = i + 1; j < columns.size();) {
             const StartHit& last = columns[i].hits.back();
@@ -262,9 +262,11 @@ QRect symbolArea(const StartColumn& column, const QSize& page)
 {
     const double m = column.module();
     const QRect edge = column.area();
-    const int margin = int(std::ceil(std::abs(std::sin(column.skewDegrees() * std::numbers::pi / 180.0)) * 340 * m)) + int(12 * m);
+    const int margin
+        = int(std::ceil(std::abs(std::sin(column.skewDegrees() * std::numbers::pi / 180.0)) * 340 * m))
+        + int(12 * m);
     return QRect(QPoint(int(edge.left() - 12 * m), edge.top() - margin),
-                 QPoint(int(edge.right() + 340 * m), edge.bottom() + margin))
+        QPoint(int(edge.right() + 340 * m), edge.bottom() + margin))
         .intersected(QRect(QPoint(0, 0), page));
 }
 
@@ -307,15 +309,16 @@ QImage straightened(const QImage& grey, const QRect& area, double degrees, doubl
 // whose place does not cover the column takes the place the retry found: zxing-cpp now and then
 // reads a symbol on the whole page yet reports corners far off it (two of them on the page's
 // corner), and the place would otherwise stay unread however often it is read again.
-void addNew(std::vector<FoundSymbol>& all, std::vector<FoundSymbol>&& more, const StartColumn& column, int& added)
+void addNew(
+    std::vector<FoundSymbol>& all, std::vector<FoundSymbol>&& more, const StartColumn& column, int& added)
 {
     for (FoundSymbol& symbol : more) {
-        const auto known = std::find_if(all.begin(), all.end(),
-                                        [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
+        const auto known = std::find_if(
+            all.begin(), all.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
         if (known == all.end()) {
             all.push_back(std::move(symbol));
             ++added;
-        } else if (!covered(column, {*known}) && covered(column, {symbol})) {
+        } else if (!covered(column, { *known }) && covered(column, { symbol })) {
             known->bounds = symbol.bounds;
         }
     }
@@ -349,19 +352,19 @@ struct Attempt {
 // Cheapest and likeliest first: most places that the first reading misses only need their skew
 // taken out or their narrow modules enlarged. A restoration is tried only where the place shows
 // what it mends (blurred edges, faint ink); specks are taken out of every view of a speckled page.
-constexpr std::array<Attempt, 11> kAttempts{{
-    {Restore::None, true, 0, 1, ZXing::Binarizer::LocalAverage},
-    {Restore::None, true, 0, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::Deblur, true, 0, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::Light, true, 0, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::None, false, 0, 1, ZXing::Binarizer::GlobalHistogram},
-    {Restore::Threshold, true, 0, 2, ZXing::Binarizer::FixedThreshold},
-    {Restore::None, true, 0, 2, ZXing::Binarizer::GlobalHistogram},
-    {Restore::None, true, 0.7, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::None, true, -0.7, 2, ZXing::Binarizer::LocalAverage},
-    {Restore::None, true, 0, 3, ZXing::Binarizer::LocalAverage},
-    {Restore::None, true, 0, 1.5, ZXing::Binarizer::FixedThreshold},
-}};
+constexpr std::array<Attempt, 11> kAttempts { {
+    { Restore::None, true, 0, 1, ZXing::Binarizer::LocalAverage },
+    { Restore::None, true, 0, 2, ZXing::Binarizer::LocalAverage },
+    { Restore::Deblur, true, 0, 2, ZXing::Binarizer::LocalAverage },
+    { Restore::Light, true, 0, 2, ZXing::Binarizer::LocalAverage },
+    { Restore::None, false, 0, 1, ZXing::Binarizer::GlobalHistogram },
+    { Restore::Threshold, true, 0, 2, ZXing::Binarizer::FixedThreshold },
+    { Restore::None, true, 0, 2, ZXing::Binarizer::GlobalHistogram },
+    { Restore::None, true, 0.7, 2, ZXing::Binarizer::LocalAverage },
+    { Restore::None, true, -0.7, 2, ZXing::Binarizer::LocalAverage },
+    { Restore::None, true, 0, 3, ZXing::Binarizer::LocalAverage },
+    { Restore::None, true, 0, 1.5, ZXing::Binarizer::FixedThreshold },
+} };
 
 // How far the ink stands from the paper at a symbol's left edge, in grey levels.
 int measuredContrast(const QImage& grey, const StartColumn& column)
@@ -378,7 +381,8 @@ int measuredContrast(const QImage& grey, const StartColumn& column)
     }
     if (contrasts.empty())
         return 255;
-    std::nth_element(contrasts.begin(), contrasts.begin() + std::ptrdiff_t(contrasts.size() / 2), contrasts.end());
+    std::nth_element(
+        contrasts.begin(), contrasts.begin() + std::ptrdiff_t(contrasts.size() / 2), contrasts.end());
     return contrasts[contrasts.size() / 2];
 }
 
@@ -397,7 +401,7 @@ double measuredBlur(const QImage& grey, const StartColumn& column)
 
 // The view of `area` that `attempt` reads, and the map from its pixels to the page's.
 QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& column, const Attempt& attempt,
-                   bool speckled, QTransform& toPage)
+    bool speckled, QTransform& toPage)
 {
     QImage piece = grey.copy(area);
     if (speckled)
@@ -405,28 +409,34 @@ QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& col
     const double module = column.module();
     double restoredScale = 1;
     switch (attempt.restore) {
-    case Restore::None: break;
-    case Restore::Light: piece = flattenLight(piece, int(20 * module)); break;
-    case Restore::Threshold: piece = localThreshold(piece, int(6 * module)); break;
+    case Restore::None:
+        break;
+    case Restore::Light:
+        piece = flattenLight(piece, int(20 * module));
+        break;
+    case Restore::Threshold:
+        piece = localThreshold(piece, int(6 * module));
+        break;
     case Restore::Deblur:
         // The edges of a printed bar are sharp: what spread they show is the scan's blur.
         restoredScale = attempt.scale;
         piece = deblur(piece, std::max(0.6, measuredBlur(grey, column)), restoredScale);
         break;
     }
-    const double degrees = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees + (column.turned() ? 180 : 0);
+    const double degrees
+        = (attempt.deskew ? column.skewDegrees() : 0) + attempt.extraDegrees + (column.turned() ? 180 : 0);
     QTransform toPiece;
     const QImage view = straightened(piece, piece.rect(), degrees, attempt.scale / restoredScale, toPiece);
     toPage = toPiece * QTransform::fromScale(1 / restoredScale, 1 / restoredScale)
-             * QTransform::fromTranslate(area.left(), area.top());
+        * QTransform::fromTranslate(area.left(), area.top());
     return view;
 }
 
 // Reads a page as it lies: the whole page once, then each place where a symbol starts (`starts`,
 // found on the page with specks removed when `speckled`) and was not read, again and again
 // within the budget.
-PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled, const FindOptions& options,
-                     Budget& budget, bool wholePage = true)
+PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled,
+    const FindOptions& options, Budget& budget, bool wholePage = true)
 {
     PageSymbols result;
     if (wholePage)
@@ -449,10 +459,11 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
                     continue;
                 if (attempt.scale > 2 && module >= 3)
                     continue;
-                if ((attempt.restore == Restore::Deblur && !blurred) || (attempt.restore == Restore::Light && !faint))
+                if ((attempt.restore == Restore::Deblur && !blurred)
+                    || (attempt.restore == Restore::Light && !faint))
                     continue;
                 const double cost = double(area.width()) * area.height() * attempt.scale * attempt.scale
-                                    * (attempt.restore == Restore::None ? 1 : 2);
+                    * (attempt.restore == Restore::None ? 1 : 2);
                 if (!budget.spend(cost))
                     break;
                 QTransform toPage;
@@ -489,7 +500,8 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     if (grey.isNull())
         return {};
     // A small image (a symbol cut out of a page) gets the budget of a page at 200 dpi.
-    Budget budget{options.workBudget * std::max(4e6, double(grey.width()) * grey.height()), options.maxRetries};
+    Budget budget { options.workBudget * std::max(4e6, double(grey.width()) * grey.height()),
+        options.maxRetries };
     const bool speckled = options.retry && speckleShare(grey) > 0.004;
     std::vector<StartColumn> starts = startsOn(grey, speckled);
 
@@ -532,10 +544,11 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
         }
     }
     std::sort(result.symbols.begin(), result.symbols.end(), [](const FoundSymbol& a, const FoundSymbol& b) {
-        return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top() : a.bounds.left() < b.bounds.left();
+        return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top()
+                                                : a.bounds.left() < b.bounds.left();
     });
     std::sort(result.unreadPlaces.begin(), result.unreadPlaces.end(),
-              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     return result;
 }
 

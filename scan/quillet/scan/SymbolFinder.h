@@ -10,8 +10,8 @@ namespace quillet::scan {
 
 // One PDF417 symbol read from a page.
 struct FoundSymbol {
-    QByteArray bytes;       // what the symbol carries, byte for byte
-    QRect bounds;           // where it stands on the page, in the page's pixels
+    QByteArray bytes; // what the symbol carries, byte for byte
+    QRect bounds; // where it stands on the page, in the page's pixels
     // A symbol of a Macro PDF417 sequence (a section printed as several symbols): its segment
     // index from 0, the segment count (0 when the symbol does not say) and the file id shared by
     // the sequence. index -1 for a symbol that stands alone.
@@ -42,7 +42,7 @@ struct PageSymbols {
     int unread = 0;
     // Where each of those places is: the area the symbol would take, in the page's pixels.
     std::vector<QRect> unreadPlaces;
-    int retries = 0;   // extra readings made
+    int retries = 0; // extra readings made
     bool sideways = false; // read with the page turned a quarter
     int recovered = 0; // symbols that only the retries read
 };

@@ -44,7 +44,7 @@ bool looksLikePrivateBlob(const QByteArray& blob)
 QString privateKeyPath(const QString& printDirectory)
 {
     const QDir directory(printDirectory.isEmpty() || !QFileInfo(printDirectory).isDir() ? QDir::currentPath()
-                                                                                       : printDirectory);
+                                                                                        : printDirectory);
     return directory.absoluteFilePath(kPrivateKeyFile);
 }
 
@@ -92,9 +92,8 @@ OpenedSymbol openSymbol(QByteArrayView text, const PrivateKey& key)
     int failed = 0;
     const size_t blocks = decoded.bytes.size() / pack::kBlockSize;
     for (size_t i = 0; i < blocks; ++i) {
-        const pack::Bytes plain =
-            pack::rsaDecrypt(std::string_view(decoded.bytes).substr(i * pack::kBlockSize, pack::kBlockSize),
-                             view(key.blob));
+        const pack::Bytes plain = pack::rsaDecrypt(
+            std::string_view(decoded.bytes).substr(i * pack::kBlockSize, pack::kBlockSize), view(key.blob));
         if (plain.empty())
             ++failed;
         else
@@ -117,7 +116,7 @@ StreamCheck checkStream(QByteArrayView compressed)
     StreamCheck check;
     if (!startsStream(compressed) && compressed.size() >= 3)
         return check;
-    z_stream stream{};
+    z_stream stream {};
     // 16 + 15: a gzip member with a 32 KiB window; zlib checks the CRC-32 and the length itself.
     if (inflateInit2(&stream, 16 + 15) != Z_OK)
         return check;

@@ -27,8 +27,8 @@ Result<PrivateKey> readPrivateKey(const QString& path);
 // Why a symbol's text does not open.
 enum class SymbolFault {
     None,
-    Empty,    // nothing was scanned
-    NotOurs,  // not a sealed text of this program, or a damaged or partial scan of one
+    Empty, // nothing was scanned
+    NotOurs, // not a sealed text of this program, or a damaged or partial scan of one
     WrongKey, // sealed, but for another key: none of its blocks opens with ours
 };
 
@@ -45,9 +45,9 @@ OpenedSymbol openSymbol(QByteArrayView text, const PrivateKey& key);
 
 // How far a compressed layer (a gzip member) goes.
 enum class StreamState {
-    Complete,   // the member ends, and its check value and length match
+    Complete, // the member ends, and its check value and length match
     Incomplete, // a good beginning: more pieces must follow
-    Broken,     // not a gzip member, or damaged, or longer than a section line can be
+    Broken, // not a gzip member, or damaged, or longer than a section line can be
 };
 struct StreamCheck {
     StreamState state = StreamState::Broken;

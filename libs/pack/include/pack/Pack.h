@@ -28,8 +28,8 @@ namespace quillet::pack {
 
 using Bytes = std::string;
 
-inline constexpr std::size_t kChunkSize = 117;  // plaintext bytes per RSA block
-inline constexpr std::size_t kBlockSize = 128;  // one encrypted block (1024-bit modulus)
+inline constexpr std::size_t kChunkSize = 117; // plaintext bytes per RSA block
+inline constexpr std::size_t kBlockSize = 128; // one encrypted block (1024-bit modulus)
 // The longest line that reading back accepts. A section line is a few kilobytes as a rule, but a
 // declaration file may hold thousands of objects of one kind, and a printed section is read back
 // however long it is (some 9,000 objects fit); the limit keeps a crafted barcode (a "zip bomb")
@@ -38,25 +38,25 @@ inline constexpr std::size_t kMaxLineSize = 1024 * 1024;
 // The longest sealed text that can carry a line of kMaxLineSize bytes: the line stored without
 // compression (deflate adds at most 5 bytes per 16 KB, gzip 18 bytes around it), cut into
 // 117-byte chunks of 128 encrypted bytes each, in Base64. Longer texts are refused unread.
-inline constexpr std::size_t kMaxSealedTextSize =
-    (((kMaxLineSize + kMaxLineSize / 1024 + 64 + kChunkSize - 1) / kChunkSize) * kBlockSize + 2) / 3 * 4;
+inline constexpr std::size_t kMaxSealedTextSize
+    = (((kMaxLineSize + kMaxLineSize / 1024 + 64 + kChunkSize - 1) / kChunkSize) * kBlockSize + 2) / 3 * 4;
 
 struct [[nodiscard]] SealResult {
-    std::string text;        // the Base64 text for the barcode; empty only if `error` is set
-                             // and nothing could be compressed
-    bool encrypted = false;  // false: the text carries the unencrypted compressed layer, and
-                             // the user must be told "Не смогли зашифровать данные."
-    std::string error;       // why encryption (or compression) failed; empty when encrypted
+    std::string text; // the Base64 text for the barcode; empty only if `error` is set
+                      // and nothing could be compressed
+    bool encrypted = false; // false: the text carries the unencrypted compressed layer, and
+                            // the user must be told "Не смогли зашифровать данные."
+    std::string error; // why encryption (or compression) failed; empty when encrypted
 };
 
 struct [[nodiscard]] Base64Result {
-    Bytes bytes;       // the bytes decoded up to the first character outside the alphabet
-    bool bad = false;  // a character outside the alphabet (other than "=") stopped decoding
+    Bytes bytes; // the bytes decoded up to the first character outside the alphabet
+    bool bad = false; // a character outside the alphabet (other than "=") stopped decoding
 };
 
 struct [[nodiscard]] BytesResult {
-    Bytes bytes;        // the result; meaningful only when ok()
-    std::string error;  // why it failed; empty on success
+    Bytes bytes; // the result; meaningful only when ok()
+    std::string error; // why it failed; empty on success
     [[nodiscard]] bool ok() const noexcept { return error.empty(); }
 };
 
@@ -105,4 +105,4 @@ QUILLET_PACK_API BytesResult gunzip(std::string_view data) noexcept;
 // key" for a blob longer than its header declares (whatever follows the key is refused).
 QUILLET_PACK_API BytesResult unseal(std::string_view text, std::string_view privateKeyBlob) noexcept;
 
-}  // namespace quillet::pack
+} // namespace quillet::pack

@@ -11,13 +11,13 @@
 #include <stddef.h>
 
 #if defined(_WIN32)
-#  if defined(QUILLET_PACK_BUILDING)
-#    define QUILLET_PACK_API __declspec(dllexport)
-#  else
-#    define QUILLET_PACK_API __declspec(dllimport)
-#  endif
+#if defined(QUILLET_PACK_BUILDING)
+#define QUILLET_PACK_API __declspec(dllexport)
 #else
-#  define QUILLET_PACK_API __attribute__((visibility("default")))
+#define QUILLET_PACK_API __declspec(dllimport)
+#endif
+#else
+#define QUILLET_PACK_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -37,8 +37,8 @@ QUILLET_PACK_API const char* packData(const char* text);
  * the NUL-terminated section line. Returns null when the text does not unseal (bad Base64, wrong
  * key, damaged data, a line longer than 1 MiB) or when the line contains a NUL byte, which no
  * section line does. */
-QUILLET_PACK_API const char* DePackData(const char* text, const unsigned char* privateKeyBlob,
-                                        size_t keySize);
+QUILLET_PACK_API const char* DePackData(
+    const char* text, const unsigned char* privateKeyBlob, size_t keySize);
 
 #ifdef __cplusplus
 }

@@ -45,15 +45,15 @@ struct Symbol {
     // (901 or 924), the data, the pads (900) and the 64 error-correction codewords.
     // Empty unless status is Ok.
     std::vector<int> codewords;
-    int rows = 0;                   // codewords.size() / kDataColumns
+    int rows = 0; // codewords.size() / kDataColumns
     std::vector<ModuleRow> modules; // one ModuleRow per row, top row first
 };
 
 // One symbol of a Macro PDF417 sequence: data too long for one symbol spread over several, each
 // marked with its place so that a reader can join them in order.
 struct MacroSegment {
-    int index = 0;  // 0-based, at most 99998
-    int count = 1;  // symbols in the sequence
+    int index = 0; // 0-based, at most 99998
+    int count = 1; // symbols in the sequence
     int fileId = 0; // the same in every symbol of the sequence, 0..899 (one codeword)
 };
 
