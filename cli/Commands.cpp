@@ -312,16 +312,11 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
 
     scan::StatementCollector collector(key.value(), scan::StatementCollector::Declarants::Many);
-    bool failed = false;
-    int symbols = 0;
-    int unread = 0;
+    ReadTally tally;
     scan::readFilesInto(collector, files, [&](int file, const scan::ReadReport& report) {
-        tellReport(report, QFileInfo(files[file]).fileName(), err);
-        failed = failed || !report.good();
-        symbols += report.symbols;
-        unread += report.unread;
+        tally.take(report, QFileInfo(files[file]).fileName(), err);
     });
-    return writeReadStatements(collector, symbols, unread, output, failed, out, err);
+    return writeReadStatements(collector, tally, output, out, err);
 }
 
 } // namespace
@@ -335,8 +330,11 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
     return key;
 }
 
-void tellReport(const scan::ReadReport& report, const QString& source, QTextStream& err)
+void ReadTally::take(const scan::ReadReport& report, const QString& source, QTextStream& err)
 {
+    failed = failed || !report.good();
+    symbols += report.symbols;
+    unread += report.unread;
     for (const QString& note : report.notes)
         err << note << '\n';
     if (!report.error.isEmpty())
@@ -345,9 +343,10 @@ void tellReport(const scan::ReadReport& report, const QString& source, QTextStre
         err << source << ", " << problem << '\n';
 }
 
-int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread,
-    const QString& output, bool failed, QTextStream& out, QTextStream& err)
+int writeReadStatements(const scan::StatementCollector& collector, const ReadTally& tally,
+    const QString& output, QTextStream& out, QTextStream& err)
 {
+    bool failed = tally.failed;
     if (collector.joinLimitReached()) {
         err << "Части разделов, напечатанных несколькими штрих-кодами, больше не соединялись: "
                "перебрано слишком много сочетаний частей (предел "
@@ -360,7 +359,8 @@ int writeReadStatements(const scan::StatementCollector& collector, int symbols, 
     }
     const std::vector<scan::CollectedStatement>& statements = collector.statements();
     if (statements.empty()) {
-        if (const QString closing = scan::nothingReadText(symbols, unread, collector); !closing.isEmpty())
+        if (const QString closing = scan::nothingReadText(tally.symbols, tally.unread, collector);
+            !closing.isEmpty())
             err << closing << '\n';
         return 1;
     }

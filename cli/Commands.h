@@ -16,9 +16,17 @@ namespace quillet::cli {
 // as bytes (UTF-8 text).
 int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err);
 
-// What `read` says of a file or a scanned page read: its notes and error, then each problem as
-// "SOURCE, страница PAGE: …", on `err`.
-void tellReport(const scan::ReadReport& report, const QString& source, QTextStream& err);
+// What `read` has met so far over its files or scanned pages: the symbols found, the places where
+// a symbol was seen and not read, and whether anything failed.
+struct ReadTally {
+    bool failed = false;
+    int symbols = 0;
+    int unread = 0;
+
+    // Counts a file or a scanned page read and says on `err` its notes and error, then each
+    // problem as "SOURCE, страница PAGE: …".
+    void take(const scan::ReadReport& report, const QString& source, QTextStream& err);
+};
 
 // The office's private key for `read`: KEY_PATH, or private.key in the working directory. A key
 // that cannot be used is told on `err` ("read: …").
@@ -26,9 +34,8 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
 
 // What `read` does once every page is read: reports each declarant's sections found and missing
 // on `out` and writes the statements as declaration files where OUT says (see the usage text).
-// `symbols` is the number of symbols found, `unread` the places where a symbol was seen and not
-// read, `failed` whether anything failed before. Returns the exit status.
-int writeReadStatements(const scan::StatementCollector& collector, int symbols, int unread,
-    const QString& output, bool failed, QTextStream& out, QTextStream& err);
+// `tally` is what the reading met. Returns the exit status.
+int writeReadStatements(const scan::StatementCollector& collector, const ReadTally& tally,
+    const QString& output, QTextStream& out, QTextStream& err);
 
 } // namespace quillet::cli

@@ -132,9 +132,7 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
 
     scan::StatementCollector collector(key.value(), scan::StatementCollector::Declarants::Many);
-    bool failed = false;
-    int symbols = 0;
-    int unread = 0;
+    ReadTally tally;
     QString device = request.device;
     scan::ScanPagesResult scanned;
     {
@@ -144,10 +142,7 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
             [&](int page, const QImage& image) {
                 const scan::ReadReport report
                     = scan::collectScannedPage(collector, page, scan::findSymbols(image), image.size());
-                tellReport(report, QStringLiteral("Сканер"), err);
-                failed = failed || !report.good();
-                symbols += report.symbols;
-                unread += report.unread;
+                tally.take(report, QStringLiteral("Сканер"), err);
                 err.flush();
             },
             &g_interrupted);
@@ -156,11 +151,11 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
         err << note << '\n';
     if (!scanned.error.isEmpty()) {
         err << scanned.error << '\n';
-        failed = true;
+        tally.failed = true;
     }
     if (scanned.stopped) {
         err << "Сканирование остановлено.\n";
-        failed = true;
+        tally.failed = true;
     }
     if (!scanned.device.isEmpty())
         device = scanned.device;
@@ -168,7 +163,7 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
         << '\n';
     if (scanned.pages == 0)
         return 1;
-    return writeReadStatements(collector, symbols, unread, output, failed, out, err);
+    return writeReadStatements(collector, tally, output, out, err);
 }
 
 } // namespace quillet::cli

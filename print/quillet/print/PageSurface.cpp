@@ -334,7 +334,7 @@ void PageSurface::setPainterFont(const FontSpec& wanted)
     // engine at once.
     const int deviceDpi = m_painter->device()->logicalDpiY();
     auto it = std::find_if(m_deviceFonts.begin(), m_deviceFonts.end(),
-        [&](const DeviceFont& known) { return known.dpi == deviceDpi && known.spec == wanted; });
+        [&](const DeviceFont& known) { return known.dpi == deviceDpi && known.requested == wanted; });
     if (it == m_deviceFonts.end())
         it = m_deviceFonts.insert(m_deviceFonts.end(), DeviceFont { wanted, deviceDpi, deviceFont(wanted) });
     m_painter->setFont(it->font);

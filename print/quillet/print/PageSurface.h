@@ -127,7 +127,7 @@ private:
     FontSpec m_font = kBaseFont;
     QList<QRectF> m_fills;
     struct DeviceFont {
-        FontSpec spec;
+        FontSpec requested; // face, size and weight as the statement asks for them
         int dpi = 0;
         QFont font;
     };
