@@ -214,6 +214,19 @@ Result<void> makePrivateFolder(const QString& path)
     return {};
 }
 
+bool isTrustedToRun(const QString& path)
+{
+    const auto trusted = [](const QString& entry) {
+        struct stat info { };
+        if (::stat(QFile::encodeName(entry).constData(), &info) != 0)
+            return false;
+        const bool ownOwner = info.st_uid == ::geteuid() || info.st_uid == 0;
+        return ownOwner && !(info.st_mode & (S_IWGRP | S_IWOTH));
+    };
+    const QFileInfo file(path);
+    return trusted(file.absoluteFilePath()) && trusted(file.absolutePath());
+}
+
 bool liesDirectlyIn(const QString& path, const QString& folder)
 {
     const QFileInfo info(path);

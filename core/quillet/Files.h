@@ -67,6 +67,11 @@ Result<void> makePrivateFolder(const QString& path);
 // Whether `path` names an entry right inside `folder` (no "..", no "/" in its name).
 bool liesDirectlyIn(const QString& path, const QString& folder);
 
+// Whether code may be run from `path`: the file and its folder belong to this user or to root and
+// no other user may write to either, so nobody else can have put it there. A program found by a
+// path fixed when it was built (a build tree, often under /tmp) is run only when this holds.
+bool isTrustedToRun(const QString& path);
+
 // A write past the file-size limit of the process (ulimit -f) ends the process by default, and
 // with it everything typed since the last save. Called at start, it turns such a write into an
 // error of that write alone (EFBIG), which the save or print then reports.

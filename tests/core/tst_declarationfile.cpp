@@ -133,6 +133,8 @@ private Q_SLOTS:
     void newFilesAreTheUsersAlone();
     void sharedFolderWithoutStickyBitIsRefused_data();
     void sharedFolderWithoutStickyBitIsRefused();
+    void codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItThere_data();
+    void codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItThere();
     void staleSaveFilesAreRemoved();
     void staleTemporaryOfTheTargetIsRemovedBeforeWriting();
     void hostileFilesAreRefused_data();
@@ -466,6 +468,36 @@ void TestDeclarationFile::sharedFolderWithoutStickyBitIsRefused()
     if (!written)
         QVERIFY2(saved.error().message.contains(u"могут писать другие пользователи"_s),
             qPrintable(saved.error().message));
+}
+
+void TestDeclarationFile::codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItThere_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("the user's own") << 0755 << 0755 << true;
+    QTest::newRow("folder anyone may write to") << 0777 << 0755 << false;
+    QTest::newRow("shared /tmp-like folder") << 01777 << 0755 << false;
+    QTest::newRow("folder the group may write to") << 0775 << 0755 << false;
+    QTest::newRow("file anyone may write to") << 0755 << 0777 << false;
+}
+
+void TestDeclarationFile::codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItThere()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, trusted);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"build"_s);
+    QVERIFY(QDir().mkdir(folder));
+    const QString module = folder + u"/libmodule.so"_s;
+    QFile file(module);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(module).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    QCOMPARE(isTrustedToRun(module), trusted);
+    QVERIFY(!isTrustedToRun(folder + u"/missing.so"_s));
 }
 
 void TestDeclarationFile::staleSaveFilesAreRemoved()

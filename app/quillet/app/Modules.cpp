@@ -1,5 +1,7 @@
 #include "quillet/app/Modules.h"
 
+#include "quillet/Files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +28,7 @@ QString modulePath(const QString& fileName)
     }
 #ifdef QUILLET_MODULES_BUILT
     const QString built = QDir(QStringLiteral(QUILLET_MODULES_BUILT)).filePath(fileName);
-    if (QFileInfo::exists(built))
+    if (QFileInfo::exists(built) && isTrustedToRun(built))
         return built;
 #endif
     return QString();

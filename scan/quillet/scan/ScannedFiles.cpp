@@ -275,7 +275,8 @@ QString pageReaderProgram()
                 return candidate;
     }
 #ifdef QUILLET_PAGE_READER_BUILT
-    if (QFileInfo(QStringLiteral(QUILLET_PAGE_READER_BUILT)).isExecutable())
+    if (QFileInfo(QStringLiteral(QUILLET_PAGE_READER_BUILT)).isExecutable()
+        && isTrustedToRun(QStringLiteral(QUILLET_PAGE_READER_BUILT)))
         return QStringLiteral(QUILLET_PAGE_READER_BUILT);
 #endif
     return QString();
