@@ -31,11 +31,13 @@ install(TARGETS quillet quillet-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # beside their libraries, and they find it there relative to themselves.
 set_target_properties(quillet-pages PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillet-pages RUNTIME DESTINATION ${QUILLET_PRIVATE_LIBDIR})
+# So is the helper the window asks for the default printer.
+install(TARGETS quillet-default-printer RUNTIME DESTINATION ${QUILLET_PRIVATE_LIBDIR})
 target_compile_definitions(quillet_scan PRIVATE QUILLET_PAGE_READER_FROM_BIN="${_quillet_bin_to_lib}/quillet-pages")
-# So are the modules the window loads when it first prints or reads; the reader finds the sealing
-# library beside itself.
-set_target_properties(quillet-reader PROPERTIES INSTALL_RPATH "$ORIGIN")
-install(TARGETS quillet-printers quillet-reader LIBRARY DESTINATION ${QUILLET_PRIVATE_LIBDIR}
+# So are the modules the window loads when it first prints or reads; the reader and the statement
+# module find the sealing library beside themselves.
+set_target_properties(quillet-reader quillet-statement PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS quillet-printers quillet-reader quillet-statement quillet-workbook LIBRARY DESTINATION ${QUILLET_PRIVATE_LIBDIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 target_compile_definitions(quillet_app PRIVATE QUILLET_MODULES_FROM_BIN="${_quillet_bin_to_lib}")
 # A shared library is not a program: Debian wants it without the executable bit.

@@ -40,7 +40,7 @@ struct Window {
             .today = [] { return QDate(2010, 4, 30); },
             .chooseDeclarationFile = [](QWidget*, const QString&) { return QString(); },
             .choosePrinter = [](QWidget*) { return std::optional<QString>(); },
-            .defaultPrinterName = [] { return QString(); },
+            .defaultPrinterName = [](QObject*) { return QtFuture::makeReadyFuture(QString()); },
             .isWriteProtected = [](const QString&) { return false; },
             .printStatement = [](const Declaration&, const print::PrintRequest&,
                                   MessageSink&) { return print::PrintResult {}; },

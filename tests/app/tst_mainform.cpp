@@ -175,6 +175,8 @@ private Q_SLOTS:
     void printCommand();
     void partlyTypedTablesAreAskedAbout();
     void printerChoice();
+    void defaultPrinterAnswer_data();
+    void defaultPrinterAnswer();
     void preview_data();
     void preview();
     void typedSavedReloadedPrintedAndReadBack();
@@ -1121,6 +1123,45 @@ void TestMainForm::printerChoice()
     QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
     QVERIFY(f->printRequests.last().printerName.isEmpty());
+}
+
+void TestMainForm::defaultPrinterAnswer_data()
+{
+    QTest::addColumn<bool>("chooseFirst"); // the user chooses a printer before the system answers
+    QTest::addColumn<bool>("answered"); // false: the system's answer never comes
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("answer comes late") << false << true << u"Office"_s;
+    QTest::newRow("chosen before the answer") << true << true << u"Kitchen"_s;
+    QTest::newRow("no answer") << false << false << QString();
+}
+
+void TestMainForm::defaultPrinterAnswer()
+{
+    QFETCH(bool, chooseFirst);
+    QFETCH(bool, answered);
+    QFETCH(QString, shown);
+    f->defaultPrinterLater = std::make_shared<QPromise<QString>>();
+    f->defaultPrinterLater->start();
+    QVERIFY(f->open());
+    QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
+    // Printed before the answer: the statement goes to the default printer all the same.
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->printRequests.size(), 1);
+    QVERIFY(f->printRequests.last().printerName.isEmpty());
+    if (chooseFirst) {
+        f->chosenPrinter = u"Kitchen"_s;
+        QTest::mouseClick(f->find<QPushButton>(u"Button3"_s), Qt::LeftButton);
+    }
+    if (answered)
+        f->defaultPrinterLater->addResult(u"Office"_s);
+    else
+        f->defaultPrinterLater->future().cancel();
+    f->defaultPrinterLater->finish();
+    QTRY_COMPARE(f->edit(u"Edit7"_s)->text(), shown);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->edit(u"Edit7"_s)->text(), shown);
+    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->printRequests.last().printerName, shown);
 }
 
 void TestMainForm::preview_data()

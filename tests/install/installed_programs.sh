@@ -39,7 +39,7 @@ reader=$(find "$root/dest$prefix" -name quillet-pages -type f -perm -u+x)
 ! run ldd "$reader" | grep -q "not found" || fail "quillet-pages: $(run ldd "$reader" | grep 'not found')"
 
 # So are the modules the window loads on first use, with every library they need.
-for module in libquillet-printers.so libquillet-reader.so; do
+for module in libquillet-printers.so libquillet-reader.so libquillet-statement.so libquillet-workbook.so; do
   path=$(find "$root/dest$prefix" -name "$module" -type f)
   [ -n "$path" ] || fail "the window's module $module is not installed"
   ! run ldd "$path" | grep -q "not found" || fail "$module: $(run ldd "$path" | grep 'not found')"
@@ -66,15 +66,14 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ -f "$root/home/Quillet/okv.csv" ] || fail "the window did not work in ~/Quillet: $(ls -AR "$root/home")"
-# It asks the system for its default printer at start, through the installed printers module.
-# ($pid runs `run`; the window is its child.)
+# It asks the system for its default printer at start through the installed helper, in a child
+# process, and loads no CUPS itself. ($pid runs `run`; the window is its child.)
+helper=$(find "$root/dest$prefix" -name quillet-default-printer -type f -perm -u+x)
+[ -n "$helper" ] || fail "the default-printer helper quillet-default-printer is not installed"
+! run ldd "$helper" | grep -q "not found" || fail "quillet-default-printer: $(run ldd "$helper" | grep 'not found')"
+run "$helper" >/dev/null || fail "quillet-default-printer exited with $?"
 window=$(pgrep -P "$pid" | head -n1)
 [ -n "$window" ] || fail "the window is not running: $(cat "$root/window.log")"
-for _ in $(seq 100); do
-  grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$window/maps" && break
-  sleep 0.1
-done
-grep -q "$root/dest/.*/libquillet-printers.so" "/proc/$window/maps" \
-  || fail "the window did not load its installed printers module: $(cat "$root/window.log")"
+! grep -q 'libcups' "/proc/$window/maps" || fail "the window loaded CUPS at start"
 [ "$(ls -A)" = "statement.pdf" ] || fail "the window wrote into the folder it was started from: $(ls -A)"
 echo "ok"

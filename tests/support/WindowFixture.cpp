@@ -32,7 +32,12 @@ app::FormEnvironment WindowFixture::environment()
                 return chosenFile;
             },
         .choosePrinter = [this](QWidget*) { return chosenPrinter; },
-        .defaultPrinterName = [this] { return defaultPrinter; },
+        .defaultPrinterName =
+            [this](QObject*) {
+                if (defaultPrinterLater)
+                    return defaultPrinterLater->future();
+                return QtFuture::makeReadyFuture(defaultPrinter);
+            },
         .isWriteProtected = [this](const QString&) { return writeProtected; },
         .printStatement =
             [this](const Declaration& declaration, const print::PrintRequest& request, MessageSink& sink) {

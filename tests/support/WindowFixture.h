@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +39,9 @@ struct WindowFixture {
     QDate today { 2010, 4, 30 };
     bool writeProtected = false;
     QString defaultPrinter = QStringLiteral("Office");
+    // Set: the system's answer about its default printer waits until the test gives it here
+    // (addResult, finish), or never comes (cancel).
+    std::shared_ptr<QPromise<QString>> defaultPrinterLater;
     QString chosenFile;
     int fileDialogs = 0;
     std::optional<QString> chosenPrinter;

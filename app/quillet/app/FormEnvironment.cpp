@@ -1,5 +1,6 @@
 #include "quillet/app/FormEnvironment.h"
 
+#include "quillet/app/DefaultPrinter.h"
 #include "quillet/app/Modules.h"
 #include "quillet/app/WriteProtection.h"
 
@@ -24,8 +25,8 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     return dialog.selectedFiles().constFirst();
 }
 
-// The print run with the system's printers and the reading library's reader, both from the
-// modules loaded on first use.
+// The print run from the statement module, with the system's printers and the reading library's
+// reader, all from the modules loaded on first use.
 print::PrintResult printStatement(
     const Declaration& declaration, const print::PrintRequest& request, MessageSink& messages)
 {
@@ -41,7 +42,15 @@ print::PrintResult printStatement(
         return result;
     }
     loaded.readSymbol = reader.module->readDrawnSymbol;
-    return print::runPrint(declaration, loaded, messages);
+    const Loaded<StatementModule>& statement = statementModule();
+    if (!statement.module) {
+        print::PrintResult result;
+        result.error = QStringLiteral("Справку нечем напечатать (") + statement.error
+            + QStringLiteral("). Справка не напечатана.");
+        messages.error(result.error);
+        return result;
+    }
+    return statement.module->runPrint(declaration, loaded, messages);
 }
 
 void showPreview(QWidget* owner, const StatementPreview& preview)
@@ -71,7 +80,10 @@ FormEnvironment desktopEnvironment(MessageSink& messages)
                 return std::nullopt;
             return chosen;
         },
-        .defaultPrinterName = [] { return loadedPrinters().defaultPrinterName(); },
+        // Asked in a child process: the window loads no CUPS until it prints or chooses a printer.
+        // Without the helper the field stays empty, and printing still goes to the system's
+        // default printer, which the print run asks for itself.
+        .defaultPrinterName = [](QObject* owner) { return askDefaultPrinter(defaultPrinterHelper(), owner); },
         .isWriteProtected = isWriteProtected,
         .printStatement = printStatement,
         .showPreview = showPreview,

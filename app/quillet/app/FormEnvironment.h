@@ -6,6 +6,7 @@
 #include "quillet/print/PrintRun.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QString>
 
 #include <functional>
@@ -28,8 +29,9 @@ struct FormEnvironment {
     std::function<QString(QWidget* owner, const QString& directory)> chooseDeclarationFile;
     // The print dialog; the chosen printer's name, or nothing when cancelled.
     std::function<std::optional<QString>(QWidget* owner)> choosePrinter;
-    // The system's default printer, "" when there is none.
-    std::function<QString()> defaultPrinterName;
+    // The system's default printer, "" when there is none, answered when the system answers; a
+    // cancelled future when it cannot be told. The question ends with `owner`.
+    std::function<QFuture<QString>(QObject* owner)> defaultPrinterName;
     // Whether declaration files and settings cannot be written into the working directory.
     std::function<bool(const QString& directory)> isWriteProtected;
     // The print run after the window's automatic save: checks, then the statement on paper.

@@ -28,12 +28,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace quillet::app {
@@ -152,21 +150,12 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1()
-{
-    // The question may still be with the system; what answers it belongs to the window.
-    m_defaultPrinter.waitForFinished();
-}
+TForm1::~TForm1() = default;
 
 void TForm1::askDefaultPrinter()
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    m_defaultPrinter = promise->future();
-    QThreadPool::globalInstance()->start([promise, ask = m_env.defaultPrinterName] {
-        promise->start();
-        promise->addResult(ask());
-        promise->finish();
-    });
+    // The question belongs to the window: closing it ends the question, and no answer comes after.
+    m_defaultPrinter = m_env.defaultPrinterName(this);
     m_defaultPrinter.then(this, [this](const QString& name) {
         if (!m_printerChosen)
             Edit7->setText(name);

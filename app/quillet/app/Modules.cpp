@@ -9,11 +9,9 @@
 
 namespace quillet::app {
 
-namespace {
-
 // Beside the program (a build tree), in the program's private folder when installed, or where
 // the build put it (tests).
-QString modulePath(const QString& fileName)
+QString privateFilePath(const QString& fileName)
 {
     if (QCoreApplication::instance()) {
         const QDir here(QCoreApplication::applicationDirPath());
@@ -34,10 +32,12 @@ QString modulePath(const QString& fileName)
     return QString();
 }
 
+namespace {
+
 template <typename Module> Loaded<Module> load(const QString& fileName, const char* entryName, int version)
 {
     Loaded<Module> loaded;
-    const QString path = modulePath(fileName);
+    const QString path = privateFilePath(fileName);
     if (path.isEmpty()) {
         loaded.error
             = QStringLiteral("не найден модуль \"%1\" (он ставится вместе с программой)").arg(fileName);
@@ -70,6 +70,20 @@ const Loaded<ReaderModule>& readerModule()
 {
     static const Loaded<ReaderModule> loaded = load<ReaderModule>(
         QStringLiteral("libquillet-reader.so"), kReaderModuleEntry, kReaderModuleVersion);
+    return loaded;
+}
+
+const Loaded<StatementModule>& statementModule()
+{
+    static const Loaded<StatementModule> loaded = load<StatementModule>(
+        QStringLiteral("libquillet-statement.so"), kStatementModuleEntry, kStatementModuleVersion);
+    return loaded;
+}
+
+const Loaded<WorkbookModule>& workbookModule()
+{
+    static const Loaded<WorkbookModule> loaded = load<WorkbookModule>(
+        QStringLiteral("libquillet-workbook.so"), kWorkbookModuleEntry, kWorkbookModuleVersion);
     return loaded;
 }
 

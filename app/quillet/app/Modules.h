@@ -1,11 +1,16 @@
 #pragma once
 
 #include "quillet/Messages.h"
+#include "quillet/ReportTable.h"
+#include "quillet/Result.h"
 #include "quillet/SymbolReading.h"
+#include "quillet/app/Preview.h"
 #include "quillet/print/PrintRun.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QImage;
 class QWidget;
@@ -15,7 +20,10 @@ namespace quillet::app {
 // What the window does not need until it prints or reads a statement lives in modules that it
 // loads the first time it needs them, so that starting the window loads none of their libraries:
 //   libquillet-printers.so  the system's printers (CUPS) and Qt's print dialog;
-//   libquillet-reader.so    the barcode reader (zxing-cpp, the scanner, Qt PDF, OpenCV).
+//   libquillet-reader.so    the barcode reader (zxing-cpp, the scanner, Qt PDF, OpenCV);
+//   libquillet-statement.so the printed statement: its pages, the sealing library and the PDF417
+//                           encoder (libcrypto), for printing and the preview;
+//   libquillet-workbook.so  the office's report files, the workbook through libxlsxwriter.
 // A module has one entry point, looked up by name, which answers only the version it was built as.
 
 struct PrintersModule {
@@ -39,14 +47,40 @@ struct ReaderModule {
 inline constexpr char kReaderModuleEntry[] = "quillet_reader_module";
 inline constexpr int kReaderModuleVersion = 2;
 
+struct StatementModule {
+    // The print run (print::runPrint).
+    print::PrintResult (*runPrint)(
+        const Declaration& declaration, const print::PrintRequest& request, MessageSink& messages);
+    // The statement drawn for the screen as the print run draws it; nothing when a value ended
+    // the drawing (its message given as an error).
+    std::optional<StatementPreview> (*drawPreview)(const Declaration& declaration, MessageSink& messages);
+};
+inline constexpr char kStatementModuleEntry[] = "quillet_statement_module";
+inline constexpr int kStatementModuleVersion = 1;
+
+struct WorkbookModule {
+    // The report file's format from its extension, and the file written in it (ReportXlsx.h).
+    bool (*isReportFileName)(const QString& path);
+    Result<void> (*writeReportFile)(
+        const QString& path, const QList<ReportTable>& tables, const QString& title);
+};
+inline constexpr char kWorkbookModuleEntry[] = "quillet_workbook_module";
+inline constexpr int kWorkbookModuleVersion = 1;
+
 template <typename Module> struct Loaded {
     const Module* module = nullptr;
     QString error; // why there is no module
 };
 
+// A module or helper program of the window's own: beside the program, in its private folder
+// when installed, or where the build put it; "" when it is not there.
+QString privateFilePath(const QString& fileName);
+
 // The modules, each loaded on its first call from whichever thread makes it, and never unloaded.
 const Loaded<PrintersModule>& printersModule();
 const Loaded<ReaderModule>& readerModule();
+const Loaded<StatementModule>& statementModule();
+const Loaded<WorkbookModule>& workbookModule();
 
 // The print run's printers from the module; without it, printing on a printer fails with the
 // reason and no default printer is known.

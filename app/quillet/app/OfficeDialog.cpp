@@ -2,7 +2,7 @@
 
 #include "quillet/Countries.h"
 #include "quillet/Register.h"
-#include "quillet/ReportXlsx.h"
+#include "quillet/app/Modules.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -27,6 +27,21 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
     b->setAccessibleName(QString(caption).remove(u'&').remove(u'…'));
     b->setAutoDefault(false);
     return b;
+}
+
+// Report files are written by the workbook module, loaded when the office first writes one.
+bool isReportFileName(const QString& path)
+{
+    const Loaded<WorkbookModule>& loaded = workbookModule();
+    return loaded.module && loaded.module->isReportFileName(path);
+}
+
+Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title)
+{
+    const Loaded<WorkbookModule>& loaded = workbookModule();
+    if (!loaded.module)
+        return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, loaded.error), path };
+    return loaded.module->writeReportFile(path, tables, title);
 }
 
 QStringList problemLines(const QList<RegisterProblem>& problems)

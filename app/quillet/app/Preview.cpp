@@ -1,7 +1,6 @@
 #include "quillet/app/Preview.h"
 
-#include "quillet/print/ImageTarget.h"
-#include "quillet/print/Statement.h"
+#include "quillet/app/Modules.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -15,24 +14,18 @@
 namespace quillet::app {
 
 namespace {
-// Close to a screen's own resolution: a page is seen at about its printed size.
-constexpr int kPreviewDotsPerInch = 100;
 constexpr int kSheetSpacing = 12;
 } // namespace
 
 std::optional<StatementPreview> previewStatement(const Declaration& declaration, MessageSink& messages)
 {
-    print::ImageTarget images(kPreviewDotsPerInch);
-    const print::StatementDrawing drawing
-        = print::drawStatement(declaration, print::PrintEnvironment::current(), messages, &images);
-    if (!drawing.ok()) {
-        messages.error(drawing.error);
+    // The statement's pages are drawn by the statement module, loaded on first use.
+    const Loaded<StatementModule>& loaded = statementModule();
+    if (!loaded.module) {
+        messages.error(QStringLiteral("Показать справку нельзя: ") + loaded.error + u'.');
         return std::nullopt;
     }
-    StatementPreview preview;
-    preview.pages = images.pages();
-    preview.sectionsWithoutBarcode = drawing.sectionsWithoutBarcode;
-    return preview;
+    return loaded.module->drawPreview(declaration, messages);
 }
 
 PreviewDialog::PreviewDialog(const StatementPreview& preview, QWidget* parent)
