@@ -56,16 +56,32 @@ template <typename Take> void forEachLine(const QByteArray& text, int minimum, i
     }
 }
 
-QByteArray readDirectoryFile(const QString& directory, const QString& fileName, const QString& resourceName,
+QString readErrorText(const QString& path, const Error& error)
+{
+    return QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, error.message);
+}
+
+// The directory file in `directory`, written out from the program's resources first when it is
+// missing: its path, or "" (with the message) when it cannot be provided or is not a regular file
+// within its limit.
+QString provideDirectoryFile(const QString& directory, const QString& fileName, const QString& resourceName,
     qint64 limit, MessageSink& messages)
 {
     const QString path = QDir(directory).filePath(fileName);
     if (!QFileInfo::exists(path) && ResourceExtractor(path, resourceName, messages) != 0)
         return {};
+    if (const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limit); !opened.ok()) {
+        messages.error(readErrorText(path, opened.error()));
+        return {};
+    }
+    return path;
+}
+
+QByteArray readDirectoryFile(const QString& path, qint64 limit, MessageSink& messages)
+{
     const Result<QByteArray> read = readBoundedFile(path, limit);
     if (!read.ok()) {
-        messages.error(
-            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message));
+        messages.error(readErrorText(path, read.error()));
         return {};
     }
     return read.value();
@@ -75,6 +91,10 @@ QByteArray readDirectoryFile(const QString& directory, const QString& fileName, 
 
 struct BankDirectory::Banks {
     QByteArray text; // until read
+    // Or the file the text is read from when the banks are first asked for.
+    QString path;
+    qint64 limit = 0;
+    MessageSink* messages = nullptr;
     std::once_flag read;
     QList<BankEntry> entries;
 };
@@ -87,6 +107,16 @@ BankDirectory BankDirectory::fromText(const QByteArray& cp1251Text)
     return directory;
 }
 
+BankDirectory BankDirectory::fromFile(const QString& path, qint64 limit, MessageSink& messages)
+{
+    BankDirectory directory;
+    directory.m_banks = std::make_shared<Banks>();
+    directory.m_banks->path = path;
+    directory.m_banks->limit = limit;
+    directory.m_banks->messages = &messages;
+    return directory;
+}
+
 const QList<BankEntry>& BankDirectory::entries() const
 {
     static const QList<BankEntry> none;
@@ -94,6 +124,8 @@ const QList<BankEntry>& BankDirectory::entries() const
         return none;
     Banks& banks = *m_banks;
     std::call_once(banks.read, [&banks] {
+        if (!banks.path.isEmpty())
+            banks.text = readDirectoryFile(banks.path, banks.limit, *banks.messages);
         // Code, name, postal code, region, kind of settlement, settlement, street: the rest is
         // not kept.
         forEachLine(banks.text, 6, 7, [&](const QStringList& f) {
@@ -136,14 +168,20 @@ QString CurrencyClassifier::lookUp(int numericCode) const
 
 CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages)
 {
-    return CurrencyClassifier::fromText(readDirectoryFile(
-        directory, kCurrencyClassifierFile, kCurrencyClassifierResource, kCurrencyClassifierLimit, messages));
+    const QString path = provideDirectoryFile(
+        directory, kCurrencyClassifierFile, kCurrencyClassifierResource, kCurrencyClassifierLimit, messages);
+    return CurrencyClassifier::fromText(
+        path.isEmpty() ? QByteArray() : readDirectoryFile(path, kCurrencyClassifierLimit, messages));
 }
 
 BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages)
 {
-    return BankDirectory::fromText(readDirectoryFile(
-        directory, kBankDirectoryFile, kBankDirectoryResource, kBankDirectoryLimit, messages));
+    // Provided and checked now, so that a file that cannot be read is told at start-up; read when
+    // a bank is first looked up, so that the window does not hold a megabyte of text until then.
+    const QString path = provideDirectoryFile(
+        directory, kBankDirectoryFile, kBankDirectoryResource, kBankDirectoryLimit, messages);
+    return path.isEmpty() ? BankDirectory::fromText(QByteArray())
+                          : BankDirectory::fromFile(path, kBankDirectoryLimit, messages);
 }
 
 } // namespace quillet

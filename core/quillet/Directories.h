@@ -29,6 +29,11 @@ public:
     // is never split off. Once read, memory grows with the banks kept, not with the text read.
     // Copies share the banks read; reading is safe from several threads.
     static BankDirectory fromText(const QByteArray& cp1251Text);
+    // Reads the text from the file at `path` (a regular file within `limit`) when the banks are
+    // first asked for, so that until then the directory holds no text at all. A file that can no
+    // longer be read then gives no banks, and its message goes to `messages`, which must outlive
+    // the directory.
+    static BankDirectory fromFile(const QString& path, qint64 limit, MessageSink& messages);
 
     // "name, address" of the first bank whose code equals `code` exactly, or an empty text.
     QString lookUp(const QString& code) const;
@@ -70,7 +75,8 @@ inline const QString kCurrencyClassifierFile = QStringLiteral("okv.csv");
 // Start-up loading: the file in `directory` is used as it is when it exists; otherwise it is
 // written out from the program's resources first. Only a regular file within its limit is read
 // (kBankDirectoryLimit, kCurrencyClassifierLimit); one that cannot be provided or read gives an
-// empty list and a message saying why; start-up goes on.
+// empty list and a message saying why; start-up goes on. The bank directory is checked here and
+// read when a bank is first looked up (BankDirectory::fromFile).
 CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages);
 BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages);
 

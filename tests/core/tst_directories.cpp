@@ -39,6 +39,7 @@ private Q_SLOTS:
     void malformedLines();
     void loadingExtractsOnlyWhenMissing();
     void unreadableFileLeavesAnEmptyList();
+    void bankDirectoryReadOnFirstLookUp();
     void hostileFilesLeaveAnEmptyList_data();
     void hostileFilesLeaveAnEmptyList();
     void extractorFailures();
@@ -127,6 +128,27 @@ void TestDirectories::loadingExtractsOnlyWhenMissing()
     QCOMPARE(edited.entries().size(), 1);
     QCOMPARE(edited.lookUp(u"123456789"_s), u"Мой банк, Регион, Г. Город, ул."_s);
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestDirectories::bankDirectoryReadOnFirstLookUp()
+{
+    // Start-up provides and checks the file but keeps none of its text: the banks come from the
+    // file as it is at the first lookup, and a file gone by then gives no banks and a message.
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    const BankDirectory banks = loadBankDirectory(dir.path(), messages);
+    const BankDirectory gone = loadBankDirectory(dir.path(), messages);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(writeAll(dir.filePath(u"bik.csv"_s), toCp1251(u"123456789;Мой банк;1;Регион;Г;Город;ул.\r\n"_s)));
+    QCOMPARE(banks.lookUp(u"123456789"_s), u"Мой банк, Регион, Г. Город, ул."_s);
+    QVERIFY(messages.shown.isEmpty());
+
+    QVERIFY(QFile::remove(dir.filePath(u"bik.csv"_s)));
+    QVERIFY(gone.isEmpty());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(
+        messages.shown[0].text.startsWith(u"Не удалось прочитать файл \""_s + dir.filePath(u"bik.csv"_s)));
+    QCOMPARE(banks.entries().size(), 1); // read once, kept
 }
 
 void TestDirectories::unreadableFileLeavesAnEmptyList()
