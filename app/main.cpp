@@ -15,6 +15,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The program's own icon (the installed theme icons are drawn from the same picture), from the
@@ -71,6 +75,13 @@ int main(int argc, char* argv[])
     quillet::app::TForm1 window(environment);
     window.show();
     // Offered once the window is on screen, so that the question and the file dialog stand over it.
-    QTimer::singleShot(0, &window, &quillet::app::TForm1::offerSavedDeclaration);
+    QTimer::singleShot(0, &window, [&window] {
+        window.offerSavedDeclaration();
+        // Building the window, the question, the file dialog and the file read leave freed memory
+        // scattered through the heap: it goes back to the system rather than stay with the window.
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
     return QApplication::exec();
 }
