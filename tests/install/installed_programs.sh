@@ -22,15 +22,19 @@ mkdir "$root/home" "$root/work"
 cd "$root/work"
 run() { env -i PATH=/usr/bin:/bin HOME="$root/home" LC_ALL=C.UTF-8 "$@"; }
 
-# The programs' own libraries are those installed beside them, not the build tree's.
-for program in quillet quillet-cli; do
-  libs=$(run ldd "$bin/$program" | grep quillet || true)
-  [ -n "$libs" ] || fail "$program: links none of its own libraries?"
-  ! grep -q "not found" <<<"$libs" || fail "$program: $libs"
+# The programs' own libraries are those installed beside them, not the build tree's. (The window
+# links none at start: its statement module brings the sealing library.)
+own_libraries() {
+  local libs
+  libs=$(run ldd "$1" | grep quillet || true)
+  [ -n "$libs" ] || fail "$1: links none of its own libraries?"
+  ! grep -q "not found" <<<"$libs" || fail "$1: $libs"
   while read -r line; do
-    [[ $line == *"=> $root/dest/"* ]] || fail "$program takes a library from outside the install: $line"
+    [[ $line == *"=> $root/dest/"* ]] || fail "$1 takes a library from outside the install: $line"
   done <<<"$libs"
-done
+}
+own_libraries "$bin/quillet-cli"
+! run ldd "$bin/quillet" | grep -q "not found" || fail "quillet: $(run ldd "$bin/quillet" | grep 'not found')"
 
 # The page reader that decodes scanned files is installed with the programs' libraries and finds
 # them (the programs find it relative to themselves).
@@ -43,6 +47,7 @@ for module in libquillet-printers.so libquillet-reader.so libquillet-statement.s
   path=$(find "$root/dest$prefix" -name "$module" -type f)
   [ -n "$path" ] || fail "the window's module $module is not installed"
   ! run ldd "$path" | grep -q "not found" || fail "$module: $(run ldd "$path" | grep 'not found')"
+  [ "$module" != libquillet-statement.so ] || own_libraries "$path"
 done
 
 # Both answer --version without a display.
