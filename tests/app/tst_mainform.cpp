@@ -1,6 +1,7 @@
 #include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
+#include "quillet/app/DefaultPrinter.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
 #include "quillet/app/Preview.h"
@@ -177,6 +178,7 @@ private Q_SLOTS:
     void printerChoice();
     void defaultPrinterAnswer_data();
     void defaultPrinterAnswer();
+    void closedWhileTheSystemIsAsked();
     void preview_data();
     void preview();
     void typedSavedReloadedPrintedAndReadBack();
@@ -1162,6 +1164,33 @@ void TestMainForm::defaultPrinterAnswer()
     QCOMPARE(f->edit(u"Edit7"_s)->text(), shown);
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
     QCOMPARE(f->printRequests.last().printerName, shown);
+}
+
+void TestMainForm::closedWhileTheSystemIsAsked()
+{
+    // The default printer asked in a helper that never answers (a printer on the network that
+    // does not reply): the window closes at once all the same, the helper is stopped with it, and
+    // no answer reaches the window afterwards.
+    const QString pidFile = f->path(u"helper.pid"_s);
+    const QString program = f->path(u"helper.sh"_s);
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    FormEnvironment environment = f->environment();
+    environment.defaultPrinterName = [program](QObject* owner) { return askDefaultPrinter(program, owner); };
+    auto window = std::make_unique<TForm1>(environment);
+    window->show();
+    QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString helper = u"/proc/"_s + QString::fromLatin1(file.readAll().trimmed());
+    QVERIFY(QFile::exists(helper));
+    QVERIFY(window->close());
+    window.reset();
+    QVERIFY(!QFile::exists(helper));
+    QCoreApplication::processEvents();
 }
 
 void TestMainForm::preview_data()
