@@ -130,7 +130,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     DateEdit1->setDate(m_env.today());
     // The currency classifier and the bank directory, which the account table looks banks up in.
     loadDirectories();
-    // The pages of sections 2.1 to 5.2, on their tabs.
+    // The pages of sections 2.1 to 5.2, on their tabs; each builds its frame when first shown.
     createSectionPages();
 
     pcAll->setCurrentIndex(kTitlePage);
