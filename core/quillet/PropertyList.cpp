@@ -104,6 +104,14 @@ void PropertyList::insert(const Object& object)
     m_objects.append(kept);
 }
 
+bool PropertyList::insertRead(const Object& object)
+{
+    if (object.kind < 1 || object.kind > kindCount() || object.fields[0].isEmpty())
+        return false;
+    insert(object);
+    return true;
+}
+
 int PropertyList::listIndexOfRow(int row) const
 {
     const int kind = at(row).kind;

@@ -56,6 +56,10 @@ public:
     Added add(const Object& object);
     // An object read from a file or barcodes: no checks.
     void insert(const Object& object);
+    // An object read from a file or barcodes as the grid takes it in: kept as it was written,
+    // even with an empty field, but one without its first field, or of a kind the section does
+    // not have, is not part of the section and is left out. False when left out.
+    bool insertRead(const Object& object);
     // Deletes the object of row `row`; the only object leaves its kind list one empty row.
     void remove(int row);
     // The object's own texts (the area as typed), for the entry fields.

@@ -15,6 +15,8 @@
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
+#include "quillet/entry/PropertyPage.h"
+#include "quillet/entry/TablePage.h"
 #include "quillet/entry/TwoPoleFrame.h"
 
 #include "SampleDeclarations.h"
@@ -158,6 +160,8 @@ private Q_SLOTS:
     void pageRoundTrip();
     void loadMergesIntoEveryPage_data();
     void loadMergesIntoEveryPage();
+    void sectionPagesBuiltWhenShown_data();
+    void sectionPagesBuiltWhenShown();
     void windowGrows();
     void focusChain_data();
     void focusChain();
@@ -689,6 +693,125 @@ void TestMainForm::loadMergesIntoEveryPage()
     QCOMPARE(f->window->declaration().income.otherIncomes.mid(0, shown.income.otherIncomes.size()),
         shown.income.otherIncomes);
     QVERIFY(f->messages.shown.isEmpty());
+}
+
+namespace {
+
+// Whether a section page has built its frame; builds it when `build` is set.
+bool sectionPageBuilt(entry::DeclarationPage* page, bool build = false)
+{
+    if (auto* property = qobject_cast<entry::PropertyPage*>(page))
+        return build ? property->frame() != nullptr : property->isBuilt();
+    auto* table = qobject_cast<entry::TablePage*>(page);
+    return table != nullptr && (build ? table->frame() != nullptr : table->isBuilt());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestMainForm::sectionPagesBuiltWhenShown_data()
+{
+    QTest::addColumn<Declaration>("declaration");
+    QTest::newRow("nothing filled in") << Declaration {};
+    QTest::newRow("every kind of row") << quillet::testing::fullDeclaration();
+    // Objects without their first field (no part of the section), objects with nothing else,
+    // kinds out of order; a table with no rows at all, blank rows around a filled one, text
+    // typing would refuse.
+    Declaration odd = namedDeclaration();
+    odd.realEstate.addObject(4, { u"Гараж"_s, u""_s, u""_s, u""_s });
+    odd.realEstate.addObject(2, { u""_s, u"общая"_s, u"д. Липки"_s, u"80"_s });
+    odd.realEstate.addObject(1, { u"Участок"_s, u"инд."_s, u"Тверь"_s, u"6.5"_s });
+    odd.vehicles.addObject(5, { u"Лодка"_s, u""_s, u""_s });
+    odd.vehicles.addObject(1, { u""_s, u"инд."_s, u"ГИБДД"_s });
+    odd.table(TableKind::Accounts).rows = {};
+    odd.table(TableKind::Participation).rows
+        = { TableRow {}, { { u"ООО"_s, u""_s, u""_s, u"100*"_s, u""_s } }, TableRow {} };
+    odd.table(TableKind::Securities).rows = { { { u""_s, u"x"_s, u""_s, u""_s, u""_s } } };
+    odd.table(TableKind::Obligations).rows
+        = { { { u"  "_s, u"31.02.2001"_s, u"-1"_s, u"abc"_s, u"1.5.5"_s } } };
+    QTest::newRow("odd objects and rows") << odd;
+}
+
+void TestMainForm::sectionPagesBuiltWhenShown()
+{
+    // A section page is built the first time its tab is shown; until then the window holds what
+    // the page would hold. Showing, merging, saving, printing and starting a new statement give
+    // what a window whose pages are all built gives, and a page built later shows exactly that.
+    QFETCH(Declaration, declaration);
+    Fixture built;
+    QVERIFY(built.open());
+    QVERIFY(f->open());
+    for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index) {
+        QVERIFY(!sectionPageBuilt(f->window->page(index)));
+        QVERIFY(sectionPageBuilt(built.window->page(index), true));
+    }
+    const Declaration other = otherDeclaration();
+    for (const Fixture* w : { f.get(), &built })
+        QVERIFY(saveDeclarationFile(w->path(u"other.qlt"_s), other, quillet::testing::testSystem()));
+
+    auto sameAsBuilt = [&] {
+        bool same = f->window->declaration() == built.window->declaration()
+            && f->window->hasUnsavedChanges() == built.window->hasUnsavedChanges();
+        for (int index = 0; index < TForm1::kPageCount; ++index)
+            same = same && f->window->page(index)->hasData() == built.window->page(index)->hasData();
+        return same;
+    };
+    auto bothWindows = [&](auto step) {
+        step(*f);
+        step(built);
+    };
+    bothWindows([&](Fixture& w) { w.window->setDeclaration(declaration); });
+    QVERIFY(sameAsBuilt());
+    // Loading merges: rows and objects after those shown.
+    bothWindows([&](Fixture& w) { QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s))); });
+    QVERIFY(sameAsBuilt());
+    bothWindows([&](Fixture& w) { w.window->saveDeclaration(u"out.qlt"_s); });
+    QCOMPARE(fileBytes(f->path(u"out.qlt"_s)), fileBytes(built.path(u"out.qlt"_s)));
+    // Printing saves first under the automatic name.
+    bothWindows([&](Fixture& w) {
+        w.window->setDeclaration(declaration);
+        QTest::mouseClick(w.find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    });
+    QCOMPARE(f->printedDeclarations, built.printedDeclarations);
+    QCOMPARE(f->printedDeclarations.size(), 1);
+    const QString automatic = f->window->automaticFileName();
+    QCOMPARE(fileBytes(f->path(automatic)), fileBytes(built.path(automatic)));
+    // A new statement saves the one shown and empties every page.
+    bothWindows([&](Fixture& w) {
+        w.window->loadDeclaration(w.path(u"other.qlt"_s));
+        QVERIFY(w.window->newStatement());
+    });
+    QVERIFY(sameAsBuilt());
+    QCOMPARE(f->declarationFiles(), built.declarationFiles());
+    for (const QString& file : f->declarationFiles())
+        QCOMPARE(fileBytes(f->path(file)), fileBytes(built.path(file)));
+
+    // The user turns to every section page: each is built as its tab is shown, and shows what
+    // the window held for it, objects in the order they came.
+    bothWindows([&](Fixture& w) {
+        w.window->setDeclaration(declaration);
+        QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s)));
+    });
+    for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index)
+        QVERIFY(!sectionPageBuilt(f->window->page(index)));
+    const Declaration held = f->window->declaration();
+    bothWindows([&](Fixture& w) {
+        for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index)
+            w.clickTab(index);
+    });
+    for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index) {
+        QVERIFY(sectionPageBuilt(f->window->page(index)));
+        QCOMPARE(f->window->TabFontWeight(index), built.window->TabFontWeight(index));
+    }
+    QCOMPARE(f->window->declaration(), held);
+    QVERIFY(sameAsBuilt());
+    QCOMPARE(f->gridRows(u"land"_s), built.gridRows(u"land"_s));
+    QCOMPARE(f->gridRows(u"tc"_s), built.gridRows(u"tc"_s));
 }
 
 void TestMainForm::windowGrows()

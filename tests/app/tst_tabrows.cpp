@@ -35,6 +35,8 @@ private Q_SLOTS:
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
     void highlightAndNextButtons();
+    void remeasuredOnChange_data();
+    void remeasuredOnChange();
 };
 
 void TestTabRows::tabRows()
@@ -232,6 +234,46 @@ void TestTabRows::highlightAndNextButtons()
     QCOMPARE(f->pages()->currentIndex(), 1);
     f->find<QPushButton>(u"BitBtn9"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 2);
+}
+
+void TestTabRows::remeasuredOnChange_data()
+{
+    QTest::addColumn<int>("pointSize"); // 0: the font stays
+    QTest::addColumn<QString>("caption"); // of the first tab; empty: the captions stay
+    QTest::newRow("a larger font") << 14 << QString();
+    QTest::newRow("a longer caption")
+        << 0
+        << u"1. Сведения о доходах, полученных за отчетный период от всех источников, включая доходы по основному месту работы"_s;
+}
+
+void TestTabRows::remeasuredOnChange()
+{
+    // The bar measures its captions once, and again when a caption or its font changes: every
+    // caption still fits its tab, and the bar is as tall as its rows.
+    QFETCH(int, pointSize);
+    QFETCH(QString, caption);
+    QVERIFY(f->open());
+    TabRows* bar = f->tabs();
+    QTabWidget* pages = f->pages();
+    QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
+    if (pointSize > 0) {
+        QFont larger = bar->font();
+        larger.setPointSize(pointSize);
+        bar->setFont(larger);
+    }
+    if (!caption.isEmpty())
+        pages->setTabText(0, caption);
+    bar->updateGeometry();
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
+    for (int page = 0; page < pages->count(); ++page) {
+        QFont bold = bar->font();
+        bold.setWeight(QFont::Bold);
+        const QRect tab = bar->tabRect(page);
+        const QRect text(tab.topLeft() + TabRows::kCaptionOffset,
+            QFontMetrics(bold).size(Qt::TextSingleLine, pages->tabText(page)));
+        QVERIFY2(tab.contains(text), qPrintable(pages->tabText(page)));
+    }
 }
 
 QTEST_MAIN(TestTabRows)

@@ -4,6 +4,8 @@
 
 #include "quillet/entry/AltTable.h"
 #include "quillet/entry/Houses.h"
+#include "quillet/entry/PropertyPage.h"
+#include "quillet/entry/TablePage.h"
 #include "quillet/scan/SymbolCheck.h"
 
 #include <QApplication>
@@ -70,12 +72,16 @@ bool WindowFixture::open()
 
 entry::TAltTable* WindowFixture::table(int number) const
 {
-    return window->findChild<entry::TAltTable*>(QStringLiteral("bank%1").arg(number));
+    // The page is built when asked for, as when its tab is first shown.
+    auto* page = qobject_cast<entry::TablePage*>(window->page(int(Section::Accounts) + number - 1));
+    return page ? page->frame() : nullptr;
 }
 
 QWidget* WindowFixture::frameNamed(const QString& frame) const
 {
-    return window->findChild<entry::THouseFrame*>(frame);
+    const Section section = frame == QLatin1String("tc") ? Section::Vehicles : Section::RealEstate;
+    auto* page = qobject_cast<entry::PropertyPage*>(window->page(int(section)));
+    return page ? page->frame() : nullptr;
 }
 
 void WindowFixture::clickTab(int page) const
@@ -124,7 +130,7 @@ void WindowFixture::typeObject(const QString& frame, int kind, const QStringList
 
 QStringList WindowFixture::gridRows(const QString& frame) const
 {
-    auto* houses = window->findChild<entry::THouseFrame*>(frame);
+    auto* houses = static_cast<entry::THouseFrame*>(frameNamed(frame));
     QStringList rows;
     for (int r = 1; r <= houses->gridRowCount(); ++r) {
         QStringList cells;

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +49,22 @@ const QString kLoadQuestion
     = QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
 const QString kSaveQuestion = QStringLiteral("Сохранить изменения в справке?");
 
+// The 8-point "MS Sans Serif" the window was drawn with, or the metric-compatible face that stands
+// in for it: the first of them the system has. A family the system lacks is not asked for at all:
+// each font made from it would first search the system's fonts for substitutes, script by script,
+// which costs more than building the window.
+QFont windowFont()
+{
+    const QStringList families { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans") };
+    // The installed families as they are, without asking the system which family each name
+    // stands for.
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return QFont(family, 8);
+    return QFont(families, 8);
+}
+
 } // namespace
 
 TForm1::TForm1(FormEnvironment environment, QWidget* parent)
@@ -61,7 +78,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans") }, 8));
+    setFont(windowFont());
     // Opens at its designed size and grows with the user: the pages, the grids and the fields
     // take the room.
     // (The designed size is also the smallest, as the pages were laid out for it.)
@@ -128,7 +145,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     DateEdit1->setDate(m_env.today());
     // The currency classifier and the bank directory, which the account table looks banks up in.
     loadDirectories();
-    // The pages of sections 2.1 to 5.2, on their tabs.
+    // The pages of sections 2.1 to 5.2, on their tabs; each builds its frame when first shown.
     createSectionPages();
 
     pcAll->setCurrentIndex(kTitlePage);

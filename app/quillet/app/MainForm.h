@@ -31,7 +31,9 @@ class TabRows;
 // The main window: the commands above the tabs and one page per tab, the eight sections of the
 // form and the title page last. The declaration lives in the pages' controls (and the fill date
 // in the command row); declaration() reads it out as a value and setDeclaration() shows one,
-// page by page, and everything that saves, loads or prints goes through that value. Creating the
+// page by page, and everything that saves, loads or prints goes through that value. The section
+// pages build their controls the first time they are shown or asked for, and hold their part
+// until then as those controls would. Creating the
 // window runs the start-up steps in their order; the offer to load a saved declaration follows
 // once the window is on screen (offerSavedDeclaration).
 class TForm1 : public QWidget {
@@ -74,7 +76,7 @@ public:
     int TabFontWeight(int page) const;
     bool isTabHighlighted(int page) const;
 
-    // The page on tab 0..8.
+    // The page on tab 0..8 (a section page's frame is built when first asked for).
     entry::DeclarationPage* page(int index) const { return m_pages.at(index); }
     entry::IncomePageWidget* incomePage() const { return m_income; }
 

@@ -257,35 +257,52 @@ QFont TabRows::captionFont(int index) const
     return f;
 }
 
-int TabRows::rowHeight() const
+const QList<int>& TabRows::tabWidths() const
 {
-    QFont bold = font();
-    bold.setWeight(QFont::Weight(kBoldWeight));
-    return kCaptionOffset.y() + QFontMetrics(bold).height() + kCaptionBottomMargin;
-}
-
-int TabRows::tabWidth(int index) const
-{
+    const int n = count();
+    bool same = m_measures.captions.size() == n;
+    for (int i = 0; same && i < n; ++i)
+        same = m_measures.captions[i] == caption(i);
+    if (same)
+        return m_measures.widths;
     // Measured in bold, the widest a caption gets: a page that turns bold moves no tab.
     QFont bold = font();
     bold.setWeight(QFont::Weight(kBoldWeight));
-    return kCaptionOffset.x() + QFontMetrics(bold).horizontalAdvance(m_tabs->tabText(index))
-        + kCaptionEndMargin;
+    const QFontMetrics metrics(bold);
+    m_measures = Measures {};
+    m_measures.rowHeight = kCaptionOffset.y() + metrics.height() + kCaptionBottomMargin;
+    for (int i = 0; i < n; ++i) {
+        m_measures.captions.append(caption(i));
+        m_measures.widths.append(
+            kCaptionOffset.x() + metrics.horizontalAdvance(m_measures.captions.last()) + kCaptionEndMargin);
+    }
+    return m_measures.widths;
 }
 
-QList<QRect> TabRows::layout(int width) const
+int TabRows::rowHeight() const
 {
-    const int n = count();
+    tabWidths();
+    return m_measures.rowHeight;
+}
+
+const QList<QRect>& TabRows::layout(int width) const
+{
+    const QList<int>& measured = tabWidths();
     width = qMax(width, 1);
+    if (width == m_measures.layoutWidth)
+        return m_measures.layout;
+    const int n = int(measured.size());
     QList<int> widths(n);
     int widest = 0;
     for (int i = 0; i < n; ++i) {
         // A caption wider than the whole bar (none of ours) gets a row of its own and is cut.
-        widths[i] = qMin(tabWidth(i), width);
+        widths[i] = qMin(measured[i], width);
         widest = qMax(widest, widths[i]);
     }
+    m_measures.layoutWidth = width;
+    m_measures.layout.clear();
     if (n == 0)
-        return {};
+        return m_measures.layout;
 
     // As few rows as the captions need, evened out: the narrowest row width that needs no more
     // rows, so that no row is left with a tab or two while the others are full.
@@ -302,7 +319,8 @@ QList<QRect> TabRows::layout(int width) const
     const QList<int> firsts = fillRows(widths, low);
 
     // Every row then spans the bar, its tabs sharing out the room left over.
-    QList<QRect> rects(n);
+    QList<QRect>& rects = m_measures.layout;
+    rects.resize(n);
     const int height = rowHeight();
     for (int row = 0; row < int(firsts.size()); ++row) {
         const int first = firsts[row];
@@ -319,7 +337,7 @@ QList<QRect> TabRows::layout(int width) const
             x += rects[i].width();
         }
     }
-    return rects;
+    return m_measures.layout;
 }
 
 QRect TabRows::tabRect(int index) const
@@ -346,16 +364,16 @@ QSize TabRows::sizeHint() const
 {
     // All tabs in one row; the bar's height follows the width it is given.
     int width = 0;
-    for (int i = 0; i < count(); ++i)
-        width += tabWidth(i);
+    for (int tab : tabWidths())
+        width += tab;
     return { width, rowHeight() };
 }
 
 QSize TabRows::minimumSizeHint() const
 {
     int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = qMax(widest, tabWidth(i));
+    for (int tab : tabWidths())
+        widest = qMax(widest, tab);
     return { widest, heightForWidth(widest) };
 }
 
@@ -373,6 +391,7 @@ int TabRows::heightForWidth(int width) const
 void TabRows::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
+        m_measures = Measures {};
         updateGeometry();
         update();
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -67,9 +68,12 @@ private:
         bool highlighted = false;
     };
     // Every tab's place in a bar of the given width.
-    QList<QRect> layout(int width) const;
+    // Measured once for the captions and the font: the bar is laid out, painted and asked where
+    // a tab is far more often than either changes.
+    const QList<QRect>& layout(int width) const;
     int rowHeight() const;
-    int tabWidth(int index) const;
+    // Every tab's width, its caption measured in bold.
+    const QList<int>& tabWidths() const;
     void drawTab(QPainter& painter, int index, const QRect& rect) const;
     // Turns to the page `step` tabs away from the current one, round from the last to the first.
     void step(int step);
@@ -79,6 +83,16 @@ private:
 
     QPointer<QTabWidget> m_tabs;
     QList<Look> m_looks;
+    // What the captions were measured as, and the bar last laid out, until a caption or the font
+    // changes.
+    struct Measures {
+        QStringList captions;
+        QList<int> widths;
+        int rowHeight = 0;
+        int layoutWidth = -1;
+        QList<QRect> layout;
+    };
+    mutable Measures m_measures;
 };
 
 } // namespace quillet::app

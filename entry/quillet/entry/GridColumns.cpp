@@ -114,6 +114,10 @@ bool GridColumns::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == m_view && (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::Show)) {
         fit();
+    } else if (watched == m_viewport && type == QEvent::Resize) {
+        // The grid's own resize reaches the filter before the grid has resized its viewport: a
+        // grid resized while it is shown is fitted again once the viewport has its new width.
+        fit();
     } else if (type == QEvent::ToolTip && watched == m_viewport) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = m_view->indexAt(help->pos());

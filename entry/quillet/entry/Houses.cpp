@@ -213,12 +213,6 @@ void THouseFrame::resetLists()
     StringGrid1->setCurrentCell(0, 0);
 }
 
-void THouseFrame::addObject(const Object& object)
-{
-    m_list.insert(object);
-    addToGrid(object);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The grid
 
@@ -362,9 +356,9 @@ bool THouseFrame::eventFilter(QObject* watched, QEvent* event)
 void THouseFrame::setData(
     int kind, const QString& field1, const QString& field2, const QString& field3, const QString& area)
 {
-    if (kind < 1 || kind > kindCount() || field1.isEmpty())
-        return;
-    addObject({ kind, { field1, field2, field3, m_vehicles ? QString() : area } });
+    const Object object { kind, { field1, field2, field3, m_vehicles ? QString() : area } };
+    if (m_list.insertRead(object))
+        addToGrid(object);
 }
 
 RealEstateSection THouseFrame::realEstate() const

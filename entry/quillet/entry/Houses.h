@@ -108,8 +108,7 @@ private:
     void buildControls();
     void setKinds(const QStringList& kinds);
     void resetLists();
-    // Into the list and into the grid's next row, with no checks.
-    void addObject(const Object& object);
+    // Into the grid's next row.
     void addToGrid(const Object& object);
     int kindOfRow(int row) const;
     void clearEntryFields();

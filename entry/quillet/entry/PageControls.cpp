@@ -2,6 +2,7 @@
 
 #include "quillet/entry/LayoutEdit.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace quillet::entry {
@@ -14,9 +15,44 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const QString& name)
     return label;
 }
 
+namespace {
+
+// A wrapped label works out its height for a width by laying its text out anew, every time the
+// window's layout asks, and the layout asks the same width again and again. The height is kept for
+// the last width, text and font.
+class HintLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        if (width != m_width || text() != m_text) {
+            m_height = QLabel::heightForWidth(width);
+            m_width = width;
+            m_text = text();
+        }
+        return m_height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        // A new font or style lays the text out differently.
+        m_width = -1;
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable int m_width = -1;
+    mutable int m_height = 0;
+    mutable QString m_text;
+};
+
+} // namespace
+
 QLabel* makeHint(const QString& text, QWidget* parent)
 {
-    auto* hint = new QLabel(text, parent);
+    auto* hint = new HintLabel(text, parent);
     hint->setWordWrap(true);
     QPalette p = hint->palette();
     p.setColor(QPalette::WindowText, QColor(80, 80, 80));

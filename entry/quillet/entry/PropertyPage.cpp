@@ -7,21 +7,59 @@
 
 namespace quillet::entry {
 
+namespace {
+
+template <typename Section_> void insertSection(PropertyList& list, const Section_& section)
+{
+    for (int kind = 1; kind <= Section_::kKindCount; ++kind)
+        for (const auto& row : section.kinds[kind - 1])
+            list.insertRead({ kind, PropertyList::fieldsOf(row) });
+}
+
+} // namespace
+
 PropertyPage::PropertyPage(Section section, MessageSink& messages, QWidget* parent)
     : DeclarationPage(parent)
     , m_section(section)
-    , m_frame(new THouseFrame(messages, this))
+    , m_messages(messages)
+    , m_list(section == Section::Vehicles)
 {
     Q_ASSERT(section == Section::RealEstate || section == Section::Vehicles);
-    if (section == Section::RealEstate)
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+}
+
+THouseFrame* PropertyPage::frame()
+{
+    if (m_frame == nullptr)
+        build();
+    return m_frame;
+}
+
+void PropertyPage::build()
+{
+    m_frame = new THouseFrame(m_messages, this);
+    if (m_section == Section::RealEstate)
         configureRealEstateFrame(m_frame);
     else
         configureVehicleFrame(m_frame);
     m_frame->setGridName(caption());
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_frame, 1);
+    // What the page held, in its order.
+    for (int row = 1; row <= m_list.count(); ++row) {
+        const PropertyList::Object& object = m_list.at(row);
+        m_frame->setData(object.kind, object.fields[0], object.fields[1], object.fields[2], object.fields[3]);
+    }
+    m_list.clear();
+    // A page being shown has shown its children already: the frame comes with it.
+    if (isVisible())
+        m_frame->show();
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_frame, 1);
+void PropertyPage::showEvent(QShowEvent* event)
+{
+    frame();
+    DeclarationPage::showEvent(event);
 }
 
 QString PropertyPage::caption() const
@@ -31,35 +69,50 @@ QString PropertyPage::caption() const
 
 void PropertyPage::showDeclaration(const Declaration& declaration)
 {
-    if (m_section == Section::RealEstate)
+    if (m_frame == nullptr) {
+        m_list.clear();
+        if (m_section == Section::RealEstate)
+            insertSection(m_list, declaration.realEstate);
+        else
+            insertSection(m_list, declaration.vehicles);
+    } else if (m_section == Section::RealEstate) {
         m_frame->showSection(declaration.realEstate);
-    else
+    } else {
         m_frame->showSection(declaration.vehicles);
+    }
 }
 
 void PropertyPage::writeTo(Declaration& declaration) const
 {
     if (m_section == Section::RealEstate)
-        declaration.realEstate = m_frame->realEstate();
+        declaration.realEstate = m_frame ? m_frame->realEstate() : m_list.realEstate();
     else
-        declaration.vehicles = m_frame->vehicles();
+        declaration.vehicles = m_frame ? m_frame->vehicles() : m_list.vehicles();
 }
 
 bool PropertyPage::hasData() const
 {
-    return m_frame->hasData();
+    if (m_frame != nullptr)
+        return m_frame->hasData();
+    return m_list.count() > 0 && !m_list.at(1).fields[0].isEmpty();
 }
 
 void PropertyPage::merge(const RecordContent& content)
 {
+    auto add = [this](int kind, const PropertyList::Fields& fields) {
+        if (m_frame != nullptr)
+            m_frame->setData(kind, fields[0], fields[1], fields[2], fields[3]);
+        else
+            m_list.insertRead({ kind, fields });
+    };
     if (m_section == Section::RealEstate) {
         for (const ReadRealEstate& object : content.realEstate)
-            m_frame->setData(
-                int(object.kind), object.row.name, object.row.ownership, object.row.address, object.row.area);
+            add(int(object.kind),
+                { object.row.name, object.row.ownership, object.row.address, object.row.area });
     } else {
         for (const ReadVehicle& object : content.vehicles)
-            m_frame->setData(
-                int(object.kind), object.row.make, object.row.ownership, object.row.registration);
+            add(int(object.kind),
+                { object.row.make, object.row.ownership, object.row.registration, QString() });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillet/Messages.h"
+#include "quillet/PropertyList.h"
 #include "quillet/entry/DeclarationPage.h"
 
 namespace quillet::entry {
@@ -9,6 +10,10 @@ class THouseFrame;
 
 // The page of section 2.1 (real estate, frame "land") or 2.2 (vehicles, frame "tc"): the
 // property frame at the top of the tab, which holds the section.
+//
+// The frame is built the first time the page is shown or asked for (frame()); until then the page
+// holds its objects in the same list the frame keeps behind its grid, and shows, reads and merges
+// them exactly as the frame would. The built frame takes them over in their order.
 class PropertyPage : public DeclarationPage {
     Q_OBJECT
 
@@ -16,7 +21,9 @@ public:
     // `section` is Section::RealEstate or Section::Vehicles.
     PropertyPage(Section section, MessageSink& messages, QWidget* parent = nullptr);
 
-    THouseFrame* frame() const { return m_frame; }
+    // The frame, built now if it is not yet.
+    THouseFrame* frame();
+    bool isBuilt() const { return m_frame != nullptr; }
 
     QString caption() const override;
     // The section's objects in the grid in kind order, replacing those shown.
@@ -27,9 +34,17 @@ public:
     // The objects read are added after those shown, kind by kind, in the order read.
     void merge(const RecordContent& content) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void build();
+
     Section m_section;
+    MessageSink& m_messages;
     THouseFrame* m_frame = nullptr;
+    // The objects, in the order shown, until the frame is built.
+    PropertyList m_list;
 };
 
 } // namespace quillet::entry

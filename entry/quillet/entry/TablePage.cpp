@@ -24,25 +24,61 @@ constexpr std::array<std::array<int, TAltTable::kColumnCount>, Declaration::kTab
 TablePage::TablePage(Section section, MessageSink& messages, std::function<QDate()> today, QWidget* parent)
     : DeclarationPage(parent)
     , m_kind(TableKind(int(section) - int(Section::Accounts) + 1))
+    , m_messages(messages)
+    , m_today(std::move(today))
+    , m_rows(section)
 {
     Q_ASSERT(int(section) >= int(Section::Accounts));
-    m_frame = new TAltTable(messages, std::move(today), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addStretch(1);
+}
+
+TAltTable* TablePage::frame()
+{
+    if (m_frame == nullptr)
+        build();
+    return m_frame;
+}
+
+void TablePage::build()
+{
+    m_frame = new TAltTable(m_messages, m_today, this);
     m_frame->setObjectName(QStringLiteral("bank%1").arg(int(m_kind)));
     m_frame->configure(m_kind, kWidths.at(int(m_kind) - 1));
     if (m_kind == TableKind::Participation)
         m_frame->enterPanelMode();
     m_frame->grid()->setAccessibleName(caption());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_frame);
-    layout->addStretch(1);
+    if (m_banks != nullptr || m_currencies != nullptr)
+        m_frame->setOwnerForm(m_banks, m_currencies);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_frame);
     m_designedGridHeight = m_frame->grid()->maximumHeight();
+    // What the page held: rows shown or read carry no bank code, so showing them again gives the
+    // same rows.
+    m_frame->showTable(m_rows.table());
+    // A page being shown has shown its children already: the frame comes with it, as tall as the
+    // page lets its grid be.
+    if (isVisible()) {
+        fitGrid();
+        m_frame->show();
+    }
+}
+
+void TablePage::showEvent(QShowEvent* event)
+{
+    frame();
+    DeclarationPage::showEvent(event);
 }
 
 void TablePage::resizeEvent(QResizeEvent* event)
 {
     DeclarationPage::resizeEvent(event);
+    if (m_frame != nullptr)
+        fitGrid();
+}
+
+void TablePage::fitGrid()
+{
     QTableWidget* grid = m_frame->grid();
     const int besidesGrid = m_frame->sizeHint().height() - grid->maximumHeight();
     const QMargins margins = layout()->contentsMargins();
@@ -54,7 +90,12 @@ void TablePage::resizeEvent(QResizeEvent* event)
 
 void TablePage::setDirectories(const BankDirectory* banks, const CurrencyClassifier* currencies)
 {
-    m_frame->setOwnerForm(banks, currencies);
+    m_banks = banks;
+    m_currencies = currencies;
+    if (m_frame != nullptr)
+        m_frame->setOwnerForm(banks, currencies);
+    else
+        m_rows.setDirectories(banks, currencies);
 }
 
 QString TablePage::caption() const
@@ -64,22 +105,29 @@ QString TablePage::caption() const
 
 void TablePage::showDeclaration(const Declaration& declaration)
 {
-    m_frame->showTable(declaration.table(m_kind));
+    if (m_frame != nullptr)
+        m_frame->showTable(declaration.table(m_kind));
+    else
+        m_rows.showTable(declaration.table(m_kind));
 }
 
 void TablePage::writeTo(Declaration& declaration) const
 {
-    declaration.table(m_kind) = m_frame->table();
+    declaration.table(m_kind) = m_frame != nullptr ? m_frame->table() : m_rows.table();
 }
 
 bool TablePage::hasData() const
 {
-    return m_frame->hasData();
+    // The first column of the first row, as the frame reads it from the same rows.
+    return m_frame != nullptr ? m_frame->hasData() : !m_rows.cell(1, 1).isEmpty();
 }
 
 void TablePage::merge(const RecordContent& content)
 {
-    m_frame->mergeRows(content.rows(m_kind));
+    if (m_frame != nullptr)
+        m_frame->mergeRows(content.rows(m_kind));
+    else
+        m_rows.mergeRows(content.rows(m_kind));
 }
 
 } // namespace quillet::entry

@@ -57,6 +57,15 @@ void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QW
     }
 }
 
+// A list of texts without icons given a fixed width: its size is not worked out from every item
+// (which measures each text, and the regions are many), and no room is kept for an icon, so the
+// list is as tall as one that measures its items.
+void plainFixedWidthList(QComboBox* combo)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setIconSize(QSize(0, 0));
+}
+
 void selectText(QComboBox* combo, const QString& text)
 {
     const int index = combo->findText(text);
@@ -107,6 +116,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     ComboBox3->addItems(regionNames());
     ComboBox3->setCurrentIndex(0);
     ComboBox3->setFixedWidth(230);
+    // The width is fixed: the regions need not be measured for a width the list never takes.
+    plainFixedWidthList(ComboBox3);
     ComboBox3->setMaxVisibleItems(20);
     homeLabel->setBuddy(ComboBox3);
     ComboBox3->setAccessibleName(QStringLiteral("Адрес места жительства: регион"));
@@ -134,6 +145,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     ComboBox2->addItems(relationNames());
     ComboBox2->setCurrentIndex(int(relationNames().size()) - 1);
     ComboBox2->setFixedWidth(230);
+    plainFixedWidthList(ComboBox2);
     // The list finishes the caption of the button before it.
     ComboBox2->setAccessibleName(RadioButton2->text().trimmed());
     ComboBox2->lineEdit()->setAccessibleName(ComboBox2->accessibleName());
