@@ -16,6 +16,27 @@ namespace {
 constexpr int kBlocksPerSymbol = 6;
 constexpr int kBlocksInLastSymbol = 5;
 
+// A section's line sealed: by the measuring pass, which keeps what it sealed for the printing
+// pass that follows it; by the printing pass, which takes what was kept for the same line (once:
+// another symbol of the section, as when section 1 closes the title page, is sealed anew).
+pack::SealResult sealLine(
+    PrintContext& context, const PageSurface& surface, Section section, const QByteArray& line)
+{
+    const int key = int(section);
+    if (&surface == context.printer) {
+        const auto kept = context.sealedLines.find(key);
+        if (kept != context.sealedLines.end() && kept->line == line) {
+            pack::SealResult sealed { std::move(kept->text), kept->encrypted, std::move(kept->error) };
+            context.sealedLines.erase(kept);
+            return sealed;
+        }
+        return pack::seal(std::string_view(line.constData(), size_t(line.size())));
+    }
+    pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
+    context.sealedLines.insert(key, { line, sealed.text, sealed.encrypted, sealed.error });
+    return sealed;
+}
+
 } // namespace
 
 QList<SymbolText> splitSealedText(const QByteArray& sealed)
@@ -106,7 +127,7 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
                 .arg(pack::kMaxLineSize));
         return run;
     }
-    const pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
+    const pack::SealResult sealed = sealLine(context, surface, section, line);
     if (!sealed.encrypted && !context.encryptionFailureShown) {
         context.encryptionFailureShown = true;
         context.messages.error(QStringLiteral("Не смогли зашифровать данные."));
