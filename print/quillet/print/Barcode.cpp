@@ -79,6 +79,12 @@ pdf417::Symbol encodeSymbol(const SymbolText& symbolText)
 
 void drawEncoded(PageSurface& surface, const pdf417::Symbol& symbol, int x, int top)
 {
+    // A pass that only measures needs the symbol's place, not its thousands of modules: one fill
+    // starts its page as the first module would.
+    if (surface.measuresOnly()) {
+        surface.fillRect(x, top, pdf417::kTargetWidthTwips, pdf417::pageHeight(symbol.rows));
+        return;
+    }
     for (const pdf417::Rect& rect : pdf417::offscreenRectangles(symbol)) {
         const pdf417::Rect page = pdf417::mapToPage(rect, pdf417::Placement { x, top });
         if (page.width > 0 && page.height > 0)

@@ -124,6 +124,8 @@ public:
 
     // Ends the last page and tells the target the document is complete.
     void finish();
+    // Neither draws nor records anything: a surface of a pass that only measures.
+    bool measuresOnly() const { return !m_target && !m_recorder; }
 
 private:
     // The painter of the open page, starting a page first if needed; null when measuring.
