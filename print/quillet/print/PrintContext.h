@@ -80,7 +80,7 @@ struct PrintContext {
 
     // A section's line as the measuring pass sealed it, kept for the pass that prints the section
     // next: two sealings of a line differ only in their random padding, so the printed symbol
-    // carries this one rather than the line being sealed again. Keyed by the section's number.
+    // carries this one rather than the line being sealed again. Keyed by the section.
     struct SealedLine {
         QByteArray line;
         std::string text;
