@@ -5,12 +5,14 @@
 #include "StatementReader.h"
 
 #include "quillet/RecordText.h"
+#include "quillet/print/Barcode.h"
 #include "quillet/print/PrintRun.h"
 #include "quillet/print/Statement.h"
 #include "quillet/print/SymbolCheck.h"
 #include "quillet/scan/SymbolCheck.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void everySectionReadsBack_data();
     void everySectionReadsBack();
     void printRunProvesEverySymbolReadable();
+    void symbolImageIsWhatAPainterDraws_data();
+    void symbolImageIsWhatAPainterDraws();
     void aSymbolThatDoesNotReadBackStopsThePrint();
 };
 
@@ -79,6 +83,54 @@ void TestBarcodeReadBack::printRunProvesEverySymbolReadable()
     // Too coarse to resolve a module: the check names the section and the symbol.
     const QString refused = print::checkSymbolsReadBack(printed.symbols, scan::readDrawnSymbol, 40);
     QVERIFY2(refused.startsWith(u"Штрих-код раздела 1 (штрих-код 1 из "_s), qPrintable(refused));
+}
+
+void TestBarcodeReadBack::symbolImageIsWhatAPainterDraws_data()
+{
+    QTest::addColumn<int>("dotsPerInch");
+    // A printer's resolution, and others where module edges fall between pixels in other ways.
+    QTest::newRow("300 dpi") << 300;
+    QTest::newRow("203 dpi") << 203;
+    QTest::newRow("600 dpi") << 600;
+}
+
+void TestBarcodeReadBack::symbolImageIsWhatAPainterDraws()
+{
+    // The read-back image sets the modules itself: pixel for pixel what a painter without
+    // antialiasing draws through a page surface on an image of the same size and resolution.
+    QFETCH(int, dotsPerInch);
+    class PainterTarget : public print::PageTarget {
+    public:
+        explicit PainterTarget(QImage& image)
+            : m_image(image)
+        { }
+        QPainter* startPage(int) override
+        {
+            m_painter = std::make_unique<QPainter>(&m_image);
+            m_painter->setRenderHint(QPainter::Antialiasing, false);
+            return m_painter.get();
+        }
+        void finish() override { m_painter.reset(); }
+
+    private:
+        QImage& m_image;
+        std::unique_ptr<QPainter> m_painter;
+    };
+    const PrintedStatement printed = printStatement(largeDeclaration());
+    QVERIFY(printed.symbols.size() > 8);
+    for (const print::DrawnSymbol& symbol : printed.symbols) {
+        const QImage image = print::drawnSymbolImage(symbol, dotsPerInch);
+        QImage painted(image.size(), QImage::Format_Grayscale8);
+        painted.setDotsPerMeterX(image.dotsPerMeterX());
+        painted.setDotsPerMeterY(image.dotsPerMeterY());
+        painted.fill(Qt::white);
+        PainterTarget target(painted);
+        print::PageSurface surface(&target);
+        print::DrawSymbol(surface, { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
+            print::kReadBackQuietTwips, -print::kReadBackQuietTwips);
+        surface.finish();
+        QVERIFY(image == painted);
+    }
 }
 
 void TestBarcodeReadBack::aSymbolThatDoesNotReadBackStopsThePrint()

@@ -140,6 +140,11 @@ void TestPageDrawing::linesAreAsWideAsTheirWords()
             }
             expected.append(line);
             QCOMPARE(surface.wrapLines(font, text, box), expected);
+            // The widths kept with the lines place and record them: they must be the lines' own.
+            const WrappedLines wrapped = surface.wrap(font, text, box);
+            QCOMPARE(wrapped.size(), expected.size());
+            for (const WrappedLine& piece : wrapped)
+                QCOMPARE(piece.width, width(piece.text));
         }
     }
 }

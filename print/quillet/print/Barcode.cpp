@@ -16,6 +16,27 @@ namespace {
 constexpr int kBlocksPerSymbol = 6;
 constexpr int kBlocksInLastSymbol = 5;
 
+// A section's line sealed: by the measuring pass, which keeps what it sealed for the printing
+// pass that follows it; by the printing pass, which takes what was kept for the same line (once:
+// another symbol of the section, as when section 1 closes the title page, is sealed anew).
+pack::SealResult sealLine(
+    PrintContext& context, const PageSurface& surface, Section section, const QByteArray& line)
+{
+    const int key = int(section);
+    if (&surface == context.printer) {
+        const auto kept = context.sealedLines.find(key);
+        if (kept != context.sealedLines.end() && kept->line == line) {
+            pack::SealResult sealed { std::move(kept->text), kept->encrypted, std::move(kept->error) };
+            context.sealedLines.erase(kept);
+            return sealed;
+        }
+        return pack::seal(std::string_view(line.constData(), size_t(line.size())));
+    }
+    pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
+    context.sealedLines.insert(key, { line, sealed.text, sealed.encrypted, sealed.error });
+    return sealed;
+}
+
 } // namespace
 
 QList<SymbolText> splitSealedText(const QByteArray& sealed)
@@ -58,6 +79,12 @@ pdf417::Symbol encodeSymbol(const SymbolText& symbolText)
 
 void drawEncoded(PageSurface& surface, const pdf417::Symbol& symbol, int x, int top)
 {
+    // A pass that only measures needs the symbol's place, not its thousands of modules: one fill
+    // starts its page as the first module would.
+    if (surface.measuresOnly()) {
+        surface.fillRect(x, top, pdf417::kTargetWidthTwips, pdf417::pageHeight(symbol.rows));
+        return;
+    }
     for (const pdf417::Rect& rect : pdf417::offscreenRectangles(symbol)) {
         const pdf417::Rect page = pdf417::mapToPage(rect, pdf417::Placement { x, top });
         if (page.width > 0 && page.height > 0)
@@ -106,7 +133,7 @@ BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y
                 .arg(pack::kMaxLineSize));
         return run;
     }
-    const pack::SealResult sealed = pack::seal(std::string_view(line.constData(), size_t(line.size())));
+    const pack::SealResult sealed = sealLine(context, surface, section, line);
     if (!sealed.encrypted && !context.encryptionFailureShown) {
         context.encryptionFailureShown = true;
         context.messages.error(QStringLiteral("Не смогли зашифровать данные."));

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 namespace quillet::print {
 
 namespace {
@@ -51,29 +53,36 @@ int DrawTextBox(PageSurface& surface, const QString& face, int size, const QStri
 
     FontSpec font = pointFont(size, options.weight, face);
     Extent extent = surface.measure(font, text);
+    const bool oneLine = options.alignment == Alignment::Right || options.singleLine;
+    // The lines of the last wrapping, in the font it was made in, drawn as they are.
+    std::optional<WrappedLines> wrapped;
     if (options.fitLines > 0) {
         const int width = right - left;
         const auto fits = [&] {
-            if (options.fitLines == 1 || options.singleLine || options.alignment == Alignment::Right)
+            if (options.fitLines == 1 || oneLine)
                 return extent.width <= width;
-            return surface.wrapLines(font, text, width).size() <= options.fitLines;
+            wrapped = surface.wrap(font, text, width);
+            return wrapped->size() <= options.fitLines;
         };
         while (!fits() && size > 1) {
             --size;
             font = pointFont(size, options.weight, face);
             extent = surface.measure(font, text);
+            wrapped.reset();
         }
     }
 
     if (options.alignment == Alignment::Right) {
-        surface.drawTextLine(font, right - extent.width - kRightGap, top, text, options.grey);
+        surface.drawTextLine(font, right - extent.width - kRightGap, top, text, extent.width, options.grey);
         return -extent.height;
     }
     if (options.singleLine) {
-        surface.drawTextLine(font, left, top, text, options.grey);
+        surface.drawTextLine(font, left, top, text, extent.width, options.grey);
         return -extent.height;
     }
-    return surface.drawWrapped(font, left, top, right, options.alignment, text, options.grey);
+    if (!wrapped)
+        wrapped = surface.wrap(font, text, right - left);
+    return surface.drawLines(font, left, top, right, options.alignment, *wrapped, options.grey);
 }
 
 int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
@@ -155,13 +164,17 @@ bool isWholeValue(const QString& line)
     return true;
 }
 
-// `font` made smaller a point at a time until `text` fits `width` (down to 1 point).
-FontSpec shrunkToFit(const PageSurface& surface, const FontSpec& font, const QString& text, int width)
+// `font` made smaller a point at a time until `text` fits `width` (down to 1 point): the line as
+// it is then drawn.
+CellLine shrunkToFit(const PageSurface& surface, const FontSpec& font, const QString& text, int width)
 {
     FontSpec smaller = font;
-    while (surface.measure(smaller, text).width > width && smaller.cellHeight > kTwipsPerPoint)
+    int advance = surface.measure(smaller, text).width;
+    while (advance > width && smaller.cellHeight > kTwipsPerPoint) {
         smaller.cellHeight -= kTwipsPerPoint;
-    return smaller;
+        advance = surface.measure(smaller, text).width;
+    }
+    return { text, smaller, advance };
 }
 
 } // namespace
@@ -174,26 +187,30 @@ QList<CellLine> layoutCellLine(
     if (line.isEmpty())
         return lines;
     // Most cell lines fit their column: one measurement settles them.
-    if (surface.measure(font, line).width <= room) {
-        lines.append({ line, font });
+    const int whole = surface.measure(font, line).width;
+    if (whole <= room) {
+        lines.append({ line, font, whole });
         return lines;
     }
     if (!isWholeValue(line)) {
-        for (const QString& wrapped : surface.wrapLines(font, line, room))
-            lines.append({ wrapped, font });
+        for (WrappedLine& wrapped : surface.wrap(font, line, room))
+            lines.append({ std::move(wrapped.text), font, wrapped.width });
         return lines;
     }
     if (!line.contains(u'-')) {
-        lines.append({ line, shrunkToFit(surface, font, line, room) });
+        lines.append(shrunkToFit(surface, font, line, room));
         return lines;
     }
     // An account number: made smaller while it stays easy to read, and past that broken after
     // a hyphen, each part on its own line.
     FontSpec readable = font;
-    while (surface.measure(readable, line).width > room && readable.cellHeight > kSmallestValueFont)
+    int readableWidth = whole;
+    while (readableWidth > room && readable.cellHeight > kSmallestValueFont) {
         readable.cellHeight -= kTwipsPerPoint;
-    if (surface.measure(readable, line).width <= room) {
-        lines.append({ line, readable });
+        readableWidth = surface.measure(readable, line).width;
+    }
+    if (readableWidth <= room) {
+        lines.append({ line, readable, readableWidth });
         return lines;
     }
     QString current;
@@ -203,13 +220,13 @@ QList<CellLine> layoutCellLine(
         const QString part = hyphen < 0 ? line.mid(from) : line.mid(from, hyphen + 1 - from);
         from += part.size();
         if (!current.isEmpty() && surface.measure(font, current + part).width > room) {
-            lines.append({ current, shrunkToFit(surface, font, current, room) });
+            lines.append(shrunkToFit(surface, font, current, room));
             current.clear();
         }
         current += part;
     }
     if (!current.isEmpty())
-        lines.append({ current, shrunkToFit(surface, font, current, room) });
+        lines.append(shrunkToFit(surface, font, current, room));
     return lines;
 }
 
@@ -220,20 +237,27 @@ int cellTextLines(const PageSurface& surface, const FontSpec& font, const QStrin
 
 namespace {
 
+// The x of a line `width` wide in the box boxLeft..boxRight.
+int alignedX(Alignment alignment, int boxLeft, int boxRight, int width)
+{
+    if (alignment == Alignment::Centre)
+        return boxLeft + (boxRight - boxLeft - width) / 2;
+    if (alignment == Alignment::Right)
+        return boxRight - width;
+    return boxLeft;
+}
+
 // One line of a data cell's text, laid out as `layoutCellLine` says, each line a full line of
 // `font` high (a value made smaller stands on the line's foot, so that it reads on one line with
 // its neighbours); returns the height.
-int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int top, int boxRight,
-    Alignment alignment, const QString& text)
+int placeCellLine(const PageSurface& surface, RowLayout& row, const FontSpec& font, int boxLeft, int top,
+    int boxRight, Alignment alignment, const QString& text)
 {
     int y = top;
-    for (const CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
-        int x = boxLeft;
-        if (alignment == Alignment::Centre)
-            x = boxLeft + (boxRight - boxLeft - surface.measure(line.font, line.text).width) / 2;
-        else if (alignment == Alignment::Right)
-            x = boxRight - surface.measure(line.font, line.text).width;
-        surface.drawTextLine(line.font, x, y - (font.cellHeight - line.font.cellHeight), line.text);
+    for (CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
+        const int x = alignedX(alignment, boxLeft, boxRight, line.width);
+        const int lineTop = y - (font.cellHeight - line.font.cellHeight);
+        row.texts.append({ std::move(line.text), line.font, x, lineTop, line.width });
         y -= font.cellHeight;
     }
     return top - y;
@@ -241,10 +265,11 @@ int drawCellLine(PageSurface& surface, const FontSpec& font, int boxLeft, int to
 
 } // namespace
 
-int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
+RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, const QList<int>& widths,
     int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
 {
     const FontSpec font = surface.currentFont();
+    RowLayout row;
     int tallest = 0;
     int previousHeight = font.cellHeight; // an empty first cell counts with one line
     int offset = 0;
@@ -255,15 +280,15 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
             ? Alignment::Centre
             : toAlignment(defaultAlignment);
         const Alignment cellAlignment = isCentredColumn(centred, column) ? raised(alignment) : alignment;
-        const int boxLeft = left + offset + inset;
-        int boxTop = top + topOffset;
-        const int boxRight = left + offset + widths[i];
+        const int boxLeft = offset + inset;
+        int boxTop = topOffset;
+        const int boxRight = offset + widths[i];
 
         int height = 0;
         if (text.contains(u';')) {
             for (const QString& line : splitCellLines(text)) {
-                int lineHeight
-                    = drawCellLine(surface, font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
+                int lineHeight = placeCellLine(
+                    surface, row, font, boxLeft, boxTop - height, boxRight, cellAlignment, line);
                 if (lineHeight == 0)
                     lineHeight = font.cellHeight; // an empty line keeps its place
                 height += lineHeight;
@@ -271,42 +296,56 @@ int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cel
         } else if (text.isEmpty()) {
             height = previousHeight;
         } else if (!header) {
-            height = drawCellLine(surface, font, boxLeft, boxTop, boxRight, cellAlignment, text);
+            height = placeCellLine(surface, row, font, boxLeft, boxTop, boxRight, cellAlignment, text);
         } else {
-            const int measured
-                = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text, false, false);
-            const int lines = measured / qMax(1, font.cellHeight);
+            // A caption shorter than the tallest caption left of it is set lower, towards the
+            // middle of the row.
+            WrappedLines lines = surface.wrap(font, text, boxRight - boxLeft);
+            const int measured = int(lines.size()) * font.cellHeight;
             if (tallest > measured && measured > 0) {
-                if (lines == 1)
+                if (lines.size() == 1)
                     boxTop -= (tallest - measured) / 2;
-                else if (lines > 1)
+                else
                     boxTop -= (tallest - measured) / qMax(1, qRound(double(tallest) / measured));
             }
-            height = surface.drawWrapped(font, boxLeft, boxTop, boxRight, alignment, text);
+            int y = boxTop;
+            for (WrappedLine& line : lines) {
+                const int x = alignedX(alignment, boxLeft, boxRight, line.width);
+                row.texts.append({ std::move(line.text), font, x, y, line.width });
+                y -= font.cellHeight;
+            }
+            height = measured;
         }
         tallest = qMax(tallest, height);
         previousHeight = height;
         offset += widths[i];
+        row.widths.append(widths[i]);
     }
+    row.height = tallest;
+    return row;
+}
 
-    offset = 0;
-    for (qsizetype i = 0; i < cells.size() && i < widths.size(); ++i) {
-        surface.drawRectangle(left + offset, top, left + offset + widths[i], top - tallest);
-        offset += widths[i];
+int drawTableRow(PageSurface& surface, const RowLayout& row, int left, int top)
+{
+    for (const RowLayout::Text& text : row.texts)
+        surface.drawTextLine(text.font, left + text.x, top + text.top, text.text, text.width, false);
+    int offset = 0;
+    for (const int width : row.widths) {
+        surface.drawRectangle(left + offset, top, left + offset + width, top - row.height);
+        offset += width;
     }
-    return -tallest;
+    return -row.height;
+}
+
+int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
+    int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
+{
+    return drawTableRow(surface,
+        layoutTableRow(surface, cells, widths, defaultAlignment, inset, topOffset, header, centred), left,
+        top);
 }
 
 namespace {
-
-// The height of a row as DrawTableRow would draw it, drawing nothing.
-int rowHeight(const PageSurface& surface, const QStringList& cells, const QList<int>& widths,
-    const CentredColumns& centred)
-{
-    PageSurface measuring;
-    measuring.selectFont(surface.currentFont());
-    return -DrawTableRow(measuring, 0, 0, cells, widths, 0, kCellInset, -10, false, centred);
-}
 
 // Lines [from, to) of every cell of a row, as a row of its own.
 QStringList rowPiece(const QList<QStringList>& lines, int from, int to)
@@ -341,7 +380,7 @@ public:
         m_pageRoom = kPageTop - kContentBottom + m_used; // below the head of a fresh page
     }
 
-    void drawRow(const QStringList& row);
+    void drawRow(const QStringList& cells);
     // The y below the table.
     int bottom() const { return m_top + m_used; }
 
@@ -366,13 +405,18 @@ private:
     }
     // Moving a row on is no use on a page that this table began and holds none of its rows yet.
     bool mayMoveOn() const { return m_rowsOnPage || !m_pageBegunHere; }
-    void draw(const QStringList& row)
+    // A data row laid out once: its height decides where it goes, then it is drawn as it is.
+    RowLayout layOut(const QStringList& cells) const
     {
-        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, row, m_widths, kLeftCells, kCellInset,
-            kCellTextDrop, false, m_centred);
+        return layoutTableRow(
+            m_surface, cells, m_widths, kLeftCells, kCellInset, kCellTextDrop, false, m_centred);
+    }
+    void draw(const RowLayout& row)
+    {
+        m_used += drawTableRow(m_surface, row, m_left, m_top + m_used);
         m_rowsOnPage = true;
     }
-    int heightOf(const QStringList& row) const { return rowHeight(m_surface, row, m_widths, m_centred); }
+    int heightOf(const QStringList& cells) const { return layOut(cells).height; }
     void splitRow(const QStringList& row);
 
     static constexpr int kCentredCells = 1;
@@ -394,19 +438,20 @@ private:
     bool m_rowsOnPage = false;
 };
 
-void TableDrawer::drawRow(const QStringList& row)
+void TableDrawer::drawRow(const QStringList& cells)
 {
-    const int height = heightOf(row);
+    const RowLayout row = layOut(cells);
+    const int height = row.height;
     const bool fitsAPage = height <= m_pageRoom;
     // The estimate moves a row that a page can hold; a taller one starts where it is.
-    const int lines = CountCellLines(row.value(1));
+    const int lines = CountCellLines(cells.value(1));
     if (fitsAPage && m_used - kCellLineEstimate * lines < kTableUsedLimit)
         newPage();
     if (m_top + m_used - height < kContentBottom) {
         // The row does not fit above the footer. A row that fits a fresh page moves there; a
         // taller one is split between the lines of its cells.
         if (!fitsAPage) {
-            splitRow(row);
+            splitRow(cells);
             return;
         }
         if (mayMoveOn())
@@ -484,7 +529,7 @@ void TableDrawer::splitRow(const QStringList& row)
             }
             lo = from + 1; // one wrapped line taller than a page: drawn as it is
         }
-        draw(rowPiece(cellLines, from, lo));
+        draw(layOut(rowPiece(cellLines, from, lo)));
         from = lo;
         if (from < lineCount)
             newPage();

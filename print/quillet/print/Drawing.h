@@ -69,10 +69,11 @@ inline constexpr int kLongestWholeValue = 40;
 // An account number is made no smaller than 8 points before it is broken after a hyphen.
 inline constexpr int kSmallestValueFont = 8 * kTwipsPerPoint;
 
-// One printed line of a data cell, in the font it is drawn in.
+// One printed line of a data cell, in the font it is drawn in, and its width in that font.
 struct CellLine {
     QString text;
     FontSpec font;
+    int width = 0;
 };
 // How one line of a data cell's text is printed in a column `width` twips wide (the inset
 // included): wrapped between words; but a value that is copied digit by digit (an amount, a date,
@@ -85,7 +86,25 @@ QList<CellLine> layoutCellLine(
 // included), drawn in `font`: at least one, as an empty line keeps its place.
 int cellTextLines(const PageSurface& surface, const FontSpec& font, const QString& line, int width);
 
-// One table row in the surface's current font; returns its height, negative.
+// A table row laid out in the surface's current font, every cell wrapped once: each line with its
+// place (from the row's top-left corner) and width, the cells' borders and the row's height.
+struct RowLayout {
+    struct Text {
+        QString text;
+        FontSpec font;
+        int x = 0;
+        int top = 0;
+        int width = 0;
+    };
+    QList<Text> texts;
+    QList<int> widths; // of the cells drawn, left to right
+    int height = 0; // positive
+};
+RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, const QList<int>& widths,
+    int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred);
+// Draws a laid-out row with its top-left corner at (left, top); returns its height, negative.
+int drawTableRow(PageSurface& surface, const RowLayout& row, int left, int top);
+// One table row in the surface's current font, laid out and drawn; returns its height, negative.
 int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
     int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred);
 // The caption row, the row of column numbers, then the data rows, breaking pages where a row

@@ -216,6 +216,14 @@ Extent PageSurface::measure(const FontSpec& font, const QString& text) const
 QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, int width) const
 {
     QStringList lines;
+    for (WrappedLine& line : wrap(font, text, width))
+        lines.append(std::move(line.text));
+    return lines;
+}
+
+WrappedLines PageSurface::wrap(const FontSpec& font, const QString& text, int width) const
+{
+    WrappedLines lines;
     if (text.isEmpty())
         return lines;
     FontWidths& widths = widthsFor(font);
@@ -225,12 +233,16 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
     const QStringView all(text);
 
     // The line being filled is the text from `lineStart` to `lineEnd`, `lineWidth` wide: words are
-    // added to it while it fits, with their widths added up.
+    // added to it while it fits, with their widths added up in the order measure() adds them, so
+    // that the width kept with a line is the one measuring it gives.
     qsizetype lineStart = 0;
     qsizetype lineEnd = 0;
     double lineWidth = 0;
     bool lineStarted = false;
     qsizetype from = 0;
+    const auto endLine = [&] {
+        lines.append({ text.sliced(lineStart, lineEnd - lineStart), int(std::lround(lineWidth)) });
+    };
     for (;;) {
         const qsizetype blank = text.indexOf(u' ', from);
         const qsizetype wordEnd = blank < 0 ? text.size() : blank;
@@ -242,7 +254,7 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
             lineWidth = candidate;
         } else {
             if (lineStarted)
-                lines.append(text.sliced(lineStart, lineEnd - lineStart));
+                endLine();
             // A word wider than the box is broken between characters rather than cut off: each
             // piece as long as fits, found from the characters' widths and settled by measuring.
             lineStart = from;
@@ -263,10 +275,10 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
                     while (n + 1 < rest.size() && prefixFits(n + 1))
                         ++n;
                 }
-                lines.append(rest.first(n).toString());
+                const QStringView piece = rest.first(n);
+                lines.append({ piece.toString(), int(std::lround(widths.word(piece))) });
                 lineStart += n;
-                lineWidth = widths.metrics().horizontalAdvance(
-                    all.sliced(lineStart, wordEnd - lineStart).toString());
+                lineWidth = widths.word(all.sliced(lineStart, wordEnd - lineStart));
             }
         }
         lineEnd = wordEnd;
@@ -276,43 +288,50 @@ QStringList PageSurface::wrapLines(const FontSpec& font, const QString& text, in
         from = blank + 1;
     }
     if (lineStarted)
-        lines.append(text.sliced(lineStart, lineEnd - lineStart));
+        endLine();
     return lines;
 }
 
 // A text whose width depends on where its words stand (a tab in it), broken by measuring each
 // candidate line whole.
-QStringList PageSurface::wrapMeasuringLines(const FontSpec& font, const QString& text, int width) const
+WrappedLines PageSurface::wrapMeasuringLines(const FontSpec& font, const QString& text, int width) const
 {
-    QStringList lines;
+    WrappedLines lines;
     const QFontMetricsF& metrics = widthsFor(font).metrics();
-    auto fits = [&](const QString& s) { return std::lround(metrics.horizontalAdvance(s)) <= width; };
+    auto widthOf = [&](const QString& s) { return int(std::lround(metrics.horizontalAdvance(s))); };
 
     QString line;
+    int lineWidth = 0;
     bool lineStarted = false;
     for (const QString& word : text.split(u' ')) {
         const QString candidate = lineStarted ? line + u' ' + word : word;
-        if (fits(candidate)) {
+        const int candidateWidth = widthOf(candidate);
+        if (candidateWidth <= width) {
             line = candidate;
+            lineWidth = candidateWidth;
             lineStarted = true;
             continue;
         }
         if (lineStarted)
-            lines.append(line);
+            lines.append({ line, lineWidth });
         // A word wider than the box is broken between characters rather than cut off.
         QString rest = word;
-        while (rest.size() > 1 && !fits(rest)) {
+        int restWidth = widthOf(rest);
+        while (rest.size() > 1 && restWidth > width) {
             qsizetype n = rest.size() - 1;
-            while (n > 1 && !fits(rest.left(n)))
-                --n;
-            lines.append(rest.left(n));
+            int pieceWidth = widthOf(rest.left(n));
+            while (n > 1 && pieceWidth > width)
+                pieceWidth = widthOf(rest.left(--n));
+            lines.append({ rest.left(n), pieceWidth });
             rest = rest.mid(n);
+            restWidth = widthOf(rest);
         }
         line = rest;
+        lineWidth = restWidth;
         lineStarted = true;
     }
     if (lineStarted)
-        lines.append(line);
+        lines.append({ line, lineWidth });
     return lines;
 }
 
@@ -383,10 +402,17 @@ void PageSurface::drawTextLine(const FontSpec& font, int x, int top, const QStri
 {
     if (text.isEmpty())
         return;
+    drawTextLine(font, x, top, text, measure(font, text).width, grey);
+}
+
+void PageSurface::drawTextLine(
+    const FontSpec& font, int x, int top, const QString& text, int width, bool grey)
+{
+    if (text.isEmpty())
+        return;
     QPainter* painter = beginDrawing();
     paintFills();
-    const Extent extent = measure(font, text);
-    record({ DrawnItem::Kind::Text, 0, x, top, x + extent.width, top - extent.height, text, font, grey });
+    record({ DrawnItem::Kind::Text, 0, x, top, x + width, top - font.cellHeight, text, font, grey });
     if (painter) {
         setPainterFont(font);
         painter->setPen(grey ? QColor(192, 192, 192) : QColor(Qt::black));
@@ -397,20 +423,26 @@ void PageSurface::drawTextLine(const FontSpec& font, int x, int top, const QStri
 int PageSurface::drawWrapped(const FontSpec& font, int left, int top, int right, Alignment alignment,
     const QString& text, bool grey, bool draw)
 {
+    const WrappedLines lines = wrap(font, text, right - left);
+    if (draw)
+        return drawLines(font, left, top, right, alignment, lines, grey);
+    return int(lines.size()) * font.cellHeight;
+}
+
+int PageSurface::drawLines(const FontSpec& font, int left, int top, int right, Alignment alignment,
+    const WrappedLines& lines, bool grey)
+{
     const int width = right - left;
-    const QStringList lines = wrapLines(font, text, width);
     const int lineHeight = font.cellHeight;
-    if (draw) {
-        int y = top;
-        for (const QString& line : lines) {
-            int x = left;
-            if (alignment == Alignment::Centre)
-                x = left + (width - measure(font, line).width) / 2;
-            else if (alignment == Alignment::Right)
-                x = right - measure(font, line).width;
-            drawTextLine(font, x, y, line, grey);
-            y -= lineHeight;
-        }
+    int y = top;
+    for (const WrappedLine& line : lines) {
+        int x = left;
+        if (alignment == Alignment::Centre)
+            x = left + (width - line.width) / 2;
+        else if (alignment == Alignment::Right)
+            x = right - line.width;
+        drawTextLine(font, x, y, line.text, line.width, grey);
+        y -= lineHeight;
     }
     return int(lines.size()) * lineHeight;
 }

@@ -46,6 +46,13 @@ struct Extent {
 
 enum class Alignment { Left = 0, Centre = 1, Right = 2 };
 
+// One line of a wrapped text and its width, as measure() gives it.
+struct WrappedLine {
+    QString text;
+    int width = 0;
+};
+using WrappedLines = QList<WrappedLine>;
+
 // Where a surface's pages go: a PDF file, a printer, or images. Each page is painted with the
 // painter that startPage returns, in device pixels, top-left origin at the printable area.
 class PageTarget {
@@ -86,13 +93,20 @@ public:
     // the width is broken between characters, so nothing is lost past the edge). An empty text
     // has no lines.
     QStringList wrapLines(const FontSpec& font, const QString& text, int width) const;
+    // The same lines with their widths, for a text laid out once and then placed and drawn.
+    WrappedLines wrap(const FontSpec& font, const QString& text, int width) const;
 
     // One line with its top-left corner at (x, top).
     void drawTextLine(const FontSpec& font, int x, int top, const QString& text, bool grey = false);
+    // The same for a line whose width is known already (it must be what measure() gives).
+    void drawTextLine(const FontSpec& font, int x, int top, const QString& text, int width, bool grey);
     // The text broken into lines in the box left..right from `top` down, each line left-aligned or
     // centred; returns the height of the lines (positive). With `draw` false it only measures.
     int drawWrapped(const FontSpec& font, int left, int top, int right, Alignment alignment,
         const QString& text, bool grey = false, bool draw = true);
+    // Lines wrapped already, drawn as drawWrapped draws them; returns their height.
+    int drawLines(const FontSpec& font, int left, int top, int right, Alignment alignment,
+        const WrappedLines& lines, bool grey = false);
 
     void drawLine(int x1, int y1, int x2, int y2);
     // The outline of the rectangle between the two corners (neighbouring cells share borders).
@@ -110,6 +124,8 @@ public:
 
     // Ends the last page and tells the target the document is complete.
     void finish();
+    // Neither draws nor records anything: a surface of a pass that only measures.
+    bool measuresOnly() const { return !m_target && !m_recorder; }
 
 private:
     // The painter of the open page, starting a page first if needed; null when measuring.
@@ -119,7 +135,7 @@ private:
     void setPainterFont(const FontSpec& font);
     // Paints the rectangles filled since anything else was drawn.
     void paintFills();
-    QStringList wrapMeasuringLines(const FontSpec& font, const QString& text, int width) const;
+    WrappedLines wrapMeasuringLines(const FontSpec& font, const QString& text, int width) const;
 
     PageTarget* m_target;
     QPainter* m_painter = nullptr;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace quillet::print {
 
@@ -76,6 +77,17 @@ struct PrintContext {
     // The page of each surface that last received its footer, so that sections sharing a page
     // draw it once.
     QHash<const PageSurface*, int> footerPages;
+
+    // A section's line as the measuring pass sealed it, kept for the pass that prints the section
+    // next: two sealings of a line differ only in their random padding, so the printed symbol
+    // carries this one rather than the line being sealed again. Keyed by the section.
+    struct SealedLine {
+        QByteArray line;
+        std::string text;
+        bool encrypted = false;
+        std::string error;
+    };
+    QHash<int, SealedLine> sealedLines;
 
     void noteMissingBarcode(Section section, const QString& reason);
 };

@@ -4,9 +4,10 @@
 #include "quillet/print/PageSurface.h"
 
 #include <QImage>
-#include <QPainter>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,41 +16,18 @@ namespace quillet::print {
 
 namespace {
 
-// Around a symbol: more than the two modules of quiet zone a reader needs.
-constexpr int kQuietTwips = 360;
-
-// One image just large enough for a symbol and its quiet zone; the symbol is drawn with its
-// top-left corner at (kQuietTwips, -kQuietTwips). Its modules fall on the same twips relative to
-// that corner as on the page.
-class SymbolImage : public PageTarget {
-public:
-    SymbolImage(const DrawnSymbol& symbol, int dotsPerInch)
-    {
-        const double scale = dotsPerInch / 1440.0;
-        const int width = qRound((symbol.right - symbol.left + 2 * kQuietTwips) * scale);
-        const int height = qRound((symbol.top - symbol.bottom + 2 * kQuietTwips) * scale);
-        m_image = QImage(width, height, QImage::Format_Grayscale8);
-        const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
-        m_image.setDotsPerMeterX(dotsPerMeter);
-        m_image.setDotsPerMeterY(dotsPerMeter);
-        m_image.fill(Qt::white);
-    }
-
-    QPainter* startPage(int) override
-    {
-        m_painter = std::make_unique<QPainter>(&m_image);
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
-        return m_painter.get();
-    }
-
-    void finish() override { m_painter.reset(); }
-
-    const QImage& image() const { return m_image; }
-
-private:
-    QImage m_image;
-    std::unique_ptr<QPainter> m_painter;
-};
+// The rectangles a symbol fills, drawn through a page surface with its top-left corner at
+// (kReadBackQuietTwips, -kReadBackQuietTwips): its modules fall on the same twips relative to that
+// corner as on the page.
+std::vector<DrawnItem> symbolFills(const DrawnSymbol& symbol)
+{
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    DrawSymbol(surface, SymbolText { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
+        kReadBackQuietTwips, -kReadBackQuietTwips);
+    surface.finish();
+    return items;
+}
 
 QString refusal(const DrawnSymbol& symbol)
 {
@@ -63,16 +41,42 @@ QString refusal(const DrawnSymbol& symbol)
 
 } // namespace
 
+QImage drawnSymbolImage(const DrawnSymbol& symbol, int dotsPerInch)
+{
+    const double twipsToPixels = dotsPerInch / 1440.0;
+    const int width = qRound((symbol.right - symbol.left + 2 * kReadBackQuietTwips) * twipsToPixels);
+    const int height = qRound((symbol.top - symbol.bottom + 2 * kReadBackQuietTwips) * twipsToPixels);
+    QImage image(width, height, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return image;
+    const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+
+    // Each rectangle is set black as a painter without antialiasing fills it on this image: mapped
+    // to pixels at the image's own resolution, then each edge rounded to the nearest pixel.
+    const double scale = image.logicalDpiX() / 1440.0;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const DrawnItem& fill : symbolFills(symbol)) {
+        if (fill.kind != DrawnItem::Kind::Fill)
+            continue;
+        const double x = scale * fill.x1;
+        const double y = scale * -fill.y1;
+        const int left = std::clamp(qRound(x), 0, width);
+        const int right = std::clamp(qRound(x + scale * (fill.x2 - fill.x1)), 0, width);
+        const int top = std::clamp(qRound(y), 0, height);
+        const int bottom = std::clamp(qRound(y + scale * (fill.y1 - fill.y2)), 0, height);
+        for (int row = top; row < bottom && left < right; ++row)
+            std::memset(bits + row * stride + left, 0, size_t(right - left));
+    }
+    return image;
+}
+
 ReadSymbol readBackSymbol(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch)
 {
-    SymbolImage image(symbol, dotsPerInch);
-    {
-        PageSurface surface(&image);
-        DrawSymbol(surface, SymbolText { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
-            kQuietTwips, -kQuietTwips);
-        surface.finish();
-    }
-    return reader(image.image());
+    return reader(drawnSymbolImage(symbol, dotsPerInch));
 }
 
 QString checkSymbolReadBack(const DrawnSymbol& symbol, const SymbolReader& reader, int dotsPerInch)

@@ -3,6 +3,7 @@
 #include "quillet/SymbolReading.h"
 #include "quillet/print/PrintContext.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -15,10 +16,10 @@ namespace quillet::print {
 inline constexpr int kCheckDotsPerInch = 300;
 
 // Proves every drawn symbol readable before the statement leaves the program: each is drawn
-// again through a page surface into an image at `dotsPerInch`, on white with a quiet zone, and
-// read back with `reader` (the reading library's, which reads scanned statements). Returns the
-// message for the user naming the first section whose symbol does not read back to its own text
-// (or to its place in the section's sequence), or an empty string when every symbol reads.
+// again into an image at `dotsPerInch` (drawnSymbolImage) and read back with `reader` (the reading
+// library's, which reads scanned statements). Returns the message for the user naming the first section whose
+// symbol does not read back to its own text (or to its place in the section's sequence), or an empty string
+// when every symbol reads.
 QString checkSymbolsReadBack(
     const QList<DrawnSymbol>& symbols, const SymbolReader& reader, int dotsPerInch = kCheckDotsPerInch);
 
@@ -47,6 +48,13 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
 };
+
+// Around a symbol read back: more than the two modules of quiet zone a reader needs.
+inline constexpr int kReadBackQuietTwips = 360;
+// The image a symbol is read back from: the symbol drawn again through a page surface with its
+// top-left corner at (kReadBackQuietTwips, -kReadBackQuietTwips), on white with the quiet zone
+// around it, at `dotsPerInch`, each module set black as a painter without antialiasing fills it.
+QImage drawnSymbolImage(const DrawnSymbol& symbol, int dotsPerInch = kCheckDotsPerInch);
 
 // One symbol's text as read back from its image; empty when no symbol is found.
 ReadSymbol readBackSymbol(
