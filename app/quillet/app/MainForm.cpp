@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillet::app {
@@ -139,8 +140,9 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // The printer the statement goes to until the user chooses another. The system is asked
     // away from the window: a printer on the network can keep it waiting, and the window shows
     // the answer when it comes (a statement printed before then goes to the default printer all
-    // the same).
-    askDefaultPrinter();
+    // the same). The question starts once the window is up: starting the helper takes the
+    // processor from the window's first paint.
+    QTimer::singleShot(0, this, &TForm1::askDefaultPrinter);
     // The statement is dated today.
     DateEdit1->setDate(m_env.today());
     // The currency classifier and the bank directory, which the account table looks banks up in.
