@@ -21,9 +21,10 @@ namespace {
 // thirds (for symbols too large to read at full size; a sixth of the work on a printed page).
 enum class Scales { Full, All };
 
-// Reads every PDF417 symbol of a grey image; `toPage` maps the image's pixels to the page's.
-std::vector<FoundSymbol> decode(
-    const QImage& grey, ZXing::Binarizer binarizer, const QTransform& toPage, Scales scales = Scales::All)
+// Reads every PDF417 symbol of a grey image, or of its part `area`; `toPage` maps the image's
+// pixels to the page's.
+std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, QTransform toPage,
+    Scales scales = Scales::All, QRect area = QRect())
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417);
@@ -31,9 +32,13 @@ std::vector<FoundSymbol> decode(
     hints.setTryRotate(false);
     hints.setTryDownscale(scales == Scales::All);
     hints.setBinarizer(binarizer);
+    area = area.isNull() ? grey.rect() : area.intersected(grey.rect());
+    if (area.isEmpty())
+        return {};
+    toPage = QTransform::fromTranslate(area.left(), area.top()) * toPage;
     const ZXing::Results results
-        = ZXing::ReadBarcodes(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
-                                  ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+        = ZXing::ReadBarcodes(ZXing::ImageView(grey.constScanLine(area.top()) + area.left(), area.width(),
+                                  area.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
             hints);
     std::vector<FoundSymbol> found;
     for (const ZXing::Result& result : results) {
@@ -477,11 +482,21 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
         // the cheapest binarisation that suits the page. Only when it leaves a place where a
         // symbol starts unread, or no such place was seen, is the page read as it always was
         // (binarised by local averages, at every scale) too, and what either reading found is
-        // kept.
-        if (!missed.empty())
-            result.symbols
-                = decode(grey, crisp ? ZXing::Binarizer::FixedThreshold : ZXing::Binarizer::LocalAverage,
-                    QTransform(), Scales::Full);
+        // kept. A drawn page shows the start of every symbol to the search above as plainly as
+        // to zxing-cpp: there only the places where symbols start are read, each on its own.
+        if (!missed.empty() && crisp) {
+            for (const StartColumn& column : missed) {
+                if (covered(column, result.symbols))
+                    continue;
+                for (FoundSymbol& symbol : decode(grey, ZXing::Binarizer::FixedThreshold, QTransform(),
+                         Scales::Full, symbolArea(column, grey.size())))
+                    if (std::none_of(result.symbols.begin(), result.symbols.end(),
+                            [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }))
+                        result.symbols.push_back(std::move(symbol));
+            }
+        } else if (!missed.empty()) {
+            result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform(), Scales::Full);
+        }
         if (missed.empty() || std::any_of(missed.begin(), missed.end(), [&](const StartColumn& c) {
                 return !covered(c, result.symbols);
             })) {
