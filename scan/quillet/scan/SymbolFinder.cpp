@@ -13,6 +13,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet::scan {
 
 namespace {
@@ -215,16 +219,33 @@ std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& leve
         runStart.clear();
         bool dark = false;
         int length = 0;
-        for (int x = 0; x < width; ++x) {
-            const bool d = row[x] <= threshold;
-            if (d == dark) {
-                ++length;
-                continue;
+        for (int x = 0; x < width;) {
+            // Most of a row is paper, and a bar is many pixels wide: sixteen pixels that go on the
+            // run are passed at once, the others looked at one by one.
+            int end = std::min(width, x + 16);
+#if defined(__SSE2__)
+            if (end - x == 16) {
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i ink
+                    = _mm_cmpeq_epi8(_mm_min_epu8(pixels, _mm_set1_epi8(char(threshold))), pixels);
+                if (_mm_movemask_epi8(ink) == (dark ? 0xffff : 0)) {
+                    length += 16;
+                    x = end;
+                    continue;
+                }
             }
-            runs.push_back(length);
-            runStart.push_back(x - length);
-            dark = d;
-            length = 1;
+#endif
+            for (; x < end; ++x) {
+                const bool d = row[x] <= threshold;
+                if (d == dark) {
+                    ++length;
+                    continue;
+                }
+                runs.push_back(length);
+                runStart.push_back(x - length);
+                dark = d;
+                length = 1;
+            }
         }
         runs.push_back(length);
         runStart.push_back(width - length);
