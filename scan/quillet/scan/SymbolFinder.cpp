@@ -505,6 +505,11 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
         // (binarised by local averages, at every scale) too, and what either reading found is
         // kept. A drawn page shows the start of every symbol to the search above as plainly as
         // to zxing-cpp: there only the places where symbols start are read, each on its own.
+        // Another page is read whole at its own size, which is just what reading it at every
+        // scale does first; the smaller scales add only symbols with modules wide enough to be
+        // read at a third of their size, so they are tried only where such a symbol stays unread
+        // (the symbols of a page are all printed alike: one seen stands for those not seen).
+        bool again = missed.empty();
         if (!missed.empty() && crisp) {
             for (const StartColumn& column : missed) {
                 if (covered(column, result.symbols))
@@ -515,12 +520,14 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
                             [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }))
                         result.symbols.push_back(std::move(symbol));
             }
+            again = std::any_of(missed.begin(), missed.end(),
+                [&](const StartColumn& c) { return !covered(c, result.symbols); });
         } else if (!missed.empty()) {
             result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform(), Scales::Full);
+            again = std::any_of(missed.begin(), missed.end(),
+                [&](const StartColumn& c) { return c.module() >= 3 && !covered(c, result.symbols); });
         }
-        if (missed.empty() || std::any_of(missed.begin(), missed.end(), [&](const StartColumn& c) {
-                return !covered(c, result.symbols);
-            })) {
+        if (again) {
             std::vector<FoundSymbol> all = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
             for (FoundSymbol& symbol : result.symbols)
                 if (std::none_of(all.begin(), all.end(),
