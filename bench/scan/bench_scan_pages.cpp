@@ -1,7 +1,11 @@
 // Every page of a printed statement scanned as offices and phones scan it, read by zxing-cpp alone
 // and by the reading library in the same run: per page and condition the symbols each read (and
 // whether each is byte for byte the printed section) and the time each took.
-//   QT_QPA_PLATFORM=offscreen build/bench/scan/bench_scan_pages [--pages] [condition name part]
+// Each run prints the statement afresh, and its symbols differ from run to run (sealing pads each
+// block at random): --save keeps the one printed, and --pdf reads a statement printed before
+// instead, so that two builds can be given the same symbols.
+//   QT_QPA_PLATFORM=offscreen build/bench/scan/bench_scan_pages [--pages] [--save OUT.pdf]
+//       [--pdf PRINTED.pdf] [condition name part]
 
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
@@ -13,6 +17,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPdfDocument>
 #include <QTemporaryDir>
@@ -108,18 +113,28 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     bool perPage = false;
     QString only;
+    QString save;
+    QString givenPdf;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QStringLiteral("--pages"))
             perPage = true;
+        else if (arg == QStringLiteral("--save") && i + 1 < argc)
+            save = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QStringLiteral("--pdf") && i + 1 < argc)
+            givenPdf = QString::fromLocal8Bit(argv[++i]);
         else
             only = arg;
     }
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+    const QString pdf = givenPdf.isEmpty() ? dir.filePath(QStringLiteral("statement.pdf")) : givenPdf;
     const Declaration declaration = testing::fullDeclaration();
-    if (!testing::printToPdf(declaration, pdf)) {
+    if (givenPdf.isEmpty() && !testing::printToPdf(declaration, pdf)) {
         std::fprintf(stderr, "cannot print the statement\n");
+        return 1;
+    }
+    if (!save.isEmpty() && (QFile::exists(save) || !QFile::copy(pdf, save))) {
+        std::fprintf(stderr, "cannot save the printed statement as %s\n", qPrintable(save));
         return 1;
     }
     QList<QByteArray> lines;

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <memory>
 #include <random>
 
 using namespace quillet::pack;
@@ -258,13 +259,19 @@ void TestPack::chunksAndBlocks()
     QCOMPARE(int(encrypted.bytes.size()), 128 * blocks);
 
     // Each block alone holds its own chunk, the last one the rest.
+    // The same with the key read once and used for every block.
     const Bytes key = devPrivateKey().toStdString();
+    const std::shared_ptr<const DecryptionKey> readKey = readDecryptionKey(key);
+    QVERIFY(readKey);
     for (int i = 0; i < blocks; ++i) {
-        const Bytes chunk = rsaDecrypt(std::string_view(encrypted.bytes).substr(i * 128, 128), key);
+        const std::string_view block = std::string_view(encrypted.bytes).substr(i * 128, 128);
+        const Bytes chunk = rsaDecrypt(block, key);
         QCOMPARE(qb(chunk), qb(layer).mid(i * 117, 117));
+        QCOMPARE(qb(rsaDecrypt(block, *readKey)), qb(chunk));
     }
     // A trailing piece shorter than a block is left out, not read past.
     QCOMPARE(qb(rsaDecrypt(encrypted.bytes + "partial", key)), qb(layer));
+    QCOMPARE(qb(rsaDecrypt(encrypted.bytes + "partial", *readKey)), qb(layer));
 
     const BytesResult back = unseal(sealed.text, key);
     QVERIFY2(back.ok(), back.error.c_str());
@@ -519,6 +526,9 @@ void TestPack::unsealFails()
     const BytesResult result = unseal(sv(text), sv(key));
     QVERIFY(!result.ok());
     QVERIFY2(QByteArray::fromStdString(result.error).contains(reason), result.error.c_str());
+    // A key read once for many texts refuses the same blobs.
+    const bool unusableKey = reason.contains("private key") || reason.contains("more than the key");
+    QCOMPARE(readDecryptionKey(sv(key)) == nullptr, unusableKey);
 }
 
 void TestPack::longestLineFitsTheTextLimit()

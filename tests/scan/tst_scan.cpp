@@ -96,6 +96,8 @@ private Q_SLOTS:
     void retriesReadWhatZxingAloneMisses_data();
     void retriesReadWhatZxingAloneMisses();
     void retriesPlaceASymbolZxingMisplaces();
+    void drawnPagesAreReadAnyWayUp_data();
+    void drawnPagesAreReadAnyWayUp();
     void greyPagesAreQtsOwnConversion_data();
     void greyPagesAreQtsOwnConversion();
 };
@@ -537,6 +539,43 @@ void TestScan::retriesReadWhatZxingAloneMisses()
     // reads it there.
     QVERIFY2(unreadWithoutRetries >= read - alone,
         qPrintable(u"unread without retries %1, missed %2"_s.arg(unreadWithoutRetries).arg(read - alone)));
+}
+
+void TestScan::drawnPagesAreReadAnyWayUp_data()
+{
+    QTest::addColumn<int>("quarterTurns");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("on its side") << 1;
+    QTest::newRow("upside down") << 2;
+    QTest::newRow("on its other side") << 3;
+}
+
+// The pages of a PDF file are rendered unsmoothed, ink and paper only, and such a page is read
+// first only where symbols start: every symbol that zxing-cpp reads on the whole upright page is
+// read there all the same, however the page lies.
+void TestScan::drawnPagesAreReadAnyWayUp()
+{
+    QFETCH(int, quarterTurns);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    QVERIFY(printToPdf(fullDeclaration(), pdf));
+    int expected = 0;
+    int read = 0;
+    const PagesResult pages = readPages(pdf, [&](int page, const QImage& grey) {
+        const std::vector<FoundSymbol> whole = decodeWholePage(grey);
+        const PageSymbols found = findSymbols(grey.transformed(QTransform().rotate(90 * quarterTurns)));
+        expected += int(whole.size());
+        read += int(found.symbols.size());
+        QCOMPARE(found.unread, 0);
+        for (const FoundSymbol& symbol : whole)
+            QVERIFY2(std::any_of(found.symbols.begin(), found.symbols.end(),
+                         [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }),
+                qPrintable(u"page %1"_s.arg(page)));
+    });
+    QVERIFY(pages.error.isEmpty());
+    QVERIFY(pages.pages > 1);
+    QVERIFY(expected >= pages.pages); // a symbol on every page at least
+    QCOMPARE(read, expected);
 }
 
 // A piece of a page scanned upside down, turned 2.5°, at 200 dpi: zxing-cpp reads its symbol on

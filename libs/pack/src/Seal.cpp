@@ -1,7 +1,20 @@
 #include "Rsa.h"
 #include "pack/Pack.h"
 
+#include <utility>
+
 namespace quillet::pack {
+
+class DecryptionKey {
+public:
+    explicit DecryptionKey(rsa::Key key)
+        : m_key(std::move(key))
+    { }
+    EVP_PKEY* get() const { return m_key.get(); }
+
+private:
+    rsa::Key m_key;
+};
 
 namespace {
 
@@ -56,6 +69,23 @@ try {
     const rsa::Key key = rsa::readPrivateBlob(privateKeyBlob);
     if (!key)
         return {};
+    return rsa::decrypt(key.get(), data);
+} catch (...) {
+    return {};
+}
+
+std::shared_ptr<const DecryptionKey> readDecryptionKey(std::string_view privateKeyBlob) noexcept
+try {
+    rsa::Key key = rsa::readPrivateBlob(privateKeyBlob);
+    if (!key)
+        return nullptr;
+    return std::make_shared<const DecryptionKey>(std::move(key));
+} catch (...) {
+    return nullptr;
+}
+
+Bytes rsaDecrypt(std::string_view data, const DecryptionKey& key) noexcept
+try {
     return rsa::decrypt(key.get(), data);
 } catch (...) {
     return {};

@@ -79,7 +79,13 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
         if (size.isEmpty())
             continue;
         QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Grayscale);
+        // Text and lines are drawn unsmoothed: ink and paper, as a printer puts them, and nothing
+        // between. No symbol needs the smoothing, whose grey edges take a page for a scan (see
+        // findSymbols), and smoothing text is a tenth of rendering a printed page. Images (the
+        // pages of a scan saved as PDF) are scaled smoothly as before.
+        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Grayscale
+            | QPdfDocumentRenderOptions::RenderFlag::TextAliased
+            | QPdfDocumentRenderOptions::RenderFlag::PathAliased);
         QImage rendered = document.render(i, size, options);
         if (rendered.isNull())
             continue;

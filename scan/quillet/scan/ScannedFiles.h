@@ -17,8 +17,11 @@ struct PageLimits {
     // No page is rasterised or decoded larger than this: an A4 page at 600 dpi is 35 million
     // pixels; a larger page (a hostile file, a poster) is read scaled down to fit.
     qint64 maxPixels = 40'000'000;
-    // PDF pages are rasterised at this resolution (then limited as above).
-    int pdfDotsPerInch = 300;
+    // PDF pages are rasterised at this resolution (then limited as above). A module of the
+    // symbols this program prints is 0.0078 in wide: about 2½ pixels at 328 dpi. At 300 dpi
+    // (2⅓ pixels) zxing-cpp misjudges the widths of so many codewords that its slow search for
+    // the nearest one takes most of the work, and reading a printed page takes half as long again.
+    int pdfDotsPerInch = 328;
     // More pages than this in one file are not read.
     int maxPages = 500;
     // Reading starts at this page (from 1); the pages before it are passed over undecoded.

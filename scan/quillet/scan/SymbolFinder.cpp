@@ -13,21 +13,36 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet::scan {
 
 namespace {
 
-// Reads every PDF417 symbol of a grey image; `toPage` maps the image's pixels to the page's.
-std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, const QTransform& toPage)
+// How much of zxing-cpp's work a reading does: the image as it is, or also scaled down by
+// thirds (for symbols too large to read at full size; a sixth of the work on a printed page).
+enum class Scales { Full, All };
+
+// Reads every PDF417 symbol of a grey image, or of its part `area`; `toPage` maps the image's
+// pixels to the page's.
+std::vector<FoundSymbol> decode(const QImage& grey, ZXing::Binarizer binarizer, QTransform toPage,
+    Scales scales = Scales::All, QRect area = QRect())
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417);
     hints.setTryHarder(true);
     hints.setTryRotate(false);
+    hints.setTryDownscale(scales == Scales::All);
     hints.setBinarizer(binarizer);
+    area = area.isNull() ? grey.rect() : area.intersected(grey.rect());
+    if (area.isEmpty())
+        return {};
+    toPage = QTransform::fromTranslate(area.left(), area.top()) * toPage;
     const ZXing::Results results
-        = ZXing::ReadBarcodes(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
-                                  ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+        = ZXing::ReadBarcodes(ZXing::ImageView(grey.constScanLine(area.top()) + area.left(), area.width(),
+                                  area.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
             hints);
     std::vector<FoundSymbol> found;
     for (const ZXing::Result& result : results) {
@@ -104,10 +119,12 @@ struct StartColumn {
     }
 };
 
-// The grey level between ink and paper: Otsu's threshold of the histogram.
-int inkThreshold(const QImage& grey)
+// How many pixels of a grey image have each level, counting every other pixel of every other row.
+using Levels = std::array<qint64, 256>;
+
+Levels levelsOf(const QImage& grey)
 {
-    std::array<qint64, 256> counts {};
+    Levels counts {};
     const int width = grey.width();
     const int height = grey.height();
     for (int y = 0; y < height; y += 2) {
@@ -115,6 +132,26 @@ int inkThreshold(const QImage& grey)
         for (int x = 0; x < width; x += 2)
             ++counts[row[x]];
     }
+    return counts;
+}
+
+// A page drawn rather than scanned (a PDF file's page rendered unsmoothed): ink and paper and
+// next to nothing between them, so that one fixed threshold sees it as well as any other.
+bool crisp(const Levels& counts)
+{
+    qint64 all = 0;
+    qint64 between = 0;
+    for (int level = 0; level < 256; ++level) {
+        all += counts[size_t(level)];
+        if (level >= 48 && level < 208)
+            between += counts[size_t(level)];
+    }
+    return all > 0 && between * 100 < all;
+}
+
+// The grey level between ink and paper: Otsu's threshold of the histogram.
+int inkThreshold(const Levels& counts)
+{
     std::array<double, 256> histogram {};
     std::copy(counts.begin(), counts.end(), histogram.begin());
     double total = 0, sum = 0;
@@ -166,9 +203,9 @@ template <size_t N> bool matches(const int* runs, const std::array<int, N>& patt
     return true;
 }
 
-std::vector<StartColumn> findStartColumns(const QImage& grey)
+std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& levels)
 {
-    const int threshold = inkThreshold(grey);
+    const int threshold = inkThreshold(levels);
     // A row of a symbol is at least five pixels high even at 200 dpi: every few rows suffice.
     const int width = grey.width();
     const int height = grey.height();
@@ -182,16 +219,33 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
         runStart.clear();
         bool dark = false;
         int length = 0;
-        for (int x = 0; x < width; ++x) {
-            const bool d = row[x] <= threshold;
-            if (d == dark) {
-                ++length;
-                continue;
+        for (int x = 0; x < width;) {
+            // Most of a row is paper, and a bar is many pixels wide: sixteen pixels that go on the
+            // run are passed at once, the others looked at one by one.
+            int end = std::min(width, x + 16);
+#if defined(__SSE2__)
+            if (end - x == 16) {
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i ink
+                    = _mm_cmpeq_epi8(_mm_min_epu8(pixels, _mm_set1_epi8(char(threshold))), pixels);
+                if (_mm_movemask_epi8(ink) == (dark ? 0xffff : 0)) {
+                    length += 16;
+                    x = end;
+                    continue;
+                }
             }
-            runs.push_back(length);
-            runStart.push_back(x - length);
-            dark = d;
-            length = 1;
+#endif
+            for (; x < end; ++x) {
+                const bool d = row[x] <= threshold;
+                if (d == dark) {
+                    ++length;
+                    continue;
+                }
+                runs.push_back(length);
+                runStart.push_back(x - length);
+                dark = d;
+                length = 1;
+            }
         }
         runs.push_back(length);
         runStart.push_back(width - length);
@@ -255,6 +309,11 @@ std::vector<StartColumn> findStartColumns(const QImage& grey)
         return int(column.hits.size()) < 4 || column.area().height() < 12 * column.module();
     });
     return columns;
+}
+
+std::vector<StartColumn> findStartColumns(const QImage& grey)
+{
+    return findStartColumns(grey, levelsOf(grey));
 }
 
 // The part of the page where the symbol that starts in `column` stands, with a margin.
@@ -434,13 +493,49 @@ QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& col
 
 // Reads a page as it lies: the whole page once, then each place where a symbol starts (`starts`,
 // found on the page with specks removed when `speckled`) and was not read, again and again
-// within the budget.
-PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled,
+// within the budget. A `crisp` page is binarised by a fixed threshold at first.
+PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled, bool crisp,
     const FindOptions& options, Budget& budget, bool wholePage = true)
 {
     PageSymbols result;
-    if (wholePage)
-        result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
+    if (wholePage) {
+        // The symbols this program prints read at the page's own size: that reading comes first,
+        // the cheapest binarisation that suits the page. Only when it leaves a place where a
+        // symbol starts unread, or no such place was seen, is the page read as it always was
+        // (binarised by local averages, at every scale) too, and what either reading found is
+        // kept. A drawn page shows the start of every symbol to the search above as plainly as
+        // to zxing-cpp: there only the places where symbols start are read, each on its own.
+        // Another page is read whole at its own size, which is just what reading it at every
+        // scale does first; the smaller scales add only symbols with modules wide enough to be
+        // read at a third of their size, so they are tried only where such a symbol stays unread
+        // (the symbols of a page are all printed alike: one seen stands for those not seen).
+        bool again = missed.empty();
+        if (!missed.empty() && crisp) {
+            for (const StartColumn& column : missed) {
+                if (covered(column, result.symbols))
+                    continue;
+                for (FoundSymbol& symbol : decode(grey, ZXing::Binarizer::FixedThreshold, QTransform(),
+                         Scales::Full, symbolArea(column, grey.size())))
+                    if (std::none_of(result.symbols.begin(), result.symbols.end(),
+                            [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }))
+                        result.symbols.push_back(std::move(symbol));
+            }
+            again = std::any_of(missed.begin(), missed.end(),
+                [&](const StartColumn& c) { return !covered(c, result.symbols); });
+        } else if (!missed.empty()) {
+            result.symbols = decode(grey, ZXing::Binarizer::LocalAverage, QTransform(), Scales::Full);
+            again = std::any_of(missed.begin(), missed.end(),
+                [&](const StartColumn& c) { return c.module() >= 3 && !covered(c, result.symbols); });
+        }
+        if (again) {
+            std::vector<FoundSymbol> all = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
+            for (FoundSymbol& symbol : result.symbols)
+                if (std::none_of(all.begin(), all.end(),
+                        [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }))
+                    all.push_back(std::move(symbol));
+            result.symbols = std::move(all);
+        }
+    }
     std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
 
     if (options.retry) {
@@ -480,11 +575,11 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
     return result;
 }
 
-// Where symbols start on a page; specks break the start pattern on most rows, so on a speckled
-// page it is looked for with the specks removed.
-std::vector<StartColumn> startsOn(const QImage& grey, bool speckled)
+// Where symbols start on a page (whose `levels` are given); specks break the start pattern on
+// most rows, so on a speckled page it is looked for with the specks removed.
+std::vector<StartColumn> startsOn(const QImage& grey, bool speckled, const Levels& levels)
 {
-    return findStartColumns(speckled ? removeSpecks(grey) : grey);
+    return speckled ? findStartColumns(removeSpecks(grey)) : findStartColumns(grey, levels);
 }
 
 } // namespace
@@ -503,7 +598,9 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     Budget budget { options.workBudget * std::max(4e6, double(grey.width()) * grey.height()),
         options.maxRetries };
     const bool speckled = options.retry && speckleShare(grey) > 0.004;
-    std::vector<StartColumn> starts = startsOn(grey, speckled);
+    const Levels levels = levelsOf(grey);
+    const bool drawn = crisp(levels);
+    std::vector<StartColumn> starts = startsOn(grey, speckled, levels);
 
     PageSymbols result;
     bool read = false;
@@ -513,9 +610,9 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     if (options.retry && starts.empty()) {
         const QTransform quarter = QTransform().rotate(90);
         const QImage side = grey.transformed(quarter);
-        std::vector<StartColumn> sideStarts = startsOn(side, speckled);
+        std::vector<StartColumn> sideStarts = startsOn(side, speckled, levels);
         if (!sideStarts.empty()) {
-            result = readPage(side, std::move(sideStarts), speckled, options, budget);
+            result = readPage(side, std::move(sideStarts), speckled, drawn, options, budget);
             if (!result.symbols.empty()) {
                 const QTransform back = QImage::trueMatrix(quarter, grey.width(), grey.height()).inverted();
                 for (FoundSymbol& symbol : result.symbols)
@@ -529,7 +626,7 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     }
     if (!read) {
         const int sideRetries = result.retries;
-        result = readPage(grey, std::move(starts), speckled, options, budget);
+        result = readPage(grey, std::move(starts), speckled, drawn, options, budget);
         result.retries += sideRetries;
     }
     // Nothing read and no symbol's edge seen: on a blurred scan the narrow bars of the start
@@ -539,7 +636,7 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
         std::vector<StartColumn> sharpStarts = findStartColumns(sharpen(grey, 1.0, 2.0));
         if (!sharpStarts.empty()) {
             const int earlier = result.retries;
-            result = readPage(grey, std::move(sharpStarts), speckled, options, budget, false);
+            result = readPage(grey, std::move(sharpStarts), speckled, drawn, options, budget, false);
             result.retries += earlier;
         }
     }

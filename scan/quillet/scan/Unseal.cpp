@@ -70,7 +70,9 @@ Result<PrivateKey> readPrivateKey(const QString& path)
                            .arg(absolute)
                            .arg(kPrivateBlobSize),
             absolute };
-    return PrivateKey { std::move(read).value(), absolute };
+    PrivateKey key { std::move(read).value(), absolute, nullptr };
+    key.decryption = pack::readDecryptionKey(view(key.blob));
+    return key;
 }
 
 OpenedSymbol openSymbol(QByteArrayView text, const PrivateKey& key)
@@ -89,11 +91,16 @@ OpenedSymbol openSymbol(QByteArrayView text, const PrivateKey& key)
     }
     // Each block on its own, to tell a text sealed for another key (no block opens) from a
     // damaged one (some do).
+    // A key that cannot be read opens no block: the text was sealed for another key.
+    const std::shared_ptr<const pack::DecryptionKey> decryption
+        = key.decryption ? key.decryption : pack::readDecryptionKey(view(key.blob));
     int failed = 0;
     const size_t blocks = decoded.bytes.size() / pack::kBlockSize;
     for (size_t i = 0; i < blocks; ++i) {
-        const pack::Bytes plain = pack::rsaDecrypt(
-            std::string_view(decoded.bytes).substr(i * pack::kBlockSize, pack::kBlockSize), view(key.blob));
+        const pack::Bytes plain = decryption
+            ? pack::rsaDecrypt(
+                std::string_view(decoded.bytes).substr(i * pack::kBlockSize, pack::kBlockSize), *decryption)
+            : pack::Bytes();
         if (plain.empty())
             ++failed;
         else

@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+namespace quillet::pack {
+class DecryptionKey;
+}
+
 namespace quillet::scan {
 
 // The office's private key: the whole content of "private.key", a CryptoAPI private-key blob of
@@ -12,6 +18,9 @@ namespace quillet::scan {
 struct PrivateKey {
     QByteArray blob;
     QString path; // where it was read from
+    // The blob read for decryption once, by readPrivateKey, and shared by every copy of the key;
+    // a key made otherwise has none and is read for each symbol.
+    std::shared_ptr<const pack::DecryptionKey> decryption;
 };
 
 inline const QString kPrivateKeyFile = QStringLiteral("private.key");

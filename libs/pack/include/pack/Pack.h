@@ -21,6 +21,7 @@
 #include "pack/pack_c.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,18 @@ QUILLET_PACK_API Base64Result base64Decode(std::string_view text) noexcept;
 // failures are not reported here, the decompression that follows fails instead. A key blob that
 // cannot be read gives an empty result.
 QUILLET_PACK_API Bytes rsaDecrypt(std::string_view data, std::string_view privateKeyBlob) noexcept;
+
+// A private key blob read once, for the many blocks of the many texts a reading office unseals
+// with it: reading the blob and preparing the key for decryption cost more than decrypting a
+// block. Safe to use from several threads at once.
+class DecryptionKey;
+
+// Reads a private key blob as rsaDecrypt does; null when it cannot be read.
+QUILLET_PACK_API std::shared_ptr<const DecryptionKey> readDecryptionKey(
+    std::string_view privateKeyBlob) noexcept;
+
+// rsaDecrypt with a key read before.
+QUILLET_PACK_API Bytes rsaDecrypt(std::string_view data, const DecryptionKey& key) noexcept;
 
 // Unseal step 3. Reads one gzip member: at least 10 bytes; 1F 8B 08; flags below 32; the
 // optional extra field, file name, comment and header CRC skipped in that order; the bytes from
