@@ -385,11 +385,11 @@ void TestScan::hostileFilesAreReadWithinTheirBudget()
         limits.fileMilliseconds = 3000 * kSlower;
     }
     if (file.startsWith(u"slow"_s) && file.endsWith(u".pdf"_s)) {
-        // A huge page crossed by 20 000 lines takes minutes to rasterise.
+        // A huge page crossed by 80 000 lines takes minutes to rasterise, however fast the machine.
         file = dir.filePath(file);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(linesPdf({ {}, { 14400, 14400, 20'000 }, {} })) > 0);
+        QVERIFY(out.write(linesPdf({ {}, { 14400, 14400, 80'000 }, {} })) > 0);
     } else if (file == u"slow.tif"_s) {
         // Two white pages at the pixel limit (1.2 MB): decoding 40 million points takes more
         // than a tenth of a second.
