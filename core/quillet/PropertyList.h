@@ -42,6 +42,9 @@ public:
     int count() const { return int(m_objects.size()); }
     const Object& at(int row) const { return m_objects.at(row - 1); }
     int countOfKind(int kind) const;
+    // Whether the section holds data: its first object's first field is filled (a page left while
+    // it does turns its tab bold).
+    bool hasData() const { return !m_objects.isEmpty() && !m_objects.first().fields[0].isEmpty(); }
 
     // What adding an object from the entry fields gives: a message, and the entry field (1..4)
     // to correct, when it is refused.

@@ -77,6 +77,9 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     // Column 0 is the row number; empty outside the table.
     QString cell(int column, int row) const;
+    // Whether the table holds data: its first row's first field is filled (a page left while it
+    // does turns its tab bold).
+    bool hasData() const { return !cell(1, 1).isEmpty(); }
     // Writes a cell inside the table, no rule applied; anything outside is ignored.
     void setCell(int column, int row, const QString& text);
     // The bank identification code from which the row's bank was filled in, or empty.

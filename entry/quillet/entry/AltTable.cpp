@@ -641,7 +641,7 @@ bool TAltTable::IsLastRowConsistent() const
 
 bool TAltTable::hasData() const
 {
-    return !cell(1, 1).isEmpty();
+    return m_editor.hasData();
 }
 
 TableSection TAltTable::table() const

@@ -239,7 +239,7 @@ void THouseFrame::selectRow(int row)
 
 bool THouseFrame::hasData() const
 {
-    return !cell(1, 1).isEmpty();
+    return m_list.hasData();
 }
 
 void THouseFrame::addToGrid(const Object& object)

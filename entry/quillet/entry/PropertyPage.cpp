@@ -92,9 +92,7 @@ void PropertyPage::writeTo(Declaration& declaration) const
 
 bool PropertyPage::hasData() const
 {
-    if (m_frame != nullptr)
-        return m_frame->hasData();
-    return m_list.count() > 0 && !m_list.at(1).fields[0].isEmpty();
+    return m_frame != nullptr ? m_frame->hasData() : m_list.hasData();
 }
 
 void PropertyPage::merge(const RecordContent& content)

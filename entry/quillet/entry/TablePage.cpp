@@ -56,6 +56,7 @@ void TablePage::build()
     // What the page held: rows shown or read carry no bank code, so showing them again gives the
     // same rows.
     m_frame->showTable(m_rows.table());
+    m_rows = TableEditor(sectionOf(m_kind));
     // A page being shown has shown its children already: the frame comes with it, as tall as the
     // page lets its grid be.
     if (isVisible()) {
@@ -118,8 +119,7 @@ void TablePage::writeTo(Declaration& declaration) const
 
 bool TablePage::hasData() const
 {
-    // The first column of the first row, as the frame reads it from the same rows.
-    return m_frame != nullptr ? m_frame->hasData() : !m_rows.cell(1, 1).isEmpty();
+    return m_frame != nullptr ? m_frame->hasData() : m_rows.hasData();
 }
 
 void TablePage::merge(const RecordContent& content)
