@@ -62,18 +62,13 @@ QString readErrorText(const QString& path, const Error& error)
 }
 
 // The directory file in `directory`, written out from the program's resources first when it is
-// missing: its path, or "" (with the message) when it cannot be provided or is not a regular file
-// within its limit.
-QString provideDirectoryFile(const QString& directory, const QString& fileName, const QString& resourceName,
-    qint64 limit, MessageSink& messages)
+// missing: its path, or "" (with the message) when it cannot be written out.
+QString provideDirectoryFile(
+    const QString& directory, const QString& fileName, const QString& resourceName, MessageSink& messages)
 {
     const QString path = QDir(directory).filePath(fileName);
     if (!QFileInfo::exists(path) && ResourceExtractor(path, resourceName, messages) != 0)
         return {};
-    if (const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limit); !opened.ok()) {
-        messages.error(readErrorText(path, opened.error()));
-        return {};
-    }
     return path;
 }
 
@@ -168,8 +163,8 @@ QString CurrencyClassifier::lookUp(int numericCode) const
 
 CurrencyClassifier loadCurrencyClassifier(const QString& directory, MessageSink& messages)
 {
-    const QString path = provideDirectoryFile(
-        directory, kCurrencyClassifierFile, kCurrencyClassifierResource, kCurrencyClassifierLimit, messages);
+    const QString path
+        = provideDirectoryFile(directory, kCurrencyClassifierFile, kCurrencyClassifierResource, messages);
     return CurrencyClassifier::fromText(
         path.isEmpty() ? QByteArray() : readDirectoryFile(path, kCurrencyClassifierLimit, messages));
 }
@@ -178,10 +173,16 @@ BankDirectory loadBankDirectory(const QString& directory, MessageSink& messages)
 {
     // Provided and checked now, so that a file that cannot be read is told at start-up; read when
     // a bank is first looked up, so that the window does not hold a megabyte of text until then.
-    const QString path = provideDirectoryFile(
-        directory, kBankDirectoryFile, kBankDirectoryResource, kBankDirectoryLimit, messages);
-    return path.isEmpty() ? BankDirectory::fromText(QByteArray())
-                          : BankDirectory::fromFile(path, kBankDirectoryLimit, messages);
+    const QString path
+        = provideDirectoryFile(directory, kBankDirectoryFile, kBankDirectoryResource, messages);
+    if (path.isEmpty())
+        return BankDirectory::fromText(QByteArray());
+    if (const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, kBankDirectoryLimit);
+        !opened.ok()) {
+        messages.error(readErrorText(path, opened.error()));
+        return BankDirectory::fromText(QByteArray());
+    }
+    return BankDirectory::fromFile(path, kBankDirectoryLimit, messages);
 }
 
 } // namespace quillet
