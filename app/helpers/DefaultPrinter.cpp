@@ -3,16 +3,12 @@
 // so that asking CUPS, which can wait on a printer on the network, neither holds the window up
 // nor loads CUPS and its libraries into it.
 
-#include <cups/cups.h>
+#include "quillet/print/CupsDefault.h"
 
 #include <cstdio>
 
 int main()
 {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
-    const int written = std::printf("%s\n", dest != nullptr ? dest->name : "");
-    cupsFreeDests(count, dests);
+    const int written = std::printf("%s\n", quillet::print::cupsDefaultPrinter().c_str());
     return written > 0 && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 
 #include "ProcessRuns.h"
 
+#include <filesystem>
+
 using namespace quillet::bench;
 
 namespace {
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s did not read the printed example\n", programs[which].c_str());
             return 1;
         }
-        std::system(("rm -rf '" + output + "'").c_str());
+        std::filesystem::remove_all(output);
         if (p < programs.size())
             read[which] = sectionsRead(run.said);
         else if (read[which] != sectionsRead(run.said)) {

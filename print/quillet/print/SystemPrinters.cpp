@@ -1,5 +1,7 @@
 #include "quillet/print/SystemPrinters.h"
 
+#include "quillet/print/CupsDefault.h"
+
 #include <QFile>
 
 #include <cups/cups.h>
@@ -19,13 +21,7 @@ QStringList printerNames()
 
 QString defaultPrinterName()
 {
-    QString name;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    if (const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests))
-        name = QString::fromUtf8(dest->name);
-    cupsFreeDests(count, dests);
-    return name;
+    return QString::fromStdString(cupsDefaultPrinter());
 }
 
 QString printFile(const QString& printer, const QString& pdfPath)
