@@ -2,16 +2,20 @@
 #include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainForm.h"
 #include "quillet/app/MessageBoxSink.h"
+#include "quillet/app/PngIconEngine.h"
 #include "quillet/app/Startup.h"
 #include "quillet/app/Translations.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QResource>
 #include <QTimer>
+#include <QtPlugin>
 
 #include <cstdio>
 
@@ -19,26 +23,41 @@
 #include <malloc.h>
 #endif
 
+// The engine for the PNG icons of Qt's dialogs (quillet/app/PngIconEngine.h).
+Q_IMPORT_PLUGIN(PngIconEnginePlugin)
+
 namespace {
 
 // The program's own icon (the installed theme icons are drawn from the same picture), from the
-// raw pixels built into it: nothing to look up, decode or load a plugin for.
+// raw pixels built into it, uncompressed: nothing to look up, decode or load a plugin for.
 QIcon windowIcon()
 {
     QIcon icon;
     for (const int size : { 16, 32, 64, 128 }) {
-        QFile file(QStringLiteral(":/icon/%1.argb").arg(size));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
+        const QResource resource(QStringLiteral(":/icon/%1.argb").arg(size));
+        const bool stored = resource.compressionAlgorithm() == QResource::NoCompression;
+        const QByteArray pixels = stored
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
         // Width and height, then the rows.
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != 8 + qsizetype(size) * size * 4)
+        if (pixels.size() != 8 + qsizetype(size) * size * 4)
             continue;
-        const QImage image(reinterpret_cast<const uchar*>(bytes.constData()) + 8, size, size,
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()) + 8, size, size,
             QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(image.copy()));
+        // Pixels stored in the program stay where they are; unpacked ones are copied out of the
+        // buffer that goes at the end of this turn.
+        icon.addPixmap(QPixmap::fromImage(stored ? image : image.copy()));
     }
     return icon;
+}
+
+// The question, the file dialog and the messages are set in the window's typeface, at the
+// desktop's size: they read as one program, and no second family is loaded for them.
+void useWindowTypeface()
+{
+    QFont font = QApplication::font();
+    font.setFamilies(quillet::app::windowFont().families());
+    QApplication::setFont(font);
 }
 
 } // namespace
@@ -51,11 +70,14 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // The dialogs' PNG icons are read as PNG (quillet/app/PngIconEngine.h).
+    QApplication::setStyle(new quillet::app::PngIconStyle);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setApplicationVersion(QString::fromLatin1(QUILLET_VERSION));
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(QUILLET_APP_ID));
     QApplication::setWindowIcon(windowIcon());
+    useWindowTypeface();
     // The dialogs and message boxes speak Russian like the rest of the window.
     quillet::app::installRussianTranslations(app);
 
@@ -77,6 +99,9 @@ int main(int argc, char* argv[])
     // Offered once the window is on screen, so that the question and the file dialog stand over it.
     QTimer::singleShot(0, &window, [&window] {
         window.offerSavedDeclaration();
+        // The style's drawings of the question and the file dialog, kept in the pixmap cache,
+        // go with them; the window's own are drawn again when next painted.
+        QPixmapCache::clear();
         // Building the window, the question, the file dialog and the file read leave freed memory
         // scattered through the heap: it goes back to the system rather than stay with the window.
 #ifdef __GLIBC__

@@ -50,8 +50,9 @@ const QString kLoadQuestion
     = QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
 const QString kSaveQuestion = QStringLiteral("Сохранить изменения в справке?");
 
-// The 8-point "MS Sans Serif" the window was drawn with, or the metric-compatible face that stands
-// in for it: the first of them the system has. A family the system lacks is not asked for at all:
+} // namespace
+
+// The first of the two faces the system has. A family the system lacks is not asked for at all:
 // each font made from it would first search the system's fonts for substitutes, script by script,
 // which costs more than building the window.
 QFont windowFont()
@@ -65,8 +66,6 @@ QFont windowFont()
             return QFont(family, 8);
     return QFont(families, 8);
 }
-
-} // namespace
 
 TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     : QWidget(parent)

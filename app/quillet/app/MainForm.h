@@ -5,6 +5,7 @@
 #include "quillet/RecordText.h"
 #include "quillet/app/FormEnvironment.h"
 
+#include <QFont>
 #include <QFuture>
 #include <QWidget>
 
@@ -25,6 +26,10 @@ class TitlePageWidget;
 } // namespace quillet::entry
 
 namespace quillet::app {
+
+// The window's typeface: the 8-point "MS Sans Serif" it was drawn with, or the metric-compatible
+// face that stands in for it.
+QFont windowFont();
 
 class TabRows;
 
