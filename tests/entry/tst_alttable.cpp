@@ -149,7 +149,8 @@ struct TableWindow {
     }
 };
 
-// One step of a case: "R,C=text" types into cell (C, R); "tab"; "add"; "delete R"; "leave"
+// One step of a case: "R,C=text" types into cell (C, R); "type text" types on where the focus
+// is, in a cell's editor; "tab"; "add"; "delete R"; "leave"
 // (the focus goes to a field outside the grid); "go R,C" (a click on the cell); panel steps
 // "eName=text" and the like type into an entry field; "form=N" chooses the ownership form;
 // "leave field" goes from an entry field to the outside; "dblclick R".
@@ -162,6 +163,20 @@ bool runStep(TableWindow& w, const QString& step)
         return w.typeInto(m.captured(2).toInt(), m.captured(1).toInt(), m.captured(3));
     if (step == QStringLiteral("tab")) {
         w.press(Qt::Key_Tab);
+        return true;
+    }
+    if (step.startsWith(QStringLiteral("type "))) {
+        // Into the cell's editor, wherever the focus has taken it.
+        const auto editing = [&w] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus != w.outside && qobject_cast<QLineEdit*>(focus);
+        };
+        if (!QTest::qWaitFor(editing, 1000))
+            return false;
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || editor == w.outside)
+            return false;
+        typeText(editor, step.mid(5));
         return true;
     }
     if (step == QStringLiteral("add")) {
@@ -290,6 +305,12 @@ void TestAltTable::typing_data()
                QStringLiteral("tab") }
         << QStringList { QStringLiteral("1|Банк|4081781093816092598||Российский рубль|") }
         << QStringList { length } << 2;
+    QTest::newRow("typing on after the 20-digit warning adds to the account's end")
+        << accounts
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=12345"), QStringLiteral("tab"),
+               QStringLiteral("type 6"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|") + sber + QStringLiteral("|123-45-6  - -           |||") }
+        << QStringList { length, length } << 0;
     QTest::newRow("free account of 20 characters is not")
         << accounts
         << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),

@@ -730,6 +730,12 @@ void TAltTable::focusCell(TableCell cell, bool later)
                     caret = i + 1;
         }
         editor->deselect();
+        // A masked field moves a caret that lands on a separator to the nearest place for a digit
+        // in the direction it moved: set from the start it goes on past the separator, where the
+        // next digit belongs, instead of back onto the last digit, which the next key would
+        // replace.
+        if (!editor->inputMask().isEmpty())
+            editor->setCursorPosition(0);
         editor->setCursorPosition(caret);
     }
 }
