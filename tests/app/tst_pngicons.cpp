@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
@@ -71,7 +72,9 @@ class TestPngIcons : public QObject {
 private Q_SLOTS:
     void initTestCase();
     // First: any picture read before would have loaded the plugins already.
-    void dialogsLoadNoImageFormatPlugin();
+    void drawingLoadsNoImageFormatPlugin();
+    void sameGroupBoxesAsQt_data();
+    void sameGroupBoxesAsQt();
     void sameIconsAsQt_data();
     void sameIconsAsQt();
     void sameStandardPixmapsAsQt_data();
@@ -84,9 +87,15 @@ void TestPngIcons::initTestCase()
     QApplication::setStyle(new PngIconStyle);
 }
 
-void TestPngIcons::dialogsLoadNoImageFormatPlugin()
+void TestPngIcons::drawingLoadsNoImageFormatPlugin()
 {
     QVERIFY(!imageFormatPluginLoaded());
+
+    QGroupBox incomes(QStringLiteral("7. Иные доходы"));
+    incomes.resize(300, 120);
+    incomes.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&incomes));
+    incomes.grab();
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("Внимание"),
         QStringLiteral("Загрузить справку?"), QMessageBox::Yes | QMessageBox::No);
@@ -112,7 +121,32 @@ void TestPngIcons::dialogsLoadNoImageFormatPlugin()
     QTest::qWait(50);
     files.grab();
 
-    QVERIFY2(!imageFormatPluginLoaded(), "an image format plugin was loaded to draw the dialogs");
+    QVERIFY2(
+        !imageFormatPluginLoaded(), "an image format plugin was loaded to draw a group box or the dialogs");
+}
+
+void TestPngIcons::sameGroupBoxesAsQt_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("titled") << QStringLiteral("7. Иные доходы") << false;
+    QTest::newRow("untitled") << QString() << false;
+    QTest::newRow("checkable") << QStringLiteral("Акции") << true;
+}
+
+void TestPngIcons::sameGroupBoxesAsQt()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, checkable);
+    const auto drawn = [&](QStyle* style) {
+        QGroupBox box(title);
+        box.setStyle(style);
+        box.setCheckable(checkable);
+        box.resize(260, 90);
+        return box.grab().toImage();
+    };
+    PngIconStyle style;
+    QCOMPARE(drawn(&style), drawn(style.baseStyle()));
 }
 
 void TestPngIcons::sameIconsAsQt_data()

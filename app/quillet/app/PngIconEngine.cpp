@@ -1,11 +1,15 @@
 #include "quillet/app/PngIconEngine.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QStyleOption>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -130,6 +134,32 @@ QPixmap PngIconStyle::standardPixmap(
         break;
     }
     return QProxyStyle::standardPixmap(picture, option, widget);
+}
+
+void PngIconStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (element == PE_FrameGroupBox && baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0) {
+        const QString key = QStringLiteral("quillet_fusion_groupbox");
+        QPixmap frame;
+        if (!QPixmapCache::find(key, &frame)) {
+            frame = QPixmap::fromImage(
+                readPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
+            QPixmapCache::insert(key, frame);
+        }
+        if (!frame.isNull()) {
+            // Drawn as "Fusion" draws it: below the title or the check box, if there is one.
+            constexpr int kTopMargin = 3;
+            const auto* box = qobject_cast<const QGroupBox*>(widget);
+            const int top = box && !box->isCheckable() && box->title().isEmpty()
+                ? kTopMargin
+                : std::max(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height())
+                    + kTopMargin;
+            qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frame);
+            return;
+        }
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 QIconEngine* PngIconEnginePlugin::create(const QString& /*fileName: added by QIcon itself*/)

@@ -41,12 +41,15 @@ public:
 };
 
 // The application's style, passing everything to the desktop's, but for the few pictures Qt's style
-// loads as plain pixmaps (the file dialog's computer and disk): read as PNG, for the same reason
-// as the engine above, when the icon theme has none of its own.
+// loads as plain pictures, for the same reason as the engine above: the file dialog's computer and
+// disk when the icon theme has none of its own, and the frame Qt's own "Fusion" style draws round a
+// group box (the income page's other incomes).
 class PngIconStyle final : public QProxyStyle {
 public:
     QPixmap standardPixmap(
         StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget) const override;
 };
 
 } // namespace quillet::app
