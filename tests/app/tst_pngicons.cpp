@@ -152,7 +152,7 @@ void TestPngIcons::sameGroupBoxesAsQt()
 void TestPngIcons::sameIconsAsQt_data()
 {
     QTest::addColumn<QList<Picture>>("pictures");
-    const auto qt = [](const char* file) { return kQtPictures + QLatin1String(file); };
+    const auto qt = [](const char* file) -> QString { return kQtPictures + QLatin1String(file); };
     QTest::newRow("one picture, its size not given")
         << QList<Picture> { { qt("standardbutton-ok-32.png"), {} } };
     QTest::newRow("three sizes") << QList<Picture> {
