@@ -35,10 +35,7 @@ QIcon windowIcon()
     QIcon icon;
     for (const int size : { 16, 32, 64, 128 }) {
         const QResource resource(QStringLiteral(":/icon/%1.argb").arg(size));
-        const bool stored = resource.compressionAlgorithm() == QResource::NoCompression;
-        const QByteArray pixels = stored
-            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-            : resource.uncompressedData();
+        const QByteArray pixels = resource.uncompressedData();
         // Width and height, then the rows.
         if (pixels.size() != 8 + qsizetype(size) * size * 4)
             continue;
@@ -46,6 +43,7 @@ QIcon windowIcon()
             QImage::Format_ARGB32_Premultiplied);
         // Pixels stored in the program stay where they are; unpacked ones are copied out of the
         // buffer that goes at the end of this turn.
+        const bool stored = resource.compressionAlgorithm() == QResource::NoCompression;
         icon.addPixmap(QPixmap::fromImage(stored ? image : image.copy()));
     }
     return icon;

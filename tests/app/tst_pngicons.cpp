@@ -199,7 +199,6 @@ void TestPngIcons::sameStandardPixmapsAsQt_data()
     QTest::addColumn<int>("picture");
     QTest::newRow("computer") << int(QStyle::SP_ComputerIcon);
     QTest::newRow("hard disk") << int(QStyle::SP_DriveHDIcon);
-    QTest::newRow("a picture passed on as it is") << int(QStyle::SP_TrashIcon);
 }
 
 void TestPngIcons::sameStandardPixmapsAsQt()

@@ -25,6 +25,15 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     return dialog.selectedFiles().constFirst();
 }
 
+// A print refused because a module it needs did not load: what is missing and why, told.
+print::PrintResult notPrinted(const QString& missing, const QString& why, MessageSink& messages)
+{
+    print::PrintResult result;
+    result.error = missing + QStringLiteral(" (") + why + QStringLiteral("). Справка не напечатана.");
+    messages.error(result.error);
+    return result;
+}
+
 // The print run from the statement module, with the system's printers and the reading library's
 // reader, all from the modules loaded on first use.
 print::PrintResult printStatement(
@@ -33,23 +42,13 @@ print::PrintResult printStatement(
     print::PrintRequest loaded = request;
     loaded.printers = loadedPrinters();
     const Loaded<ReaderModule>& reader = readerModule();
-    if (!reader.module) {
-        // Nothing leaves the program unchecked.
-        print::PrintResult result;
-        result.error = QStringLiteral("Штрих-коды справки нечем проверить (") + reader.error
-            + QStringLiteral("). Справка не напечатана.");
-        messages.error(result.error);
-        return result;
-    }
+    // Nothing leaves the program unchecked.
+    if (!reader.module)
+        return notPrinted(QStringLiteral("Штрих-коды справки нечем проверить"), reader.error, messages);
     loaded.readSymbol = reader.module->readDrawnSymbol;
     const Loaded<StatementModule>& statement = statementModule();
-    if (!statement.module) {
-        print::PrintResult result;
-        result.error = QStringLiteral("Справку нечем напечатать (") + statement.error
-            + QStringLiteral("). Справка не напечатана.");
-        messages.error(result.error);
-        return result;
-    }
+    if (!statement.module)
+        return notPrinted(QStringLiteral("Справку нечем напечатать"), statement.error, messages);
     return statement.module->runPrint(declaration, loaded, messages);
 }
 

@@ -27,12 +27,20 @@ QList<QImage> picturesIn(QImageReader& reader)
     return pictures;
 }
 
-// The same PNG read as one, without asking the image format plugins: nothing when it is not one.
-QImage readPng(const QString& fileName)
+// One of the pictures Qt's styles carry, read as the PNG it is, without asking the image format
+// plugins; kept in the pixmap cache. Null when this Qt has no such picture.
+QPixmap qtPicture(const QString& file)
 {
-    QImageReader png(fileName, "png");
+    const QString key = QStringLiteral("quillet_qt_") + file;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    QImageReader png(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + file, "png");
     png.setAutoDetectImageFormat(false);
-    return png.read();
+    picture = QPixmap::fromImage(png.read());
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 } // namespace
@@ -127,10 +135,8 @@ QPixmap PngIconStyle::standardPixmap(
                 || QIcon::hasThemeIcon(QString::fromLatin1(fallback.otherThemeName)));
         if (themed)
             break;
-        const QImage image = readPng(
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/") + QLatin1String(fallback.file));
-        if (!image.isNull())
-            return QPixmap::fromImage(image);
+        if (const QPixmap own = qtPicture(QLatin1String(fallback.file)); !own.isNull())
+            return own;
         break;
     }
     return QProxyStyle::standardPixmap(picture, option, widget);
@@ -140,14 +146,7 @@ void PngIconStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     if (element == PE_FrameGroupBox && baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0) {
-        const QString key = QStringLiteral("quillet_fusion_groupbox");
-        QPixmap frame;
-        if (!QPixmapCache::find(key, &frame)) {
-            frame = QPixmap::fromImage(
-                readPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
-            QPixmapCache::insert(key, frame);
-        }
-        if (!frame.isNull()) {
+        if (const QPixmap frame = qtPicture(QStringLiteral("fusion_groupbox.png")); !frame.isNull()) {
             // Drawn as "Fusion" draws it: below the title or the check box, if there is one.
             constexpr int kTopMargin = 3;
             const auto* box = qobject_cast<const QGroupBox*>(widget);
