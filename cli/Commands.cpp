@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Language.h"
+#include "PrintableOutput.h"
 #include "RegisterCommands.h"
 #include "ScannerCommands.h"
 
@@ -268,20 +269,7 @@ QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements,
     const bool oneFile = statements.size() == 1 && !out.isEmpty() && !namesFolder(out);
     if (oneFile)
         return { out };
-    const QDir folder(out.isEmpty() ? QDir::currentPath() : out);
-    QStringList paths;
-    for (const Declaration& declaration : declarations) {
-        // The names were sealed by whoever printed the barcodes: automaticFileName keeps only
-        // what a file name may hold, and the file must still land in the folder.
-        QString name = automaticFileName(declaration.title, QDate::currentDate());
-        if (!liesDirectlyIn(folder.filePath(name), folder.absolutePath()))
-            name = kDefaultDeclarationFile;
-        QString path = folder.filePath(name);
-        for (int n = 2; paths.contains(path); ++n)
-            path = folder.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.qlt").arg(n));
-        paths.append(path);
-    }
-    return paths;
+    return automaticPathsIn(out.isEmpty() ? QDir::currentPath() : out, declarations, QDate::currentDate());
 }
 
 int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -409,7 +397,9 @@ int writeReadStatements(const scan::StatementCollector& collector, const ReadTal
     return failed ? 1 : 0;
 }
 
-int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
+namespace {
+
+int runCommand(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
     // A file-size limit fails the write in question with a message instead of ending the command.
     failWritesPastTheSizeLimit();
@@ -449,6 +439,22 @@ int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStre
         return compareStatements(rest, out, err);
     err << say(u"Unknown command: ", u"Неизвестная команда: ") << command << "\n\n" << usage();
     return 2;
+}
+
+} // namespace
+
+int run(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
+{
+    PrintableOutput shownOut(out);
+    PrintableOutput shownErr(err);
+    QTextStream printedOut(&shownOut);
+    QTextStream printedErr(&shownErr);
+    printedOut.setEncoding(QStringConverter::Utf8);
+    printedErr.setEncoding(QStringConverter::Utf8);
+    const int status = runCommand(arguments, in, printedOut, printedErr);
+    printedOut.flush();
+    printedErr.flush();
+    return status;
 }
 
 } // namespace quillet::cli

@@ -4,6 +4,12 @@
 #include "quillet/FileWriting.h"
 #include "quillet/Files.h"
 
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -66,19 +72,52 @@ QString fileNamePart(const QString& name)
     return part.trimmed();
 }
 
-QString automaticFileName(const TitlePage& title, const QDate& today)
+QString automaticFileName(const TitlePage& title, const QDate& today, int byteLimit)
 {
     const QString date = today.toString(QStringLiteral("yyyy_MM_dd"));
     const QString relativeSurname = fileNamePart(title.relativeSurname);
     const QString relativeFirstName = fileNamePart(title.relativeFirstName);
     if (!relativeSurname.isEmpty() && !relativeFirstName.isEmpty())
-        return date + u'_' + relativeSurname + u'_' + relativeFirstName + QStringLiteral(".qlt");
+        return fitFileName(
+            date + u'_' + relativeSurname + u'_' + relativeFirstName, QStringLiteral(".qlt"), byteLimit);
     const QString surname = fileNamePart(title.surname);
     const QString firstName = fileNamePart(title.firstName);
     const QString patronymic = fileNamePart(title.patronymic);
     if (!surname.isEmpty() && !firstName.isEmpty() && !patronymic.isEmpty())
-        return date + u'_' + surname + u'_' + firstName + u'_' + patronymic + QStringLiteral(".qlt");
+        return fitFileName(
+            date + u'_' + surname + u'_' + firstName + u'_' + patronymic, QStringLiteral(".qlt"), byteLimit);
     return kDefaultDeclarationFile;
+}
+
+QStringList automaticPathsIn(
+    const QString& folder, const QList<Declaration>& declarations, const QDate& today)
+{
+    const QDir dir(folder);
+    const int limit = fileNameByteLimit(folder);
+    QStringList paths;
+    paths.reserve(declarations.size());
+    QSet<QString> taken;
+    taken.reserve(declarations.size());
+    QHash<QString, int> nextNumber; // per automatic name, the number its next namesake tries first
+    for (const Declaration& declaration : declarations) {
+        // The names were sealed by whoever printed the barcodes: automaticFileName keeps only
+        // what a file name may hold, and the file must still land in the folder.
+        QString name = automaticFileName(declaration.title, today, limit);
+        if (!liesDirectlyIn(dir.filePath(name), dir.absolutePath()))
+            name = kDefaultDeclarationFile;
+        const QString base = name.chopped(4); // ".qlt"
+        QString path = dir.filePath(name);
+        if (taken.contains(path)) {
+            int& n = nextNumber[name];
+            n = std::max(n, 2);
+            do
+                path = dir.filePath(fitFileName(base, QStringLiteral("_%1.qlt").arg(n++), limit));
+            while (taken.contains(path));
+        }
+        taken.insert(path);
+        paths.append(path);
+    }
+    return paths;
 }
 
 QByteArray declarationFileContent(const Declaration& declaration, const SystemInfo& system)

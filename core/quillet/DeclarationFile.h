@@ -22,12 +22,23 @@ QByteArray hexEncode(const QByteArray& text);
 // gives the byte 0, and an odd last character is ignored.
 QByteArray hexDecodeLine(QByteArrayView line);
 
+// The longest file name of the usual file systems, in bytes.
+inline constexpr int kFileNameBytes = 255;
+
 // The file a declaration is saved under on `today`: "yyyy_mm_dd_Surname_Name.qlt" after the
 // relative when the relative's surname and first name are given, else
 // "yyyy_mm_dd_Surname_Name_Patronymic.qlt" after the declarant when all three are given, else
 // "quillet.qlt". The names come from whoever typed or sealed them, so each is put through
-// fileNamePart() first: a name never picks a folder or another file.
-QString automaticFileName(const TitlePage& title, const QDate& today);
+// fileNamePart() first: a name never picks a folder or another file. Long names are cut to fit
+// `byteLimit` bytes (the file system's limit of a name): the statement is saved all the same.
+QString automaticFileName(const TitlePage& title, const QDate& today, int byteLimit = kFileNameBytes);
+
+// The files that declarations read together are saved under in `folder`: each its automatic
+// name, cut to what the folder's file system takes, a name taken already by an earlier one of
+// them given "_2", "_3", ...: never two statements to one file. Grows with the number of
+// declarations alone (an office reads thousands of namesakes in one run).
+QStringList automaticPathsIn(
+    const QString& folder, const QList<Declaration>& declarations, const QDate& today);
 
 // A name as a part of a file name: every character but letters, digits, blank, "-" and "." is
 // replaced by "_", and so is a leading "." (no hidden file, no ".."); blanks at the ends are

@@ -17,20 +17,23 @@ namespace quillet {
 
 namespace {
 
-// Creates "<target>.XXXXXX" beside the target, new and empty, readable and writable by the user
-// alone whatever the umask (what we write is personal data); -1 with errno set when it cannot.
-int createTemporary(const QByteArray& target, QByteArray& name)
+// Creates a temporary file of ours (kTemporaryPrefix and six letters or digits) in `directory`,
+// new and empty, readable and writable by the user alone whatever the umask (what we write is
+// personal data), and locked; -1 with errno set when it cannot. Its name does not grow with the
+// target's, so a target whose name just fits the file system still gets one.
+int createTemporary(const QByteArray& directory, QByteArray& name)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray prefix = directory + '/' + QString::fromUtf16(kTemporaryPrefix).toLatin1();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + '.';
+        name = prefix;
         for (int i = 0; i < 6; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::fchmod(fd, 0600);
-            // Held until the file is closed, so that the start-up clean-up can tell a save that
-            // is still writing from one that was killed (removeStaleSaveFiles).
+            // Held until the file is closed, so that the clean-up can tell a save that is still
+            // writing from one that was killed (removeStaleTemporaries).
             ::flock(fd, LOCK_EX);
             return fd;
         }
@@ -96,11 +99,11 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
                                       .arg(QDir::toNativeSeparators(info.absolutePath())),
                                   path },
             WriteStage::Open };
-    // A temporary of this very file that a killed save or print left behind goes first.
-    removeStaleTemporaries(info.absolutePath(), info.fileName());
+    // What a killed save or print left behind in this folder goes first.
+    removeStaleTemporaries(info.absolutePath());
 
     QByteArray temporary;
-    const int fd = createTemporary(target, temporary);
+    const int fd = createTemporary(directory, temporary);
     if (fd < 0)
         return WriteFailure { { fileErrorText(errno), path }, WriteStage::Open };
     const auto fail = [&](WriteStage stage, int error, bool open) {
@@ -125,6 +128,24 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
         return fail(WriteStage::Commit, errno, false);
     syncDirectory(directory);
     return {};
+}
+
+Result<int> createUnnamedFile(const QString& folder)
+{
+    const QByteArray directory = QFile::encodeName(QDir(folder).absolutePath());
+    // A file with no name at all, where the file system offers one: nothing is left of it after
+    // a kill.
+    const int unnamed = ::open(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0)
+        return unnamed;
+    // Else a temporary of ours, its name removed at once; a kill in between leaves a name that
+    // removeStaleTemporaries knows.
+    QByteArray name;
+    const int fd = createTemporary(directory, name);
+    if (fd < 0)
+        return Error { fileErrorText(errno), folder };
+    ::unlink(name.constData());
+    return fd;
 }
 
 } // namespace quillet

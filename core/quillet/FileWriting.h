@@ -16,11 +16,17 @@ struct WriteFailure : Error {
     WriteStage stage = WriteStage::Open;
 };
 
-// Writes the file whole or not at all, and durably: the bytes go to a temporary file
-// "<name>.XXXXXX" beside it; every write is checked (a full disk or a size limit shows as a short
+// Writes the file whole or not at all, and durably: the bytes go to a temporary file of ours
+// (".quillet-tmp-XXXXXX") beside it; every write is checked (a full disk or a size limit shows as a short
 // write), the file is flushed to the disk, and only then does it replace the old file by a
 // rename, which is flushed in turn. A failure removes the temporary file and leaves the old one
-// as it was; a process killed half-way leaves only the temporary file (see removeStaleSaveFiles).
+// as it was; a process killed half-way leaves only the temporary file, which the next write into
+// that folder, or the next start in it, removes (removeStaleTemporaries).
 Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// A new empty file in `folder` that is open for reading and writing and has no name, so that it
+// goes with the process however the process ends (a library that writes a file of its own writes
+// it through "/proc/self/fd/N"). The descriptor is the caller's to close.
+Result<int> createUnnamedFile(const QString& folder);
 
 } // namespace quillet

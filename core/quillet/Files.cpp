@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -181,7 +180,7 @@ QString printableText(const QString& text, bool keepLineEnds)
 {
     QString shown = text;
     for (QChar& c : shown) {
-        if (keepLineEnds && c == u'\n')
+        if (keepLineEnds && (c == u'\n' || c == u'\t'))
             continue;
         const QChar::Category category = c.category();
         if (category == QChar::Other_Control || category == QChar::Other_Format
@@ -239,15 +238,21 @@ void failWritesPastTheSizeLimit()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int removeStaleTemporaries(const QString& directory, const QString& target)
+bool isOwnTemporaryName(const QString& fileName)
 {
-    // The temporary files our writers make: the file's name and a dot with six letters or
-    // digits; at start-up, of the kinds of file we write.
-    static const QRegularExpression ours(QStringLiteral("^.+\\.(qlt|pdf|csv|ini|key|dll)\\.[A-Za-z0-9]{6}$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression exact(
-        u'^' + QRegularExpression::escape(target) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpression& pattern = target.isEmpty() ? ours : exact;
+    static const QString prefix = QString::fromUtf16(kTemporaryPrefix);
+    if (fileName.size() != kTemporaryNameLength || !fileName.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < fileName.size(); ++i) {
+        const char16_t c = fileName[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaries(const QString& directory)
+{
     // A writer locks its temporary file from the moment it creates it until it closes it, so an
     // unlocked one is left over from a killed one. The few seconds of grace cover the instant
     // between creating and locking; a file system without locks falls back on the file's age.
@@ -255,12 +260,12 @@ int removeStaleTemporaries(const QString& directory, const QString& target)
     const QDateTime grace = now.addSecs(-5);
     const QDateTime unlockable = now.addSecs(-60);
     int removed = 0;
-    const QFileInfoList entries = QDir(directory).entryInfoList(
-        { target.isEmpty() ? QStringLiteral("*.??????") : target + QStringLiteral(".??????") },
-        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QFileInfoList entries
+        = QDir(directory).entryInfoList({ QString::fromUtf16(kTemporaryPrefix) + QStringLiteral("??????") },
+            QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QDateTime modified = entry.lastModified().toUTC();
-        if (!pattern.match(entry.fileName()).hasMatch() || modified > grace)
+        if (!isOwnTemporaryName(entry.fileName()) || modified > grace)
             continue;
         const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
         const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -281,6 +286,32 @@ int removeStaleTemporaries(const QString& directory, const QString& target)
         ::close(fd);
     }
     return removed;
+}
+
+int fileNameByteLimit(const QString& folder)
+{
+    const long limit = ::pathconf(
+        QFile::encodeName(folder.isEmpty() ? QDir::currentPath() : folder).constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < 4096 ? int(limit) : 255;
+}
+
+QString fitFileName(const QString& base, const QString& ending, int limit)
+{
+    const qsizetype room = limit - QFile::encodeName(ending).size();
+    // Whole characters from the beginning while they fit, their bytes counted as the system
+    // stores them: a letter of two halves (outside the basic plane) is never split.
+    qsizetype used = 0;
+    qsizetype cut = 0;
+    while (cut < base.size()) {
+        const qsizetype step
+            = base[cut].isHighSurrogate() && cut + 1 < base.size() && base[cut + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype bytes = QStringView(base).mid(cut, step).toUtf8().size();
+        if (used + bytes > room)
+            break;
+        used += bytes;
+        cut += step;
+    }
+    return base.left(cut) + ending;
 }
 
 } // namespace quillet

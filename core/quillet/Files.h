@@ -57,7 +57,7 @@ QString fileErrorText(int errorNumber);
 // Text that came from a scan or a file, made safe to show on a terminal or in a message: control
 // characters (NUL, CR, ESC, ...) and invisible format characters (a right-to-left override) are
 // shown as "?", so that they can neither move the cursor nor hide what the text says. Line ends
-// are kept when asked for (a message of several lines).
+// and tabs are kept when asked for (a message of several lines, a table).
 QString printableText(const QString& text, bool keepLineEnds = false);
 
 // Makes the folder and whatever of its path is missing, each new folder readable by the user
@@ -77,16 +77,30 @@ bool isTrustedToRun(const QString& path);
 // error of that write alone (EFBIG), which the save or print then reports.
 void failWritesPastTheSizeLimit();
 
-// A save or a print writes "<name>.XXXXXX" beside its file and renames it when it is complete;
+// Every temporary file the program makes is named ".quillet-tmp-" and six letters or digits: a
+// name no user gives a file of their own, so that a clean-up can never take one of theirs
+// ("report.csv.backup" and "notes.pdf.old123" are the user's, however old).
+inline constexpr char16_t kTemporaryPrefix[] = u".quillet-tmp-";
+inline constexpr int kTemporaryNameLength = 13 + 6;
+bool isOwnTemporaryName(const QString& fileName);
+
+// A save or a print writes a temporary file beside its file and renames it when it is complete;
 // one killed half-way leaves its temporary file behind, a whole statement. Removes such files of
 // ours from `directory` that no writer holds locked any more (a writer locks its temporary file
-// while it writes): of `target` alone when it is given, else of every kind we write (declaration
-// files, statement PDFs, the files written out at start); returns how many were removed.
-int removeStaleTemporaries(const QString& directory, const QString& target = QString());
+// while it writes) and returns how many were removed. Nothing but our own temporaries is touched.
+int removeStaleTemporaries(const QString& directory);
 // The same at start-up in the working directory.
 inline int removeStaleSaveFiles(const QString& directory)
 {
     return removeStaleTemporaries(directory);
 }
+
+// The longest file name, in bytes as the file system counts them, that a folder takes; 255 where
+// it cannot be asked.
+int fileNameByteLimit(const QString& folder = QString());
+// The file name `base` + `ending` within `limit` bytes as the file system stores it: `base` is
+// cut to the longest whole-character beginning that fits before `ending` (".qlt", "_2.qlt"), so
+// that a long name costs letters, never the file.
+QString fitFileName(const QString& base, const QString& ending, int limit);
 
 } // namespace quillet

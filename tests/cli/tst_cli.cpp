@@ -78,6 +78,8 @@ private Q_SLOTS:
     void print();
     void printPastAFileSizeLimit();
     void usage();
+    void nothingPrintedDrivesTheTerminal_data();
+    void nothingPrintedDrivesTheTerminal();
 };
 
 void TestCli::showPrintsWhatTheProgramWritesBack()
@@ -340,6 +342,63 @@ void TestCli::usage()
     QCOMPARE(runCli({ u"frobnicate"_s }).status, 2);
     QCOMPARE(runCli({ u"show"_s }).status, 2);
     QCOMPARE(runCli({ u"unseal"_s }).status, 2);
+}
+
+void TestCli::nothingPrintedDrivesTheTerminal_data()
+{
+    // A file name or a declaration file holds what its maker wants: a terminal's title and a
+    // cleared screen ("\e]0;…\a\e[2J"), a full reset (ESC c), a bell, a line turned right to left.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("surname"); // sealed into the file; empty: the file is no declaration
+    QTest::addColumn<QString>("shown"); // what stands in the output instead
+
+    const QString hostileName = u"x\u001b]0;PWNED\u0007\u001b[2J.qlt"_s;
+    QTest::newRow("show, a name in the file")
+        << u"show"_s << u"ok.qlt"_s << u"Ив\u001bcанов\u0007"_s << u"[Ив?cанов?]"_s;
+    QTest::newRow("show, the file's name")
+        << u"show"_s << hostileName << QString() << u"x?]0;PWNED??[2J.qlt"_s;
+    QTest::newRow("print, the file's name")
+        << u"print"_s << hostileName << QString() << u"x?]0;PWNED??[2J.qlt"_s;
+    QTest::newRow("register, the file's name")
+        << u"register"_s << hostileName << QString() << u"x?]0;PWNED??[2J.qlt"_s;
+    QTest::newRow("register, a name in the file")
+        << u"register"_s << u"ok.qlt"_s << u"Ив\u001bcанов\u0007"_s << u"Ив\uFFFDcанов\uFFFD"_s;
+    QTest::newRow("read, the file's name")
+        << u"read"_s << u"x\u001b]0;PWNED\u0007\u001b[2J.png"_s << QString() << u"x?]0;PWNED??[2J.png"_s;
+}
+
+void TestCli::nothingPrintedDrivesTheTerminal()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fileName);
+    QFETCH(QString, surname);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (surname.isEmpty()) {
+        file.write("not a statement");
+    } else {
+        Declaration d;
+        d.title.surname = surname;
+        d.title.firstName = u"Иван"_s;
+        d.title.patronymic = u"Иванович"_s;
+        d.title.fillDate = u"01.04.2010"_s;
+        file.write(declarationFileContent(d, SystemInfo {}));
+    }
+    file.close();
+    QStringList arguments { command };
+    if (command == u"read"_s)
+        arguments << u"--key"_s << kDevKey;
+    const Run run = runCli(arguments << path);
+    const QString said = run.out + run.err;
+    QVERIFY2(said.contains(shown), qPrintable(said));
+    for (const QChar c : said)
+        QVERIFY2(c == u'\n' || c == u'\t'
+                || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format),
+            qPrintable(u"U+%1 in: "_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')) + said));
 }
 
 QTEST_MAIN(TestCli)

@@ -3,6 +3,7 @@
 
 #include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/FileWriting.h"
 #include "quillet/Files.h"
 #include "quillet/Settings.h"
 
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void decodeTolerance();
     void automaticName_data();
     void automaticName();
+    void namesakesGetFilesOfTheirOwn();
     void savesAndLoadsEveryField();
     void fileFormatIsExact();
     void lowerCaseDigitsLoadTheSame();
@@ -136,7 +138,7 @@ private Q_SLOTS:
     void codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItThere_data();
     void codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItThere();
     void staleSaveFilesAreRemoved();
-    void staleTemporaryOfTheTargetIsRemovedBeforeWriting();
+    void writingLeavesTheUsersFilesBesideIt();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
     void fileAtTheLimitIsRead();
@@ -206,6 +208,20 @@ void TestDeclarationFile::automaticName_data()
         QString() } << u"2010_04_30_"_s + QString(kFileNamePartLimit, u'Щ') + u"_Иван_Иванович.qlt"_s;
     QTest::newRow("only blanks and marks")
         << QStringList { u"Иванов"_s, u"Иван"_s, u" \t "_s, QString(), QString() } << u"quillet.qlt"_s;
+    // Three long Cyrillic names are more bytes than a file name holds: the name is cut to 255
+    // bytes, whole letters only, and the statement is saved all the same.
+    QTest::newRow("39 + 39 + 38 letters")
+        << QStringList { QString(39, u'Ж'), QString(39, u'Щ'), QString(38, u'Ё'), QString(), QString() }
+        << u"2010_04_30_"_s + QString(39, u'Ж') + u'_' + QString(39, u'Щ') + u'_' + QString(38, u'Ё')
+            + u".qlt"_s;
+    QTest::newRow("40 + 40 + 40 letters")
+        << QStringList { QString(40, u'Ж'), QString(40, u'Щ'), QString(40, u'Ё'), QString(), QString() }
+        << u"2010_04_30_"_s + QString(40, u'Ж') + u'_' + QString(40, u'Щ') + u'_' + QString(39, u'Ё')
+            + u".qlt"_s;
+    QTest::newRow("cut between two-byte letters") << QStringList { QString(40, u'Ж'), QString(40, u'Щ'),
+        u"a"_s + QString(39, u'Ё'), QString(), QString() }
+                                                  << u"2010_04_30_"_s + QString(40, u'Ж') + u'_'
+            + QString(40, u'Щ') + u"_a"_s + QString(38, u'Ё') + u".qlt"_s;
 }
 
 void TestDeclarationFile::automaticName()
@@ -219,6 +235,43 @@ void TestDeclarationFile::automaticName()
     title.relativeSurname = names[3];
     title.relativeFirstName = names[4];
     QCOMPARE(automaticFileName(title, QDate(2010, 4, 30)), file);
+    QVERIFY(QFile::encodeName(file).size() <= kFileNameBytes);
+    // A name that fits is one the file system takes: the statement is saved under it.
+    QTemporaryDir dir;
+    Declaration declaration;
+    declaration.title = title;
+    const Result<void> saved = saveDeclarationFile(dir.filePath(file), declaration, testSystem());
+    QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error().message));
+}
+
+void TestDeclarationFile::namesakesGetFilesOfTheirOwn()
+{
+    QList<Declaration> declarations;
+    for (const QString& surname :
+        { u"Иванов"_s, QString(40, u'Ж'), u"Иванов"_s, QString(40, u'Ж'), u"Иванов"_s }) {
+        Declaration d;
+        d.title.surname = surname;
+        d.title.firstName = surname.size() > 20 ? QString(40, u'Щ') : u"Иван"_s;
+        d.title.patronymic = surname.size() > 20 ? QString(40, u'Ё') : u"Иванович"_s;
+        declarations.append(d);
+    }
+    declarations.append(Declaration {}); // no names at all: the default name
+    declarations.append(Declaration {});
+    QTemporaryDir dir;
+    const QStringList paths = automaticPathsIn(dir.path(), declarations, QDate(2010, 4, 30));
+    QStringList names;
+    for (const QString& path : paths) {
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+        names.append(QFileInfo(path).fileName());
+    }
+    const QString longBase = u"2010_04_30_"_s + QString(40, u'Ж') + u'_' + QString(40, u'Щ') + u'_';
+    QCOMPARE(names,
+        (QStringList { u"2010_04_30_Иванов_Иван_Иванович.qlt"_s, longBase + QString(39, u'Ё') + u".qlt"_s,
+            u"2010_04_30_Иванов_Иван_Иванович_2.qlt"_s, longBase + QString(38, u'Ё') + u"_2.qlt"_s,
+            u"2010_04_30_Иванов_Иван_Иванович_3.qlt"_s, u"quillet.qlt"_s, u"quillet_2.qlt"_s }));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        QVERIFY2(saveDeclarationFile(paths[i], declarations[i], testSystem()).ok(), qPrintable(paths[i]));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), paths.size());
 }
 
 void TestDeclarationFile::savesAndLoadsEveryField()
@@ -500,59 +553,70 @@ void TestDeclarationFile::codeFromABuildFolderRunsOnlyWhenNoOtherUserCouldPutItT
     QVERIFY(!isTrustedToRun(folder + u"/missing.so"_s));
 }
 
+namespace {
+
+// A file of `age` seconds.
+void makeOldFile(const QString& path, int age)
+{
+    QVERIFY(writeAll(path, "7B"_ba));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+}
+
+// The user's own files, however old and however much they look like leftovers of a save.
+const QStringList kUsersFiles { u"reg.csv.backup"_s, u"reg.csv.Backup"_s, u"s.pdf.signed"_s,
+    u"Ivanov.qlt.backup"_s, u"notes.pdf.old123"_s, u"quillet.qlt.a1B2c3"_s, u"quillet.qlt"_s,
+    u".quillet-tmp-a1B2c"_s, u".quillet-tmp-a1B2c3d"_s, u".quillet-tmp-a1B2c!"_s, u"quillet-tmp-a1B2c3"_s,
+    u".quillet-tmp-a1B2c3.bak"_s };
+
+} // namespace
+
 void TestDeclarationFile::staleSaveFilesAreRemoved()
 {
     QTemporaryDir dir;
     const int old = 300; // seconds
-    const auto make = [&](const QString& name, int age) {
-        QVERIFY(writeAll(dir.filePath(name), "7B"_ba));
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
-    };
-    make(u"2010_04_30_Иванов_Иван_Иванович.qlt.a1B2c3"_s, old); // left by a killed save
-    make(u"quillet.qlt.ZZZZZZ"_s, old);
-    make(u"quillet.qlt.k1LLed"_s, 20); // killed just before the restart
-    make(u"quillet.qlt.x9y8z7"_s, 0); // a save may have created it an instant ago
+    for (const QString& name : kUsersFiles)
+        makeOldFile(dir.filePath(name), old);
+    makeOldFile(dir.filePath(u".quillet-tmp-a1B2c3"_s), old); // left by a killed save
+    makeOldFile(dir.filePath(u".quillet-tmp-ZZZZZZ"_s), old);
+    makeOldFile(dir.filePath(u".quillet-tmp-k1LLed"_s), 20); // killed just before the restart
+    makeOldFile(dir.filePath(u".quillet-tmp-x9y8z7"_s), 0); // a save may have created it an instant ago
     // A long save on a slow disk, still writing: it holds its file locked.
-    make(u"quillet.qlt.w41t1n"_s, old);
+    makeOldFile(dir.filePath(u".quillet-tmp-w41t1n"_s), old);
     const int writing
-        = ::open(QFile::encodeName(dir.filePath(u"quillet.qlt.w41t1n"_s)).constData(), O_RDONLY);
+        = ::open(QFile::encodeName(dir.filePath(u".quillet-tmp-w41t1n"_s)).constData(), O_RDONLY);
     QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX) == 0);
-    make(u"quillet.qlt"_s, old); // declarations themselves
-    make(u"statement.pdf.a1B2c3"_s, old); // left by a killed print
-    make(u"report.doc.a1B2c3"_s, old); // not ours
-    make(u"quillet.qlt.a1B2c"_s, old); // not our pattern
-    make(u"quillet.qlt.a1B2c3.bak"_s, old);
-    QVERIFY(QDir(dir.path()).mkdir(u"folder.qlt.a1B2c3"_s));
+    QVERIFY(QDir(dir.path()).mkdir(u".quillet-tmp-f0ld3r"_s));
+    QVERIFY(QFile::link(dir.filePath(u"reg.csv.backup"_s), dir.filePath(u".quillet-tmp-l1nk3d"_s)));
 
-    QCOMPARE(removeStaleSaveFiles(dir.path()), 4);
+    QCOMPARE(removeStaleSaveFiles(dir.path()), 3);
     ::close(writing);
-    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList left
+        = QDir(dir.path())
+              .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     left.sort();
-    QCOMPARE(left,
-        (QStringList { u"folder.qlt.a1B2c3"_s, u"quillet.qlt"_s, u"quillet.qlt.a1B2c"_s,
-            u"quillet.qlt.a1B2c3.bak"_s, u"quillet.qlt.w41t1n"_s, u"quillet.qlt.x9y8z7"_s,
-            u"report.doc.a1B2c3"_s }));
+    QStringList expected = kUsersFiles
+        + QStringList { u".quillet-tmp-x9y8z7"_s, u".quillet-tmp-w41t1n"_s, u".quillet-tmp-f0ld3r"_s,
+              u".quillet-tmp-l1nk3d"_s };
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
-void TestDeclarationFile::staleTemporaryOfTheTargetIsRemovedBeforeWriting()
+void TestDeclarationFile::writingLeavesTheUsersFilesBesideIt()
 {
+    // Writing "reg.csv" once took "reg.csv.backup" for a leftover of its own.
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"statement.qlt"_s);
-    const QString stale = path + u".k1LLed"_s;
-    const QString other = dir.filePath(u"other.qlt.k1LLed"_s);
-    for (const QString& name : { stale, other }) {
-        QVERIFY(writeAll(name, "7B"_ba));
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
-    }
-    QVERIFY(saveDeclarationFile(path, fullDeclaration(), testSystem()));
-    QVERIFY(!QFileInfo::exists(stale));
-    QVERIFY(QFileInfo::exists(other)); // another file's: left to the clean-up at start
+    for (const QString& name : kUsersFiles + QStringList { u"reg.csv.k1LLed"_s })
+        makeOldFile(dir.filePath(name), 3 * 3600);
+    makeOldFile(dir.filePath(u".quillet-tmp-k1LLed"_s), 300); // a killed save's
+    QVERIFY(writeWholeFile(dir.filePath(u"reg.csv"_s), "new"_ba).ok());
+    QVERIFY(saveDeclarationFile(dir.filePath(u"quillet.qlt"_s), fullDeclaration(), testSystem()).ok());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected = kUsersFiles + QStringList { u"reg.csv.k1LLed"_s, u"reg.csv"_s };
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestDeclarationFile::hostileFilesAreRefused_data()

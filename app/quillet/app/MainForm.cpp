@@ -1,6 +1,7 @@
 #include "quillet/app/MainForm.h"
 
 #include "quillet/DeclarationFile.h"
+#include "quillet/Files.h"
 #include "quillet/ResourceExtractor.h"
 #include "quillet/Settings.h"
 #include "quillet/SystemInfo.h"
@@ -483,7 +484,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 QString TForm1::automaticFileName() const
 {
-    return quillet::automaticFileName(declaration().title, m_env.today());
+    return quillet::automaticFileName(
+        declaration().title, m_env.today(), fileNameByteLimit(m_env.workingDirectory));
 }
 
 void TForm1::automaticSave()

@@ -199,17 +199,17 @@ ScanOutcome StatementCollector::takeLine(const QByteArray& lineBytes)
         return outcome;
     }
     const QString person = separateLine(line).personBlock;
-    auto statement = std::find_if(m_statements.begin(), m_statements.end(),
-        [&](const CollectedStatement& s) { return s.personBlock == person; });
-    if (statement == m_statements.end()) {
+    auto known = m_statementOf.constFind(person);
+    if (known == m_statementOf.cend()) {
         if (m_declarants == Declarants::One && !m_statements.empty()) {
             outcome.verdict = ScanVerdict::OtherDeclarant;
             return outcome;
         }
         m_statements.push_back(CollectedStatement { person, {} });
-        statement = m_statements.end() - 1;
+        known = m_statementOf.insert(person, qsizetype(m_statements.size()) - 1);
     }
-    outcome.statement = int(statement - m_statements.begin());
+    const auto statement = m_statements.begin() + *known;
+    outcome.statement = int(*known);
     QString& slot = statement->lines[size_t(*outcome.section)];
     if (slot.isEmpty()) {
         slot = line;

@@ -120,6 +120,8 @@ private:
     PrivateKey m_key;
     Declarants m_declarants;
     std::vector<CollectedStatement> m_statements;
+    // Person block -> its statement: a stack of thousands of declarants is sorted in one pass.
+    QHash<QString, qsizetype> m_statementOf;
     QHash<QByteArray, std::optional<Section>> m_seenTexts; // symbols already taken, as scanned
     // Macro PDF417 file id -> segment index -> every piece read for it. A file id is unique only
     // within one statement: two declarants' sections in one stack may share it, so a segment
