@@ -5,12 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,20 @@ double columnWidth(const ReportTable& table, qsizetype column, bool grouped)
     return std::clamp<double>(double(widest) + 2, 6, 50);
 }
 
+// A cell of a workbook holds at most 32 767 characters; a longer text is cut, whole letters
+// only, and ends in a mark that says so, for whoever opens the book to see.
+QString fitCellText(const QString& text)
+{
+    constexpr qsizetype kCellLimit = 32767;
+    if (text.size() <= kCellLimit)
+        return text;
+    const QString mark = u" … [обрезано: всего %1 знаков]"_s.arg(text.size());
+    qsizetype keep = kCellLimit - mark.size();
+    if (keep > 0 && text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep) + mark;
+}
+
 const char* numberFormat(int decimals)
 {
     switch (decimals) {
@@ -62,20 +77,29 @@ const char* numberFormat(int decimals)
 
 } // namespace
 
-Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
+Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* notes)
 {
-    // The library writes a file of its own; it goes to a private folder and its bytes are handed
-    // back, so that the caller writes the workbook whole or not at all like every other file.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return Error { u"не удалось создать временную папку: %1"_s.arg(folder.errorString()), QString() };
-    const QByteArray path = QFile::encodeName(folder.filePath(u"report.xlsx"_s));
-    QByteArray tmp = QFile::encodeName(folder.path());
-    lxw_workbook_options options {};
-    options.tmpdir = tmp.data();
-    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+    // The library writes a file of its own. It writes into a file with no name, through the
+    // process's own descriptor, and its bytes are handed back, so that the caller writes the
+    // workbook whole or not at all like every other file, and a run killed half-way leaves
+    // nothing behind: a file with no name goes with the process. (The library's own scratch
+    // files are nameless too: it is given no folder for them.)
+    const Result<int> created = createUnnamedFile(QDir::tempPath());
+    if (!created.ok())
+        return Error { u"не удалось создать временный файл: %1"_s.arg(created.error().message), QString() };
+    const int fd = created.value();
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    lxw_workbook* book = workbook_new(path.constData());
     if (!book)
         return Error { u"не удалось начать книгу"_s, QString() };
+    // Every cell is written or the workbook is refused: a cell the library turns down would be
+    // left empty with nothing said.
+    lxw_error failure = LXW_NO_ERROR;
+    const auto check = [&failure](lxw_error e) {
+        if (e != LXW_NO_ERROR && failure == LXW_NO_ERROR)
+            failure = e;
+    };
     lxw_format* caption = workbook_add_format(book);
     format_set_bold(caption);
     format_set_font_size(caption, 12);
@@ -108,18 +132,24 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
         const ReportTable& table = tables[t];
         const QByteArray name = sheetName(table, t, taken).toUtf8();
         lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+        if (!sheet) {
+            workbook_close(book);
+            return Error { u"книга не записана: лист «%1» не добавлен"_s.arg(QString::fromUtf8(name)),
+                QString() };
+        }
         const bool groups = table.hasGroups();
-        worksheet_write_string(sheet, 0, 0, table.caption.toUtf8().constData(), caption);
+        check(worksheet_write_string(sheet, 0, 0, fitCellText(table.caption).toUtf8().constData(), caption));
         const lxw_row_t headerRow = 1;
         const lxw_row_t firstData = groups ? 3 : 2;
         for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size());) {
             const ReportColumn& column = table.columns[c];
             if (column.group.isEmpty() || !groups) {
                 if (groups)
-                    worksheet_merge_range(
-                        sheet, headerRow, c, headerRow + 1, c, column.title.toUtf8().constData(), header);
+                    check(worksheet_merge_range(
+                        sheet, headerRow, c, headerRow + 1, c, column.title.toUtf8().constData(), header));
                 else
-                    worksheet_write_string(sheet, headerRow, c, column.title.toUtf8().constData(), header);
+                    check(worksheet_write_string(
+                        sheet, headerRow, c, column.title.toUtf8().constData(), header));
                 ++c;
                 continue;
             }
@@ -128,13 +158,13 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
                 c + span < lxw_col_t(table.columns.size()) && table.columns[c + span].group == column.group)
                 ++span;
             if (span > 1)
-                worksheet_merge_range(
-                    sheet, headerRow, c, headerRow, c + span - 1, column.group.toUtf8().constData(), header);
+                check(worksheet_merge_range(
+                    sheet, headerRow, c, headerRow, c + span - 1, column.group.toUtf8().constData(), header));
             else
-                worksheet_write_string(sheet, headerRow, c, column.group.toUtf8().constData(), header);
+                check(worksheet_write_string(sheet, headerRow, c, column.group.toUtf8().constData(), header));
             for (lxw_col_t k = c; k < c + span; ++k)
-                worksheet_write_string(
-                    sheet, headerRow + 1, k, table.columns[k].title.toUtf8().constData(), header);
+                check(worksheet_write_string(
+                    sheet, headerRow + 1, k, table.columns[k].title.toUtf8().constData(), header));
             c += span;
         }
         worksheet_freeze_panes(sheet, firstData, 0);
@@ -152,20 +182,34 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
                 lxw_format* format = cell.number ? numbers[std::clamp(table.columns[c].decimals, 0, 2)]
                     : cell.rowHeader             ? rowHeader
                                                  : text;
-                const QByteArray value = cell.text.toUtf8();
                 if (cell.rowSpan > 1)
-                    worksheet_merge_range(sheet, at, c, at + lxw_row_t(cell.rowSpan) - 1, c, "", format);
-                if (cell.number)
-                    worksheet_write_number(sheet, at, c, *cell.number, format);
-                else if (!cell.text.isEmpty())
-                    worksheet_write_string(sheet, at, c, value.constData(), format);
-                else if (cell.rowSpan == 1)
-                    worksheet_write_blank(sheet, at, c, format);
+                    check(
+                        worksheet_merge_range(sheet, at, c, at + lxw_row_t(cell.rowSpan) - 1, c, "", format));
+                if (cell.number) {
+                    check(worksheet_write_number(sheet, at, c, *cell.number, format));
+                } else if (!cell.text.isEmpty()) {
+                    const QString fitted = fitCellText(cell.text);
+                    if (notes && fitted.size() != cell.text.size())
+                        notes->append(
+                            u"лист «%1», строка %2, столбец «%3»: текст из %4 знаков обрезан до "
+                            "%5 — больше в ячейку книги не помещается"_s.arg(QString::fromUtf8(name))
+                                .arg(at + 1)
+                                .arg(table.columns[c].title)
+                                .arg(cell.text.size())
+                                .arg(fitted.size()));
+                    check(worksheet_write_string(sheet, at, c, fitted.toUtf8().constData(), format));
+                } else if (cell.rowSpan == 1) {
+                    check(worksheet_write_blank(sheet, at, c, format));
+                }
             }
         }
     }
     errno = 0;
     const lxw_error closed = workbook_close(book);
+    if (failure != LXW_NO_ERROR)
+        return Error { u"книга не записана: ячейка не принята (ошибка %1 библиотеки xlsxwriter)"_s.arg(
+                           int(failure)),
+            QString() };
     if (closed != LXW_NO_ERROR) {
         // The library's own words are English; the system's reason, when there is one, is told in
         // the program's.
@@ -176,7 +220,13 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables)
             QString() };
     }
     // The workbook is ours, a few megabytes at most even for thousands of statements.
-    return readBoundedFile(QFile::decodeName(path), 512 * kMegabyte);
+    QFile file;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return Error { u"книга не прочитана: %1"_s.arg(fileErrorText(errno)), QString() };
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return Error { u"книга не записана"_s, QString() };
+    return bytes;
 }
 
 } // namespace quillet
@@ -208,8 +258,10 @@ bool isReportFileName(const QString& path)
     return reportFormat(path).has_value();
 }
 
-Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title)
+Result<QStringList> writeReportFile(
+    const QString& path, const QList<ReportTable>& tables, const QString& title)
 {
+    QStringList notes;
     const std::optional<ReportFormat> format = reportFormat(path);
     if (!format)
         return Error { u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path),
@@ -226,7 +278,7 @@ Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tabl
         bytes = reportHtml(tables, title);
         break;
     case ReportFormat::Xlsx: {
-        const Result<QByteArray> book = reportXlsx(tables);
+        const Result<QByteArray> book = reportXlsx(tables, &notes);
         if (!book.ok())
             return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, book.error().message), path };
         bytes = book.value();
@@ -239,7 +291,7 @@ Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tabl
                                : u"Не удалось записать файл"_s,
                            path, written.error().message),
             path };
-    return {};
+    return notes;
 }
 
 } // namespace quillet

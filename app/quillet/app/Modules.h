@@ -61,11 +61,11 @@ inline constexpr int kStatementModuleVersion = 1;
 struct WorkbookModule {
     // The report file's format from its extension, and the file written in it (ReportXlsx.h).
     bool (*isReportFileName)(const QString& path);
-    Result<void> (*writeReportFile)(
+    Result<QStringList> (*writeReportFile)(
         const QString& path, const QList<ReportTable>& tables, const QString& title);
 };
 inline constexpr char kWorkbookModuleEntry[] = "quillet_workbook_module";
-inline constexpr int kWorkbookModuleVersion = 1;
+inline constexpr int kWorkbookModuleVersion = 2;
 
 template <typename Module> struct Loaded {
     const Module* module = nullptr;

@@ -36,7 +36,8 @@ bool isReportFileName(const QString& path)
     return loaded.module && loaded.module->isReportFileName(path);
 }
 
-Result<void> writeReportFile(const QString& path, const QList<ReportTable>& tables, const QString& title)
+Result<QStringList> writeReportFile(
+    const QString& path, const QList<ReportTable>& tables, const QString& title)
 {
     const Loaded<WorkbookModule>& loaded = workbookModule();
     if (!loaded.module)
@@ -192,14 +193,14 @@ bool OfficeDialog::writeRegister(const QString& output)
         m_messages.error(u"Ни одной справки не прочитано."_s);
         return false;
     }
-    if (const Result<void> written
+    const Result<QStringList> written
         = writeReportFile(output, { registerTable(reg) }, u"Реестр принятых справок"_s);
-        !written.ok()) {
+    if (!written.ok()) {
         showProblems(problemLines(reg.problems), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problemLines(reg.problems), output);
+    showProblems(problemLines(reg.problems) + written.value(), output);
     return true;
 }
 
@@ -219,12 +220,13 @@ bool OfficeDialog::writePublished(const QString& output)
         return false;
     }
     const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
-    if (const Result<void> written = writeReportFile(output, tables, title); !written.ok()) {
+    const Result<QStringList> written = writeReportFile(output, tables, title);
+    if (!written.ok()) {
         showProblems(problemLines(problems), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problemLines(problems), output);
+    showProblems(problemLines(problems) + written.value(), output);
     return true;
 }
 
@@ -239,14 +241,14 @@ bool OfficeDialog::writeComparison(const QString& lastYear, const QString& outpu
         m_messages.error(u"Ни одной справки не прочитано."_s);
         return false;
     }
-    if (const Result<void> written = writeReportFile(
-            output, { comparisonTable(comparisons) }, u"Изменения по сравнению с прошлым годом"_s);
-        !written.ok()) {
+    const Result<QStringList> written = writeReportFile(
+        output, { comparisonTable(comparisons) }, u"Изменения по сравнению с прошлым годом"_s);
+    if (!written.ok()) {
         showProblems(problems, QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problems, output);
+    showProblems(problems + written.value(), output);
     return true;
 }
 
