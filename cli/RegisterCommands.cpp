@@ -107,10 +107,13 @@ bool writeTables(const QString& command, const QString& output, const QList<Repo
         out.flush();
         return true;
     }
-    if (const Result<void> written = writeReportFile(output, tables, title); !written.ok()) {
+    const Result<QStringList> written = writeReportFile(output, tables, title);
+    if (!written.ok()) {
         err << command << ": " << written.error().message << '\n';
         return false;
     }
+    for (const QString& note : written.value())
+        err << output << ": " << note << '\n';
     out << output << '\n';
     return true;
 }
@@ -172,8 +175,8 @@ int publishStatements(const QStringList& args, QTextStream& out, QTextStream& er
     const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
     if (!writeTables(u"publish"_s, parsed->output, tables, title, out, err))
         return 1;
-    const bool skipped
-        = std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; });
+    const bool skipped = std::any_of(
+        problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped || p.fails; });
     return skipped ? 1 : 0;
 }
 

@@ -92,6 +92,42 @@ double TotalIncome(const IncomeSection& income)
     return total;
 }
 
+const std::array<QString, IncomeSection::kFixedCount>& incomeKinds()
+{
+    static const std::array<QString, IncomeSection::kFixedCount> kinds {
+        QStringLiteral("Доход по основному месту работы"),
+        QStringLiteral("Доход от педагогической деятельности"),
+        QStringLiteral("Доход от научной деятельности"),
+        QStringLiteral("Доход от иной творческой деятельности"),
+        QStringLiteral("Доход от вкладов в банках и иных кредитных организациях"),
+        QStringLiteral("Доход от ценных бумаг и долей участия в коммерческих организациях"),
+    };
+    return kinds;
+}
+
+QStringList amountsNotNumbers(const IncomeSection& income)
+{
+    const auto notNumber = [](const QString& amount) {
+        if (amount.trimmed().isEmpty())
+            return false;
+        const std::optional<double> value = parseDecimalComma(amount);
+        return !value || !std::isfinite(*value);
+    };
+    // What was written is quoted, but not a whole page of it.
+    const auto quoted = [](const QString& text) {
+        const QString t = text.trimmed();
+        return QStringLiteral("«%1»").arg(t.size() > 24 ? t.left(24) + QStringLiteral("…") : t);
+    };
+    QStringList found;
+    for (int i = 0; i < IncomeSection::kFixedCount; ++i)
+        if (notNumber(income.amounts[size_t(i)]))
+            found.append(incomeKinds()[size_t(i)] + QStringLiteral(": ") + quoted(income.amounts[size_t(i)]));
+    for (const OtherIncomeRow& row : income.otherIncomes)
+        if (!row.kind.isEmpty() && notNumber(row.amount))
+            found.append(QStringLiteral("Иной доход %1: %2").arg(quoted(row.kind), quoted(row.amount)));
+    return found;
+}
+
 QString reportingYearText(const QString& fillDate)
 {
     bool ok = false;

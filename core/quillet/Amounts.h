@@ -2,6 +2,9 @@
 
 #include "quillet/Declaration.h"
 
+#include <QStringList>
+
+#include <array>
 #include <optional>
 
 namespace quillet {
@@ -19,6 +22,15 @@ QString formatDecimalComma(double value);
 // The six fixed amounts and the amounts of the other-income rows that have a kind (the rows that
 // are printed); an empty or unreadable amount counts as 0.
 double TotalIncome(const IncomeSection& income);
+
+// The six kinds of income of the form, in its order: "Доход по основному месту работы", ...
+const std::array<QString, IncomeSection::kFixedCount>& incomeKinds();
+
+// The amounts of the section that TotalIncome cannot count, each as its field and its text
+// ("Доход по основному месту работы: «nan»"), in the section's order. Only a file made by hand
+// holds one ("nan", "1e308", four hundred digits): the window takes digits and a comma alone. A
+// total with such an amount in it is not the statement's, so whoever shows one says so.
+QStringList amountsNotNumbers(const IncomeSection& income);
 
 // The reporting year in two digits: the year before the year of the fill date "dd.mm.yyyy"
 // (15.03.2010 gives "09").

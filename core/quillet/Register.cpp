@@ -6,12 +6,14 @@
 #include "quillet/RecordText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -194,10 +196,14 @@ Result<ReceivedStatement> readReceivedStatement(const QString& path)
 QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProblem>& problems)
 {
     QStringList files;
+    // One file is one statement however it is named: a second name of it (a link, a hard link,
+    // the folder given twice) is passed over. The file is known by its device and inode.
     QSet<QString> seen;
     auto add = [&](const QString& path) {
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        const QString key = canonical.isEmpty() ? path : canonical;
+        struct stat info { };
+        const QString key = ::stat(QFile::encodeName(path).constData(), &info) == 0
+            ? QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino))
+            : path;
         if (!seen.contains(key)) {
             seen.insert(key);
             files.append(path);
@@ -348,6 +354,10 @@ StatementRegister buildRegister(QList<ReceivedStatement> statements, QList<Regis
             "отдельно для каждого"_s.arg(s.officialName(), list.join(u", "_s)),
             false });
     }
+    // An amount that is not a number would count as nothing in the income: each is named.
+    for (const ReceivedStatement& s : std::as_const(reg.statements))
+        for (const QString& amount : amountsNotNumbers(s.declaration.income))
+            problems.append({ s.path, u"доход не число: "_s + amount, false });
     reg.problems = std::move(problems);
     return reg;
 }
@@ -378,6 +388,11 @@ double incomeValue(const Declaration& declaration)
 QString incomeText(const Declaration& declaration)
 {
     return FormatMoney(formatDecimalComma(incomeValue(declaration)), !declaration.title.aboutRelative);
+}
+
+bool incomeIsKnown(const Declaration& declaration)
+{
+    return amountsNotNumbers(declaration.income).isEmpty();
 }
 
 namespace {
@@ -447,6 +462,8 @@ ReportTable registerTable(const StatementRegister& reg)
         QStringList notes;
         if (s.officialHasNone)
             notes.append(u"нет справки самого служащего"_s);
+        for (const QString& amount : amountsNotNumbers(s.declaration.income))
+            notes.append(u"доход не число: "_s + amount);
         const QString birth = dateKey(t.birthDate) == u".."_s ? QString() : u", "_s + t.birthDate.trimmed();
         row.cells = {
             numberCell(s.year, QString::number(s.year)),
@@ -456,7 +473,8 @@ ReportTable registerTable(const StatementRegister& reg)
             countCell(FormCode(t)),
             ReportCell::of(dateText(s.fillDate)),
             ReportCell::of(missing.isEmpty() ? u"да"_s : u"нет: "_s + missing.join(u", "_s)),
-            numberCell(incomeValue(s.declaration), incomeText(s.declaration)),
+            incomeIsKnown(s.declaration) ? numberCell(incomeValue(s.declaration), incomeText(s.declaration))
+                                         : ReportCell::of(u"не число"_s),
             countCell(realEstateCount(s.declaration)),
             countCell(vehicleCount(s.declaration)),
             countCell(s.declaration.table(Section::Accounts).filledRows().size()),
@@ -590,6 +608,12 @@ QList<ReportTable> publishedTables(
             ++number;
         }
         const PublishedPerson p = publishedPerson(s, countries);
+        const bool incomeKnown = incomeIsKnown(s.declaration);
+        if (!incomeKnown)
+            problems.append({ s.path,
+                u"доход %1 не опубликован, вместо него «сведения не получены»: суммы дохода в справке не "
+                "числа"_s.arg(s.personName()),
+                false, true });
         const qsizetype lines
             = qMax<qsizetype>(1, qMax(p.owned.size(), qMax(p.used.size(), p.vehicles.size())));
         const qsizetype first = table->rows.size();
@@ -602,7 +626,8 @@ QList<ReportTable> publishedTables(
                 row.cells[1] = { p.label, std::nullopt, 1, true };
                 row.cells[2] = ReportCell::of(
                     s.relation == Relation::Self ? s.declaration.title.workPlace.trimmed() : QString());
-                row.cells[3] = numberCell(p.incomeValue, p.income);
+                row.cells[3] = incomeKnown ? numberCell(p.incomeValue, p.income)
+                                           : ReportCell::of(u"сведения не получены"_s);
             }
             auto object = [&](const QList<PublishedObject>& list, int column) {
                 if (line < list.size()) {

@@ -48,7 +48,8 @@ struct ReceivedStatement {
 struct RegisterProblem {
     QString path;
     QString text;
-    bool skipped = true;
+    bool skipped = true; // the statement was left out
+    bool fails = false; // kept in, but what is written of it is not the statement's: the command fails
 
     bool operator==(const RegisterProblem&) const = default;
 };
@@ -87,6 +88,8 @@ qsizetype vehicleCount(const Declaration& declaration); // section 2.2
 // The declared annual income: the section 1 total, as the statement prints it, and as a number.
 QString incomeText(const Declaration& declaration);
 double incomeValue(const Declaration& declaration);
+// Whether every amount of the income can be counted (amountsNotNumbers is empty).
+bool incomeIsKnown(const Declaration& declaration);
 
 // The register as a table: one row per statement, a block per official and year.
 ReportTable registerTable(const StatementRegister& reg);

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace quillet;
@@ -206,6 +208,8 @@ private Q_SLOTS:
     void badFolders_data();
     void badFolders();
     void outputIsWrittenWholeOrNotAtAll();
+    void textTooLongForACellIsCutAndTold();
+    void killedRunLeavesNothingBehind();
 };
 
 void TestRegister::registerListsEveryStatement()
@@ -573,6 +577,17 @@ void TestRegister::badFolders_data()
     QTest::newRow("unknown relation, extract")
         << u"relation"_s << u"publish"_s << 1 << u"пропущен: не опубликована: степень родства \"брата\""_s
         << 6;
+    // A second name of a file already in the folder is the same statement, one row.
+    QTest::newRow("a hard link") << u"hardlink"_s << u"register"_s << 0 << QString() << 6;
+    QTest::newRow("a link") << u"symlink"_s << u"register"_s << 0 << QString() << 6;
+    // An amount only a hand-made file can hold counts as no income: it is named, never 0,00.
+    QTest::newRow("amounts not numbers, register")
+        << u"nan"_s << u"register"_s << 0
+        << u"sidorov.qlt: доход не число: Доход по основному месту работы: «nan»"_s << 7;
+    QTest::newRow("amounts not numbers, extract")
+        << u"nan"_s << u"publish"_s << 1
+        << u"sidorov.qlt: доход Сидоров Семен Семенович не опубликован, вместо него «сведения не получены»"_s
+        << 7;
 }
 
 void TestRegister::badFolders()
@@ -616,6 +631,20 @@ void TestRegister::badFolders()
         d.title.relativeFirstName = u"Олег"_s;
         QVERIFY(save(office.path(u"brother.qlt"_s), d));
     }
+    if (bad == u"hardlink")
+        QCOMPARE(::link(QFile::encodeName(office.path(u"wife.qlt"_s)).constData(),
+                     QFile::encodeName(office.path(u"wife-again.qlt"_s)).constData()),
+            0);
+    if (bad == u"symlink")
+        QVERIFY(QFile::link(office.path(u"wife.qlt"_s), office.path(u"wife-link.qlt"_s)));
+    if (bad == u"nan") {
+        Declaration d = declaration(
+            official(u"Сидоров"_s, u"Семен"_s, u"Семенович"_s, u"01.01.1960"_s, u"01.04.2010"_s), u"nan"_s);
+        d.income.amounts[1] = u"1e308"_s;
+        d.income.amounts[2] = QString(400, u'9');
+        d.income.amounts[3] = u"12500,5"_s;
+        QVERIFY(save(office.path(u"sidorov.qlt"_s), d));
+    }
     QTemporaryDir out;
     const QString csv = out.filePath(u"out.csv"_s);
     const Run run = runCli({ command, u"-o"_s, csv, office.folder });
@@ -624,7 +653,20 @@ void TestRegister::badFolders()
     // The rest is written all the same.
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll().count("\r\n") - 1, rows);
+    const QString written = QString::fromUtf8(file.readAll());
+    QCOMPARE(written.count(u"\r\n"_s) - 1, rows);
+    if (bad == u"nan") {
+        // Each field is named, and the income is not shown as a number.
+        for (const QString& field :
+            { u"Доход по основному месту работы: «nan»"_s, u"Доход от педагогической деятельности: «1e308»"_s,
+                u"Доход от научной деятельности: «999999999999999999999999…»"_s })
+            QVERIFY2(run.err.contains(field), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(u"иной творческой"_s), qPrintable(run.err));
+        const QString sidorov = written.section(u"Сидоров"_s, 1).section(u"\r\n"_s, 0, 0);
+        QVERIFY2(sidorov.contains(command == u"publish"_s ? u"сведения не получены"_s : u"не число"_s),
+            qPrintable(sidorov));
+        QVERIFY2(!sidorov.contains(u"12500"_s) && !sidorov.contains(u"0,00"_s), qPrintable(sidorov));
+    }
 }
 
 void TestRegister::outputIsWrittenWholeOrNotAtAll()
@@ -663,6 +705,73 @@ void TestRegister::outputIsWrittenWholeOrNotAtAll()
     QVERIFY2(run.err.contains(u"Не удалось создать файл"_s), qPrintable(run.err));
     // A format the command does not know is a wrong command line.
     QCOMPARE(runCli({ u"register"_s, u"-o"_s, out.filePath(u"r.pdf"_s), office.folder }).status, 2);
+}
+
+void TestRegister::textTooLongForACellIsCutAndTold()
+{
+    // A cell of a workbook holds 32 767 characters; a longer name or position was written as an
+    // empty cell, with success.
+    Office office;
+    Declaration d = office.petrov;
+    d.title.surname = QString(40000, u'Ж');
+    QVERIFY(save(office.path(u"long.qlt"_s), d));
+    QTemporaryDir out;
+    const QString book = out.filePath(u"r.xlsx"_s);
+    const Run run = runCli({ u"register"_s, u"-o"_s, book, office.folder });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains(u"лист «Реестр», строка "_s)
+            && run.err.contains(u"столбец «Служащий»: текст из "_s)
+            && run.err.contains(u"обрезан до 32767"_s),
+        qPrintable(run.err));
+    const QJsonObject sheet = python(uR"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({"cells": [c.value for row in ws.iter_rows() for c in row if isinstance(c.value, str)]}))
+)"_s,
+        { book })
+                                  .object();
+    QString cut;
+    for (const QJsonValue& cell : sheet.value(u"cells"_s).toArray())
+        if (cell.toString().startsWith(u"ЖЖЖ"_s))
+            cut = cell.toString();
+    QCOMPARE(cut.size(), 32767);
+    QVERIFY2(
+        cut.contains(u" … [обрезано: всего 400"_s) && cut.endsWith(u" знаков]"_s), qPrintable(cut.right(60)));
+}
+
+void TestRegister::killedRunLeavesNothingBehind()
+{
+    // A workbook was built in a folder of the temporary directory that a killed run left there
+    // for good, with a partial workbook of personal data in it. Now nothing of it has a name.
+    Office office;
+    for (int i = 0; i < 1500; ++i) {
+        Declaration d = office.petrov;
+        d.title.surname = u"Сотрудник-%1"_s.arg(i);
+        QVERIFY(save(office.path(u"more-%1.qlt"_s.arg(i)), d));
+    }
+    QTemporaryDir temporary;
+    QTemporaryDir out;
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary.path());
+    cli.setProcessEnvironment(environment);
+    cli.start(
+        QStringLiteral(QUILLET_CLI), { u"register"_s, u"-o"_s, out.filePath(u"r.xlsx"_s), office.folder });
+    QVERIFY(cli.waitForStarted());
+    // Looked at all along the run; killed as soon as anything shows there, or half-way.
+    QStringList seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (cli.state() == QProcess::Running && seen.isEmpty()) {
+        seen = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!seen.isEmpty() || clock.elapsed() > 1500)
+            ::kill(pid_t(cli.processId()), SIGKILL);
+        cli.waitForFinished(1);
+    }
+    cli.waitForFinished(10000);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "_s)));
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 }
 
 QTEST_MAIN(TestRegister)

@@ -366,18 +366,11 @@ void levelItems(const PageSurface& s, const FontSpec& font, QStringList& row, co
 
 QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s, const QList<int>& widths)
 {
-    static const QStringList kinds {
-        QStringLiteral("Доход по основному месту работы"),
-        QStringLiteral("Доход от педагогической деятельности"),
-        QStringLiteral("Доход от научной деятельности"),
-        QStringLiteral("Доход от иной творческой деятельности"),
-        QStringLiteral("Доход от вкладов в банках и иных кредитных организациях"),
-        QStringLiteral("Доход от ценных бумаг и долей участия в коммерческих организациях"),
-    };
+    const auto& kinds = incomeKinds();
     const IncomeSection& income = context.declaration.income;
     QList<QStringList> rows;
     for (int i = 0; i < IncomeSection::kFixedCount; ++i)
-        rows.append({ QString::number(i + 1), kinds[i], money(context, income.amounts[i]) });
+        rows.append({ QString::number(i + 1), kinds[size_t(i)], money(context, income.amounts[i]) });
 
     QString others = QStringLiteral("Иные доходы (указать вид дохода):");
     const QList<OtherIncomeRow>& list = income.otherIncomes;
