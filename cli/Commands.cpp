@@ -28,6 +28,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace quillet::cli {
 
 namespace {
@@ -272,8 +274,12 @@ QStringList outputPaths(const std::vector<scan::CollectedStatement>& statements,
     return automaticPathsIn(out.isEmpty() ? QDir::currentPath() : out, declarations, QDate::currentDate());
 }
 
-int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
+int readScans(const QStringList& given, QTextStream& out, QTextStream& err)
 {
+    QStringList args = given;
+    const std::optional<office::RegisterLocation> database = takeRegisterLocation(args, u"read"_s, err);
+    if (!database)
+        return 2;
     QString keyPath;
     QString output;
     QStringList files;
@@ -304,7 +310,11 @@ int readScans(const QStringList& args, QTextStream& out, QTextStream& err)
     scan::readFilesInto(collector, files, [&](int file, const scan::ReadReport& report) {
         tally.take(report, QFileInfo(files[file]).fileName(), err);
     });
-    return writeReadStatements(collector, tally, output, out, err);
+    QStringList names;
+    for (const QString& file : files)
+        names.append(QFileInfo(file).fileName());
+    return writeReadStatements(
+        collector, tally, output, *database, u"файлы: "_s + names.join(u", "_s), out, err);
 }
 
 } // namespace
@@ -331,8 +341,41 @@ void ReadTally::take(const scan::ReadReport& report, const QString& source, QTex
         err << source << ", " << problem << '\n';
 }
 
+namespace {
+
+QString recordText(office::RecordKind kind)
+{
+    switch (kind) {
+    case office::RecordKind::New:
+        return u"записана в реестр"_s;
+    case office::RecordKind::Same:
+        return u"в реестре уже есть"_s;
+    case office::RecordKind::Completed:
+        return u"дополнена в реестре"_s;
+    case office::RecordKind::Correction:
+        return u"записана в реестр как исправленная"_s;
+    }
+    return QString();
+}
+
+Declaration declarationOf(
+    const std::array<QString, kSectionCount>& read, const QString& personBlock, QTextStream& err)
+{
+    QStringList lines;
+    for (const QString& line : read)
+        lines.append(line.isEmpty() ? personBlock : line);
+    StreamMessages messages(err);
+    Declaration declaration;
+    const Result<RecordContent, RecordFailure> record = readRecord(lines, messages);
+    mergeRecord(record.ok() ? record.value() : RecordContent {}, declaration);
+    return declaration;
+}
+
+} // namespace
+
 int writeReadStatements(const scan::StatementCollector& collector, const ReadTally& tally,
-    const QString& output, QTextStream& out, QTextStream& err)
+    const QString& output, const office::RegisterLocation& database, const QString& source, QTextStream& out,
+    QTextStream& err)
 {
     bool failed = tally.failed;
     if (collector.joinLimitReached()) {
@@ -376,22 +419,67 @@ int writeReadStatements(const scan::StatementCollector& collector, const ReadTal
         }
     }
     const QStringList paths = outputPaths(statements, output, declarations);
+    // The office's register: what was read, and from what. A register that cannot be opened or
+    // written is told; the declaration files are written all the same.
+    std::unique_ptr<office::RegisterDatabase> reg;
+    if (Result<std::unique_ptr<office::RegisterDatabase>> opened = office::RegisterDatabase::open(database);
+        opened.ok()) {
+        reg = std::move(opened).value();
+    } else {
+        err << "read: " << opened.error().message << '\n';
+        failed = true;
+    }
     for (size_t i = 0; i < statements.size(); ++i) {
         const scan::CollectedStatement& statement = statements[i];
+        const QString& path = paths[qsizetype(i)];
         out << statement.declarantName() << ": считаны разделы " << scan::sectionList(statement.found());
-        if (!statement.complete()) {
+        if (!statement.complete())
             out << "; нет разделов " << scan::sectionList(statement.missing());
-            failed = true;
-        }
-        const Result<void> saved
-            = saveDeclarationFile(paths[qsizetype(i)], declarations[qsizetype(i)], statement.system());
+        const Result<void> saved = saveDeclarationFile(path, declarations[qsizetype(i)], statement.system());
         if (!saved.ok()) {
             out << '\n';
             err << "read: " << saved.error().message << '\n';
             failed = true;
             continue;
         }
-        out << (statement.complete() ? " -> " : " -> неполная справка: ") << paths[qsizetype(i)] << '\n';
+        bool complete = statement.complete();
+        QString recordNote;
+        if (reg) {
+            office::StatementReading reading;
+            reading.lines = statement.lines;
+            reading.source = source;
+            const Result<office::RecordOutcome> recorded = reg->record(reading);
+            if (recorded.ok()) {
+                const office::RecordOutcome& outcome = recorded.value();
+                Declaration declaration = declarations[qsizetype(i)];
+                // Sections read before complete this reading: the file gets all that was read.
+                Result<void> written;
+                if (outcome.kind == office::RecordKind::Completed) {
+                    declaration = declarationOf(outcome.lines, statement.personBlock, err);
+                    written = saveDeclarationFile(path, declaration, statement.system());
+                    complete = written.ok() && outcome.complete();
+                }
+                if (written.ok())
+                    written = reg->noteFile(
+                        outcome.statement, declarationFileContent(declaration, statement.system()), path);
+                if (written.ok()) {
+                    recordNote = recordText(outcome.kind);
+                    if (outcome.kind == office::RecordKind::Completed)
+                        recordNote += complete ? u": теперь в ней все разделы"_s : u", но ещё не вся"_s;
+                } else {
+                    err << "read: " << written.error().message << '\n';
+                    failed = true;
+                }
+            } else {
+                err << "read: " << recorded.error().message << '\n';
+                failed = true;
+            }
+        }
+        failed = failed || !complete;
+        out << (complete ? " -> " : " -> неполная справка: ") << path;
+        if (!recordNote.isEmpty())
+            out << " (" << recordNote << ')';
+        out << '\n';
     }
     out.flush();
     return failed ? 1 : 0;

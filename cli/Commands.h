@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/office/RegisterDatabase.h"
+
 #include "quillet/scan/Collector.h"
 #include "quillet/scan/Reading.h"
 #include "quillet/scan/SymbolFinder.h"
@@ -35,7 +37,11 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
 // What `read` does once every page is read: reports each declarant's sections found and missing
 // on `out` and writes the statements as declaration files where OUT says (see the usage text).
 // `tally` is what the reading met. Returns the exit status.
+// Each statement is recorded in the office's register `database` as read from `source` ("файлы
+// a.pdf, b.png", "сканер pnm:0"); a register that cannot be written is told, the files are
+// written all the same, and the exit status is 1.
 int writeReadStatements(const scan::StatementCollector& collector, const ReadTally& tally,
-    const QString& output, QTextStream& out, QTextStream& err);
+    const QString& output, const office::RegisterLocation& database, const QString& source, QTextStream& out,
+    QTextStream& err);
 
 } // namespace quillet::cli

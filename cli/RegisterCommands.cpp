@@ -1,10 +1,12 @@
 #include "RegisterCommands.h"
+#include "Language.h"
 
 #include "quillet/Countries.h"
 #include "quillet/Register.h"
 #include "quillet/ReportTable.h"
 #include "quillet/ReportXlsx.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
@@ -64,19 +66,59 @@ QString registerUsageRussian()
         "                  ошибок, и код возврата тогда 1.\n");
 }
 
+std::optional<office::RegisterLocation> takeRegisterLocation(
+    QStringList& args, const QString& command, QTextStream& err)
+{
+    QString given;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] != u"--database"_s)
+            continue;
+        if (i + 1 >= args.size()) {
+            err << command << ": --database "
+                << say(u"needs a URL or a file", u"нужен адрес или файл реестра") << '\n';
+            return std::nullopt;
+        }
+        given = args[i + 1];
+        args.remove(i, 2);
+        break;
+    }
+    if (given.isEmpty()) {
+        const QString home = qEnvironmentVariable("QUILLET_HOME");
+        given = office::defaultRegisterFile(
+            home.isEmpty() ? QDir::home().filePath(u"Quillet"_s) : QFileInfo(home).absoluteFilePath());
+    }
+    const Result<office::RegisterLocation> location = office::parseRegisterLocation(given);
+    if (!location.ok()) {
+        err << command << ": " << location.error().message << '\n';
+        return std::nullopt;
+    }
+    return location.value();
+}
+
 namespace {
 
 struct Arguments {
     QString output;
     QStringList inputs;
+    office::RegisterLocation database;
+    bool includeIncomplete = false;
+    // The office's register, when there is one: what it knows of the files given.
+    std::unique_ptr<office::RegisterDatabase> reg;
 };
 
-std::optional<Arguments> parse(const QString& command, const QStringList& args, QTextStream& err)
+std::optional<Arguments> parse(const QString& command, const QStringList& given, QTextStream& err)
 {
     Arguments parsed;
+    QStringList args = given;
+    const std::optional<office::RegisterLocation> database = takeRegisterLocation(args, command, err);
+    if (!database)
+        return std::nullopt;
+    parsed.database = *database;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == u"-o"_s && i + 1 < args.size() && parsed.output.isEmpty()) {
+        if (a == u"--include-incomplete"_s && command == u"publish"_s) {
+            parsed.includeIncomplete = true;
+        } else if (a == u"-o"_s && i + 1 < args.size() && parsed.output.isEmpty()) {
             parsed.output = args[++i];
         } else if (a == u"--"_s) {
             parsed.inputs += args.mid(i + 1);
@@ -135,14 +177,36 @@ std::optional<Arguments> commandLine(const QString& command, const QStringList& 
     return parsed;
 }
 
+// Opens the office's register, if there is one yet, and reads what it knows of files; false
+// with the reason told when it is there and cannot be read.
+bool openRegister(const QString& command, Arguments& parsed, QTextStream& err)
+{
+    Result<std::unique_ptr<office::RegisterDatabase>> opened
+        = office::RegisterDatabase::openIfThere(parsed.database);
+    if (!opened.ok()) {
+        err << command << ": " << opened.error().message << '\n';
+        return false;
+    }
+    parsed.reg = std::move(opened).value();
+    if (parsed.reg) {
+        if (const Result<void> loaded = parsed.reg->loadFiles(); !loaded.ok()) {
+            err << command << ": " << loaded.error().message << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int registerStatements(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const std::optional<Arguments> parsed = commandLine(u"register"_s, args, err);
+    std::optional<Arguments> parsed = commandLine(u"register"_s, args, err);
     if (!parsed)
         return 2;
-    const StatementRegister reg = readRegister(parsed->inputs);
+    if (!openRegister(u"register"_s, *parsed, err))
+        return 1;
+    const StatementRegister reg = readRegister(parsed->inputs, parsed->reg.get());
     tellProblems(reg.problems, err);
     if (reg.statements.isEmpty()) {
         err << "register: ни одной справки не прочитано\n";
@@ -156,17 +220,20 @@ int registerStatements(const QStringList& args, QTextStream& out, QTextStream& e
 
 int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const std::optional<Arguments> parsed = commandLine(u"publish"_s, args, err);
+    std::optional<Arguments> parsed = commandLine(u"publish"_s, args, err);
     if (!parsed)
         return 2;
+    if (!openRegister(u"publish"_s, *parsed, err))
+        return 1;
     const Result<CountryNames>& countries = CountryNames::installed();
     if (!countries.ok()) {
         err << "publish: " << countries.error().message << '\n';
         return 1;
     }
-    const StatementRegister reg = readRegister(parsed->inputs);
+    const StatementRegister reg = readRegister(parsed->inputs, parsed->reg.get());
     QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
+    const QList<ReportTable> tables
+        = publishedTables(reg, countries.value(), problems, parsed->includeIncomplete);
     tellProblems(problems, err);
     if (tables.isEmpty()) {
         err << "publish: нечего публиковать: ни одной справки служащего не прочитано\n";
@@ -182,9 +249,12 @@ int publishStatements(const QStringList& args, QTextStream& out, QTextStream& er
 
 int compareStatements(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const std::optional<Arguments> parsed = commandLine(u"compare"_s, args, err);
+    std::optional<Arguments> parsed = commandLine(u"compare"_s, args, err);
     if (!parsed)
         return 2;
+    if (!openRegister(u"compare"_s, *parsed, err))
+        return 1;
+    const ReadingIndex* index = parsed->reg.get();
     if (parsed->inputs.size() != 2) {
         err << "compare: expected OLD and NEW, two declaration files or two folders\n";
         return 2;
@@ -194,23 +264,25 @@ int compareStatements(const QStringList& args, QTextStream& out, QTextStream& er
     QList<StatementComparison> comparisons;
     bool skipped = false;
     if (!QFileInfo(oldPath).isDir() && !QFileInfo(newPath).isDir()) {
-        const Result<ReceivedStatement> older = readReceivedStatement(oldPath);
+        Result<ReceivedStatement> older = readReceivedStatement(oldPath);
         if (!older.ok()) {
             err << oldPath << ": " << older.error().message << '\n';
             return 1;
         }
-        const Result<ReceivedStatement> newer = readReceivedStatement(newPath);
+        Result<ReceivedStatement> newer = readReceivedStatement(newPath);
         if (!newer.ok()) {
             err << newPath << ": " << newer.error().message << '\n';
             return 1;
         }
+        applyReadingIndex(older.value(), index);
+        applyReadingIndex(newer.value(), index);
         if (older.value().personKey() != newer.value().personKey())
             err << "compare: справки не об одном человеке: " << older.value().personName() << " и "
                 << newer.value().personName() << '\n';
         comparisons.append(quillet::compareStatements(older.value(), newer.value()));
     } else {
-        const StatementRegister older = readRegister({ oldPath });
-        const StatementRegister newer = readRegister({ newPath });
+        const StatementRegister older = readRegister({ oldPath }, index);
+        const StatementRegister newer = readRegister({ newPath }, index);
         tellProblems(older.problems, err);
         tellProblems(newer.problems, err);
         skipped = older.anythingSkipped() || newer.anythingSkipped();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "quillet/office/RegisterDatabase.h"
+
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
 
 namespace quillet::cli {
 
@@ -10,6 +14,13 @@ namespace quillet::cli {
 int registerStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int compareStatements(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The office's register the commands record into and read from: "--database URL" taken out of
+// `args` (a PostgreSQL server, postgresql://user@host:port/database, or a SQLite file), else
+// "register.sqlite" in the program's folder ($QUILLET_HOME, default ~/Quillet). Nothing, with
+// the reason told on `err`, when the URL cannot be read.
+std::optional<office::RegisterLocation> takeRegisterLocation(
+    QStringList& args, const QString& command, QTextStream& err);
 
 // Their part of the help text, in English and in Russian.
 QString registerUsage();

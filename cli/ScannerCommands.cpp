@@ -1,4 +1,5 @@
 #include "ScannerCommands.h"
+#include "RegisterCommands.h"
 
 #include "Commands.h"
 
@@ -72,8 +73,13 @@ int listScannersCommand(const QStringList& args, QTextStream& out, QTextStream& 
     return 0;
 }
 
-int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
+int readFromScanner(const QStringList& given, QTextStream& out, QTextStream& err)
 {
+    QStringList args = given;
+    const std::optional<office::RegisterLocation> database
+        = takeRegisterLocation(args, QStringLiteral("read"), err);
+    if (!database)
+        return 2;
     QString keyPath;
     QString output;
     scan::ScanRequest request;
@@ -163,7 +169,9 @@ int readFromScanner(const QStringList& args, QTextStream& out, QTextStream& err)
         << '\n';
     if (scanned.pages == 0)
         return 1;
-    return writeReadStatements(collector, tally, output, out, err);
+    return writeReadStatements(collector, tally, output, *database,
+        QStringLiteral("сканер %1").arg(device.isEmpty() ? QStringLiteral("по умолчанию") : device), out,
+        err);
 }
 
 } // namespace quillet::cli

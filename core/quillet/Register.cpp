@@ -2,9 +2,11 @@
 
 #include "quillet/Amounts.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Files.h"
 #include "quillet/Messages.h"
 #include "quillet/RecordText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,10 +189,18 @@ Result<ReceivedStatement> receivedStatement(const QString& path, const QStringLi
 
 Result<ReceivedStatement> readReceivedStatement(const QString& path)
 {
-    const Result<QStringList> lines = readDeclarationFile(path);
-    if (!lines.ok())
-        return lines.error();
-    return receivedStatement(path, lines.value());
+    const Result<QByteArray> content = readBoundedFile(path, kDeclarationFileLimit);
+    if (!content.ok())
+        return content.error();
+    Result<ReceivedStatement> s = receivedStatement(path, decodeDeclarationFile(content.value()));
+    if (s.ok())
+        s.value().fingerprint = contentFingerprint(content.value());
+    return s;
+}
+
+QByteArray contentFingerprint(const QByteArray& content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
 }
 
 QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProblem>& problems)
@@ -234,18 +244,51 @@ QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProb
     return files;
 }
 
-StatementRegister readRegister(const QStringList& filesOrFolders)
+void applyReadingIndex(ReceivedStatement& s, const ReadingIndex* index)
+{
+    const std::optional<ReadingIndex::Entry> known = index ? index->lookup(s.fingerprint) : std::nullopt;
+    if (!known)
+        return;
+    s.recorded = known->statement;
+    for (Section section : known->notRead)
+        if (!s.missing.contains(section))
+            s.missing.append(section);
+    std::sort(s.missing.begin(), s.missing.end());
+}
+
+StatementRegister readRegister(const QStringList& filesOrFolders, const ReadingIndex* index)
 {
     QList<RegisterProblem> problems;
     const QStringList files = statementFiles(filesOrFolders, problems);
     QList<ReceivedStatement> statements;
     statements.reserve(files.size());
+    // Of the files written for one statement of the register (an incomplete reading, then the
+    // complete one), the one with the most sections read stands for it.
+    QHash<qint64, qsizetype> fileOfStatement;
     for (const QString& file : files) {
-        Result<ReceivedStatement> s = readReceivedStatement(file);
-        if (s.ok())
-            statements.append(std::move(s).value());
-        else
-            problems.append({ file, s.error().message, true });
+        Result<ReceivedStatement> read = readReceivedStatement(file);
+        if (!read.ok()) {
+            problems.append({ file, read.error().message, true });
+            continue;
+        }
+        ReceivedStatement s = std::move(read).value();
+        applyReadingIndex(s, index);
+        if (s.recorded != 0) {
+            const auto earlier = fileOfStatement.constFind(s.recorded);
+            if (earlier != fileOfStatement.cend()) {
+                ReceivedStatement& other = statements[*earlier];
+                const bool better = s.missing.size() < other.missing.size();
+                problems.append({ better ? other.path : s.path,
+                    u"не учтён: это прежнее считывание той же справки, в файле %1 её разделов считано "
+                    "больше"_s.arg(better ? s.path : other.path),
+                    false });
+                if (better)
+                    other = std::move(s);
+                continue;
+            }
+            fileOfStatement.insert(s.recorded, statements.size());
+        }
+        statements.append(std::move(s));
     }
     return buildRegister(std::move(statements), std::move(problems));
 }
@@ -459,6 +502,7 @@ ReportTable registerTable(const StatementRegister& reg)
         QStringList missing;
         for (Section section : s.missing)
             missing.append(sectionFacts(section).number);
+        const auto read = [&s](Section section) { return !s.missing.contains(section); };
         QStringList notes;
         if (s.officialHasNone)
             notes.append(u"нет справки самого служащего"_s);
@@ -472,13 +516,20 @@ ReportTable registerTable(const StatementRegister& reg)
             ReportCell::of(s.relation == Relation::Self ? QString() : t.relation),
             countCell(FormCode(t)),
             ReportCell::of(dateText(s.fillDate)),
-            ReportCell::of(missing.isEmpty() ? u"да"_s : u"нет: "_s + missing.join(u", "_s)),
-            incomeIsKnown(s.declaration) ? numberCell(incomeValue(s.declaration), incomeText(s.declaration))
-                                         : ReportCell::of(u"не число"_s),
-            countCell(realEstateCount(s.declaration)),
-            countCell(vehicleCount(s.declaration)),
-            countCell(s.declaration.table(Section::Accounts).filledRows().size()),
-            countCell(s.declaration.table(Section::Obligations).filledRows().size()),
+            ReportCell::of(missing.isEmpty() ? u"да"_s
+                                             : u"нет: %1 %2"_s.arg(missing.join(u", "_s),
+                                                 missing.size() == 1 ? kNotRead : u"не считаны"_s)),
+            !read(Section::Income) ? ReportCell::of(kNotRead)
+                : incomeIsKnown(s.declaration)
+                ? numberCell(incomeValue(s.declaration), incomeText(s.declaration))
+                : ReportCell::of(u"не число"_s),
+            read(Section::RealEstate) ? countCell(realEstateCount(s.declaration)) : ReportCell::of(kNotRead),
+            read(Section::Vehicles) ? countCell(vehicleCount(s.declaration)) : ReportCell::of(kNotRead),
+            read(Section::Accounts) ? countCell(s.declaration.table(Section::Accounts).filledRows().size())
+                                    : ReportCell::of(kNotRead),
+            read(Section::Obligations)
+                ? countCell(s.declaration.table(Section::Obligations).filledRows().size())
+                : ReportCell::of(kNotRead),
             ReportCell::of(s.inForce ? u"да"_s : u"нет, заменена справкой от "_s + dateText(s.replacedOn)),
             ReportCell::of(notes.join(u"; "_s)),
             ReportCell::of(s.path),
@@ -539,9 +590,22 @@ PublishedPerson publishedPerson(const ReceivedStatement& s, const CountryNames& 
 
 } // namespace
 
-QList<ReportTable> publishedTables(
-    const StatementRegister& reg, const CountryNames& countries, QList<RegisterProblem>& problems)
+QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNames& countries,
+    QList<RegisterProblem>& problems, bool includeIncomplete)
 {
+    // A statement not read whole is never published as if it declared nothing; nor are the
+    // relatives of an official whose own statement is left out for it.
+    QSet<QString> officialsLeftOut;
+    if (!includeIncomplete)
+        for (const ReceivedStatement& s : reg.statements)
+            if (s.inForce && s.relation == Relation::Self && !s.missing.isEmpty())
+                officialsLeftOut.insert(yearKey(s.year, s.officialKey()));
+    const auto sectionNumbers = [](const QList<Section>& sections) {
+        QStringList numbers;
+        for (Section section : sections)
+            numbers.append(sectionFacts(section).number);
+        return numbers.join(u", "_s);
+    };
     QList<ReportTable> tables;
     ReportTable* table = nullptr;
     int year = 0;
@@ -557,6 +621,25 @@ QList<ReportTable> publishedTables(
     for (const ReceivedStatement& s : reg.statements) {
         if (!s.inForce)
             continue;
+        if (!s.missing.isEmpty()) {
+            const QString sections = sectionNumbers(s.missing);
+            if (!includeIncomplete) {
+                problems.append({ s.path,
+                    u"не опубликована: справка %1 неполная, не считаны разделы %2"_s.arg(
+                        s.personName(), sections) });
+                continue;
+            }
+            problems.append({ s.path,
+                u"опубликована неполной: у справки %1 не считаны разделы %2, в их графах «%3»"_s.arg(
+                    s.personName(), sections, kNotReceived),
+                false });
+        }
+        if (s.relation != Relation::Self && officialsLeftOut.contains(yearKey(s.year, s.officialKey()))) {
+            problems.append({ s.path,
+                u"не опубликована: справка самого служащего %1 за %2 год неполная"_s.arg(
+                    s.officialName(), QString::number(s.year)) });
+            continue;
+        }
         if (s.relation != Relation::Self) {
             if (s.officialHasNone) {
                 problems.append({ s.path,
@@ -608,6 +691,7 @@ QList<ReportTable> publishedTables(
             ++number;
         }
         const PublishedPerson p = publishedPerson(s, countries);
+        const auto read = [&s](Section section) { return !s.missing.contains(section); };
         const bool incomeKnown = incomeIsKnown(s.declaration);
         if (!incomeKnown)
             problems.append({ s.path,
@@ -626,11 +710,14 @@ QList<ReportTable> publishedTables(
                 row.cells[1] = { p.label, std::nullopt, 1, true };
                 row.cells[2] = ReportCell::of(
                     s.relation == Relation::Self ? s.declaration.title.workPlace.trimmed() : QString());
-                row.cells[3] = incomeKnown ? numberCell(p.incomeValue, p.income)
-                                           : ReportCell::of(u"сведения не получены"_s);
+                row.cells[3] = incomeKnown && read(Section::Income) ? numberCell(p.incomeValue, p.income)
+                                                                    : ReportCell::of(kNotReceived);
             }
-            auto object = [&](const QList<PublishedObject>& list, int column) {
-                if (line < list.size()) {
+            auto object = [&](const QList<PublishedObject>& list, int column, Section section) {
+                if (!read(section)) {
+                    if (line == 0)
+                        row.cells[column] = ReportCell::of(kNotReceived);
+                } else if (line < list.size()) {
                     const PublishedObject& o = list[line];
                     row.cells[column] = ReportCell::of(o.kind);
                     row.cells[column + 1]
@@ -640,9 +727,12 @@ QList<ReportTable> publishedTables(
                     row.cells[column] = ReportCell::of(u"нет"_s);
                 }
             };
-            object(p.owned, 4);
-            object(p.used, 7);
-            if (line < p.vehicles.size()) {
+            object(p.owned, 4, Section::RealEstate);
+            object(p.used, 7, Section::RealEstateInUse);
+            if (!read(Section::Vehicles)) {
+                if (line == 0)
+                    row.cells[10] = ReportCell::of(kNotReceived);
+            } else if (line < p.vehicles.size()) {
                 row.cells[10] = ReportCell::of(p.vehicles[line].first);
                 row.cells[11] = ReportCell::of(p.vehicles[line].second);
             } else if (line == 0) {
@@ -731,8 +821,16 @@ StatementComparison compareStatements(const ReceivedStatement& older, const Rece
     c.newPath = newer.path;
     c.oldIncome = incomeValue(older.declaration);
     c.newIncome = incomeValue(newer.declaration);
-    const QList<Item> before = comparedItems(older.declaration);
-    const QList<Item> after = comparedItems(newer.declaration);
+    for (Section section : kAllSections)
+        if (older.missing.contains(section) || newer.missing.contains(section))
+            c.notRead.append(section);
+    // What a statement does not hold because it was not read is not compared at all.
+    const auto read = [&](QList<Item> items) {
+        items.removeIf([&](const Item& item) { return c.notRead.contains(item.section); });
+        return items;
+    };
+    const QList<Item> before = read(comparedItems(older.declaration));
+    const QList<Item> after = read(comparedItems(newer.declaration));
     // Items are matched one to one, so that two equal garages of which one was sold show one gone.
     QHash<QString, int> left;
     for (const Item& item : before)
@@ -865,17 +963,23 @@ QString comparisonText(const QList<StatementComparison>& comparisons)
             continue;
         }
         out += u": %1 → %2 год\n"_s.arg(c.oldYear).arg(c.newYear);
-        const double diff = c.newIncome - c.oldIncome;
-        out += u"  доход: %1 → %2 руб., разница %3 руб."_s.arg(
-            money(c.oldIncome), money(c.newIncome), signedMoney(diff));
-        if (const std::optional<double> p = percent(c))
-            out += u" (%1)"_s.arg(percentText(*p));
-        out += u'\n';
+        if (c.incomeKnown()) {
+            const double diff = c.newIncome - c.oldIncome;
+            out += u"  доход: %1 → %2 руб., разница %3 руб."_s.arg(
+                money(c.oldIncome), money(c.newIncome), signedMoney(diff));
+            if (const std::optional<double> p = percent(c))
+                out += u" (%1)"_s.arg(percentText(*p));
+            out += u'\n';
+        }
+        for (Section section : c.notRead)
+            out += u"  %1 %2: не сравнивается\n"_s.arg(sectionFacts(section).number, kNotRead);
         for (const ItemChange& change : c.changes)
             out += u"  %1 %2: %3\n"_s.arg(
                 sectionFacts(change.section).number, changeWord(change), change.description);
-        if (c.changes.isEmpty())
+        if (c.changes.isEmpty() && c.notRead.isEmpty())
             out += u"  имущество, счета и обязательства те же\n"_s;
+        else if (c.changes.isEmpty())
+            out += u"  в считанных разделах изменений нет\n"_s;
     }
     return out;
 }
@@ -909,7 +1013,11 @@ ReportTable comparisonTable(const QList<StatementComparison>& comparisons)
             c.oldPath.isEmpty() ? ReportCell::of(QString()) : numberCell(c.oldIncome, money(c.oldIncome)),
             c.newPath.isEmpty() ? ReportCell::of(QString()) : numberCell(c.newIncome, money(c.newIncome)),
             ReportCell::of(QString()), ReportCell::of(QString()) };
-        if (!c.oldPath.isEmpty() && !c.newPath.isEmpty()) {
+        if (!c.incomeKnown()) {
+            income.cells[4] = ReportCell::of(kNotRead);
+            income.cells[6] = ReportCell::of(QString());
+            income.cells[7] = ReportCell::of(QString());
+        } else if (!c.oldPath.isEmpty() && !c.newPath.isEmpty()) {
             const double diff = c.newIncome - c.oldIncome;
             income.cells[8] = numberCell(diff, signedMoney(diff));
             if (const std::optional<double> p = percent(c))
@@ -917,6 +1025,15 @@ ReportTable comparisonTable(const QList<StatementComparison>& comparisons)
         }
         const qsizetype first = table.rows.size();
         table.rows.append(income);
+        for (Section section : c.notRead) {
+            if (section == Section::Income)
+                continue;
+            ReportRow row;
+            row.cells = { ReportCell::of(QString()), ReportCell::of(QString()), ReportCell::of(QString()),
+                ReportCell::of(sectionFacts(section).number), ReportCell::of(kNotRead),
+                ReportCell::of(u"не сравнивается"_s), {}, {}, {}, {} };
+            table.rows.append(row);
+        }
         for (const ItemChange& change : c.changes) {
             ReportRow row;
             row.cells = { ReportCell::of(QString()), ReportCell::of(QString()), ReportCell::of(QString()),

@@ -5,10 +5,13 @@
 #include "quillet/ReportTable.h"
 #include "quillet/Result.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace quillet {
 
@@ -22,10 +25,30 @@ Relation relationOf(const TitlePage& title);
 // empty for the official and for a relation it cannot name.
 QString publishedRelation(Relation relation);
 
+// What the office's register knows of a declaration file, by its content: the sections its
+// statement lacked when the file was written. A file written from an incomplete scan holds those
+// sections empty, which must never pass for "nothing declared".
+class ReadingIndex {
+public:
+    struct Entry {
+        qint64 statement = 0;
+        QList<Section> notRead;
+    };
+    virtual ~ReadingIndex() = default;
+    virtual std::optional<Entry> lookup(const QByteArray& fingerprint) const = 0;
+};
+
+// The fingerprint of a declaration file's content (SHA-256, hexadecimal).
+QByteArray contentFingerprint(const QByteArray& content);
+
 struct ReceivedStatement {
     QString path; // the file it was read from
     Declaration declaration;
-    QList<Section> missing; // sections whose lines the file does not hold
+    // Sections not read: those whose lines the file does not hold, and those the register says
+    // were not read when the file was written. Never shown as empty.
+    QList<Section> missing;
+    QByteArray fingerprint; // of the file's content
+    qint64 recorded = 0; // the register's statement, when the register knows the file
     QDate fillDate;
     int year = 0; // the reporting year: the year before the fill date's
     Relation relation = Relation::Self;
@@ -71,12 +94,18 @@ Result<ReceivedStatement> readReceivedStatement(const QString& path);
 // The same from the decoded lines of a file.
 Result<ReceivedStatement> receivedStatement(const QString& path, const QStringList& lines);
 
+// What the office's register knows of the file the statement was read from: its sections not
+// read are added to `missing`. Nothing when the register does not know the file.
+void applyReadingIndex(ReceivedStatement& statement, const ReadingIndex* index);
+
 // The declaration files among `filesOrFolders`: a file as given, a folder's files (hidden ones
 // aside), each path once. What is not a file or folder, and a folder's subfolders, are problems.
 QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProblem>& problems);
 
-// Reads every file and puts the register together.
-StatementRegister readRegister(const QStringList& filesOrFolders);
+// Reads every file and puts the register together; with the office's register, the sections
+// that were not read are taken from it, and of several files written for one statement only the
+// latest (the one with the most sections read) is kept.
+StatementRegister readRegister(const QStringList& filesOrFolders, const ReadingIndex* index = nullptr);
 // Puts statements already read together: orders them, marks the one in force for each person
 // and year, and notes namesakes (one name, two birth dates) and relatives' statements whose
 // official has none.
@@ -99,8 +128,14 @@ ReportTable registerTable(const StatementRegister& reg);
 // child without their names; income, real estate owned and in use (kind, area, country) and
 // vehicles owned (kind, make). Nothing else. A relative whose official has no statement that
 // year, or whose relation the extract cannot name, is left out and told in `problems`.
-QList<ReportTable> publishedTables(
-    const StatementRegister& reg, const CountryNames& countries, QList<RegisterProblem>& problems);
+// A statement with sections not read is left out and told in `problems`, with its sections;
+// with `includeIncomplete` it is published with "сведения не получены" in the cells of those
+// sections, and still told.
+QList<ReportTable> publishedTables(const StatementRegister& reg, const CountryNames& countries,
+    QList<RegisterProblem>& problems, bool includeIncomplete = false);
+// The words in a cell whose section was not read.
+inline const QString kNotRead = QStringLiteral("не считан");
+inline const QString kNotReceived = QStringLiteral("сведения не получены");
 
 // What changed between two statements of one person: the income and the objects, vehicles,
 // accounts and obligations that appeared or disappeared.
@@ -119,6 +154,10 @@ struct StatementComparison {
     double oldIncome = 0;
     double newIncome = 0;
     QList<ItemChange> changes;
+    // Sections not read in one of the two statements: nothing of them is compared, and they
+    // are shown as "не считан", never as property that disappeared.
+    QList<Section> notRead;
+    bool incomeKnown() const { return !notRead.contains(Section::Income); }
 };
 StatementComparison compareStatements(const ReceivedStatement& older, const ReceivedStatement& newer);
 // Two registers (last year's and this year's): the statements in force matched by official and
