@@ -38,8 +38,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CPACK_PACKAGING_INSTALL_PREFIX}/${QUILLET_PRIVATE_LIBDIR}")
 # What the binaries do not show: the printed pages are laid out with Times New Roman's metrics,
 # which Liberation Serif has; Qt's dialogs and buttons speak Russian from Qt's translations; the
-# published extract takes the Russian names of countries from iso-codes, read when it runs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n, iso-codes")
+# published extract takes the Russian names of countries from iso-codes, read when it runs; the
+# office's register is a SQLite file through Qt's SQLite driver (a plugin, loaded when it runs),
+# or a PostgreSQL server through Qt's PostgreSQL driver where an agency shares one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n, iso-codes, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 
 # The RPM, for the RPM-based Russian distributions (RED OS, ROSA, ALT): the same files. Its
 # library requirements are found from the binaries by rpmbuild, as dpkg-shlibdeps finds them for
@@ -57,7 +60,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE
 %define _build_id_links none")
 # The fonts and Qt's translations go by other names on each distribution: either will do.
 set(CPACK_RPM_PACKAGE_REQUIRES
-    "(liberation-serif-fonts or fonts-ttf-liberation or liberation-fonts), (qt6-qttranslations or qt6-translations)")
+    "(liberation-serif-fonts or fonts-ttf-liberation or liberation-fonts), (qt6-qttranslations or qt6-translations), (qt6-qtbase-sqlite or qt6-sql-sqlite or libqt6sql6-sqlite)")
 # Folders that the system's own packages own are not claimed.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/applications /usr/share/metainfo /usr/share/doc /usr/share/man /usr/share/man/man1

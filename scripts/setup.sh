@@ -25,6 +25,8 @@ QUILLET_PACKAGES=(
   rpm                             # the RPM beside the .deb (rpmbuild), and its checks
   qt6-translations-l10n           # Qt's own Russian texts: message box buttons, file and print dialogs
   libxlsxwriter-dev iso-codes     # the office's register and extract as spreadsheets; country names
+  libqt6sql6-sqlite libqt6sql6-psql  # the office's register: a SQLite file, or a shared PostgreSQL server
+  postgresql                      # a real server the register's tests start in a folder of their own
   python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently
   clang-format                    # the sources' format, checked by a test
 )

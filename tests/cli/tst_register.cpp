@@ -6,6 +6,7 @@
 #include "quillet/RecordText.h"
 #include "quillet/Register.h"
 #include "quillet/SystemInfo.h"
+#include "quillet/office/RegisterDatabase.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -209,6 +210,8 @@ private Q_SLOTS:
     void badFolders();
     void outputIsWrittenWholeOrNotAtAll();
     void textTooLongForACellIsCutAndTold();
+    void sectionNotReadIsNeverNothingDeclared_data();
+    void sectionNotReadIsNeverNothingDeclared();
     void killedRunLeavesNothingBehind();
 };
 
@@ -234,7 +237,8 @@ void TestRegister::registerListsEveryStatement()
         (QStringList { u"15.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s, u"28.04.2010"_s,
             u"29.04.2010"_s }));
     QCOMPARE(column(table, 4), (QStringList { u"5"_s, u"5"_s, u"6"_s, u"6"_s, u"6"_s, u"5"_s }));
-    QCOMPARE(column(table, 6), (QStringList { u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"нет: 4.2"_s }));
+    QCOMPARE(column(table, 6),
+        (QStringList { u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"нет: 4.2 не считан"_s }));
     // The section 1 total as the statement prints it, and as a number.
     QCOMPARE(column(table, 7),
         (QStringList {
@@ -264,9 +268,14 @@ void TestRegister::extractPublishesOnlyWhatItMay()
     const Result<CountryNames>& countries = CountryNames::installed();
     QVERIFY2(countries.ok(), qPrintable(countries.error().message));
     const StatementRegister reg = readRegister({ office.folder });
+    // Петров's statement lacks section 4.2: published only when asked for, and told.
     QList<RegisterProblem> problems;
-    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
-    QVERIFY(problems.isEmpty());
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems, true);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems[0].text.contains(
+                 u"опубликована неполной: у справки Петров Петр Петрович не считаны разделы 4.2"_s)
+            && !problems[0].skipped,
+        qPrintable(problems[0].text));
     QCOMPARE(tables.size(), 1);
     const ReportTable& t = tables.first();
     QVERIFY(t.caption.contains(u"с 1 января 2009 г. по 31 декабря 2009 г."_s));
@@ -298,7 +307,7 @@ void TestRegister::extractPublishesOnlyWhatItMay()
     // address, account, obligation or the kind of the other income; nor the replaced statement.
     QTemporaryDir out;
     const QString page = out.filePath(u"site.html"_s);
-    const Run run = runCli({ u"publish"_s, u"-o"_s, page, office.folder });
+    const Run run = runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, page, office.folder });
     QCOMPARE(run.status, 0);
     QFile file(page);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -373,7 +382,7 @@ void TestRegister::spreadsheetReadsBackIndependently()
     Office office;
     QTemporaryDir out;
     const QString book = out.filePath(u"site.xlsx"_s);
-    QCOMPARE(runCli({ u"publish"_s, u"-o"_s, book, office.folder }).status, 0);
+    QCOMPARE(runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, book, office.folder }).status, 0);
     const QJsonObject sheet = python(uR"(
 import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
@@ -413,7 +422,7 @@ void TestRegister::pageIsASemanticTable()
     Office office;
     QTemporaryDir out;
     const QString page = out.filePath(u"site.html"_s);
-    QCOMPARE(runCli({ u"publish"_s, u"-o"_s, page, office.folder }).status, 0);
+    QCOMPARE(runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, page, office.folder }).status, 0);
     const QJsonObject html = python(uR"(
 import json, sys, lxml.html
 doc = lxml.html.parse(sys.argv[1]).getroot()
@@ -647,7 +656,12 @@ void TestRegister::badFolders()
     }
     QTemporaryDir out;
     const QString csv = out.filePath(u"out.csv"_s);
-    const Run run = runCli({ command, u"-o"_s, csv, office.folder });
+    // Петров's statement lacks a section; the extract takes it in all the same, so that each row
+    // shows its own case.
+    QStringList arguments { command, u"-o"_s, csv, office.folder };
+    if (command == u"publish"_s)
+        arguments.insert(1, u"--include-incomplete"_s);
+    const Run run = runCli(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     // The rest is written all the same.
@@ -772,6 +786,94 @@ void TestRegister::killedRunLeavesNothingBehind()
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "_s)));
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());
+}
+
+void TestRegister::sectionNotReadIsNeverNothingDeclared_data()
+{
+    // Иванов's statement for 2010 was read from a scan without the symbols of sections 1 and 2.2:
+    // its file holds them empty, and only the register knows they were not read.
+    QTest::addColumn<QStringList>("arguments"); // after the command; OLD and NEW for compare
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("said"); // in what the command writes, standard error included
+    QTest::addColumn<QStringList>("unsaid");
+    QTest::newRow("register") << QStringList { u"register"_s, u"new"_s } << 0
+                              << QStringList { u"нет: 1, 2.2 не считаны"_s, u"не считан"_s }
+                              << QStringList { u"0,00"_s };
+    QTest::newRow("extract")
+        << QStringList { u"publish"_s, u"new"_s } << 1
+        << QStringList { u"не опубликована: справка Иванов Иван Иванович неполная, не считаны "
+                         "разделы 1, 2.2"_s,
+               u"Петров"_s }
+        << QStringList { u"Иванов Иван Иванович;"_s, u"0,00"_s };
+    QTest::newRow("extract, incomplete asked for")
+        << QStringList { u"publish"_s, u"--include-incomplete"_s, u"new"_s } << 0
+        << QStringList { u"Иванов Иван Иванович;Министерство финансов, советник отдела;сведения не получены;"
+                         "Квартира;54,3;Россия;нет;;;сведения не получены"_s,
+               u"опубликована неполной"_s }
+        << QStringList { u"0,00"_s };
+    QTest::newRow("comparison") << QStringList { u"compare"_s, u"old"_s, u"new"_s } << 0
+                                << QStringList { u"2.2 не считан: не сравнивается"_s, u"1 не считан"_s }
+                                << QStringList { u"исчезло"_s, u"доход:"_s };
+}
+
+void TestRegister::sectionNotReadIsNeverNothingDeclared()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    QTemporaryDir dir;
+    for (const QString& folder : { u"old"_s, u"new"_s })
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+    const QString database = dir.filePath(u"register.sqlite"_s);
+    const auto officialWithACar = [](const QString& fillDate) {
+        Declaration d = declaration(
+            official(u"Иванов"_s, u"Иван"_s, u"Иванович"_s, u"01.02.1970"_s, fillDate), u"1200000"_s);
+        d.realEstate.addObject(
+            RealEstateKind::Flat, { u"Квартира"_s, u"индивидуальная"_s, u"г. Москва"_s, u"54,3"_s });
+        d.vehicles.addObject(VehicleKind::Car, { u"Toyota Camry"_s, u"индивидуальная"_s, u"ГИБДД"_s });
+        return d;
+    };
+    QVERIFY(save(dir.filePath(u"old/ivanov.qlt"_s), officialWithACar(u"20.04.2010"_s)));
+    QVERIFY(save(dir.filePath(u"new/petrov.qlt"_s),
+        declaration(
+            official(u"Петров"_s, u"Петр"_s, u"Петрович"_s, u"05.06.1965"_s, u"21.04.2011"_s), u"1"_s)));
+
+    // As `read` writes it: what was read, the sections not read empty; and recorded.
+    const Declaration whole = officialWithACar(u"20.04.2011"_s);
+    office::StatementReading reading;
+    for (Section section : kAllSections)
+        if (section != Section::Income && section != Section::Vehicles)
+            reading.lines[size_t(section)] = writeSectionLine(section, whole, kSystem);
+    Declaration written = whole;
+    written.income = {};
+    written.vehicles = {};
+    const QString file = dir.filePath(u"new/ivanov.qlt"_s);
+    QVERIFY(save(file, written));
+    {
+        Result<std::unique_ptr<office::RegisterDatabase>> reg
+            = office::RegisterDatabase::open(office::parseRegisterLocation(database).value());
+        QVERIFY(reg.ok());
+        const Result<office::RecordOutcome> recorded = reg.value()->record(reading);
+        QVERIFY(recorded.ok());
+        QVERIFY(reg.value()->noteFile(recorded.value().statement, fileContent(written), file).ok());
+    }
+
+    QStringList args { arguments.first(), u"--database"_s, database, u"-o"_s, dir.filePath(u"out.csv"_s) };
+    for (const QString& a : arguments.mid(1))
+        args.append(a.startsWith(u'-') ? a : dir.filePath(a));
+    if (arguments.first() == u"compare"_s)
+        args.remove(3, 2); // its text says more than its table
+    const Run run = runCli(args);
+    QString all = run.out + run.err;
+    QFile csv(dir.filePath(u"out.csv"_s));
+    if (csv.open(QIODevice::ReadOnly))
+        all += QString::fromUtf8(csv.readAll());
+    QCOMPARE(run.status, status);
+    for (const QString& text : said)
+        QVERIFY2(all.contains(text), qPrintable(text + u"\n---\n"_s + all));
+    for (const QString& text : unsaid)
+        QVERIFY2(!all.contains(text), qPrintable(text + u"\n---\n"_s + all));
 }
 
 QTEST_MAIN(TestRegister)

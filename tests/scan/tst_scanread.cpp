@@ -51,6 +51,7 @@ private Q_SLOTS:
     void eachFileIsReportedInTheSameWords();
     void craftedStatementsStayWhereTheyBelong_data();
     void craftedStatementsStayWhereTheyBelong();
+    void readingsAreRecordedInTheRegister();
 
 private:
     QTemporaryDir m_dir;
@@ -398,6 +399,61 @@ void TestScanRead::craftedStatementsStayWhereTheyBelong()
     Declaration read;
     QVERIFY(loadDeclarationFile(file, read, messages).ok());
     QCOMPARE(read.title.surname, surname);
+}
+
+void TestScanRead::readingsAreRecordedInTheRegister()
+{
+    // A scan that missed three symbols, then the whole statement: the register records the
+    // statement once, knows the first file lacks sections, and the second completes it.
+    const QStringList lines = sectionLines(m_declaration);
+    QList<PageSymbol> some;
+    QList<PageSymbol> all;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        all.append({ sealLine(lines[i]) });
+        if (i < 5)
+            some.append(all.last());
+    }
+    QTemporaryDir dir;
+    const QString partPage = dir.filePath(u"part.png"_s);
+    const QString wholePage = dir.filePath(u"whole.png"_s);
+    QVERIFY(symbolPage(some).save(partPage));
+    QVERIFY(symbolPage(all).save(wholePage));
+    const QString database = dir.filePath(u"office/register.sqlite"_s);
+    const QString out = dir.filePath(u"read/"_s);
+    const auto read = [&](const QString& page) {
+        return runCli({ u"read"_s, u"--key"_s, kKey, u"--database"_s, database, u"-o"_s, out, page });
+    };
+    const auto registerSays = [&] { return runCli({ u"register"_s, u"--database"_s, database, out }).out; };
+
+    const CliRun part = read(partPage);
+    QCOMPARE(part.status, 1);
+    QVERIFY2(part.out.contains(u"; нет разделов 4.2, 5.1, 5.2 -> неполная справка: "_s)
+            && part.out.contains(u"(записана в реестр)"_s),
+        qPrintable(part.out + part.err));
+    QVERIFY2(registerSays().contains(u"нет: 4.2, 5.1, 5.2 не считаны"_s), qPrintable(registerSays()));
+
+    const CliRun whole = read(wholePage);
+    QVERIFY2(whole.status == 0 && whole.out.contains(u"(дополнена в реестре: теперь в ней все разделы)"_s),
+        qPrintable(whole.out + whole.err));
+    const CliRun again = read(wholePage);
+    QVERIFY2(again.status == 0 && again.out.contains(u"(в реестре уже есть)"_s),
+        qPrintable(again.out + again.err));
+    const QString said = registerSays();
+    QVERIFY2(!said.contains(u"не считан"_s) && said.contains(u"| да "_s), qPrintable(said.right(600)));
+    const QStringList files = QDir(out).entryList({ u"*.qlt"_s }, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(fileContent(QDir(out).filePath(files.first())), m_expected);
+
+    // A register that cannot be reached is told, and the statement read is written all the same.
+    QTemporaryDir elsewhere;
+    const CliRun unreachable = runCli({ u"read"_s, u"--key"_s, kKey, u"--database"_s,
+        u"postgresql://kadry@/register?host=%1&port=5999"_s.arg(elsewhere.path()), u"-o"_s,
+        elsewhere.filePath(u"x.qlt"_s), wholePage });
+    QCOMPARE(unreachable.status, 1);
+    QVERIFY2(unreachable.err.contains(u"Реестр «postgresql://kadry@"_s)
+            && unreachable.err.contains(u"сервер не отвечает"_s),
+        qPrintable(unreachable.err));
+    QCOMPARE(fileContent(elsewhere.filePath(u"x.qlt"_s)), m_expected);
 }
 
 QTEST_MAIN(TestScanRead)
