@@ -2,13 +2,21 @@
 #include "Language.h"
 
 #include "quillet/Countries.h"
+#include "quillet/Files.h"
 #include "quillet/Register.h"
 #include "quillet/ReportTable.h"
 #include "quillet/ReportXlsx.h"
+#include "quillet/StaffList.h"
+#include "quillet/WorkbookRows.h"
+#include "quillet/WorkingDays.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <QDate>
+#include <QSet>
+
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -18,14 +26,20 @@ namespace quillet::cli {
 QString registerUsage()
 {
     return QStringLiteral(
-        "  register [--database URL] [-o OUT] FILE_OR_FOLDER...\n"
+        "  staff [--database URL] [--year YEAR] LIST.csv|LIST.xlsx\n"
+        "                  Load the staff list of the reporting year YEAR (default: last year) into the\n"
+        "                  register: columns ФИО, дата рождения (optional), должность, подразделение.\n"
+        "  register [--database URL] [--only STATES] [-o OUT] FILE_OR_FOLDER...\n"
         "                  The register of statements received: the declaration files given and those\n"
         "                  in the folders given, grouped by official and reporting year, one row per\n"
         "                  statement (whom it is about, form code, fill date, whether all eight\n"
         "                  sections are there, annual income, counts of real estate, vehicles,\n"
         "                  accounts and obligations); of two statements of one person and year the\n"
         "                  one filled in later is in force. A section that was not read is shown as\n"
-        "                  \"не считан\", never as nothing declared.\n"
+        "                  \"не считан\", never as nothing declared. With a staff list in the register,\n"
+        "                  a table per year says who has not handed in, whose statement is incomplete\n"
+        "                  and who handed in late, with the deadlines; --only не-сдали,неполные,\n"
+        "                  с-опозданием keeps those rows alone.\n"
         "  publish [--database URL] [--include-incomplete] [-o OUT] FILE_OR_FOLDER...\n"
         "                  The extract for the official website from the statements in force: per\n"
         "                  official a row with name and position, then the spouse and each minor child\n"
@@ -54,13 +68,20 @@ QString registerUsage()
 QString registerUsageRussian()
 {
     return QStringLiteral(
-        "  register [--database АДРЕС] [-o ВЫХОД] ФАЙЛ_ИЛИ_ПАПКА...\n"
+        "  staff [--database АДРЕС] [--year ГОД] СПИСОК.csv|СПИСОК.xlsx\n"
+        "                  Записать в реестр список сотрудников за отчётный ГОД (по умолчанию —\n"
+        "                  прошлый): столбцы ФИО, дата рождения (может не быть), должность,\n"
+        "                  подразделение.\n"
+        "  register [--database АДРЕС] [--only СОСТОЯНИЯ] [-o ВЫХОД] ФАЙЛ_ИЛИ_ПАПКА...\n"
         "                  Реестр принятых справок: указанные файлы справок и файлы в указанных\n"
         "                  папках по служащему и отчётному году, строка на справку (о ком, код\n"
         "                  формы, дата заполнения, все ли восемь разделов, годовой доход, число\n"
         "                  объектов недвижимости, транспортных средств, счетов и обязательств); из\n"
         "                  двух справок одного человека за год действует заполненная позже. Раздел,\n"
-        "                  который не считан, показывается как «не считан», а не как пустой.\n"
+        "                  который не считан, показывается как «не считан», а не как пустой. Если в\n"
+        "                  реестре есть список сотрудников, таблица за каждый год показывает, кто не\n"
+        "                  сдал справку, у кого она неполная и кто сдал с опозданием, и сроки;\n"
+        "                  --only не-сдали,неполные,с-опозданием оставляет только эти строки.\n"
         "  publish [--database АДРЕС] [--include-incomplete] [-o ВЫХОД] ФАЙЛ_ИЛИ_ПАПКА...\n"
         "                  Сведения для официального сайта по действующим справкам: служащий с\n"
         "                  должностью, затем супруг(а) и несовершеннолетние дети (без имён); доход,\n"
@@ -86,6 +107,12 @@ QString registerUsageRussian()
         "                  ошибок, и код возврата тогда 1.\n");
 }
 
+QString programFolder()
+{
+    const QString home = qEnvironmentVariable("QUILLET_HOME");
+    return home.isEmpty() ? QDir::home().filePath(u"Quillet"_s) : QFileInfo(home).absoluteFilePath();
+}
+
 std::optional<office::RegisterLocation> takeRegisterLocation(
     QStringList& args, const QString& command, QTextStream& err)
 {
@@ -102,11 +129,8 @@ std::optional<office::RegisterLocation> takeRegisterLocation(
         args.remove(i, 2);
         break;
     }
-    if (given.isEmpty()) {
-        const QString home = qEnvironmentVariable("QUILLET_HOME");
-        given = office::defaultRegisterFile(
-            home.isEmpty() ? QDir::home().filePath(u"Quillet"_s) : QFileInfo(home).absoluteFilePath());
-    }
+    if (given.isEmpty())
+        given = office::defaultRegisterFile(programFolder());
     const Result<office::RegisterLocation> location = office::parseRegisterLocation(given);
     if (!location.ok()) {
         err << command << ": " << location.error().message << '\n';
@@ -122,6 +146,7 @@ struct Arguments {
     QStringList inputs;
     office::RegisterLocation database;
     bool includeIncomplete = false;
+    QList<HandIn> only; // register: the staff rows of these states alone
     // The office's register, when there is one: what it knows of the files given.
     std::unique_ptr<office::RegisterDatabase> reg;
 };
@@ -138,6 +163,21 @@ std::optional<Arguments> parse(const QString& command, const QStringList& given,
         const QString& a = args[i];
         if (a == u"--include-incomplete"_s && command == u"publish"_s) {
             parsed.includeIncomplete = true;
+        } else if (a == u"--only"_s && command == u"register"_s && i + 1 < args.size()) {
+            for (const QString& word : args[++i].split(u',', Qt::SkipEmptyParts)) {
+                const QString w = word.trimmed().toLower();
+                if (w == u"не-сдали"_s || w == u"missing"_s)
+                    parsed.only.append(HandIn::Missing);
+                else if (w == u"неполные"_s || w == u"incomplete"_s)
+                    parsed.only.append(HandIn::Incomplete);
+                else if (w == u"с-опозданием"_s || w == u"late"_s)
+                    parsed.only.append(HandIn::Late);
+                else {
+                    err << command << ": --only " << say(u"takes", u"принимает")
+                        << u" не-сдали, неполные, с-опозданием: "_s << word << '\n';
+                    return std::nullopt;
+                }
+            }
         } else if (a == u"-o"_s && i + 1 < args.size() && parsed.output.isEmpty()) {
             parsed.output = args[++i];
         } else if (a == u"--"_s) {
@@ -227,15 +267,125 @@ int registerStatements(const QStringList& args, QTextStream& out, QTextStream& e
     if (!openRegister(u"register"_s, *parsed, err))
         return 1;
     const StatementRegister reg = readRegister(parsed->inputs, parsed->reg.get());
-    tellProblems(reg.problems, err);
-    if (reg.statements.isEmpty()) {
+    QList<RegisterProblem> problems = reg.problems;
+    // The staff lists loaded into the register: who of them has not handed in, year by year.
+    QList<int> staffYears;
+    if (parsed->reg) {
+        const Result<QList<int>> years = parsed->reg->staffYears();
+        if (!years.ok()) {
+            err << "register: " << years.error().message << '\n';
+            return 1;
+        }
+        staffYears = years.value();
+    }
+    if (reg.statements.isEmpty() && staffYears.isEmpty()) {
+        tellProblems(problems, err);
         err << "register: ни одной справки не прочитано\n";
         return 1;
     }
-    if (!writeTables(
-            u"register"_s, parsed->output, { registerTable(reg) }, u"Реестр принятых справок"_s, out, err))
+    QStringList calendarProblems;
+    const WorkingCalendar calendar
+        = WorkingCalendar::load(QDir(programFolder()).filePath(u"holidays.txt"_s), calendarProblems);
+    for (const QString& problem : calendarProblems)
+        problems.append({ QString(), problem, false });
+    QList<ReportTable> tables;
+    if (parsed->only.isEmpty()) {
+        ReportTable table = registerTable(reg);
+        QSet<int> years;
+        for (const ReceivedStatement& s : reg.statements)
+            years.insert(s.year);
+        QList<int> sorted(years.begin(), years.end());
+        std::sort(sorted.begin(), sorted.end());
+        QStringList deadlines;
+        for (int year : sorted)
+            deadlines.append(u"за %1 год — %2"_s.arg(year).arg(
+                publicationDeadline(year, calendar).toString(u"dd.MM.yyyy"_s)));
+        if (!deadlines.isEmpty())
+            table.caption += u" (срок публикации на сайте "_s + deadlines.join(u", "_s) + u')';
+        tables.append(table);
+    }
+    for (int year : std::as_const(staffYears)) {
+        const Result<QList<StaffMember>> staff = parsed->reg->staff(year);
+        if (!staff.ok()) {
+            err << "register: " << staff.error().message << '\n';
+            return 1;
+        }
+        tables.append(staffTable(staffStates(reg, staff.value(), year, problems), year,
+            publicationDeadline(year, calendar), parsed->only));
+    }
+    tellProblems(problems, err);
+    if (!writeTables(u"register"_s, parsed->output, tables, u"Реестр принятых справок"_s, out, err))
         return 1;
     return reg.anythingSkipped() ? 1 : 0;
+}
+
+int loadStaff(const QStringList& given, QTextStream& out, QTextStream& err)
+{
+    QStringList args = given;
+    const std::optional<office::RegisterLocation> database = takeRegisterLocation(args, u"staff"_s, err);
+    if (!database)
+        return 2;
+    int year = QDate::currentDate().year() - 1;
+    QString file;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--year"_s && i + 1 < args.size()) {
+            bool ok = false;
+            year = args[++i].toInt(&ok);
+            if (!ok || year < 2000 || year > 2100) {
+                err << "staff: --year " << say(u"takes a year, not ", u"— это год, а не ") << args[i] << '\n';
+                return 2;
+            }
+        } else if (file.isEmpty() && !args[i].startsWith(u'-')) {
+            file = args[i];
+        } else {
+            err << "staff: " << say(u"unexpected argument ", u"лишний аргумент ") << args[i] << '\n';
+            return 2;
+        }
+    }
+    if (file.isEmpty()) {
+        err << "staff: "
+            << say(u"expected the staff list, a .csv or .xlsx file",
+                   u"не указан список сотрудников, файл .csv или .xlsx")
+            << '\n';
+        return 2;
+    }
+    const Result<QByteArray> content = readBoundedFile(file, kDeclarationFileLimit);
+    if (!content.ok()) {
+        err << "staff: " << u"список «%1» не прочитан: %2"_s.arg(file, content.error().message) << '\n';
+        return 1;
+    }
+    QList<QStringList> rows;
+    if (file.endsWith(u".xlsx"_s, Qt::CaseInsensitive)) {
+        const Result<QList<QStringList>> sheet = workbookRows(content.value());
+        if (!sheet.ok()) {
+            err << "staff: " << u"список «%1» не прочитан: %2"_s.arg(file, sheet.error().message) << '\n';
+            return 1;
+        }
+        rows = sheet.value();
+    } else {
+        rows = csvRows(content.value());
+    }
+    QStringList problems;
+    const Result<QList<StaffMember>> staff = staffFromRows(rows, problems);
+    for (const QString& problem : problems)
+        err << file << ", " << problem << '\n';
+    if (!staff.ok()) {
+        err << "staff: " << u"список «%1» не прочитан: %2"_s.arg(file, staff.error().message) << '\n';
+        return 1;
+    }
+    Result<std::unique_ptr<office::RegisterDatabase>> reg = office::RegisterDatabase::open(*database);
+    if (!reg.ok()) {
+        err << "staff: " << reg.error().message << '\n';
+        return 1;
+    }
+    if (const Result<void> saved = reg.value()->replaceStaff(year, staff.value()); !saved.ok()) {
+        err << "staff: " << saved.error().message << '\n';
+        return 1;
+    }
+    out << u"Список сотрудников за %1 год записан в реестр «%2»: человек — %3."_s.arg(year).arg(
+        database->shown(), QString::number(staff.value().size()))
+        << '\n';
+    return problems.isEmpty() ? 0 : 1;
 }
 
 int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err)

@@ -14,6 +14,11 @@ namespace quillet::cli {
 int registerStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int compareStatements(const QStringList& args, QTextStream& out, QTextStream& err);
+// Loads the staff list of a reporting year into the register.
+int loadStaff(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The program's own folder: $QUILLET_HOME, else ~/Quillet.
+QString programFolder();
 
 // The office's register the commands record into and read from: "--database URL" taken out of
 // `args` (a PostgreSQL server, postgresql://user@host:port/database, or a SQLite file), else

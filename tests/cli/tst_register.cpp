@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,6 +211,8 @@ private Q_SLOTS:
     void badFolders();
     void outputIsWrittenWholeOrNotAtAll();
     void textTooLongForACellIsCutAndTold();
+    void staffListSaysWhoHasNotHandedIn_data();
+    void staffListSaysWhoHasNotHandedIn();
     void sectionNotReadIsNeverNothingDeclared_data();
     void sectionNotReadIsNeverNothingDeclared();
     void killedRunLeavesNothingBehind();
@@ -786,6 +789,84 @@ void TestRegister::killedRunLeavesNothingBehind()
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "_s)));
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());
+}
+
+void TestRegister::staffListSaysWhoHasNotHandedIn_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("only"); // --only, or nothing
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
+    const QStringList everyone { u"Иванов Иван Иванович | 01.02.1970    | советник | Отдел кадров | сдана "_s,
+        u"Петров Петр Петрович | 05.06.1965 | консультант | Отдел кадров | неполная"_s,
+        u"Сидоров Семен Семенович |  |  |  | сдана с опозданием"_s,
+        u"Кузнецов Кузьма Кузьмич |  |  |  | не сдана"_s,
+        u"срок сдачи — 30.04.2010, срок публикации на сайте — 24.05.2010"_s };
+    QTest::newRow("csv") << u"csv"_s << QString() << everyone << QStringList();
+    QTest::newRow("workbook") << u"xlsx"_s << QString() << everyone << QStringList();
+    QTest::newRow("who has not handed in")
+        << u"csv"_s << u"не-сдали"_s << QStringList { u"Кузнецов Кузьма Кузьмич"_s }
+        << QStringList { u"Петров Петр Петрович |"_s, u"Реестр принятых справок"_s };
+    QTest::newRow("late and incomplete")
+        << u"csv"_s << u"с-опозданием,неполные"_s << QStringList { u"Сидоров"_s, u"Петров"_s }
+        << QStringList { u"Кузнецов"_s };
+}
+
+void TestRegister::staffListSaysWhoHasNotHandedIn()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, only);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    Office office;
+    QVERIFY(save(office.path(u"sidorov.qlt"_s),
+        declaration(
+            official(u"Сидоров"_s, u"Семен"_s, u"Семенович"_s, u"01.01.1960"_s, u"05.05.2010"_s), u"1"_s)));
+    const QString database = office.dir.filePath(u"register.sqlite"_s);
+    const QString list = office.dir.filePath(u"staff."_s + format);
+    const QList<QStringList> rows { { u"ФИО"_s, u"Дата рождения"_s, u"Должность"_s, u"Подразделение"_s },
+        { u"Иванов Иван Иванович"_s, u"01.02.1970"_s, u"советник"_s, u"Отдел кадров"_s },
+        { u"Петров Петр Петрович"_s, u"05.06.1965"_s, u"консультант"_s, u"Отдел кадров"_s },
+        { u"Сидоров Семен Семенович"_s, QString(), QString(), QString() },
+        { u"Кузнецов Кузьма Кузьмич"_s, QString(), QString(), QString() } };
+    if (format == u"csv"_s) {
+        QByteArray csv;
+        for (const QStringList& row : rows)
+            csv += row.join(u';').toUtf8() + "\r\n";
+        QVERIFY(save(list, csv));
+    } else {
+        // As a spreadsheet program saves it, the birth dates as dates.
+        QJsonArray table;
+        for (const QStringList& row : rows)
+            table.append(QJsonArray::fromStringList(row));
+        QVERIFY(!python(uR"(
+import json, sys, datetime, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+for row in json.loads(sys.argv[2]):
+    ws.append([datetime.datetime.strptime(v, "%d.%m.%Y") if v[:2].isdigit() else (v or None) for v in row])
+wb.save(sys.argv[1]); print("{}")
+)"_s,
+            { list, QString::fromUtf8(QJsonDocument(table).toJson(QJsonDocument::Compact)) })
+                     .isNull());
+    }
+    const Run loaded = runCli({ u"staff"_s, u"--database"_s, database, u"--year"_s, u"2009"_s, list });
+    QVERIFY2(loaded.status == 0 && loaded.out.contains(u"Список сотрудников за 2009 год записан в реестр"_s)
+            && loaded.out.contains(u"человек — 4"_s),
+        qPrintable(loaded.out + loaded.err));
+    QStringList arguments { u"register"_s, u"--database"_s, database, office.folder };
+    if (!only.isEmpty())
+        arguments << u"--only"_s << only;
+    const Run run = runCli(arguments);
+    QCOMPARE(run.status, 0);
+    QString out = run.out;
+    out.replace(QRegularExpression(u" +\\|"_s), u" |"_s);
+    for (const QString& text : said) {
+        QString shown = text;
+        shown.replace(QRegularExpression(u" +\\|"_s), u" |"_s);
+        QVERIFY2(out.contains(shown.trimmed()), qPrintable(shown + u"\n---\n"_s + run.out));
+    }
+    for (const QString& text : unsaid)
+        QVERIFY2(!out.contains(text), qPrintable(text + u"\n---\n"_s + run.out));
 }
 
 void TestRegister::sectionNotReadIsNeverNothingDeclared_data()

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void locations_data();
     void locations();
     void sqliteFileIsTheUsersAlone();
+    void olderRegisterIsBroughtUpToDate_data();
+    void olderRegisterIsBroughtUpToDate();
     void failuresAreToldByName_data();
     void failuresAreToldByName();
     void serverStoppedMidRun();
@@ -117,7 +119,7 @@ QString TestRegisterDatabase::urlOf(const QString& backend)
     QProcess psql;
     psql.start(u"psql"_s,
         { m_server->url(), u"-q"_s, u"-c"_s,
-            u"DROP TABLE IF EXISTS declaration_files, statement_lines, statements, declarants, quillet_register"_s });
+            u"DROP TABLE IF EXISTS staff, declaration_files, statement_lines, statements, declarants, quillet_register"_s });
     psql.waitForFinished(30000);
     return m_server->url();
 }
@@ -328,6 +330,46 @@ void TestRegisterDatabase::sqliteFileIsTheUsersAlone()
     struct stat info { };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
+void TestRegisterDatabase::olderRegisterIsBroughtUpToDate_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << u"sqlite"_s;
+    QTest::newRow("postgresql") << u"postgresql"_s;
+}
+
+void TestRegisterDatabase::olderRegisterIsBroughtUpToDate()
+{
+    // A register of the first schema (no staff lists), with a statement in it, opened by this
+    // program: the statement stays, and the staff list can be kept.
+    QFETCH(QString, backend);
+    const QString url = urlOf(backend);
+    if (url.isEmpty())
+        QSKIP(qPrintable(u"no PostgreSQL server here: "_s + m_server->problem()));
+    {
+        std::unique_ptr<RegisterDatabase> reg = openOrFail(url);
+        QVERIFY(reg && reg->record(readingOf(statementOf(u"Иванов"_s, u"1"_s))).ok());
+    }
+    QProcess older;
+    if (backend == u"sqlite"_s)
+        older.start(u"python3"_s,
+            { u"-c"_s,
+                u"import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\nc.execute('DROP TABLE staff')\n"
+                "c.execute('UPDATE quillet_register SET version = 1')\nc.commit()\n"_s,
+                url });
+    else
+        older.start(u"psql"_s,
+            { url, u"-q"_s, u"-c"_s, u"DROP TABLE staff; UPDATE quillet_register SET version = 1"_s });
+    QVERIFY(older.waitForFinished(30000) && older.exitCode() == 0);
+    std::unique_ptr<RegisterDatabase> reg = openOrFail(url);
+    QVERIFY(reg);
+    QCOMPARE(reg->schemaVersion(), RegisterDatabase::kSchemaVersion);
+    QCOMPARE(reg->statements().value().size(), 1);
+    const QList<StaffMember> staff { { u"Иванов Иван Иванович"_s, u"01.02.1970"_s, u"советник"_s,
+        u"Отдел"_s } };
+    QVERIFY(reg->replaceStaff(2009, staff).ok());
+    QCOMPARE(reg->staff(2009).value(), staff);
 }
 
 void TestRegisterDatabase::failuresAreToldByName_data()

@@ -52,6 +52,13 @@ const QList<QStringList>& migrations()
             " sections_read TEXT NOT NULL, path TEXT NOT NULL, written TEXT NOT NULL)"_s,
             u"CREATE INDEX statements_of_declarant ON statements (declarant_id)"_s,
         },
+        // 2: the staff list of each reporting year, for who has not handed in.
+        {
+            u"CREATE TABLE staff (year INTEGER NOT NULL, list_order INTEGER NOT NULL, full_name TEXT NOT "
+            u"NULL,"
+            " birth_date TEXT NOT NULL, position TEXT NOT NULL, department TEXT NOT NULL,"
+            " PRIMARY KEY (year, list_order))"_s,
+        },
     };
     return steps;
 }
@@ -572,6 +579,62 @@ std::optional<ReadingIndex::Entry> RegisterDatabase::lookup(const QByteArray& fi
             entry.notRead.append(kAllSections[size_t(i)]);
     m_files.insert(fingerprint, entry);
     return entry;
+}
+
+Result<void> RegisterDatabase::replaceStaff(int year, const QList<StaffMember>& staff)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const bool sqlite = m_location.kind == RegisterLocation::Kind::Sqlite;
+    QSqlQuery control(db);
+    if (!control.exec(sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s))
+        return failure(u"список сотрудников не записан"_s, control.lastError());
+    const auto rollback = [&](const QSqlError& error) {
+        const Error e = failure(u"список сотрудников не записан"_s, error);
+        QSqlQuery(db).exec(u"ROLLBACK"_s);
+        return e;
+    };
+    Statement clear(db, u"DELETE FROM staff WHERE year = ?"_s);
+    clear.bind(year);
+    if (!clear.run())
+        return rollback(clear.query.lastError());
+    for (qsizetype i = 0; i < staff.size(); ++i) {
+        const StaffMember& m = staff[i];
+        Statement insert(db,
+            u"INSERT INTO staff (year, list_order, full_name, birth_date, position, department)"
+            " VALUES (?, ?, ?, ?, ?, ?)"_s);
+        insert.bind(year).bind(int(i)).bind(m.name).bind(m.birthDate).bind(m.position).bind(m.department);
+        if (!insert.run())
+            return rollback(insert.query.lastError());
+    }
+    if (!control.exec(u"COMMIT"_s))
+        return rollback(control.lastError());
+    return {};
+}
+
+Result<QList<StaffMember>> RegisterDatabase::staff(int year) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Statement list(db,
+        u"SELECT full_name, birth_date, position, department FROM staff WHERE year = ? ORDER BY list_order"_s);
+    list.bind(year);
+    if (!list.run())
+        return failure(u"список сотрудников не читается"_s, list.query.lastError());
+    QList<StaffMember> staff;
+    while (list.query.next())
+        staff.append({ list.query.value(0).toString(), list.query.value(1).toString(),
+            list.query.value(2).toString(), list.query.value(3).toString() });
+    return staff;
+}
+
+Result<QList<int>> RegisterDatabase::staffYears() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(u"SELECT DISTINCT year FROM staff ORDER BY year"_s))
+        return failure(u"список сотрудников не читается"_s, q.lastError());
+    QList<int> years;
+    while (q.next())
+        years.append(q.value(0).toInt());
+    return years;
 }
 
 Result<QList<RegisterDatabase::StatementRow>> RegisterDatabase::statements() const

@@ -3,6 +3,7 @@
 #include "quillet/Register.h"
 #include "quillet/Result.h"
 #include "quillet/Sections.h"
+#include "quillet/StaffList.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -82,7 +83,7 @@ public:
     RegisterDatabase(const RegisterDatabase&) = delete;
     RegisterDatabase& operator=(const RegisterDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     int schemaVersion() const;
     const RegisterLocation& location() const { return m_location; }
 
@@ -99,6 +100,12 @@ public:
     std::optional<ReadingIndex::Entry> lookup(const QByteArray& fingerprint) const override;
     // Every file the register knows, read at once (for a register of thousands of files).
     Result<void> loadFiles();
+
+    // The staff list of a reporting year: whom the office expects a statement from. Loading a
+    // list replaces the year's list as a whole.
+    Result<void> replaceStaff(int year, const QList<StaffMember>& staff);
+    Result<QList<StaffMember>> staff(int year) const;
+    Result<QList<int>> staffYears() const;
 
     // The statements recorded, one row each, for the tests and the dialog.
     struct StatementRow {
