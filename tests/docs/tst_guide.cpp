@@ -95,8 +95,8 @@ const QStringList& programTexts()
 {
     static const QStringList texts = [] {
         QStringList all;
-        for (const QString& folder :
-            { u"app"_s, u"cli"_s, u"core"_s, u"entry"_s, u"print"_s, u"scan"_s, u"libs"_s }) {
+        for (const QString& folder : { u"app"_s, u"cli"_s, u"core"_s, u"entry"_s, u"office"_s, u"print"_s,
+                 u"scan"_s, u"libs"_s, u"xlsx"_s }) {
             QDirIterator it(QDir(kSourceDir).filePath(folder), { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
                 QDirIterator::Subdirectories);
             while (it.hasNext())

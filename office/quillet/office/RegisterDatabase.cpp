@@ -279,7 +279,11 @@ Result<void> RegisterDatabase::prepareSchema()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const bool sqlite = m_location.kind == RegisterLocation::Kind::Sqlite;
     QSqlQuery q(db);
-    if (sqlite && (!q.exec(u"PRAGMA foreign_keys = ON"_s) || !q.exec(u"PRAGMA journal_mode = WAL"_s)))
+    // Write-ahead: a reader never waits for a writer; a commit reaches the disk with the next
+    // checkpoint, and a program that is killed loses nothing committed.
+    if (sqlite
+        && (!q.exec(u"PRAGMA foreign_keys = ON"_s) || !q.exec(u"PRAGMA journal_mode = WAL"_s)
+            || !q.exec(u"PRAGMA synchronous = NORMAL"_s)))
         return failure(u"не открывается"_s, q.lastError());
     // The server's notices ("already exists, skipping") are not the officer's business.
     if (!sqlite && !q.exec(u"SET client_min_messages TO WARNING"_s))
