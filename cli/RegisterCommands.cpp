@@ -9,6 +9,7 @@
 #include "quillet/StaffList.h"
 #include "quillet/WorkbookRows.h"
 #include "quillet/WorkingDays.h"
+#include "quillet/office/OfficeRegister.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -264,59 +265,21 @@ int registerStatements(const QStringList& args, QTextStream& out, QTextStream& e
     std::optional<Arguments> parsed = commandLine(u"register"_s, args, err);
     if (!parsed)
         return 2;
-    if (!openRegister(u"register"_s, *parsed, err))
+    const Result<office::RegisterView> view = office::registerView(
+        parsed->database, parsed->inputs, parsed->only, QDir(programFolder()).filePath(u"holidays.txt"_s));
+    if (!view.ok()) {
+        err << "register: " << view.error().message << '\n';
         return 1;
-    const StatementRegister reg = readRegister(parsed->inputs, parsed->reg.get());
-    QList<RegisterProblem> problems = reg.problems;
-    // The staff lists loaded into the register: who of them has not handed in, year by year.
-    QList<int> staffYears;
-    if (parsed->reg) {
-        const Result<QList<int>> years = parsed->reg->staffYears();
-        if (!years.ok()) {
-            err << "register: " << years.error().message << '\n';
-            return 1;
-        }
-        staffYears = years.value();
     }
-    if (reg.statements.isEmpty() && staffYears.isEmpty()) {
-        tellProblems(problems, err);
+    tellProblems(view.value().problems, err);
+    if (view.value().tables.isEmpty() && parsed->only.isEmpty()) {
         err << "register: ни одной справки не прочитано\n";
         return 1;
     }
-    QStringList calendarProblems;
-    const WorkingCalendar calendar
-        = WorkingCalendar::load(QDir(programFolder()).filePath(u"holidays.txt"_s), calendarProblems);
-    for (const QString& problem : calendarProblems)
-        problems.append({ QString(), problem, false });
-    QList<ReportTable> tables;
-    if (parsed->only.isEmpty()) {
-        ReportTable table = registerTable(reg);
-        QSet<int> years;
-        for (const ReceivedStatement& s : reg.statements)
-            years.insert(s.year);
-        QList<int> sorted(years.begin(), years.end());
-        std::sort(sorted.begin(), sorted.end());
-        QStringList deadlines;
-        for (int year : sorted)
-            deadlines.append(u"за %1 год — %2"_s.arg(year).arg(
-                publicationDeadline(year, calendar).toString(u"dd.MM.yyyy"_s)));
-        if (!deadlines.isEmpty())
-            table.caption += u" (срок публикации на сайте "_s + deadlines.join(u", "_s) + u')';
-        tables.append(table);
-    }
-    for (int year : std::as_const(staffYears)) {
-        const Result<QList<StaffMember>> staff = parsed->reg->staff(year);
-        if (!staff.ok()) {
-            err << "register: " << staff.error().message << '\n';
-            return 1;
-        }
-        tables.append(staffTable(staffStates(reg, staff.value(), year, problems), year,
-            publicationDeadline(year, calendar), parsed->only));
-    }
-    tellProblems(problems, err);
-    if (!writeTables(u"register"_s, parsed->output, tables, u"Реестр принятых справок"_s, out, err))
+    if (!writeTables(
+            u"register"_s, parsed->output, view.value().tables, u"Реестр принятых справок"_s, out, err))
         return 1;
-    return reg.anythingSkipped() ? 1 : 0;
+    return view.value().anythingSkipped ? 1 : 0;
 }
 
 int loadStaff(const QStringList& given, QTextStream& out, QTextStream& err)
@@ -349,41 +312,16 @@ int loadStaff(const QStringList& given, QTextStream& out, QTextStream& err)
             << '\n';
         return 2;
     }
-    const Result<QByteArray> content = readBoundedFile(file, kDeclarationFileLimit);
-    if (!content.ok()) {
-        err << "staff: " << u"список «%1» не прочитан: %2"_s.arg(file, content.error().message) << '\n';
-        return 1;
-    }
-    QList<QStringList> rows;
-    if (file.endsWith(u".xlsx"_s, Qt::CaseInsensitive)) {
-        const Result<QList<QStringList>> sheet = workbookRows(content.value());
-        if (!sheet.ok()) {
-            err << "staff: " << u"список «%1» не прочитан: %2"_s.arg(file, sheet.error().message) << '\n';
-            return 1;
-        }
-        rows = sheet.value();
-    } else {
-        rows = csvRows(content.value());
-    }
     QStringList problems;
-    const Result<QList<StaffMember>> staff = staffFromRows(rows, problems);
+    const Result<int> kept = office::loadStaffList(*database, year, file, problems);
     for (const QString& problem : problems)
         err << file << ", " << problem << '\n';
-    if (!staff.ok()) {
-        err << "staff: " << u"список «%1» не прочитан: %2"_s.arg(file, staff.error().message) << '\n';
-        return 1;
-    }
-    Result<std::unique_ptr<office::RegisterDatabase>> reg = office::RegisterDatabase::open(*database);
-    if (!reg.ok()) {
-        err << "staff: " << reg.error().message << '\n';
-        return 1;
-    }
-    if (const Result<void> saved = reg.value()->replaceStaff(year, staff.value()); !saved.ok()) {
-        err << "staff: " << saved.error().message << '\n';
+    if (!kept.ok()) {
+        err << "staff: " << kept.error().message << '\n';
         return 1;
     }
     out << u"Список сотрудников за %1 год записан в реестр «%2»: человек — %3."_s.arg(year).arg(
-        database->shown(), QString::number(staff.value().size()))
+        database->shown(), QString::number(kept.value()))
         << '\n';
     return problems.isEmpty() ? 0 : 1;
 }

@@ -130,6 +130,43 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
     return {};
 }
 
+Result<std::unique_ptr<TemporaryFolder>> TemporaryFolder::create(const QString& folder)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray prefix = QFile::encodeName(QDir(folder).absolutePath()) + '/'
+        + QString::fromUtf16(kTemporaryPrefix).toLatin1();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        if (::mkdir(name.constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return Error { fileErrorText(errno), folder };
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            ::rmdir(name.constData());
+            return Error { fileErrorText(error), folder };
+        }
+        ::flock(fd, LOCK_EX);
+        return std::unique_ptr<TemporaryFolder>(new TemporaryFolder(name, fd));
+    }
+    return Error { fileErrorText(EEXIST), folder };
+}
+
+TemporaryFolder::TemporaryFolder(QByteArray path, int fd)
+    : m_path(std::move(path))
+    , m_fd(fd)
+{ }
+
+TemporaryFolder::~TemporaryFolder()
+{
+    removeFolderOfOurs(m_fd, m_path);
+    ::close(m_fd);
+}
+
 Result<int> createUnnamedFile(const QString& folder)
 {
     const QByteArray directory = QFile::encodeName(QDir(folder).absolutePath());

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace quillet {
 
 enum class WriteStage { Open, Write, Commit };
@@ -28,5 +30,23 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
 // goes with the process however the process ends (a library that writes a file of its own writes
 // it through "/proc/self/fd/N"). The descriptor is the caller's to close.
 Result<int> createUnnamedFile(const QString& folder);
+
+// A folder of ours (".quillet-tmp-XXXXXX") in `folder`, readable by the user alone and held locked
+// while this object lives, for a library that writes scratch files by name. It is emptied and
+// removed when the object goes; a process killed meanwhile leaves it unlocked, and the next
+// removeStaleTemporaries in `folder` takes it.
+class TemporaryFolder {
+public:
+    static Result<std::unique_ptr<TemporaryFolder>> create(const QString& folder);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const QByteArray& path() const { return m_path; }
+
+private:
+    TemporaryFolder(QByteArray path, int fd);
+    QByteArray m_path;
+    int m_fd = -1;
+};
 
 } // namespace quillet

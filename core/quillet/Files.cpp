@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -262,7 +263,7 @@ int removeStaleTemporaries(const QString& directory)
     int removed = 0;
     const QFileInfoList entries
         = QDir(directory).entryInfoList({ QString::fromUtf16(kTemporaryPrefix) + QStringLiteral("??????") },
-            QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QDateTime modified = entry.lastModified().toUTC();
         if (!isOwnTemporaryName(entry.fileName()) || modified > grace)
@@ -274,18 +275,48 @@ int removeStaleTemporaries(const QString& directory)
         // Only files of this user: in a shared folder another user's file is none of ours.
         struct stat info { };
         bool stale = false;
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+        if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || folder) || info.st_uid != ::geteuid())
             stale = false;
         else if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             stale = true;
         else if (errno != EWOULDBLOCK)
             stale = modified < unlockable;
         // Removed while still locked, so that no writer can take the name in between.
-        if (stale && ::unlink(path.constData()) == 0)
+        if (stale && folder) {
+            removeFolderOfOurs(fd, path);
             ++removed;
+        } else if (stale && ::unlink(path.constData()) == 0) {
+            ++removed;
+        }
         ::close(fd);
     }
     return removed;
+}
+
+void removeFolderOfOurs(int fd, const QByteArray& path)
+{
+    // The names are read from the open folder itself, and each is removed relative to it: a
+    // folder swapped for a link meanwhile is not followed.
+    const int listing = ::dup(fd);
+    if (listing < 0)
+        return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    ::rewinddir(dir);
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : std::as_const(names))
+        ::unlinkat(fd, name.constData(), 0); // a folder inside is not ours to take: it stays
+    ::rmdir(path.constData());
 }
 
 int fileNameByteLimit(const QString& folder)

@@ -89,6 +89,9 @@ bool isOwnTemporaryName(const QString& fileName);
 // ours from `directory` that no writer holds locked any more (a writer locks its temporary file
 // while it writes) and returns how many were removed. Nothing but our own temporaries is touched.
 int removeStaleTemporaries(const QString& directory);
+// Removes a temporary folder of ours, open as `fd`: the files in it (never a folder or a link
+// followed) and then the folder.
+void removeFolderOfOurs(int fd, const QByteArray& path);
 // The same at start-up in the working directory.
 inline int removeStaleSaveFiles(const QString& directory)
 {

@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 using namespace quillet;
 using namespace Qt::StringLiterals;
@@ -759,7 +760,8 @@ print(json.dumps({"cells": [c.value for row in ws.iter_rows() for c in row if is
 void TestRegister::killedRunLeavesNothingBehind()
 {
     // A workbook was built in a folder of the temporary directory that a killed run left there
-    // for good, with a partial workbook of personal data in it. Now nothing of it has a name.
+    // for good, with a partial workbook of personal data in it. Now the workbook itself has no
+    // name, and the library's scratch folder is ours: the next run takes what a kill left.
     Office office;
     for (int i = 0; i < 1500; ++i) {
         Declaration d = office.petrov;
@@ -768,27 +770,41 @@ void TestRegister::killedRunLeavesNothingBehind()
     }
     QTemporaryDir temporary;
     QTemporaryDir out;
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TMPDIR"_s, temporary.path());
-    cli.setProcessEnvironment(environment);
-    cli.start(
-        QStringLiteral(QUILLET_CLI), { u"register"_s, u"-o"_s, out.filePath(u"r.xlsx"_s), office.folder });
-    QVERIFY(cli.waitForStarted());
-    // Looked at all along the run; killed as soon as anything shows there, or half-way.
-    QStringList seen;
+    const auto start = [&](QProcess& cli) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TMPDIR"_s, temporary.path());
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(QUILLET_CLI),
+            { u"register"_s, u"-o"_s, out.filePath(u"r.xlsx"_s), office.folder });
+    };
+    const auto left = [&] {
+        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QProcess killed;
+    start(killed);
+    QVERIFY(killed.waitForStarted());
+    // Killed as soon as the workbook is being built, or half-way.
     QElapsedTimer clock;
     clock.start();
-    while (cli.state() == QProcess::Running && seen.isEmpty()) {
-        seen = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        if (!seen.isEmpty() || clock.elapsed() > 1500)
-            ::kill(pid_t(cli.processId()), SIGKILL);
-        cli.waitForFinished(1);
+    while (killed.state() == QProcess::Running) {
+        if (!left().isEmpty() || clock.elapsed() > 1500)
+            ::kill(pid_t(killed.processId()), SIGKILL);
+        killed.waitForFinished(1);
     }
-    cli.waitForFinished(10000);
-    QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u", "_s)));
-    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList());
+    killed.waitForFinished(10000);
+    for (const QString& name : left()) {
+        QVERIFY2(name.startsWith(u".quillet-tmp-"_s), qPrintable(name));
+        // Some time later, the next run.
+        const QByteArray path = QFile::encodeName(temporary.filePath(name));
+        const timeval times[2] { { ::time(nullptr) - 120, 0 }, { ::time(nullptr) - 120, 0 } };
+        QCOMPARE(::utimes(path.constData(), times), 0);
+    }
+    QProcess next;
+    start(next);
+    QVERIFY(next.waitForFinished(120000));
+    QCOMPARE(next.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(out.filePath(u"r.xlsx"_s)));
+    QCOMPARE(left(), QStringList());
 }
 
 void TestRegister::staffListSaysWhoHasNotHandedIn_data()

@@ -25,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace quillet;
@@ -587,10 +588,15 @@ void TestDeclarationFile::staleSaveFilesAreRemoved()
     const int writing
         = ::open(QFile::encodeName(dir.filePath(u".quillet-tmp-w41t1n"_s)).constData(), O_RDONLY);
     QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX) == 0);
-    QVERIFY(QDir(dir.path()).mkdir(u".quillet-tmp-f0ld3r"_s));
+    QVERIFY(QDir(dir.path()).mkdir(u".quillet-tmp-f0ld3r"_s)); // a scratch folder made an instant ago
+    // A killed run's scratch folder, with a library's files in it.
+    QVERIFY(QDir(dir.path()).mkdir(u".quillet-tmp-sCr4tc"_s));
+    makeOldFile(dir.filePath(u".quillet-tmp-sCr4tc/tmp.a1b2c3"_s), old);
+    const timeval then[2] { { ::time(nullptr) - old, 0 }, { ::time(nullptr) - old, 0 } };
+    QCOMPARE(::utimes(QFile::encodeName(dir.filePath(u".quillet-tmp-sCr4tc"_s)).constData(), then), 0);
     QVERIFY(QFile::link(dir.filePath(u"reg.csv.backup"_s), dir.filePath(u".quillet-tmp-l1nk3d"_s)));
 
-    QCOMPARE(removeStaleSaveFiles(dir.path()), 3);
+    QCOMPARE(removeStaleSaveFiles(dir.path()), 4);
     ::close(writing);
     QStringList left
         = QDir(dir.path())

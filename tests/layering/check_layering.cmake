@@ -91,7 +91,7 @@ set(above_core "^quillet_(platform|entry|scan|scan_ui|print|app|cli_commands|xls
 # The core stands on Qt Core alone.
 check(quillet_core ONLY "^quillet_options$" "^Qt6::Core$")
 # The register's database: the core and Qt SQL, nothing that draws.
-check(quillet_office ONLY "^quillet_(core|options)$" "^Qt6::(Core|Sql)$")
+check(quillet_office ONLY "^quillet_(core|options|xlsx)$" "^Qt6::(Core|Sql)$" "^PkgConfig::XLSXWRITER$" "^ZLIB::ZLIB$")
 # What the desktop offers sits below everything that uses it and uses nothing of the program's.
 check(quillet_platform ONLY "^quillet_options$" "^Qt6::(Core|Gui)$" "^X11::X11$")
 # Printing links no reader and no widget: the print run is handed its symbol check.

@@ -81,16 +81,24 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* not
 {
     // The library writes a file of its own. It writes into a file with no name, through the
     // process's own descriptor, and its bytes are handed back, so that the caller writes the
-    // workbook whole or not at all like every other file, and a run killed half-way leaves
-    // nothing behind: a file with no name goes with the process. (The library's own scratch
-    // files are nameless too: it is given no folder for them.)
+    // workbook whole or not at all like every other file, and a run killed half-way leaves no
+    // part of it behind: a file with no name goes with the process.
+    // The library's own scratch files go to a folder of ours, which a run killed half-way leaves
+    // for the next run to take away.
+    removeStaleTemporaries(QDir::tempPath());
+    Result<std::unique_ptr<TemporaryFolder>> scratch = TemporaryFolder::create(QDir::tempPath());
+    if (!scratch.ok())
+        return Error { u"не удалось создать временную папку: %1"_s.arg(scratch.error().message), QString() };
     const Result<int> created = createUnnamedFile(QDir::tempPath());
     if (!created.ok())
         return Error { u"не удалось создать временный файл: %1"_s.arg(created.error().message), QString() };
     const int fd = created.value();
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
-    lxw_workbook* book = workbook_new(path.constData());
+    QByteArray scratchPath = scratch.value()->path();
+    lxw_workbook_options options {};
+    options.tmpdir = scratchPath.data();
+    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book)
         return Error { u"не удалось начать книгу"_s, QString() };
     // Every cell is written or the workbook is refused: a cell the library turns down would be

@@ -1,0 +1,92 @@
+#include "quillet/office/OfficeRegister.h"
+
+#include "quillet/Files.h"
+#include "quillet/WorkbookRows.h"
+#include "quillet/WorkingDays.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace quillet::office {
+
+Result<RegisterView> registerView(const RegisterLocation& location, const QStringList& filesOrFolders,
+    const QList<HandIn>& only, const QString& calendarFile)
+{
+    // A register not made yet knows nothing: the files are taken as they say.
+    Result<std::unique_ptr<RegisterDatabase>> opened = RegisterDatabase::openIfThere(location);
+    if (!opened.ok())
+        return opened.error();
+    std::unique_ptr<RegisterDatabase> reg = std::move(opened).value();
+    QList<int> staffYears;
+    if (reg) {
+        if (const Result<void> loaded = reg->loadFiles(); !loaded.ok())
+            return loaded.error();
+        const Result<QList<int>> years = reg->staffYears();
+        if (!years.ok())
+            return years.error();
+        staffYears = years.value();
+    }
+    const StatementRegister statements = readRegister(filesOrFolders, reg.get());
+    RegisterView view;
+    view.problems = statements.problems;
+    view.anythingSkipped = statements.anythingSkipped();
+    QStringList calendarProblems;
+    const WorkingCalendar calendar = WorkingCalendar::load(calendarFile, calendarProblems);
+    for (const QString& problem : calendarProblems)
+        view.problems.append({ QString(), problem, false });
+    if (only.isEmpty() && !statements.statements.isEmpty()) {
+        ReportTable table = registerTable(statements);
+        QSet<int> years;
+        for (const ReceivedStatement& s : statements.statements)
+            years.insert(s.year);
+        QList<int> sorted(years.begin(), years.end());
+        std::sort(sorted.begin(), sorted.end());
+        QStringList deadlines;
+        for (int year : sorted)
+            deadlines.append(
+                u"за %1 год — %2"_s.arg(year).arg(publicationDeadline(year, calendar).toString(u"dd.MM.yyyy"_s)));
+        table.caption += u" (срок публикации на сайте "_s + deadlines.join(u", "_s) + u')';
+        view.tables.append(table);
+    }
+    for (int year : std::as_const(staffYears)) {
+        const Result<QList<StaffMember>> staff = reg->staff(year);
+        if (!staff.ok())
+            return staff.error();
+        view.tables.append(staffTable(staffStates(statements, staff.value(), year, view.problems), year,
+            publicationDeadline(year, calendar), only));
+    }
+    return view;
+}
+
+Result<int> loadStaffList(const RegisterLocation& location, int year, const QString& file, QStringList& problems)
+{
+    const auto unread = [&](const QString& reason) {
+        return Error { u"Список сотрудников «%1» не прочитан: %2"_s.arg(file, reason), file };
+    };
+    const Result<QByteArray> content = readBoundedFile(file, kDeclarationFileLimit);
+    if (!content.ok())
+        return unread(content.error().message);
+    QList<QStringList> rows;
+    if (file.endsWith(u".xlsx"_s, Qt::CaseInsensitive)) {
+        const Result<QList<QStringList>> sheet = workbookRows(content.value());
+        if (!sheet.ok())
+            return unread(sheet.error().message);
+        rows = sheet.value();
+    } else {
+        rows = csvRows(content.value());
+    }
+    const Result<QList<StaffMember>> staff = staffFromRows(rows, problems);
+    if (!staff.ok())
+        return unread(staff.error().message);
+    Result<std::unique_ptr<RegisterDatabase>> reg = RegisterDatabase::open(location);
+    if (!reg.ok())
+        return reg.error();
+    if (const Result<void> saved = reg.value()->replaceStaff(year, staff.value()); !saved.ok())
+        return saved.error();
+    return int(staff.value().size());
+}
+
+} // namespace quillet::office
