@@ -1,14 +1,72 @@
-// The workbook module: the office's report files, which the window loads the first time the
-// office writes one, and with them libxlsxwriter.
+// The workbook module: the office's report files and its register, which the window loads the
+// first time the office opens them, and with them libxlsxwriter and Qt's database drivers.
 
 #include "quillet/ReportXlsx.h"
 #include "quillet/app/Modules.h"
+#include "quillet/office/OfficeRegister.h"
 
 namespace {
 
-const quillet::app::WorkbookModule kModule {
-    .isReportFileName = quillet::isReportFileName,
-    .writeReportFile = quillet::writeReportFile,
+using namespace quillet;
+using namespace Qt::StringLiterals;
+
+Result<QList<ReportTable>> registerTables(const QString& location, const QStringList& filesOrFolders,
+    const QList<HandIn>& only, const QString& calendarFile, QList<RegisterProblem>& problems)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    Result<office::RegisterView> view
+        = office::registerView(where.value(), filesOrFolders, only, calendarFile);
+    if (!view.ok())
+        return view.error();
+    problems += view.value().problems;
+    return view.value().tables;
+}
+
+Result<int> loadStaffList(const QString& location, int year, const QString& file, QStringList& problems)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    return office::loadStaffList(where.value(), year, file, problems);
+}
+
+Result<QList<ReportTable>> publishedTables(const QString& location, const QStringList& filesOrFolders,
+    bool includeIncomplete, QList<RegisterProblem>& problems)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    const Result<CountryNames>& countries = CountryNames::installed();
+    if (!countries.ok())
+        return countries.error();
+    return office::publishedView(
+        where.value(), filesOrFolders, countries.value(), includeIncomplete, problems);
+}
+
+Result<ReportTable> comparisonTable(const QString& location, const QString& lastYear,
+    const QStringList& thisYear, QList<RegisterProblem>& problems)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    const Result<QList<StatementComparison>> comparisons
+        = office::comparisonView(where.value(), lastYear, thisYear, problems);
+    if (!comparisons.ok())
+        return comparisons.error();
+    if (comparisons.value().isEmpty())
+        return Error { u"Ни одной справки не прочитано."_s, QString() };
+    return quillet::comparisonTable(comparisons.value());
+}
+
+const app::WorkbookModule kModule {
+    .isReportFileName = isReportFileName,
+    .writeReportFile = writeReportFile,
+    .registerTables = registerTables,
+    .loadStaffList = loadStaffList,
+    .publishedTables = publishedTables,
+    .comparisonTable = comparisonTable,
 };
 
 } // namespace

@@ -71,4 +71,18 @@ Result<void> writeScannerName(const QString& directory, const QString& device)
     return writeSetting(settingsPath(directory), QStringLiteral("settings/scanner"), device);
 }
 
+QString readRegisterLocation(const QString& directory)
+{
+    const QString path = settingsPath(directory);
+    if (!isUsable(path))
+        return {};
+    const QSettings settings(path, QSettings::IniFormat);
+    return settings.value(QStringLiteral("settings/register")).toString();
+}
+
+Result<void> writeRegisterLocation(const QString& directory, const QString& location)
+{
+    return writeSetting(settingsPath(directory), QStringLiteral("settings/register"), location);
+}
+
 } // namespace quillet

@@ -23,4 +23,9 @@ Result<void> writeAutosaveDisabled(const QString& directory, bool disabled);
 QString readScannerName(const QString& directory);
 Result<void> writeScannerName(const QString& directory, const QString& device);
 
+// The office's register the window reads (key "register"): a PostgreSQL server's address or a
+// SQLite file; empty for the program's own file, "register.sqlite" in the working directory.
+QString readRegisterLocation(const QString& directory);
+Result<void> writeRegisterLocation(const QString& directory, const QString& location);
+
 } // namespace quillet

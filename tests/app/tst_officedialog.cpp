@@ -1,10 +1,15 @@
 #include "quillet/app/OfficeDialog.h"
 
 #include "quillet/DeclarationFile.h"
+#include "quillet/RecordText.h"
+#include "quillet/Settings.h"
+#include "quillet/office/RegisterDatabase.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +39,7 @@ class TestOfficeDialog : public QObject {
 private Q_SLOTS:
     void everyControlIsNamedAndReachable();
     void writesWhatTheCommandsWrite();
+    void showsTheRegisterAndWhoHasNotHandedIn();
 };
 
 void TestOfficeDialog::everyControlIsNamedAndReachable()
@@ -42,8 +48,10 @@ void TestOfficeDialog::everyControlIsNamedAndReachable()
     app::OfficeDialog dialog(messages, QDir::tempPath());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (const char* name : { "statementList", "addFilesButton", "addFolderButton", "removeButton",
-             "registerButton", "publishButton", "compareButton", "reportView" }) {
+    for (const char* name :
+        { "statementList", "addFilesButton", "addFolderButton", "removeButton", "registerButton",
+            "publishButton", "compareButton", "reportView", "registerLocationButton", "registerFilter",
+            "showRegisterButton", "staffButton", "registerTable", "openStatementButton", "exportButton" }) {
         // Reached from the keyboard, and named for a screen reader.
         QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(w && !w->accessibleName().isEmpty() && (w->focusPolicy() & Qt::TabFocus), name);
@@ -91,6 +99,97 @@ void TestOfficeDialog::writesWhatTheCommandsWrite()
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown[0].text.contains(u"Не удалось создать файл"_s));
     QVERIFY(!dialog.reportText().contains(u"Записано"_s));
+}
+
+void TestOfficeDialog::showsTheRegisterAndWhoHasNotHandedIn()
+{
+    // Петров's statement was read without its section 3: the register in the working folder
+    // knows, and the dialog shows it so; the staff list names who has not handed in.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"2010"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(saveStatement(QDir(folder).filePath(u"ivanov.qlt"_s), u"Иванов"_s, u"20.04.2010"_s));
+    Declaration petrov;
+    petrov.title.surname = u"Петров"_s;
+    petrov.title.firstName = u"Иван"_s;
+    petrov.title.patronymic = u"Иванович"_s;
+    petrov.title.birthDate = u"02.02.1970"_s;
+    petrov.title.fillDate = u"21.04.2010"_s;
+    const SystemInfo system { u"Linux"_s, QString() };
+    office::StatementReading reading;
+    for (Section section : kAllSections)
+        if (section != Section::Accounts)
+            reading.lines[size_t(section)] = writeSectionLine(section, petrov, system);
+    {
+        Result<std::unique_ptr<office::RegisterDatabase>> reg = office::RegisterDatabase::open(
+            office::parseRegisterLocation(dir.filePath(u"register.sqlite"_s)).value());
+        QVERIFY(reg.ok());
+        const Result<office::RecordOutcome> recorded = reg.value()->record(reading);
+        QVERIFY(recorded.ok());
+        const QString file = QDir(folder).filePath(u"petrov.qlt"_s);
+        QVERIFY(saveDeclarationFile(file, petrov, system).ok());
+        QVERIFY(reg.value()
+                    ->noteFile(recorded.value().statement, declarationFileContent(petrov, system), file)
+                    .ok());
+    }
+    const QString staff = dir.filePath(u"staff.csv"_s);
+    QFile list(staff);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(u"ФИО;Должность\nИванов Иван Иванович;советник\nПетров Иван Иванович;консультант\n"
+               "Кузнецов Иван Иванович;референт\n"_s.toUtf8());
+    list.close();
+
+    RecordingMessages messages;
+    app::OfficeDialog dialog(messages, dir.path());
+    QString opened;
+    dialog.setStatementOpener([&](const QString& path) { opened = path; });
+    dialog.addInputs({ folder });
+    QVERIFY(dialog.showRegister());
+    const auto column = [&](const QString& title) {
+        QStringList texts;
+        const ReportTable& t = dialog.shownTable();
+        for (qsizetype c = 0; c < t.columns.size(); ++c)
+            if (t.columns[c].title == title)
+                for (const ReportRow& row : t.rows)
+                    texts.append(row.cells.value(c).text);
+        return texts;
+    };
+    QCOMPARE(column(u"Все разделы"_s), (QStringList { u"да"_s, u"нет: 3 не считан"_s }));
+    QCOMPARE(column(u"Счетов"_s), (QStringList { u"0"_s, u"не считан"_s }));
+
+    QVERIFY(dialog.loadStaff(staff, 2009));
+    QCOMPARE(column(u"Справка"_s), (QStringList { u"сдана"_s, u"неполная"_s, u"не сдана"_s }));
+    QVERIFY2(dialog.findChild<QLabel*>(u"registerCaption"_s)
+                 ->text()
+                 .contains(u"срок публикации на сайте — 24.05.2010"_s),
+        qPrintable(dialog.findChild<QLabel*>(u"registerCaption"_s)->text()));
+    // Who has not handed in, chosen from the keyboard.
+    auto* filter = dialog.findChild<QComboBox*>(u"registerFilter"_s);
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_Down);
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(filter->currentText(), u"не сдали"_s);
+    QVERIFY(dialog.showRegister());
+    QCOMPARE(column(u"ФИО"_s), QStringList { u"Кузнецов Иван Иванович"_s });
+    const QString csv = dir.filePath(u"missing.csv"_s);
+    QVERIFY(dialog.exportShownTable(csv));
+    QFile exported(csv);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(exported.readAll()).contains(u"Кузнецов Иван Иванович"_s));
+
+    // A row of the statements opens its file in the window.
+    filter->setCurrentIndex(0);
+    QVERIFY(dialog.showRegister());
+    QVERIFY(dialog.openStatement(1));
+    QCOMPARE(opened, QDir(folder).filePath(u"petrov.qlt"_s));
+    QVERIFY(messages.shown.isEmpty());
+
+    // Where the register is, kept for the next time; a server's password never shown.
+    QVERIFY(dialog.setRegisterLocation(u"postgresql://kadry:secret@db/register"_s));
+    QCOMPARE(readRegisterLocation(dir.path()), u"postgresql://kadry:secret@db/register"_s);
+    const QString shown = dialog.findChild<QLabel*>(u"registerLocation"_s)->text();
+    QVERIFY2(shown.contains(u"postgresql://kadry@db/register"_s) && !shown.contains(u"secret"_s),
+        qPrintable(shown));
 }
 
 QTEST_MAIN(TestOfficeDialog)

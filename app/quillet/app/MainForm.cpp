@@ -283,7 +283,11 @@ void TForm1::buildCommands()
     m_helpButton = addHelpCommand(this, [this] { return pcAll->currentIndex(); });
     printRow->addWidget(m_helpButton);
     printRow->addWidget(Button1);
-    m_officeButton = makeOfficeButton(m_messages, m_env.workingDirectory, this);
+    // A statement opened from the register takes the place of the one shown, which is saved first.
+    m_officeButton = makeOfficeButton(m_messages, m_env.workingDirectory, this, [this](const QString& path) {
+        if (settleUnsavedChanges(true))
+            loadDeclaration(path);
+    });
     printRow->addWidget(m_officeButton);
     printRow->addWidget(m_newButton);
     printRow->addWidget(m_previewButton);

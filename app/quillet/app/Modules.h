@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/StaffList.h"
+
 #include "quillet/Messages.h"
 #include "quillet/ReportTable.h"
 #include "quillet/Result.h"
@@ -63,9 +65,20 @@ struct WorkbookModule {
     bool (*isReportFileName)(const QString& path);
     Result<QStringList> (*writeReportFile)(
         const QString& path, const QList<ReportTable>& tables, const QString& title);
+    // The office's register at `location` (OfficeRegister.h): its tables over the files and
+    // folders given, and loading a year's staff list into it. The database drivers come with the
+    // module, so the window loads none until the office opens its register.
+    Result<QList<ReportTable>> (*registerTables)(const QString& location, const QStringList& filesOrFolders,
+        const QList<HandIn>& only, const QString& calendarFile, QList<RegisterProblem>& problems);
+    Result<int> (*loadStaffList)(
+        const QString& location, int year, const QString& file, QStringList& problems);
+    Result<QList<ReportTable>> (*publishedTables)(const QString& location, const QStringList& filesOrFolders,
+        bool includeIncomplete, QList<RegisterProblem>& problems);
+    Result<ReportTable> (*comparisonTable)(const QString& location, const QString& lastYear,
+        const QStringList& thisYear, QList<RegisterProblem>& problems);
 };
 inline constexpr char kWorkbookModuleEntry[] = "quillet_workbook_module";
-inline constexpr int kWorkbookModuleVersion = 2;
+inline constexpr int kWorkbookModuleVersion = 3;
 
 template <typename Module> struct Loaded {
     const Module* module = nullptr;

@@ -2,16 +2,25 @@
 
 #include "quillet/Countries.h"
 #include "quillet/Register.h"
+#include "quillet/Settings.h"
 #include "quillet/app/Modules.h"
 
+#include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +54,14 @@ Result<QStringList> writeReportFile(
     return loaded.module->writeReportFile(path, tables, title);
 }
 
+const WorkbookModule* officeModule(MessageSink& messages)
+{
+    const Loaded<WorkbookModule>& loaded = workbookModule();
+    if (!loaded.module)
+        messages.error(u"Реестр не открыт: %1"_s.arg(loaded.error));
+    return loaded.module;
+}
+
 QStringList problemLines(const QList<RegisterProblem>& problems)
 {
     QStringList lines;
@@ -75,6 +92,34 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     QPushButton* reg = button(u"&Реестр справок…"_s, u"registerButton"_s, this);
     QPushButton* publish = button(u"Сведения для &сайта…"_s, u"publishButton"_s, this);
     QPushButton* compare = button(u"Сравнить с прошлым &годом…"_s, u"compareButton"_s, this);
+    // The register: where it is kept, what of it is shown, and the table itself.
+    m_location = new QLabel(this);
+    m_location->setObjectName(u"registerLocation"_s);
+    m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* changeLocation = button(u"Где ре&естр…"_s, u"registerLocationButton"_s, this);
+    auto* showLabel = new QLabel(u"Показ&ать:"_s, this);
+    m_show = new QComboBox(this);
+    m_show->setObjectName(u"registerFilter"_s);
+    m_show->setAccessibleName(u"Показать"_s);
+    m_show->addItems({ u"все справки"_s, u"сдачу по списку сотрудников"_s, u"не сдали"_s, u"неполные"_s,
+        u"с опозданием"_s });
+    showLabel->setBuddy(m_show);
+    QPushButton* showRegister = button(u"Пока&зать реестр"_s, u"showRegisterButton"_s, this);
+    QPushButton* staff = button(u"Список сотрудни&ков…"_s, u"staffButton"_s, this);
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(u"registerTable"_s);
+    m_table->setAccessibleName(u"Реестр"_s);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setTabKeyNavigation(false);
+    m_table->verticalHeader()->hide();
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(u"registerCaption"_s);
+    m_caption->setWordWrap(true);
+    m_caption->setBuddy(m_table);
+    QPushButton* open = button(u"&Открыть справку"_s, u"openStatementButton"_s, this);
+    QPushButton* exportShown = button(u"Сохранить &таблицу…"_s, u"exportButton"_s, this);
     auto* reportLabel = new QLabel(u"&Итог:"_s, this);
     m_report = new QPlainTextEdit(this);
     m_report->setObjectName(u"reportView"_s);
@@ -96,15 +141,69 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     commands->addWidget(publish);
     commands->addWidget(compare);
     commands->addStretch(1);
+    auto* where = new QHBoxLayout;
+    where->addWidget(m_location, 1);
+    where->addWidget(changeLocation);
+    auto* view = new QHBoxLayout;
+    view->addWidget(showLabel);
+    view->addWidget(m_show);
+    view->addWidget(showRegister);
+    view->addWidget(staff);
+    view->addStretch(1);
+    auto* rowCommands = new QHBoxLayout;
+    rowCommands->addWidget(open);
+    rowCommands->addWidget(exportShown);
+    rowCommands->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listLabel);
-    layout->addWidget(m_inputs, 2);
+    layout->addWidget(m_inputs, 1);
     layout->addLayout(inputButtons);
     layout->addLayout(commands);
+    layout->addLayout(where);
+    layout->addLayout(view);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_table, 3);
+    layout->addLayout(rowCommands);
     layout->addWidget(reportLabel);
     layout->addWidget(m_report, 1);
     layout->addWidget(close);
-    resize(720, 480);
+    resize(980, 720);
+    m_registerLocation = readRegisterLocation(m_workingDirectory);
+    showLocation();
+
+    connect(changeLocation, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        const QString given = QInputDialog::getText(this, u"Где реестр"_s,
+            u"Файл реестра (SQLite) или адрес сервера postgresql://пользователь@сервер:порт/база;\n"
+            "пусто — файл register.sqlite в рабочей папке программы:"_s,
+            QLineEdit::Normal, m_registerLocation, &ok);
+        if (ok)
+            setRegisterLocation(given.trimmed());
+    });
+    connect(showRegister, &QPushButton::clicked, this, [this] { this->showRegister(); });
+    connect(m_show, &QComboBox::activated, this, [this] { this->showRegister(); });
+    connect(staff, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, u"Список сотрудников"_s, m_workingDirectory,
+            u"Список сотрудников (*.csv *.xlsx);;Все файлы (*)"_s);
+        if (file.isEmpty())
+            return;
+        bool ok = false;
+        const int year = QInputDialog::getInt(this, u"Список сотрудников"_s, u"Отчётный год списка:"_s,
+            QDate::currentDate().year() - 1, 2009, 2100, 1, &ok);
+        if (ok)
+            loadStaff(file, year);
+    });
+    connect(open, &QPushButton::clicked, this, [this] { openStatement(m_table->currentRow()); });
+    connect(m_table, &QTableWidget::cellActivated, this, [this](int row, int) { openStatement(row); });
+    connect(exportShown, &QPushButton::clicked, this, [this] {
+        if (m_shown.rows.isEmpty()) {
+            m_messages.notice(u"Сначала покажите реестр: «Показать реестр»."_s);
+            return;
+        }
+        const QString out = askOutput(u"реестр.xlsx"_s, false);
+        if (!out.isEmpty())
+            exportShownTable(out);
+    });
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(addFiles, &QPushButton::clicked, this, [this] {
@@ -119,12 +218,12 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     });
     connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(m_inputs->selectedItems()); });
     connect(reg, &QPushButton::clicked, this, [this] {
-        const QString out = askOutput(u"реестр.xlsx"_s);
+        const QString out = askOutput(u"реестр.xlsx"_s, true);
         if (!out.isEmpty())
             writeRegister(out);
     });
     connect(publish, &QPushButton::clicked, this, [this] {
-        const QString out = askOutput(u"сведения для сайта.html"_s);
+        const QString out = askOutput(u"сведения для сайта.html"_s, true);
         if (!out.isEmpty())
             writePublished(out);
     });
@@ -133,7 +232,7 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
             this, u"Папка со справками прошлого года"_s, m_workingDirectory);
         if (lastYear.isEmpty())
             return;
-        const QString out = askOutput(u"изменения.xlsx"_s);
+        const QString out = askOutput(u"изменения.xlsx"_s, true);
         if (!out.isEmpty())
             writeComparison(lastYear, out);
     });
@@ -159,9 +258,9 @@ QString OfficeDialog::reportText() const
     return m_report->toPlainText();
 }
 
-QString OfficeDialog::askOutput(const QString& suggestedName)
+QString OfficeDialog::askOutput(const QString& suggestedName, bool needsInputs)
 {
-    if (m_inputs->count() == 0) {
+    if (needsInputs && m_inputs->count() == 0) {
         m_messages.notice(u"Добавьте справки: файлы .qlt или папки с ними."_s);
         return QString();
     }
@@ -185,42 +284,232 @@ void OfficeDialog::showProblems(const QStringList& lines, const QString& written
     m_report->setPlainText(report.join(u'\n'));
 }
 
-bool OfficeDialog::writeRegister(const QString& output)
+QString OfficeDialog::registerLocation() const
 {
-    const StatementRegister reg = readRegister(inputs());
-    if (reg.statements.isEmpty()) {
-        showProblems(problemLines(reg.problems), QString());
-        m_messages.error(u"Ни одной справки не прочитано."_s);
+    return m_registerLocation.isEmpty() ? QDir(m_workingDirectory).filePath(u"register.sqlite"_s)
+                                        : m_registerLocation;
+}
+
+void OfficeDialog::showLocation()
+{
+    m_location->setText(u"Реестр: "_s + shownLocation());
+    m_location->setAccessibleName(m_location->text());
+}
+
+QString OfficeDialog::shownLocation() const
+{
+    // Never the password of a server's address.
+    QString shown = registerLocation();
+    shown.replace(QRegularExpression(u"^(postgres(?:ql)?://[^:@/]*):[^@/]*@"_s), u"\\1@"_s);
+    return shown;
+}
+
+bool OfficeDialog::setRegisterLocation(const QString& location)
+{
+    if (const Result<void> saved = writeRegisterLocation(m_workingDirectory, location); !saved.ok()) {
+        m_messages.error(u"Не удалось запомнить, где реестр: %1"_s.arg(saved.error().message));
         return false;
     }
-    const Result<QStringList> written
-        = writeReportFile(output, { registerTable(reg) }, u"Реестр принятых справок"_s);
+    m_registerLocation = location;
+    showLocation();
+    return true;
+}
+
+QString OfficeDialog::calendarFile() const
+{
+    return QDir(m_workingDirectory).filePath(u"holidays.txt"_s);
+}
+
+bool OfficeDialog::showRegister()
+{
+    const WorkbookModule* module = officeModule(m_messages);
+    if (!module)
+        return false;
+    const int shown = m_show->currentIndex();
+    QList<HandIn> only;
+    if (shown == 2)
+        only = { HandIn::Missing };
+    else if (shown == 3)
+        only = { HandIn::Incomplete };
+    else if (shown == 4)
+        only = { HandIn::Late };
+    else if (shown == 1)
+        only = { HandIn::Missing, HandIn::Incomplete, HandIn::Late, HandIn::OnTime, HandIn::Ambiguous };
+    QList<RegisterProblem> problems;
+    const Result<QList<ReportTable>> tables
+        = module->registerTables(registerLocation(), inputs(), only, calendarFile(), problems);
+    if (!tables.ok()) {
+        showProblems(problemLines(problems), QString());
+        m_messages.error(tables.error().message);
+        return false;
+    }
+    // The statements' table, or the staff tables of every year as one, a column for the year.
+    ReportTable table;
+    if (shown == 0) {
+        if (!tables.value().isEmpty() && !tables.value().first().sheetName.startsWith(u"Сдача"_s))
+            table = tables.value().first();
+    } else {
+        QStringList captions;
+        for (const ReportTable& year : tables.value()) {
+            if (!year.sheetName.startsWith(u"Сдача"_s))
+                continue;
+            captions.append(year.caption);
+            if (table.columns.isEmpty()) {
+                table.sheetName = u"Сдача справок"_s;
+                table.columns = year.columns;
+                table.columns.prepend({ u"Год"_s, {}, false, 0 });
+            }
+            const QString number = year.sheetName.section(u' ', 1);
+            for (ReportRow row : year.rows) {
+                row.cells.prepend(ReportCell::of(number));
+                table.rows.append(row);
+            }
+        }
+        table.caption = captions.join(u'\n');
+        if (captions.isEmpty())
+            problems.append({ QString(),
+                u"в реестре нет списка сотрудников: загрузите его кнопкой «Список сотрудников…»"_s, false });
+    }
+    setShown(table);
+    showProblems(problemLines(problems), QString());
+    return true;
+}
+
+void OfficeDialog::setShown(const ReportTable& table)
+{
+    m_shown = table;
+    m_caption->setText(table.caption);
+    m_table->clear();
+    m_table->setColumnCount(int(table.columns.size()));
+    m_table->setRowCount(int(table.rows.size()));
+    QStringList headers;
+    for (const ReportColumn& column : table.columns)
+        headers.append(column.group.isEmpty() ? column.title : column.group + u": "_s + column.title);
+    m_table->setHorizontalHeaderLabels(headers);
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        const ReportRow& row = table.rows[r];
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            // A cell that spans rows stands in the first of them; the others repeat it faintly,
+            // so that a row read alone (by a screen reader, or sorted) still says whose it is.
+            const ReportCell cell = row.cells.value(c);
+            QString text = cell.text;
+            if (cell.rowSpan == 0)
+                for (qsizetype above = r - 1; above >= 0 && text.isEmpty(); --above)
+                    if (table.rows[above].cells.value(c).rowSpan > 0)
+                        text = table.rows[above].cells.value(c).text;
+            auto* item = new QTableWidgetItem(text);
+            if (cell.number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (cell.rowSpan == 0)
+                item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            m_table->setItem(int(r), int(c), item);
+        }
+    }
+    m_table->resizeColumnsToContents();
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        m_table->setColumnWidth(c, std::min(m_table->columnWidth(c), 320));
+    if (m_table->rowCount() > 0)
+        m_table->setCurrentCell(0, 0);
+}
+
+const ReportTable& OfficeDialog::shownTable() const
+{
+    return m_shown;
+}
+
+QString OfficeDialog::statementFileOf(int row) const
+{
+    if (row < 0 || row >= m_shown.rows.size())
+        return QString();
+    for (qsizetype c = 0; c < m_shown.columns.size(); ++c)
+        if (m_shown.columns[c].title == u"Файл"_s)
+            return m_shown.rows[row].cells.value(c).text;
+    return QString();
+}
+
+bool OfficeDialog::openStatement(int row)
+{
+    const QString file = statementFileOf(row);
+    if (file.isEmpty()) {
+        m_messages.notice(u"У этой строки нет файла справки: выберите строку справки."_s);
+        return false;
+    }
+    if (!m_openStatement)
+        return false;
+    m_openStatement(file);
+    accept();
+    return true;
+}
+
+bool OfficeDialog::loadStaff(const QString& file, int year)
+{
+    const WorkbookModule* module = officeModule(m_messages);
+    if (!module)
+        return false;
+    QStringList problems;
+    const Result<int> kept = module->loadStaffList(registerLocation(), year, file, problems);
+    if (!kept.ok()) {
+        showProblems(problems, QString());
+        m_messages.error(kept.error().message);
+        return false;
+    }
+    problems.append(
+        u"Список сотрудников за %1 год записан в реестр: человек — %2."_s.arg(year).arg(kept.value()));
+    showProblems(problems, QString());
+    m_show->setCurrentIndex(1);
+    return showRegister();
+}
+
+bool OfficeDialog::exportShownTable(const QString& output)
+{
+    const Result<QStringList> written = writeReportFile(output, { m_shown }, u"Реестр принятых справок"_s);
     if (!written.ok()) {
-        showProblems(problemLines(reg.problems), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problemLines(reg.problems) + written.value(), output);
+    showProblems(written.value(), output);
+    return true;
+}
+
+bool OfficeDialog::writeRegister(const QString& output)
+{
+    const WorkbookModule* module = officeModule(m_messages);
+    if (!module)
+        return false;
+    QList<RegisterProblem> problems;
+    const Result<QList<ReportTable>> tables
+        = module->registerTables(registerLocation(), inputs(), {}, calendarFile(), problems);
+    if (!tables.ok() || tables.value().isEmpty()) {
+        showProblems(problemLines(problems), QString());
+        m_messages.error(tables.ok() ? u"Ни одной справки не прочитано."_s : tables.error().message);
+        return false;
+    }
+    const Result<QStringList> written = writeReportFile(output, tables.value(), u"Реестр принятых справок"_s);
+    if (!written.ok()) {
+        showProblems(problemLines(problems), QString());
+        m_messages.error(written.error().message);
+        return false;
+    }
+    showProblems(problemLines(problems) + written.value(), output);
     return true;
 }
 
 bool OfficeDialog::writePublished(const QString& output)
 {
-    const Result<CountryNames>& countries = CountryNames::installed();
-    if (!countries.ok()) {
-        m_messages.error(countries.error().message);
+    const WorkbookModule* module = officeModule(m_messages);
+    if (!module)
         return false;
-    }
-    const StatementRegister reg = readRegister(inputs());
-    QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems);
-    if (tables.isEmpty()) {
+    QList<RegisterProblem> problems;
+    const Result<QList<ReportTable>> tables
+        = module->publishedTables(registerLocation(), inputs(), false, problems);
+    if (!tables.ok() || tables.value().isEmpty()) {
         showProblems(problemLines(problems), QString());
-        m_messages.error(u"Нечего публиковать: ни одной справки служащего не прочитано."_s);
+        m_messages.error(tables.ok() ? u"Нечего публиковать: ни одной справки служащего не прочитано."_s
+                                     : tables.error().message);
         return false;
     }
     const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
-    const Result<QStringList> written = writeReportFile(output, tables, title);
+    const Result<QStringList> written = writeReportFile(output, tables.value(), title);
     if (!written.ok()) {
         showProblems(problemLines(problems), QString());
         m_messages.error(written.error().message);
@@ -232,31 +521,40 @@ bool OfficeDialog::writePublished(const QString& output)
 
 bool OfficeDialog::writeComparison(const QString& lastYear, const QString& output)
 {
-    const StatementRegister older = readRegister({ lastYear });
-    const StatementRegister newer = readRegister(inputs());
-    const QStringList problems = problemLines(older.problems) + problemLines(newer.problems);
-    const QList<StatementComparison> comparisons = compareRegisters(older, newer);
-    if (comparisons.isEmpty()) {
-        showProblems(problems, QString());
-        m_messages.error(u"Ни одной справки не прочитано."_s);
+    const WorkbookModule* module = officeModule(m_messages);
+    if (!module)
+        return false;
+    QList<RegisterProblem> problems;
+    const Result<ReportTable> table
+        = module->comparisonTable(registerLocation(), lastYear, inputs(), problems);
+    if (!table.ok()) {
+        showProblems(problemLines(problems), QString());
+        m_messages.error(table.error().message);
         return false;
     }
-    const Result<QStringList> written = writeReportFile(
-        output, { comparisonTable(comparisons) }, u"Изменения по сравнению с прошлым годом"_s);
+    const Result<QStringList> written
+        = writeReportFile(output, { table.value() }, u"Изменения по сравнению с прошлым годом"_s);
     if (!written.ok()) {
-        showProblems(problems, QString());
+        showProblems(problemLines(problems), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problems + written.value(), output);
+    showProblems(problemLines(problems) + written.value(), output);
     return true;
 }
 
-QPushButton* makeOfficeButton(MessageSink& messages, const QString& workingDirectory, QWidget* parent)
+void OfficeDialog::setStatementOpener(std::function<void(const QString&)> open)
+{
+    m_openStatement = std::move(open);
+}
+
+QPushButton* makeOfficeButton(MessageSink& messages, const QString& workingDirectory, QWidget* parent,
+    std::function<void(const QString&)> openStatement)
 {
     QPushButton* b = button(u"Реестр и сайт…"_s, u"officeButton"_s, parent);
-    QObject::connect(b, &QPushButton::clicked, parent, [&messages, workingDirectory, parent] {
+    QObject::connect(b, &QPushButton::clicked, parent, [&messages, workingDirectory, parent, openStatement] {
         OfficeDialog dialog(messages, workingDirectory, parent);
+        dialog.setStatementOpener(openStatement);
         dialog.exec();
     });
     return b;

@@ -1,19 +1,27 @@
 #pragma once
 
 #include "quillet/Messages.h"
+#include "quillet/ReportTable.h"
 
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
+class QComboBox;
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace quillet::app {
 
 // The personnel department's own commands for an officer who does not use a terminal: the
 // register of statements received, the extract for the official website, and the comparison
-// with last year, over declaration files and folders chosen here, written to a file chosen here.
+// with last year, over declaration files and folders chosen here, written to a file chosen here;
+// and the register itself shown as a table (all statements, or who has not handed in by the
+// staff list), from which a statement is opened in the window and the table saved.
 class OfficeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,17 +36,42 @@ public:
     bool writeComparison(const QString& lastYear, const QString& output);
     QString reportText() const;
 
+    // The register: where it is (kept in settings.ini), shown as the filter says, a staff list
+    // loaded into it, the table shown saved, a row's statement opened in the window.
+    QString registerLocation() const;
+    bool setRegisterLocation(const QString& location);
+    bool showRegister();
+    bool loadStaff(const QString& file, int year);
+    const ReportTable& shownTable() const;
+    QString statementFileOf(int row) const;
+    bool openStatement(int row);
+    bool exportShownTable(const QString& output);
+    void setStatementOpener(std::function<void(const QString&)> open);
+
 private:
-    QString askOutput(const QString& suggestedName);
+    QString askOutput(const QString& suggestedName, bool needsInputs);
     void showProblems(const QStringList& lines, const QString& written);
+    void showLocation();
+    QString shownLocation() const;
+    QString calendarFile() const;
+    void setShown(const ReportTable& table);
 
     MessageSink& m_messages;
     QString m_workingDirectory;
     QListWidget* m_inputs = nullptr;
     QPlainTextEdit* m_report = nullptr;
+    QLabel* m_location = nullptr;
+    QComboBox* m_show = nullptr;
+    QLabel* m_caption = nullptr;
+    QTableWidget* m_table = nullptr;
+    QString m_registerLocation; // as the officer set it; empty for the working directory's file
+    ReportTable m_shown;
+    std::function<void(const QString&)> m_openStatement;
 };
 
 // The button beside "Считать штрих-код" that opens the dialog.
-QPushButton* makeOfficeButton(MessageSink& messages, const QString& workingDirectory, QWidget* parent);
+// `openStatement` loads a declaration file into the window.
+QPushButton* makeOfficeButton(MessageSink& messages, const QString& workingDirectory, QWidget* parent,
+    std::function<void(const QString&)> openStatement = {});
 
 } // namespace quillet::app

@@ -16,14 +16,12 @@ Result<RegisterView> registerView(const RegisterLocation& location, const QStrin
     const QList<HandIn>& only, const QString& calendarFile)
 {
     // A register not made yet knows nothing: the files are taken as they say.
-    Result<std::unique_ptr<RegisterDatabase>> opened = RegisterDatabase::openIfThere(location);
+    Result<std::unique_ptr<RegisterDatabase>> opened = openForReading(location);
     if (!opened.ok())
         return opened.error();
     std::unique_ptr<RegisterDatabase> reg = std::move(opened).value();
     QList<int> staffYears;
     if (reg) {
-        if (const Result<void> loaded = reg->loadFiles(); !loaded.ok())
-            return loaded.error();
         const Result<QList<int>> years = reg->staffYears();
         if (!years.ok())
             return years.error();
@@ -46,8 +44,8 @@ Result<RegisterView> registerView(const RegisterLocation& location, const QStrin
         std::sort(sorted.begin(), sorted.end());
         QStringList deadlines;
         for (int year : sorted)
-            deadlines.append(
-                u"за %1 год — %2"_s.arg(year).arg(publicationDeadline(year, calendar).toString(u"dd.MM.yyyy"_s)));
+            deadlines.append(u"за %1 год — %2"_s.arg(year).arg(
+                publicationDeadline(year, calendar).toString(u"dd.MM.yyyy"_s)));
         table.caption += u" (срок публикации на сайте "_s + deadlines.join(u", "_s) + u')';
         view.tables.append(table);
     }
@@ -61,7 +59,41 @@ Result<RegisterView> registerView(const RegisterLocation& location, const QStrin
     return view;
 }
 
-Result<int> loadStaffList(const RegisterLocation& location, int year, const QString& file, QStringList& problems)
+Result<std::unique_ptr<RegisterDatabase>> openForReading(const RegisterLocation& location)
+{
+    Result<std::unique_ptr<RegisterDatabase>> opened = RegisterDatabase::openIfThere(location);
+    if (opened.ok() && opened.value())
+        if (const Result<void> loaded = opened.value()->loadFiles(); !loaded.ok())
+            return loaded.error();
+    return opened;
+}
+
+Result<QList<ReportTable>> publishedView(const RegisterLocation& location, const QStringList& filesOrFolders,
+    const CountryNames& countries, bool includeIncomplete, QList<RegisterProblem>& problems)
+{
+    const Result<std::unique_ptr<RegisterDatabase>> reg = openForReading(location);
+    if (!reg.ok())
+        return reg.error();
+    const StatementRegister statements = readRegister(filesOrFolders, reg.value().get());
+    problems += statements.problems;
+    return publishedTables(statements, countries, problems, includeIncomplete);
+}
+
+Result<QList<StatementComparison>> comparisonView(const RegisterLocation& location, const QString& lastYear,
+    const QStringList& thisYear, QList<RegisterProblem>& problems)
+{
+    const Result<std::unique_ptr<RegisterDatabase>> reg = openForReading(location);
+    if (!reg.ok())
+        return reg.error();
+    const StatementRegister older = readRegister({ lastYear }, reg.value().get());
+    const StatementRegister newer = readRegister(thisYear, reg.value().get());
+    problems += older.problems;
+    problems += newer.problems;
+    return compareRegisters(older, newer);
+}
+
+Result<int> loadStaffList(
+    const RegisterLocation& location, int year, const QString& file, QStringList& problems)
 {
     const auto unread = [&](const QString& reason) {
         return Error { u"Список сотрудников «%1» не прочитан: %2"_s.arg(file, reason), file };

@@ -25,6 +25,18 @@ struct RegisterView {
 Result<RegisterView> registerView(const RegisterLocation& location, const QStringList& filesOrFolders,
     const QList<HandIn>& only, const QString& calendarFile);
 
+// The register's knowledge of declaration files, opened for reading: nothing when there is no
+// register yet (the files are then taken as they say).
+Result<std::unique_ptr<RegisterDatabase>> openForReading(const RegisterLocation& location);
+
+// The website extract of the statements in `filesOrFolders`, with what the register knows of
+// them (publishedTables); `problems` gets the register's and the extract's.
+Result<QList<ReportTable>> publishedView(const RegisterLocation& location, const QStringList& filesOrFolders,
+    const CountryNames& countries, bool includeIncomplete, QList<RegisterProblem>& problems);
+// Last year's statements against this year's (compareRegisters), sections not read left uncompared.
+Result<QList<StatementComparison>> comparisonView(const RegisterLocation& location, const QString& lastYear,
+    const QStringList& thisYear, QList<RegisterProblem>& problems);
+
 // Reads a staff list (CSV, or the first sheet of an .xlsx workbook) and keeps it in the register
 // as the list of `year`. The rows that could not be taken are in `problems`; the number of people
 // kept is returned.
