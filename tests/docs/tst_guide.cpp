@@ -100,8 +100,11 @@ const QStringList& programTexts()
             QDirIterator it(QDir(kSourceDir).filePath(folder), { u"*.cpp"_s, u"*.h"_s }, QDir::Files,
                 QDirIterator::Subdirectories);
             while (it.hasNext())
-                for (const QString& literal : stringLiterals(readText(it.next())))
-                    all.append(simplified(literal));
+                for (QString literal : stringLiterals(readText(it.next()))) {
+                    // A caption's mnemonic marker ("Сохранить &таблицу…") is not on the screen.
+                    static const QRegularExpression mnemonic(u"&(?=[^\\s&])"_s);
+                    all.append(simplified(literal.remove(mnemonic)));
+                }
         }
         return all;
     }();
