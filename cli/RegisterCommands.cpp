@@ -30,14 +30,15 @@ QString registerUsage()
         "  staff [--database URL] [--year YEAR] LIST.csv|LIST.xlsx\n"
         "                  Load the staff list of the reporting year YEAR (default: last year) into the\n"
         "                  register: columns ФИО, дата рождения (optional), должность, подразделение.\n"
-        "  register [--database URL] [--only STATES] [-o OUT] FILE_OR_FOLDER...\n"
+        "  register [--database URL] [--only STATES] [-o OUT] [FILE_OR_FOLDER...]\n"
         "                  The register of statements received: the declaration files given and those\n"
         "                  in the folders given, grouped by official and reporting year, one row per\n"
         "                  statement (whom it is about, form code, fill date, whether all eight\n"
         "                  sections are there, annual income, counts of real estate, vehicles,\n"
         "                  accounts and obligations); of two statements of one person and year the\n"
         "                  one filled in later is in force. A section that was not read is shown as\n"
-        "                  \"не считан\", never as nothing declared. With a staff list in the register,\n"
+        "                  \"не считан\", never as nothing declared. The statements the register holds\n"
+        "                  stand in it with or without their files given. With a staff list in it,\n"
         "                  a table per year says who has not handed in, whose statement is incomplete\n"
         "                  and who handed in late, with the deadlines; --only не-сдали,неполные,\n"
         "                  с-опозданием keeps those rows alone.\n"
@@ -73,14 +74,15 @@ QString registerUsageRussian()
         "                  Записать в реестр список сотрудников за отчётный ГОД (по умолчанию —\n"
         "                  прошлый): столбцы ФИО, дата рождения (может не быть), должность,\n"
         "                  подразделение.\n"
-        "  register [--database АДРЕС] [--only СОСТОЯНИЯ] [-o ВЫХОД] ФАЙЛ_ИЛИ_ПАПКА...\n"
+        "  register [--database АДРЕС] [--only СОСТОЯНИЯ] [-o ВЫХОД] [ФАЙЛ_ИЛИ_ПАПКА...]\n"
         "                  Реестр принятых справок: указанные файлы справок и файлы в указанных\n"
         "                  папках по служащему и отчётному году, строка на справку (о ком, код\n"
         "                  формы, дата заполнения, все ли восемь разделов, годовой доход, число\n"
         "                  объектов недвижимости, транспортных средств, счетов и обязательств); из\n"
         "                  двух справок одного человека за год действует заполненная позже. Раздел,\n"
-        "                  который не считан, показывается как «не считан», а не как пустой. Если в\n"
-        "                  реестре есть список сотрудников, таблица за каждый год показывает, кто не\n"
+        "                  который не считан, показывается как «не считан», а не как пустой. Справки,\n"
+        "                  записанные в реестр, показываются и без их файлов. Если в реестре есть\n"
+        "                  список сотрудников, таблица за каждый год показывает, кто не\n"
         "                  сдал справку, у кого она неполная и кто сдал с опозданием, и сроки;\n"
         "                  --only не-сдали,неполные,с-опозданием оставляет только эти строки.\n"
         "  publish [--database АДРЕС] [--include-incomplete] [-o ВЫХОД] ФАЙЛ_ИЛИ_ПАПКА...\n"
@@ -227,7 +229,8 @@ std::optional<Arguments> commandLine(const QString& command, const QStringList& 
     std::optional<Arguments> parsed = parse(command, args, err);
     if (!parsed)
         return std::nullopt;
-    if (parsed->inputs.isEmpty()) {
+    // The register shows what the office's register holds even with no files given.
+    if (parsed->inputs.isEmpty() && command != u"register"_s) {
         err << command << ": expected one or more declaration files or folders\n";
         return std::nullopt;
     }

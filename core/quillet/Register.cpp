@@ -259,6 +259,13 @@ void applyReadingIndex(ReceivedStatement& s, const ReadingIndex* index)
 StatementRegister readRegister(const QStringList& filesOrFolders, const ReadingIndex* index)
 {
     QList<RegisterProblem> problems;
+    QList<ReceivedStatement> statements = readStatements(filesOrFolders, index, problems);
+    return buildRegister(std::move(statements), std::move(problems));
+}
+
+QList<ReceivedStatement> readStatements(
+    const QStringList& filesOrFolders, const ReadingIndex* index, QList<RegisterProblem>& problems)
+{
     const QStringList files = statementFiles(filesOrFolders, problems);
     QList<ReceivedStatement> statements;
     statements.reserve(files.size());
@@ -290,7 +297,7 @@ StatementRegister readRegister(const QStringList& filesOrFolders, const ReadingI
         }
         statements.append(std::move(s));
     }
-    return buildRegister(std::move(statements), std::move(problems));
+    return statements;
 }
 
 namespace {

@@ -106,6 +106,9 @@ QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProb
 // that were not read are taken from it, and of several files written for one statement only the
 // latest (the one with the most sections read) is kept.
 StatementRegister readRegister(const QStringList& filesOrFolders, const ReadingIndex* index = nullptr);
+// The same files read, not yet put together (buildRegister), their problems added to `problems`.
+QList<ReceivedStatement> readStatements(
+    const QStringList& filesOrFolders, const ReadingIndex* index, QList<RegisterProblem>& problems);
 // Puts statements already read together: orders them, marks the one in force for each person
 // and year, and notes namesakes (one name, two birth dates) and relatives' statements whose
 // official has none.

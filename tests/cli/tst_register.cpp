@@ -896,6 +896,10 @@ void TestRegister::sectionNotReadIsNeverNothingDeclared_data()
     QTest::newRow("register") << QStringList { u"register"_s, u"new"_s } << 0
                               << QStringList { u"нет: 1, 2.2 не считаны"_s, u"не считан"_s }
                               << QStringList { u"0,00"_s };
+    // The register is the record: what it holds stands in it with no file given.
+    QTest::newRow("register alone") << QStringList { u"register"_s } << 0
+                                    << QStringList { u"нет: 1, 2.2 не считаны"_s, u"new/ivanov.qlt"_s }
+                                    << QStringList { u"Петров"_s };
     QTest::newRow("extract")
         << QStringList { u"publish"_s, u"new"_s } << 1
         << QStringList { u"не опубликована: справка Иванов Иван Иванович неполная, не считаны "

@@ -27,7 +27,23 @@ Result<RegisterView> registerView(const RegisterLocation& location, const QStrin
             return years.error();
         staffYears = years.value();
     }
-    const StatementRegister statements = readRegister(filesOrFolders, reg.get());
+    QList<RegisterProblem> problems;
+    QList<ReceivedStatement> received = readStatements(filesOrFolders, reg.get(), problems);
+    if (reg) {
+        // The register is the record: a statement it holds stands in it whether or not its file is
+        // among those given (read and not saved yet, or saved elsewhere).
+        const Result<QList<ReceivedStatement>> recorded = reg->receivedStatements(problems);
+        if (!recorded.ok())
+            return recorded.error();
+        QSet<qint64> given;
+        for (const ReceivedStatement& s : std::as_const(received))
+            if (s.recorded != 0)
+                given.insert(s.recorded);
+        for (const ReceivedStatement& s : recorded.value())
+            if (!given.contains(s.recorded))
+                received.append(s);
+    }
+    const StatementRegister statements = buildRegister(std::move(received), std::move(problems));
     RegisterView view;
     view.problems = statements.problems;
     view.anythingSkipped = statements.anythingSkipped();

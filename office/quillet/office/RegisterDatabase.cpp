@@ -641,6 +641,53 @@ Result<QList<int>> RegisterDatabase::staffYears() const
     return years;
 }
 
+Result<QList<ReceivedStatement>> RegisterDatabase::receivedStatements(QList<RegisterProblem>& problems) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(
+            u"SELECT s.id, l.section, l.line,"
+            " (SELECT f.path FROM declaration_files f WHERE f.statement_id = s.id ORDER BY f.written DESC "
+            "LIMIT 1)"
+            " FROM statements s JOIN statement_lines l ON l.statement_id = s.id ORDER BY s.id, l.section"_s))
+        return failure(u"не читается"_s, q.lastError());
+    struct Lines {
+        qint64 id = 0;
+        std::array<QString, kSectionCount> lines;
+        QString path;
+    };
+    QList<Lines> read;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (read.isEmpty() || read.last().id != id)
+            read.append({ id, {}, q.value(3).toString() });
+        const int section = q.value(1).toInt();
+        if (section >= 0 && section < kSectionCount)
+            read.last().lines[size_t(section)] = q.value(2).toString();
+    }
+    QList<ReceivedStatement> statements;
+    statements.reserve(read.size());
+    for (const Lines& r : read) {
+        QString personBlock;
+        for (const QString& line : r.lines)
+            if (!line.isEmpty()) {
+                personBlock = separateLine(line).personBlock;
+                break;
+            }
+        QStringList filled;
+        for (const QString& line : r.lines)
+            filled.append(line.isEmpty() ? personBlock : line);
+        Result<ReceivedStatement> s = receivedStatement(r.path, filled);
+        if (!s.ok()) {
+            problems.append({ r.path, s.error().message, true });
+            continue;
+        }
+        s.value().recorded = r.id;
+        statements.append(std::move(s).value());
+    }
+    return statements;
+}
+
 Result<QList<RegisterDatabase::StatementRow>> RegisterDatabase::statements() const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));

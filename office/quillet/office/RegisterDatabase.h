@@ -107,6 +107,11 @@ public:
     Result<QList<StaffMember>> staff(int year) const;
     Result<QList<int>> staffYears() const;
 
+    // Every statement recorded, as the register files it: its lines (a section not read is in
+    // `missing`), whom it is about, and the declaration file last written from it (`path`, empty
+    // when none was). A statement that cannot be read back is told in `problems`.
+    Result<QList<ReceivedStatement>> receivedStatements(QList<RegisterProblem>& problems) const;
+
     // The statements recorded, one row each, for the tests and the dialog.
     struct StatementRow {
         qint64 id = 0;
