@@ -60,6 +60,24 @@ Result<ReportTable> comparisonTable(const QString& location, const QString& last
     return quillet::comparisonTable(comparisons.value());
 }
 
+Result<void> recordReading(const QString& location, const QStringList& lines, const QString& source)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    Result<std::unique_ptr<office::RegisterDatabase>> reg = office::RegisterDatabase::open(where.value());
+    if (!reg.ok())
+        return reg.error();
+    office::StatementReading reading;
+    for (qsizetype i = 0; i < lines.size() && i < kSectionCount; ++i)
+        reading.lines[size_t(i)] = lines[i];
+    reading.source = source;
+    const Result<office::RecordOutcome> recorded = reg.value()->record(reading);
+    if (!recorded.ok())
+        return recorded.error();
+    return {};
+}
+
 const app::WorkbookModule kModule {
     .isReportFileName = isReportFileName,
     .writeReportFile = writeReportFile,
@@ -67,6 +85,7 @@ const app::WorkbookModule kModule {
     .loadStaffList = loadStaffList,
     .publishedTables = publishedTables,
     .comparisonTable = comparisonTable,
+    .recordReading = recordReading,
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "quillet/entry/PropertyPage.h"
 #include "quillet/entry/TablePage.h"
 #include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/office/RegisterDatabase.h"
 
 #include "SampleDeclarations.h"
 #include "StatementReader.h"
@@ -1038,6 +1039,13 @@ void TestMainForm::scannedStatementFillsTheWindow()
     if (scan == u"whole"_s) {
         QVERIFY(f->messages.shown.isEmpty());
         QCOMPARE(f->window->declaration(), scanned);
+        // Recorded in the office's register in the working folder, as the command line records.
+        Result<std::unique_ptr<office::RegisterDatabase>> reg = office::RegisterDatabase::open(
+            office::parseRegisterLocation(f->path(u"register.sqlite"_s)).value());
+        QVERIFY(reg.ok());
+        const QList<office::RegisterDatabase::StatementRow> rows = reg.value()->statements().value();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].complete && rows[0].sources.contains(u"окно программы"_s));
     } else {
         QCOMPARE(f->window->declaration(), before);
         QCOMPARE(f->messages.shown.size(), scan == u"cancelled"_s ? 0 : 1);

@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace quillet::app {
 
 using entry::TDateEdit;
@@ -618,6 +620,11 @@ void TForm1::Button1Click()
         return;
     emptyPages();
     mergeRead(read.value());
+    // The office's register records what was received; a register that cannot be written is
+    // told, and the statement read stays in the window all the same.
+    if (const Result<void> recorded = recordReadingIn(m_env.workingDirectory, *lines, u"окно программы"_s);
+        !recorded.ok())
+        m_messages.error(recorded.error().message);
 }
 
 void TForm1::Button3Click()

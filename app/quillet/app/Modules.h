@@ -76,6 +76,9 @@ struct WorkbookModule {
         bool includeIncomplete, QList<RegisterProblem>& problems);
     Result<ReportTable> (*comparisonTable)(const QString& location, const QString& lastYear,
         const QStringList& thisYear, QList<RegisterProblem>& problems);
+    // A statement read in the window recorded in the register: its eight section lines (a
+    // section not read empty), what it was read from; nothing else to tell when it was recorded.
+    Result<void> (*recordReading)(const QString& location, const QStringList& lines, const QString& source);
 };
 inline constexpr char kWorkbookModuleEntry[] = "quillet_workbook_module";
 inline constexpr int kWorkbookModuleVersion = 3;

@@ -284,6 +284,20 @@ void OfficeDialog::showProblems(const QStringList& lines, const QString& written
     m_report->setPlainText(report.join(u'\n'));
 }
 
+QString registerLocationOf(const QString& workingDirectory)
+{
+    const QString set = readRegisterLocation(workingDirectory);
+    return set.isEmpty() ? QDir(workingDirectory).filePath(u"register.sqlite"_s) : set;
+}
+
+Result<void> recordReadingIn(const QString& workingDirectory, const QStringList& lines, const QString& source)
+{
+    const Loaded<WorkbookModule>& loaded = workbookModule();
+    if (!loaded.module)
+        return Error { u"Справка не записана в реестр: %1"_s.arg(loaded.error), QString() };
+    return loaded.module->recordReading(registerLocationOf(workingDirectory), lines, source);
+}
+
 QString OfficeDialog::registerLocation() const
 {
     return m_registerLocation.isEmpty() ? QDir(m_workingDirectory).filePath(u"register.sqlite"_s)

@@ -2,6 +2,7 @@
 
 #include "quillet/Messages.h"
 #include "quillet/ReportTable.h"
+#include "quillet/Result.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -70,6 +71,14 @@ private:
 };
 
 // The button beside "Считать штрих-код" that opens the dialog.
+// The register of the window working in `workingDirectory`: the one set in its settings, else
+// "register.sqlite" there.
+QString registerLocationOf(const QString& workingDirectory);
+// Records a statement read in the window (its eight lines) in that register; the reason when it
+// could not be.
+Result<void> recordReadingIn(
+    const QString& workingDirectory, const QStringList& lines, const QString& source);
+
 // `openStatement` loads a declaration file into the window.
 QPushButton* makeOfficeButton(MessageSink& messages, const QString& workingDirectory, QWidget* parent,
     std::function<void(const QString&)> openStatement = {});
