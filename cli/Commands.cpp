@@ -519,6 +519,8 @@ int runCommand(const QStringList& arguments, QIODevice& in, QTextStream& out, QT
         return readsFromScanner(rest) ? readFromScanner(rest, out, err) : readScans(rest, out, err);
     if (command == QStringLiteral("scanners"))
         return listScannersCommand(rest, out, err);
+    if (command == QStringLiteral("add"))
+        return addStatements(rest, out, err);
     if (command == QStringLiteral("staff"))
         return loadStaff(rest, out, err);
     if (command == QStringLiteral("register"))

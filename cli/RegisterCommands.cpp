@@ -30,6 +30,9 @@ QString registerUsage()
         "  staff [--database URL] [--year YEAR] LIST.csv|LIST.xlsx\n"
         "                  Load the staff list of the reporting year YEAR (default: last year) into the\n"
         "                  register: columns ФИО, дата рождения (optional), должность, подразделение.\n"
+        "  add [--database URL] FILE_OR_FOLDER...\n"
+        "                  Record in the register the declaration files given and those in the folders\n"
+        "                  given that it does not know yet, each with the sections it holds.\n"
         "  register [--database URL] [--only STATES] [-o OUT] [FILE_OR_FOLDER...]\n"
         "                  The register of statements received: the declaration files given and those\n"
         "                  in the folders given, grouped by official and reporting year, one row per\n"
@@ -74,6 +77,9 @@ QString registerUsageRussian()
         "                  Записать в реестр список сотрудников за отчётный ГОД (по умолчанию —\n"
         "                  прошлый): столбцы ФИО, дата рождения (может не быть), должность,\n"
         "                  подразделение.\n"
+        "  add [--database АДРЕС] ФАЙЛ_ИЛИ_ПАПКА...\n"
+        "                  Записать в реестр указанные файлы справок и файлы в указанных папках,\n"
+        "                  которых в нём ещё нет, каждую с теми разделами, что есть в файле.\n"
         "  register [--database АДРЕС] [--only СОСТОЯНИЯ] [-o ВЫХОД] [ФАЙЛ_ИЛИ_ПАПКА...]\n"
         "                  Реестр принятых справок: указанные файлы справок и файлы в указанных\n"
         "                  папках по служащему и отчётному году, строка на справку (о ком, код\n"
@@ -283,6 +289,30 @@ int registerStatements(const QStringList& args, QTextStream& out, QTextStream& e
             u"register"_s, parsed->output, view.value().tables, u"Реестр принятых справок"_s, out, err))
         return 1;
     return view.value().anythingSkipped ? 1 : 0;
+}
+
+int addStatements(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    std::optional<Arguments> parsed = parse(u"add"_s, args, err);
+    if (!parsed)
+        return 2;
+    if (parsed->inputs.isEmpty() || !parsed->output.isEmpty()) {
+        err << "add: " << say(u"expected declaration files or folders", u"не указаны файлы справок или папки")
+            << '\n';
+        return 2;
+    }
+    QList<RegisterProblem> problems;
+    const Result<int> recorded = office::recordFiles(parsed->database, parsed->inputs, problems);
+    tellProblems(problems, err);
+    if (!recorded.ok()) {
+        err << "add: " << recorded.error().message << '\n';
+        return 1;
+    }
+    out << u"Записано в реестр «%1» справок: %2."_s.arg(parsed->database.shown()).arg(recorded.value())
+        << '\n';
+    return std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; })
+        ? 1
+        : 0;
 }
 
 int loadStaff(const QStringList& given, QTextStream& out, QTextStream& err)

@@ -14,6 +14,8 @@ namespace quillet::cli {
 int registerStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int publishStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 int compareStatements(const QStringList& args, QTextStream& out, QTextStream& err);
+// Records declaration files the register does not know yet.
+int addStatements(const QStringList& args, QTextStream& out, QTextStream& err);
 // Loads the staff list of a reporting year into the register.
 int loadStaff(const QStringList& args, QTextStream& out, QTextStream& err);
 

@@ -78,6 +78,15 @@ Result<void> recordReading(const QString& location, const QStringList& lines, co
     return {};
 }
 
+Result<int> recordFiles(
+    const QString& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    return office::recordFiles(where.value(), filesOrFolders, problems);
+}
+
 const app::WorkbookModule kModule {
     .isReportFileName = isReportFileName,
     .writeReportFile = writeReportFile,
@@ -86,6 +95,7 @@ const app::WorkbookModule kModule {
     .publishedTables = publishedTables,
     .comparisonTable = comparisonTable,
     .recordReading = recordReading,
+    .recordFiles = recordFiles,
 };
 
 } // namespace

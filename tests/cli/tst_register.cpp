@@ -212,6 +212,7 @@ private Q_SLOTS:
     void badFolders();
     void outputIsWrittenWholeOrNotAtAll();
     void textTooLongForACellIsCutAndTold();
+    void filesAddedAreRecordedOnce();
     void staffListSaysWhoHasNotHandedIn_data();
     void staffListSaysWhoHasNotHandedIn();
     void sectionNotReadIsNeverNothingDeclared_data();
@@ -805,6 +806,25 @@ void TestRegister::killedRunLeavesNothingBehind()
     QCOMPARE(next.exitCode(), 0);
     QVERIFY(QFileInfo::exists(out.filePath(u"r.xlsx"_s)));
     QCOMPARE(left(), QStringList());
+}
+
+void TestRegister::filesAddedAreRecordedOnce()
+{
+    // An older folder added to the register: each statement recorded with the sections its file
+    // holds (Петров's lacks 4.2), once however often the folder is added; then the register alone
+    // lists them.
+    Office office;
+    const QString database = office.dir.filePath(u"register.sqlite"_s);
+    const Run first = runCli({ u"add"_s, u"--database"_s, database, office.folder });
+    QVERIFY2(first.status == 0 && first.out.contains(u"справок: 6."_s), qPrintable(first.out + first.err));
+    const Run again = runCli({ u"add"_s, u"--database"_s, database, office.folder });
+    QVERIFY2(again.status == 0 && again.out.contains(u"справок: 0."_s), qPrintable(again.out + again.err));
+    const Run shown = runCli({ u"register"_s, u"--database"_s, database });
+    QCOMPARE(shown.status, 0);
+    QVERIFY2(shown.out.contains(u"нет: 4.2 не считан"_s)
+            && shown.out.contains(u"заменена справкой от 28.04.2010"_s),
+        qPrintable(shown.out));
+    QCOMPARE(shown.out.count(u".qlt"_s), 6);
 }
 
 void TestRegister::staffListSaysWhoHasNotHandedIn_data()

@@ -79,6 +79,9 @@ struct WorkbookModule {
     // A statement read in the window recorded in the register: its eight section lines (a
     // section not read empty), what it was read from; nothing else to tell when it was recorded.
     Result<void> (*recordReading)(const QString& location, const QStringList& lines, const QString& source);
+    // The declaration files among those given that the register does not know, recorded (add).
+    Result<int> (*recordFiles)(
+        const QString& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems);
 };
 inline constexpr char kWorkbookModuleEntry[] = "quillet_workbook_module";
 inline constexpr int kWorkbookModuleVersion = 3;

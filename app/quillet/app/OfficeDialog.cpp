@@ -240,9 +240,24 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
 
 void OfficeDialog::addInputs(const QStringList& filesOrFolders)
 {
+    QStringList added;
     for (const QString& path : filesOrFolders)
-        if (!path.isEmpty() && inputs().indexOf(path) < 0)
+        if (!path.isEmpty() && inputs().indexOf(path) < 0) {
             m_inputs->addItem(path);
+            added.append(path);
+        }
+    // What the office adds is received: the register records the statements it does not know.
+    const Loaded<WorkbookModule>& loaded = workbookModule();
+    if (added.isEmpty() || !loaded.module)
+        return;
+    QList<RegisterProblem> problems;
+    const Result<int> recorded = loaded.module->recordFiles(registerLocation(), added, problems);
+    QStringList lines = problemLines(problems);
+    if (!recorded.ok())
+        lines.append(recorded.error().message);
+    else if (recorded.value() > 0)
+        lines.append(u"Записано в реестр справок: %1."_s.arg(recorded.value()));
+    showProblems(lines, QString());
 }
 
 QStringList OfficeDialog::inputs() const

@@ -1,9 +1,11 @@
 #include "quillet/office/OfficeRegister.h"
 
+#include "quillet/DeclarationFile.h"
 #include "quillet/Files.h"
 #include "quillet/WorkbookRows.h"
 #include "quillet/WorkingDays.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -106,6 +108,46 @@ Result<QList<StatementComparison>> comparisonView(const RegisterLocation& locati
     problems += older.problems;
     problems += newer.problems;
     return compareRegisters(older, newer);
+}
+
+Result<int> recordFiles(
+    const RegisterLocation& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems)
+{
+    Result<std::unique_ptr<RegisterDatabase>> opened = RegisterDatabase::open(location);
+    if (!opened.ok())
+        return opened.error();
+    RegisterDatabase& reg = *opened.value();
+    if (const Result<void> loaded = reg.loadFiles(); !loaded.ok())
+        return loaded.error();
+    int recorded = 0;
+    for (const QString& file : statementFiles(filesOrFolders, problems)) {
+        const Result<QByteArray> content = readBoundedFile(file, kDeclarationFileLimit);
+        if (!content.ok()) {
+            problems.append({ file, content.error().message, true });
+            continue;
+        }
+        if (reg.lookup(contentFingerprint(content.value())))
+            continue; // known already
+        const QStringList lines = decodeDeclarationFile(content.value());
+        const Result<ReceivedStatement> statement = receivedStatement(file, lines);
+        if (!statement.ok()) {
+            problems.append({ file, statement.error().message, true });
+            continue;
+        }
+        StatementReading reading;
+        for (Section section : kAllSections)
+            if (!statement.value().missing.contains(section))
+                reading.lines[size_t(section)] = lines.value(int(section));
+        reading.source = u"файл справки %1"_s.arg(QFileInfo(file).fileName());
+        const Result<RecordOutcome> outcome = reg.record(reading);
+        if (!outcome.ok())
+            return outcome.error();
+        if (const Result<void> noted = reg.noteFile(outcome.value().statement, content.value(), file);
+            !noted.ok())
+            return noted.error();
+        ++recorded;
+    }
+    return recorded;
 }
 
 Result<int> loadStaffList(

@@ -37,6 +37,12 @@ Result<QList<ReportTable>> publishedView(const RegisterLocation& location, const
 Result<QList<StatementComparison>> comparisonView(const RegisterLocation& location, const QString& lastYear,
     const QStringList& thisYear, QList<RegisterProblem>& problems);
 
+// Records the declaration files among `filesOrFolders` that the register does not know yet, each
+// as received in that file (its sections as the file holds them), and notes the file. Returns how
+// many statements were recorded; files that are not statements are in `problems`.
+Result<int> recordFiles(
+    const RegisterLocation& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems);
+
 // Reads a staff list (CSV, or the first sheet of an .xlsx workbook) and keeps it in the register
 // as the list of `year`. The rows that could not be taken are in `problems`; the number of people
 // kept is returned.
