@@ -23,12 +23,9 @@ namespace quillet {
 
 namespace {
 
-// Names and fields compared the way an officer reads them: case, "ё" and runs of blanks aside.
 QString comparable(const QString& text)
 {
-    QString key = text.toLower().simplified();
-    key.replace(u'ё', u'е');
-    return key;
+    return comparableText(text);
 }
 
 // Fields matched between two years: blanks do not count at all ("ул.Мира" is "ул. Мира"), nor
@@ -91,6 +88,13 @@ QString areaText(const QString& area)
 }
 
 } // namespace
+
+QString comparableText(const QString& text)
+{
+    QString key = text.toLower().simplified();
+    key.replace(u'ё', u'е');
+    return key;
+}
 
 Relation relationOf(const TitlePage& title)
 {

@@ -18,6 +18,9 @@ namespace quillet {
 // The office's register of statements received: the declaration files read back from the
 // barcodes, grouped by official and reporting year.
 
+// Names and fields compared the way an officer reads them: case, "ё" and runs of blanks aside.
+QString comparableText(const QString& text);
+
 // Whom a statement is about, from the declarant kind and the relation written on the title page.
 enum class Relation { Self, Wife, Husband, Daughter, Son, Unknown };
 Relation relationOf(const TitlePage& title);

@@ -16,12 +16,9 @@ namespace quillet {
 
 namespace {
 
-// Names as an officer compares them: case, "ё" and runs of blanks aside.
 QString nameKey(const QString& text)
 {
-    QString key = text.toLower().simplified();
-    key.replace(u'ё', u'е');
-    return key;
+    return comparableText(text);
 }
 
 // A birth date as typed, "01.02.1970" and " 1.2.1970" alike.

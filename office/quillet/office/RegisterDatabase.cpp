@@ -76,12 +76,14 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-// Names and dates compared as an officer reads them: case, "ё" and runs of blanks aside.
-QString comparableText(const QString& text)
+// The sections a statement lacked, from its "11011111".
+QList<Section> sectionsNotRead(const QString& read)
 {
-    QString key = text.toLower().simplified();
-    key.replace(u'ё', u'е');
-    return key;
+    QList<Section> missing;
+    for (int i = 0; i < kSectionCount; ++i)
+        if (read.mid(i, 1) != u"1"_s)
+            missing.append(kAllSections[size_t(i)]);
+    return missing;
 }
 
 QString contentHash(const std::array<QString, kSectionCount>& lines)
@@ -538,11 +540,7 @@ Result<void> RegisterDatabase::noteFile(qint64 statement, const QByteArray& cont
         .bind(nowText());
     if (!note.run())
         return failure(u"файл справки не отмечен"_s, note.query.lastError());
-    ReadingIndex::Entry entry { statement, {} };
-    for (int i = 0; i < kSectionCount && i < sections.size(); ++i)
-        if (sections[i] != u'1')
-            entry.notRead.append(kAllSections[size_t(i)]);
-    m_files.insert(fingerprint, entry);
+    m_files.insert(fingerprint, { statement, sectionsNotRead(sections) });
     return {};
 }
 
@@ -553,12 +551,8 @@ Result<void> RegisterDatabase::loadFiles()
     if (!q.exec(u"SELECT fingerprint, statement_id, sections_read FROM declaration_files"_s))
         return failure(u"не читается"_s, q.lastError());
     while (q.next()) {
-        ReadingIndex::Entry entry { q.value(1).toLongLong(), {} };
-        const QString sections = q.value(2).toString();
-        for (int i = 0; i < kSectionCount; ++i)
-            if (sections.mid(i, 1) != u"1"_s)
-                entry.notRead.append(kAllSections[size_t(i)]);
-        m_files.insert(q.value(0).toString().toLatin1(), entry);
+        m_files.insert(q.value(0).toString().toLatin1(),
+            { q.value(1).toLongLong(), sectionsNotRead(q.value(2).toString()) });
     }
     m_filesLoaded = true;
     return {};
@@ -576,11 +570,7 @@ std::optional<ReadingIndex::Entry> RegisterDatabase::lookup(const QByteArray& fi
     q.addBindValue(QString::fromLatin1(fingerprint));
     if (!q.exec() || !q.next())
         return std::nullopt;
-    ReadingIndex::Entry entry { q.value(0).toLongLong(), {} };
-    const QString sections = q.value(1).toString();
-    for (int i = 0; i < kSectionCount; ++i)
-        if (sections.mid(i, 1) != u"1"_s)
-            entry.notRead.append(kAllSections[size_t(i)]);
+    const ReadingIndex::Entry entry { q.value(0).toLongLong(), sectionsNotRead(q.value(1).toString()) };
     m_files.insert(fingerprint, entry);
     return entry;
 }
