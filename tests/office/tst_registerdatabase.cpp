@@ -5,6 +5,7 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/RecordText.h"
 #include "quillet/SystemInfo.h"
+#include "quillet/office/OfficeRegister.h"
 #include "quillet/office/RegisterDatabase.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void recordsWhatWasRead();
     void twoOfficersAtOnceRecordEachStatementOnce_data();
     void twoOfficersAtOnceRecordEachStatementOnce();
+    void staffListSaysWhoHasNotHandedIn_data();
+    void staffListSaysWhoHasNotHandedIn();
     void filesAreKnownByTheirContent();
     void locations_data();
     void locations();
@@ -258,6 +261,46 @@ void TestRegisterDatabase::twoOfficersAtOnceRecordEachStatementOnce()
         QVERIFY2(row.complete && row.inForce, qPrintable(row.officialName));
         QCOMPARE(row.readings, 2);
     }
+}
+
+void TestRegisterDatabase::staffListSaysWhoHasNotHandedIn_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << u"sqlite"_s;
+    QTest::newRow("postgresql") << u"postgresql"_s;
+}
+
+void TestRegisterDatabase::staffListSaysWhoHasNotHandedIn()
+{
+    // Statements recorded (one late, one incomplete), a staff list with two namesakes told apart
+    // by birth date and one who has not handed in: the register alone says who is where.
+    QFETCH(QString, backend);
+    const QString url = urlOf(backend);
+    if (url.isEmpty())
+        QSKIP(qPrintable(u"no PostgreSQL server here: "_s + m_server->problem()));
+    std::unique_ptr<RegisterDatabase> reg = openOrFail(url);
+    QVERIFY(reg);
+    Declaration older = statementOf(u"Иванов"_s, u"1"_s, u"20.04.2010"_s);
+    older.title.birthDate = u"01.01.1960"_s;
+    for (const StatementReading& reading :
+        { readingOf(older), readingOf(statementOf(u"Иванов"_s, u"2"_s, u"05.05.2010"_s)),
+            readingOf(statementOf(u"Петров"_s, u"3"_s), u"3"_s) })
+        QVERIFY(reg->record(reading).ok());
+    const QList<StaffMember> staff { { u"Иванов Иван Иванович"_s, u"01.01.1960"_s, {}, {} },
+        { u"иванов иван иванович"_s, u"01.02.1970"_s, {}, {} },
+        { u"Петров Иван Иванович"_s, QString(), {}, {} }, { u"Сидоров Иван Иванович"_s, QString(), {}, {} } };
+    QVERIFY(reg->replaceStaff(2009, staff).ok());
+    reg.reset();
+
+    const Result<RegisterView> view = registerView(parseRegisterLocation(url).value(), {}, {}, QString());
+    QVERIFY2(view.ok(), qPrintable(view.ok() ? QString() : view.error().message));
+    QCOMPARE(view.value().tables.size(), 2);
+    const ReportTable& handIn = view.value().tables[1];
+    QStringList states;
+    for (const ReportRow& row : handIn.rows)
+        states.append(row.cells.value(4).text);
+    QCOMPARE(states, (QStringList { u"сдана"_s, u"сдана с опозданием"_s, u"неполная"_s, u"не сдана"_s }));
+    QVERIFY2(handIn.caption.contains(u"24.05.2010"_s), qPrintable(handIn.caption));
 }
 
 void TestRegisterDatabase::filesAreKnownByTheirContent()
