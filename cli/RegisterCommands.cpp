@@ -308,7 +308,8 @@ int addStatements(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "add: " << recorded.error().message << '\n';
         return 1;
     }
-    out << u"Записано в реестр «%1» справок: %2."_s.arg(parsed->database.shown()).arg(recorded.value())
+    out << u"Записано в реестр «%1» справок: %2."_s.arg(
+        parsed->database.shown(), QString::number(recorded.value()))
         << '\n';
     return std::any_of(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped; })
         ? 1

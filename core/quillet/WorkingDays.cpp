@@ -33,10 +33,9 @@ void WorkingCalendar::read(const QByteArray& text, const QString& name, QStringL
             }
         }
         if (!read)
-            problems.append(u"%1, строка %2: не читается «%3»; нужно «ММ-ДД», «ГГГГ-ММ-ДД выходной» или "
-                            "«ГГГГ-ММ-ДД рабочий»"_s.arg(name)
-                                .arg(n + 1)
-                                .arg(printableText(line.left(60))));
+            problems.append(
+                u"%1, строка %2: не читается «%3»; нужно «ММ-ДД», «ГГГГ-ММ-ДД выходной» или "
+                "«ГГГГ-ММ-ДД рабочий»"_s.arg(name, QString::number(n + 1), printableText(line.left(60))));
     }
 }
 

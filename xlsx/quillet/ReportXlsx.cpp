@@ -198,13 +198,11 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* not
                 } else if (!cell.text.isEmpty()) {
                     const QString fitted = fitCellText(cell.text);
                     if (notes && fitted.size() != cell.text.size())
-                        notes->append(
-                            u"лист «%1», строка %2, столбец «%3»: текст из %4 знаков обрезан до "
-                            "%5 — больше в ячейку книги не помещается"_s.arg(QString::fromUtf8(name))
-                                .arg(at + 1)
-                                .arg(table.columns[c].title)
-                                .arg(cell.text.size())
-                                .arg(fitted.size()));
+                        notes->append(u"лист «%1», строка %2, столбец «%3»: текст из %4 знаков обрезан до %5 "
+                                      u"— больше в "
+                                      "ячейку книги не помещается"_s.arg(QString::fromUtf8(name),
+                                          QString::number(at + 1), table.columns[c].title,
+                                          QString::number(cell.text.size()), QString::number(fitted.size())));
                     check(worksheet_write_string(sheet, at, c, fitted.toUtf8().constData(), format));
                 } else if (cell.rowSpan == 1) {
                     check(worksheet_write_blank(sheet, at, c, format));

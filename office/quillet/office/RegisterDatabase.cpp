@@ -323,9 +323,8 @@ Result<void> RegisterDatabase::prepareSchema()
         QSqlQuery(db).exec(u"ROLLBACK"_s);
         return Error {
             u"Реестр «%1» записан более новой версией программы (схема %2, эта программа знает %3): "
-            "обновите программу."_s.arg(m_location.shown())
-                .arg(version)
-                .arg(kSchemaVersion),
+            "обновите программу."_s.arg(
+                m_location.shown(), QString::number(version), QString::number(kSchemaVersion)),
             m_location.shown()
         };
     }
