@@ -7,6 +7,9 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QTextBoundaryFinder>
+#include <QValidator>
 
 namespace quillet::entry {
 
@@ -51,10 +54,81 @@ private:
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
-// The masked date field: its text as shown ("01.02.____"), and no value until a digit is typed.
-class DateFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// The pieces of a one-line text a screen reader reads by: characters, words (a run of letters
+// or digits, or what lies between two such runs), sentences, or the whole line. Found by walking
+// the text's boundaries from its start, so every offset and every kind of piece gets an answer.
+QList<int> pieceBoundaries(const QString& text, QAccessible::TextBoundaryType boundary)
+{
+    QList<int> bounds { 0 };
+    if (text.isEmpty())
+        return bounds;
+    const auto add = [&bounds](int position) {
+        if (position > bounds.back())
+            bounds.append(position);
+    };
+    if (boundary == QAccessible::CharBoundary || boundary == QAccessible::WordBoundary
+        || boundary == QAccessible::SentenceBoundary) {
+        const QTextBoundaryFinder::BoundaryType type = boundary == QAccessible::CharBoundary
+            ? QTextBoundaryFinder::Grapheme
+            : boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                    : QTextBoundaryFinder::Sentence;
+        QTextBoundaryFinder finder(type, text);
+        // Each step moves forward; the finder ends at -1 past the end.
+        for (qsizetype p = finder.toNextBoundary(); p > 0 && p < text.size(); p = finder.toNextBoundary())
+            if (boundary != QAccessible::WordBoundary
+                || (finder.boundaryReasons()
+                    & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)))
+                add(int(p));
+    }
+    add(int(text.size()));
+    return bounds;
+}
+
+} // namespace
+
+QString textPiece(const QString& text, int offset, QAccessible::TextBoundaryType boundary, TextPiece which,
+    int* startOffset, int* endOffset)
+{
+    const int length = int(text.size());
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > length)
+        return QString();
+    const QList<int> bounds = pieceBoundaries(text, boundary);
+    const int pieces = int(bounds.size()) - 1;
+    // The piece the offset lies in; the end of the text lies after the last character, and in
+    // the last word, sentence or line.
+    int at = pieces;
+    for (int k = 0; k < pieces; ++k)
+        if (offset < bounds[k + 1]) {
+            at = k;
+            break;
+        }
+    if (at == pieces && boundary != QAccessible::CharBoundary && pieces > 0)
+        at = pieces - 1;
+    const int k = which == TextPiece::Before ? at - 1 : which == TextPiece::After ? at + 1 : at;
+    if (k < 0) {
+        *startOffset = *endOffset = 0;
+        return QString();
+    }
+    if (k >= pieces) {
+        *startOffset = *endOffset = length;
+        return QString();
+    }
+    *startOffset = bounds[k];
+    *endOffset = bounds[k + 1];
+    return text.mid(*startOffset, *endOffset - *startOffset);
+}
+
+namespace {
+
+// Every one-line field: Qt's own interface of a line edit asked for the word at the end of its
+// text never answers, and a screen reader asks for it on every Ctrl+Right. The text read is the
+// text shown (the mask's blanks in a date field, dots in a password field).
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
 public:
-    explicit DateFieldAccessible(TMaskEdit* edit)
+    explicit LineEditAccessible(QLineEdit* edit)
         : QAccessibleWidget(edit, QAccessible::EditableText)
     { }
 
@@ -62,16 +136,28 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) {
-            const QString shown = edit()->maskedText();
-            return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); }) ? shown
-                                                                                                : QString();
-        }
+        if (t == QAccessible::Value)
+            return edit()->displayText();
         return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        QString value = text;
+        int position = 0;
+        if (edit()->validator() != nullptr
+            && edit()->validator()->validate(value, position) != QValidator::Acceptable)
+            return;
+        edit()->setText(value);
     }
     QAccessible::State state() const override
     {
@@ -79,6 +165,8 @@ public:
         s.editable = !edit()->isReadOnly();
         s.readOnly = edit()->isReadOnly();
         s.selectableText = true;
+        s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        s.supportsAutoCompletion = edit()->completer() != nullptr;
         return s;
     }
 
@@ -108,13 +196,30 @@ public:
         return shown.mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(edit()->displayText().size()); }
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return textPiece(edit()->displayText(), offset, boundary, TextPiece::Before, startOffset, endOffset);
+    }
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return textPiece(edit()->displayText(), offset, boundary, TextPiece::At, startOffset, endOffset);
+    }
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return textPiece(edit()->displayText(), offset, boundary, TextPiece::After, startOffset, endOffset);
+    }
     QRect characterRect(int offset) const override
     {
         const QFontMetrics metrics(edit()->font());
         const QString shown = edit()->displayText();
         const QRect inside = edit()->contentsRect();
-        const int x = inside.left() + 2 + metrics.horizontalAdvance(shown.left(offset));
-        const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 1;
+        const int x = inside.left() + edit()->textMargins().left() + 2
+            + metrics.horizontalAdvance(shown.left(offset));
+        const int width
+            = offset >= 0 && offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 1;
         const QRect local(x, inside.top(), width, inside.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
@@ -129,14 +234,48 @@ public:
         return QString();
     }
 
-private:
-    TMaskEdit* edit() const { return static_cast<TMaskEdit*>(widget()); }
+    // QAccessibleEditableTextInterface: as if typed, so the field's own rules apply.
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        edit()->setSelection(startOffset, endOffset - startOffset);
+        edit()->insert(text);
+    }
+
+protected:
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// The masked date field: its text as shown ("01.02.____"), and no value until a digit is typed.
+class DateFieldAccessible : public LineEditAccessible {
+public:
+    explicit DateFieldAccessible(TMaskEdit* edit)
+        : LineEditAccessible(edit)
+    { }
+
+    using LineEditAccessible::text;
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            const QString shown = static_cast<TMaskEdit*>(edit())->maskedText();
+            return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); }) ? shown
+                                                                                                : QString();
+        }
+        return LineEditAccessible::text(t);
+    }
 };
 
 QAccessibleInterface* accessibleControl(const QString&, QObject* object)
 {
     if (auto* date = qobject_cast<TMaskEdit*>(object))
         return new DateFieldAccessible(date);
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        return new LineEditAccessible(edit);
     // Lists are often looked at while they are built, before they are named: the name is read
     // when asked for, so every list is taken here.
     if (auto* combo = qobject_cast<QComboBox*>(object))
