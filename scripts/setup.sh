@@ -27,6 +27,7 @@ QUILLET_PACKAGES=(
   libxlsxwriter-dev iso-codes     # the office's register and extract as spreadsheets; country names
   python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently
   clang-format                    # the sources' format, checked by a test
+  xvfb dbus-daemon at-spi2-core xdotool  # the window over the accessibility bus, in a desktop of the test's own
 )
 
 quillet_install_packages() {

@@ -1,5 +1,6 @@
 #include "quillet/entry/AccessibleControls.h"
 
+#include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
 
 #include <QAbstractItemView>
@@ -13,15 +14,44 @@
 
 namespace quillet::entry {
 
+const QString kRequiredDescription = QStringLiteral("Обязательное поле");
+
+bool isRequiredField(const QWidget* field)
+{
+    if (const auto* edit = qobject_cast<const TLayoutEdit*>(field))
+        return edit->ColorEmpty() == TLayoutEdit::kLightYellow;
+    if (const auto* date = qobject_cast<const TMaskEdit*>(field))
+        return date->isRequired();
+    return false;
+}
+
 namespace {
 
 // A list: the name is its label (its accessible name, or the label it is the buddy of), the value
-// the item shown; a list with no label at all is named by its item, as before.
+// the item shown; a list with no label at all is named by its item, as before. Its children are
+// Qt's own: the list of its items, and the field of an editable list.
 class NamedComboBox : public QAccessibleWidget {
 public:
     explicit NamedComboBox(QComboBox* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox)
     { }
+
+    int childCount() const override { return combo()->lineEdit() != nullptr ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->lineEdit() != nullptr)
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -144,7 +174,11 @@ public:
     {
         if (t == QAccessible::Value)
             return edit()->displayText();
-        return QAccessibleWidget::text(t);
+        const QString text = QAccessibleWidget::text(t);
+        // Qt has no state for a field that must be filled in: the description says it.
+        if (t == QAccessible::Description && isRequiredField(edit()))
+            return text.isEmpty() ? kRequiredDescription : kRequiredDescription + QStringLiteral(". ") + text;
+        return text;
     }
     void setText(QAccessible::Text t, const QString& text) override
     {
@@ -270,7 +304,7 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleControl(const QString&, QObject* object)
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
 {
     if (auto* date = qobject_cast<TMaskEdit*>(object))
         return new DateFieldAccessible(date);
@@ -280,6 +314,16 @@ QAccessibleInterface* accessibleControl(const QString&, QObject* object)
     // when asked for, so every list is taken here.
     if (auto* combo = qobject_cast<QComboBox*>(object))
         return new NamedComboBox(combo);
+    // Reached with the name of the first class up the line that Qt has an interface for. A
+    // screen reader takes a frame for another window and goes silent inside it: the window is
+    // the one frame, a frame inside it is a panel, and a group of controls under a caption (a
+    // frame the program names) is a grouping of that name.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && className == QStringLiteral("QWidget"))
+        return new QAccessibleWidget(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Pane);
+    if (widget != nullptr && className == QStringLiteral("QFrame"))
+        return new QAccessibleWidget(
+            widget, widget->accessibleName().isEmpty() ? QAccessible::Pane : QAccessible::Grouping);
     return nullptr;
 }
 

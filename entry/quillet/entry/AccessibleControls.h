@@ -3,7 +3,14 @@
 #include <QAccessible>
 #include <QString>
 
+class QWidget;
+
 namespace quillet::entry {
+
+// A field that must be filled in (shown yellow while empty): a screen reader hears it in the
+// field's description, which starts with this.
+extern const QString kRequiredDescription;
+bool isRequiredField(const QWidget* field);
 
 enum class TextPiece { Before, At, After };
 

@@ -95,6 +95,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _i = makeLayoutEdit(m_messages, QStringLiteral("_i"), page);
     _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
     dr = makeBirthDateField(QStringLiteral("dr"), TLayoutEdit::kLightYellow, page);
+    dr->setRequired(true);
     addNameColumns(names, { _f, _i, _o, dr }, page);
     layout->addLayout(names);
 
