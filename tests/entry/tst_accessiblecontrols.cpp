@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void everyFieldAnswersEveryTextQuery();
     void pieces_data();
     void pieces();
+    void listReadsItsLabelItemsAndChoice();
 };
 
 void TestAccessibleControls::everyFieldAnswersEveryTextQuery_data()
@@ -182,6 +184,44 @@ void TestAccessibleControls::pieces()
         expected);
     QCOMPARE(gotStart, start);
     QCOMPARE(gotEnd, start + int(expected.size()));
+}
+
+void TestAccessibleControls::listReadsItsLabelItemsAndChoice()
+{
+    // The kind of a property: named by its label, its items Qt's own list, and the item chosen its
+    // value and its text (where Orca reads it), changed by the arrow keys.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(u"Вид имущества"_s, &window);
+    auto* kinds = new QComboBox(&window);
+    kinds->addItems({ u"Земельный участок"_s, u"Жилой дом"_s, u"Квартира"_s });
+    label->setBuddy(kinds);
+    layout->addWidget(label);
+    layout->addWidget(kinds);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(kinds);
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), u"Вид имущества"_s);
+    QCOMPARE(list->text(QAccessible::Value), u"Земельный участок"_s);
+    QCOMPARE(list->childCount(), 1);
+    QAccessibleInterface* items = list->child(0);
+    QVERIFY(items);
+    QCOMPARE(list->indexOfChild(items), 0);
+    QStringList names;
+    for (int i = 0; i < items->childCount(); ++i)
+        names.append(items->child(i)->text(QAccessible::Name));
+    QVERIFY2(names.contains(u"Жилой дом"_s), qPrintable(names.join(u", "_s)));
+
+    kinds->setFocus();
+    QTest::keyClick(kinds, Qt::Key_Down);
+    QCOMPARE(list->text(QAccessible::Value), u"Жилой дом"_s);
+    QAccessibleTextInterface* text = list->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), u"Жилой дом"_s);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::WordBoundary, &start, &end), u"дом"_s);
 }
 
 QTEST_MAIN(TestAccessibleControls)

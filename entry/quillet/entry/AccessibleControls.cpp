@@ -29,8 +29,10 @@ namespace {
 
 // A list: the name is its label (its accessible name, or the label it is the buddy of), the value
 // the item shown; a list with no label at all is named by its item, as before. Its children are
-// Qt's own: the list of its items, and the field of an editable list.
-class NamedComboBox : public QAccessibleWidget {
+// Qt's own: the list of its items, and the field of an editable list. A list that is not typed
+// in reads the item shown as its text too, where a screen reader looks for it (Qt 6.4 tells no
+// selection over AT-SPI).
+class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedComboBox(QComboBox* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox)
@@ -78,6 +80,53 @@ public:
             combo()->showPopup();
         else
             QAccessibleWidget::doAction(action);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && !combo()->isEditable())
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // QAccessibleTextInterface, over the item shown.
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString shown = combo()->currentText();
+        if (startOffset < 0 || endOffset < startOffset || startOffset > shown.size())
+            return QString();
+        return shown.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(combo()->currentText().size()); }
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return textPiece(combo()->currentText(), offset, boundary, TextPiece::Before, startOffset, endOffset);
+    }
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return textPiece(combo()->currentText(), offset, boundary, TextPiece::At, startOffset, endOffset);
+    }
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return textPiece(combo()->currentText(), offset, boundary, TextPiece::After, startOffset, endOffset);
+    }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint&) const override { return 0; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
     }
 
 private:
