@@ -65,8 +65,10 @@ private Q_SLOTS:
     void requiredFieldsSaySo_data();
     void requiredFieldsSaySo();
     void turnedPageIsHeardByName();
+    void enteredFieldIsToldFocusedBeforeItsCaret();
 
     void stateChanged(const QDBusMessage& message);
+    void caretMoved(const QDBusMessage& message);
 
 private:
     // A method of the program's object, answered within kAnswerMs or failed as unanswered.
@@ -90,6 +92,9 @@ private:
     Node m_window;
     // Who got the focus, in order: name and role.
     QList<std::pair<QString, uint>> m_focused;
+    // The focus and caret moves told, in order: "focus" or "caret" (a caret move or a change of the
+    // text selected), and the object's path.
+    QList<std::pair<QString, QString>> m_told;
 };
 
 void TestAtSpi::initTestCase()
@@ -108,15 +113,19 @@ void TestAtSpi::initTestCase()
     m_bus = QDBusConnection::connectToBus(address.arguments().value(0).toString(), u"quillet-test"_s);
     QVERIFY2(m_bus.isConnected(), qPrintable(m_bus.lastError().message()));
 
-    // The program tells a screen reader of focus changes only when one listens for them.
+    // The program tells a screen reader of focus and caret moves only when one listens for them.
     QVERIFY(m_bus.connect(QString(), QString(), u"org.a11y.atspi.Event.Object"_s, u"StateChanged"_s, this,
         SLOT(stateChanged(QDBusMessage))));
-    const QDBusMessage registered
-        = m_bus.call(QDBusMessage::createMethodCall(u"org.a11y.atspi.Registry"_s,
-                         u"/org/a11y/atspi/registry"_s, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s)
-                << u"object:state-changed:focused"_s << QStringList() << QString(),
-            QDBus::Block, 10000);
-    QCOMPARE(registered.type(), QDBusMessage::ReplyMessage);
+    for (const QString& member : { u"TextCaretMoved"_s, u"TextSelectionChanged"_s })
+        QVERIFY(m_bus.connect(QString(), QString(), u"org.a11y.atspi.Event.Object"_s, member, this,
+            SLOT(caretMoved(QDBusMessage))));
+    for (const QString& event : { u"object:state-changed:focused"_s, u"object:text-caret-moved"_s,
+             u"object:text-selection-changed"_s }) {
+        QDBusMessage registration = QDBusMessage::createMethodCall(u"org.a11y.atspi.Registry"_s,
+            u"/org/a11y/atspi/registry"_s, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s);
+        registration << event << QStringList() << QString();
+        QCOMPARE(m_bus.call(registration, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+    }
 
     QVERIFY(m_home.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -143,6 +152,14 @@ void TestAtSpi::initTestCase()
             return false;
         }(),
         30000);
+
+    // The keys the tests send go to the window.
+    QProcess search;
+    search.start(u"xdotool"_s,
+        { u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_program.processId()) });
+    QVERIFY2(search.waitForFinished(), "xdotool finds the window");
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n').value(0);
+    QCOMPARE(QProcess::execute(u"xdotool"_s, { u"windowfocus"_s, u"--sync"_s, window }), 0);
 }
 
 void TestAtSpi::cleanupTestCase()
@@ -222,7 +239,13 @@ void TestAtSpi::stateChanged(const QDBusMessage& message)
     if (args.value(0).toString() != u"focused"_s || args.value(1).toInt() != 1)
         return;
     const Node node { message.service(), message.path() };
+    m_told.append({ u"focus"_s, node.path });
     m_focused.append({ name(node), role(node) });
+}
+
+void TestAtSpi::caretMoved(const QDBusMessage& message)
+{
+    m_told.append({ u"caret"_s, message.path() });
 }
 
 void TestAtSpi::everyTextQueryIsAnswered_data()
@@ -331,12 +354,6 @@ void TestAtSpi::turnedPageIsHeardByName()
     // Back on the title page (the last tab), the focus in its first field.
     call(pages.back(), u"org.a11y.atspi.Action"_s, u"DoAction"_s, { 0 });
     const Node surname = find(m_window, kRoleText, u"Фамилия"_s);
-    QProcess search;
-    search.start(u"xdotool"_s,
-        { u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_program.processId()) });
-    QVERIFY2(search.waitForFinished(), "xdotool finds the window");
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split(u'\n').value(0);
-    QCOMPARE(QProcess::execute(u"xdotool"_s, { u"windowfocus"_s, u"--sync"_s, window }), 0);
     call(surname, u"org.a11y.atspi.Component"_s, u"GrabFocus"_s);
     QTRY_VERIFY(states(surname).contains(kStateFocused));
 
@@ -350,6 +367,30 @@ void TestAtSpi::turnedPageIsHeardByName()
     keys(u"ctrl+Tab"_s);
     QTRY_COMPARE(m_focused.back().first, name(pages.value(1)));
     QCOMPARE(m_focused.back().second, kRolePageTab);
+}
+
+void TestAtSpi::enteredFieldIsToldFocusedBeforeItsCaret()
+{
+    // Entering a field moves its caret before Qt tells of the focus; Orca took the caret's field
+    // for the focus in silence, and an empty field was entered unheard. The focus comes first.
+    const Node tabs = find(m_window, kRolePageTabList, QString());
+    call(children(tabs).back(), u"org.a11y.atspi.Action"_s, u"DoAction"_s, { 0 });
+    const Node surname = find(m_window, kRoleText, u"Фамилия"_s);
+    const Node firstName = find(m_window, kRoleText, u"Имя"_s);
+    call(firstName, u"org.a11y.atspi.EditableText"_s, u"SetTextContents"_s, { QString() });
+    call(surname, u"org.a11y.atspi.Component"_s, u"GrabFocus"_s);
+    QTRY_VERIFY(states(surname).contains(kStateFocused));
+    QTest::qWait(200);
+    m_told.clear();
+    keys(u"Tab"_s);
+    QTRY_VERIFY(states(firstName).contains(kStateFocused));
+    keys(u"b"_s);
+    QTRY_VERIFY(m_told.contains(std::pair(u"caret"_s, firstName.path)));
+    QStringList told;
+    for (const auto& [what, path] : std::as_const(m_told))
+        if (path == firstName.path)
+            told.append(what);
+    QCOMPARE(told.value(0), u"focus"_s);
 }
 
 QTEST_GUILESS_MAIN(TestAtSpi)

@@ -137,6 +137,11 @@ void TestAccessibleControls::everyFieldAnswersEveryTextQuery()
                                      .arg(end));
             }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_s)));
+    // The text is one run of attributes: Orca reads a field up to the end of its last run.
+    int start = -2;
+    int end = -2;
+    t->attributes(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, length));
 }
 
 void TestAccessibleControls::pieces_data()

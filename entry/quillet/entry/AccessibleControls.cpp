@@ -8,7 +8,9 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QValidator>
 
@@ -26,6 +28,20 @@ bool isRequiredField(const QWidget* field)
 }
 
 namespace {
+
+// Orca hears a field's text run by run of its attributes, up to the end of the last run: a run
+// that ended where it started lost the last character ("Ивано"). The fields have no attributes:
+// one run covers the text.
+QString wholeTextRun(int length, int offset, int* startOffset, int* endOffset)
+{
+    if (offset < 0 || offset > length) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = length;
+    return QString();
+}
 
 // A list: the name is its label (its accessible name, or the label it is the buddy of), the value
 // the item shown; a list with no label at all is named by its item, as before. Its children are
@@ -125,8 +141,7 @@ public:
     void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
-        return QString();
+        return wholeTextRun(characterCount(), offset, startOffset, endOffset);
     }
 
 private:
@@ -313,8 +328,7 @@ public:
     void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
-        return QString();
+        return wholeTextRun(characterCount(), offset, startOffset, endOffset);
     }
 
     // QAccessibleEditableTextInterface: as if typed, so the field's own rules apply.
@@ -378,6 +392,49 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
 
 } // namespace
 
+namespace {
+
+QAccessible::UpdateHandler g_nextUpdateHandler = nullptr;
+QPointer<QObject> g_toldFocus;
+
+void tellScreenReader(QAccessibleEvent* event);
+
+// Passes an event on to whoever took the events before (Qt's bridge to the screen reader, when
+// nobody did): called again with no handler, Qt gives it to its bridge.
+void passOn(QAccessibleEvent* event)
+{
+    if (g_nextUpdateHandler != nullptr) {
+        g_nextUpdateHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(tellScreenReader);
+}
+
+// A field given the focus moves its caret (or selects its text) before Qt tells that it has the
+// focus. Orca then takes the caret's field for the focus in silence and says nothing when the focus
+// is told: an empty field was entered unheard. The caret of a field is told once its focus was.
+void tellScreenReader(QAccessibleEvent* event)
+{
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::Focus) {
+        g_toldFocus = event->object();
+    } else if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
+        && event->object() != nullptr && event->object() != g_toldFocus
+        && event->object() == QGuiApplication::focusObject()) {
+        return;
+    } else if (type == QAccessible::TableModelChanged) {
+        // Qt has given it to the table's interface already, before any handler; its bridge
+        // tells a screen reader nothing of it, and a second pass would move the table's cells
+        // twice.
+        return;
+    }
+    passOn(event);
+}
+
+} // namespace
+
 void installAccessibleControls()
 {
     static bool installed = false;
@@ -385,6 +442,7 @@ void installAccessibleControls()
         return;
     installed = true;
     QAccessible::installFactory(accessibleControl);
+    g_nextUpdateHandler = QAccessible::installUpdateHandler(tellScreenReader);
 }
 
 } // namespace quillet::entry
