@@ -52,7 +52,24 @@ class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface 
 public:
     explicit NamedComboBox(QComboBox* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox)
-    { }
+    {
+        // The item chosen by the arrow keys is heard at once: Orca passes over the change of a
+        // list's name and, with no selection told by Qt 6.4, of its items. The item chosen is
+        // told as the focus, as a list opened would tell it; the focus stays in the list.
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+            if (combo->isEditable() || !combo->hasFocus() || index < 0 || !QAccessible::isActive())
+                return;
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(combo->view());
+            QAccessibleInterface* item = items != nullptr && items->tableInterface() != nullptr
+                ? items->tableInterface()->cellAt(index, combo->modelColumn())
+                : nullptr;
+            if (item == nullptr || items->indexOfChild(item) < 0)
+                return;
+            QAccessibleEvent chosen(combo->view(), QAccessible::Focus);
+            chosen.setChild(items->indexOfChild(item));
+            QAccessible::updateAccessibility(&chosen);
+        });
+    }
 
     int childCount() const override { return combo()->lineEdit() != nullptr ? 2 : 1; }
     QAccessibleInterface* child(int index) const override
@@ -418,6 +435,25 @@ void passOn(QAccessibleEvent* event)
 void tellScreenReader(QAccessibleEvent* event)
 {
     const QAccessible::Event type = event->type();
+    if (type == QAccessible::Focus && event->child() < 0) {
+        // A grid that takes the focus is heard at its current cell (column and text), not as a
+        // bare table.
+        if (auto* grid = qobject_cast<QAbstractItemView*>(event->object()); grid != nullptr) {
+            const QModelIndex current = grid->currentIndex();
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+            QAccessibleInterface* cell
+                = current.isValid() && table != nullptr && table->tableInterface() != nullptr
+                ? table->tableInterface()->cellAt(current.row(), current.column())
+                : nullptr;
+            if (cell != nullptr && table->indexOfChild(cell) >= 0) {
+                QAccessibleEvent cellFocus(grid, QAccessible::Focus);
+                cellFocus.setChild(table->indexOfChild(cell));
+                g_toldFocus = grid;
+                passOn(&cellFocus);
+                return;
+            }
+        }
+    }
     if (type == QAccessible::Focus) {
         g_toldFocus = event->object();
     } else if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
