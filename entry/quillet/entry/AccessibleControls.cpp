@@ -430,15 +430,20 @@ void passOn(QAccessibleEvent* event)
 }
 
 // A field given the focus moves its caret (or selects its text) before Qt tells that it has the
-// focus. Orca then takes the caret's field for the focus in silence and says nothing when the focus
-// is told: an empty field was entered unheard. The caret of a field is told once its focus was.
+// focus, and a grid's cell editor is filled before it takes the focus. Orca then takes that field
+// for the focus in silence, and says nothing when the focus is told: an empty field or a cell was
+// entered unheard. The caret, selection and text of a field are told only once its focus was:
+// a field without the focus has nothing a screen reader says.
 void tellScreenReader(QAccessibleEvent* event)
 {
     const QAccessible::Event type = event->type();
-    if (type == QAccessible::Focus && event->child() < 0) {
+    if (type == QAccessible::Focus) {
         // A grid that takes the focus is heard at its current cell (column and text), not as a
-        // bare table.
-        if (auto* grid = qobject_cast<QAbstractItemView*>(event->object()); grid != nullptr) {
+        // bare table; and a grid whose row numbers are hidden is told its cell by Qt one column
+        // off (Qt counts the hidden numbers in one place and not in the other): the cell is
+        // found anew.
+        if (auto* grid = qobject_cast<QAbstractItemView*>(event->object());
+            grid != nullptr && grid->hasFocus()) {
             const QModelIndex current = grid->currentIndex();
             QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
             QAccessibleInterface* cell
@@ -456,9 +461,10 @@ void tellScreenReader(QAccessibleEvent* event)
     }
     if (type == QAccessible::Focus) {
         g_toldFocus = event->object();
-    } else if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
-        && event->object() != nullptr && event->object() != g_toldFocus
-        && event->object() == QGuiApplication::focusObject()) {
+    } else if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged
+                   || type == QAccessible::TextInserted || type == QAccessible::TextRemoved
+                   || type == QAccessible::TextUpdated)
+        && qobject_cast<QLineEdit*>(event->object()) != nullptr && event->object() != g_toldFocus) {
         return;
     } else if (type == QAccessible::TableModelChanged) {
         // Qt has given it to the table's interface already, before any handler; its bridge
