@@ -434,6 +434,10 @@ void TestTitlePage::controlsNamedForScreenReaders()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+    // Orca names a field by the label it is the buddy of before its own name: no label of
+    // another text stands by it.
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+        QCOMPARE(label->text(QAccessible::Name), name.section(u':', 0, 0));
     if (control == u"dr"_s) {
         QCOMPARE(accessible->text(QAccessible::Value), QString());
         QCOMPARE(accessible->textInterface()->text(0, 10), u"__.__.____"_s);

@@ -416,6 +416,19 @@ QPointer<QObject> g_toldFocus;
 
 void tellScreenReader(QAccessibleEvent* event);
 
+// The control last told as having the focus, or the field it shows (an editable list's field).
+bool isToldFocus(QObject* object)
+{
+    if (g_toldFocus == nullptr)
+        return false;
+    if (object == g_toldFocus)
+        return true;
+    auto* field = qobject_cast<QWidget*>(object);
+    auto* told = qobject_cast<QWidget*>(g_toldFocus.data());
+    return field != nullptr && told != nullptr
+        && (field->focusProxy() == told || told->focusProxy() == field || field->parentWidget() == told);
+}
+
 // Passes an event on to whoever took the events before (Qt's bridge to the screen reader, when
 // nobody did): called again with no handler, Qt gives it to its bridge.
 void passOn(QAccessibleEvent* event)
@@ -464,7 +477,7 @@ void tellScreenReader(QAccessibleEvent* event)
     } else if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged
                    || type == QAccessible::TextInserted || type == QAccessible::TextRemoved
                    || type == QAccessible::TextUpdated)
-        && qobject_cast<QLineEdit*>(event->object()) != nullptr && event->object() != g_toldFocus) {
+        && qobject_cast<QLineEdit*>(event->object()) != nullptr && !isToldFocus(event->object())) {
         return;
     } else if (type == QAccessible::TableModelChanged) {
         // Qt has given it to the table's interface already, before any handler; its bridge

@@ -47,13 +47,18 @@ TMaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWi
 }
 
 // A person's surname, first name, patronymic and birth date side by side, each under its label.
-void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QWidget* parent)
+// The relative's fields are heard apart from the declarant's of the same captions: a screen reader
+// names a field by the label it is the buddy of before its own name, so they are named instead.
+void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QWidget* parent, bool relative)
 {
     const std::array<QString, 4> captions { QStringLiteral("Фамилия"), QStringLiteral("Имя"),
         QStringLiteral("Отчество"), QStringLiteral("Дата рождения") };
     for (int c = 0; c < int(fields.size()); ++c) {
         QLabel* label = makeLabel(captions[c], parent);
-        label->setBuddy(fields[c]);
+        if (relative)
+            fields[c]->setAccessibleName(captions[c] + QStringLiteral(" родственника"));
+        else
+            label->setBuddy(fields[c]);
         grid->addWidget(label, 0, c);
         grid->addWidget(fields[c], 1, c);
     }
@@ -98,7 +103,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
     dr = makeBirthDateField(QStringLiteral("dr"), TLayoutEdit::kLightYellow, page);
     dr->setRequired(true);
-    addNameColumns(names, { _f, _i, _o, dr }, page);
+    addNameColumns(names, { _f, _i, _o, dr }, page, false);
     layout->addLayout(names);
 
     WorkPlace = new QLineEdit(page);
@@ -182,12 +187,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     dr22->setColorEmpty(Qt::white);
     dr22->hide();
     dr2 = makeBirthDateField(QStringLiteral("dr2"), Qt::white, Panel2);
-    addNameColumns(relative, { _f2, _i2, _o2, dr2 }, Panel2);
-    // Heard apart from the declarant's fields of the same captions.
-    _f2->setAccessibleName(QStringLiteral("Фамилия родственника"));
-    _i2->setAccessibleName(QStringLiteral("Имя родственника"));
-    _o2->setAccessibleName(QStringLiteral("Отчество родственника"));
-    dr2->setAccessibleName(QStringLiteral("Дата рождения родственника"));
+    addNameColumns(relative, { _f2, _i2, _o2, dr2 }, Panel2, true);
     WorkPlace2 = new QLineEdit(Panel2);
     WorkPlace2->setObjectName(QStringLiteral("WorkPlace2"));
     WorkPlace2->setAccessibleName(
