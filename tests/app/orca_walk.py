@@ -251,6 +251,12 @@ def walk(w):
     w.step("Return", "alert", "частично заполнены", "Да", "push button")
     w.step("Escape", "Распечатать справку", "push button")
 
+    print("== Справка")
+    w.step("F1", "Руководство пользователя", "read only text", "Титульная страница")
+    w.step("Down", "К оглавлению")
+    w.step("Tab", "К оглавлению", "selected")
+    w.step("Escape", "Распечатать справку", "push button")
+
 
 def main():
     program = os.path.abspath(sys.argv[1])
