@@ -94,8 +94,9 @@ class Walk:
             text = log.read()
         return len(text), [m.group(1).replace("\n", " ") for m in SPOKEN.finditer(text, self.read)]
 
-    def wait_for(self, phrases, timeout):
-        """Waits until every phrase was said, in order, since the last step; returns the lines."""
+    def wait_for(self, phrases, timeout, advance=True):
+        """Waits until every phrase was said, in order, since the last step; returns the lines.
+        The next step hears what comes after them, unless `advance` is false."""
         deadline = time.monotonic() + timeout
         while True:
             length, heard = self.spoken()
@@ -107,7 +108,8 @@ class Walk:
                     break
                 at = found + len(phrase)
             else:
-                self.read = length
+                if advance:
+                    self.read = length
                 return heard
             if time.monotonic() > deadline:
                 raise NotHeard("expected %r, heard %r" % (phrases, heard))
@@ -121,6 +123,9 @@ class Walk:
             if key.startswith("type:"):
                 text = key[len("type:"):].replace("_", " ")
                 subprocess.run(["xdotool", "type", "--delay", "120", text], check=True)
+                # The window takes a key only once Orca has seen it: the next key waits until every
+                # letter and digit typed was echoed, or it could overtake them.
+                self.wait_for([c + " " for c in text if c.isalnum()], timeout, advance=False)
             else:
                 subprocess.run(["xdotool", "key", key], check=True)
             # The window hands every key to Orca and waits for its answer before acting on it.
@@ -136,7 +141,8 @@ def walk(w):
     print("== Титульная страница")
     w.step("", "Фамилия", "Обязательное поле", timeout=60)
     # Word by word to the end of the text: Orca asks for the word at the end, which froze the window.
-    w.step("type:Иванов ctrl+Left", "left control")
+    w.step("type:Иванов", "в")
+    w.step("ctrl+Left", "left control")
     w.step("ctrl+Right", "Иванов")
     w.step("Tab", "Имя", "Обязательное поле")
     w.step("type:Иван Tab", "Отчество", "Обязательное поле")

@@ -16,7 +16,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The roles and states of AT-SPI that the tests look at (atspi-constants.h).
+constexpr uint kRoleComboBox = 11;
 constexpr uint kRoleFrame = 23;
+constexpr uint kRoleListItem = 32;
 constexpr uint kRolePageTab = 37;
 constexpr uint kRolePageTabList = 38;
 constexpr uint kRoleText = 61;
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void requiredFieldsSaySo();
     void turnedPageIsHeardByName();
     void enteredFieldIsToldFocusedBeforeItsCaret();
+    void kindListReadsItsItemsAndChoice();
 
     void stateChanged(const QDBusMessage& message);
     void caretMoved(const QDBusMessage& message);
@@ -391,6 +394,29 @@ void TestAtSpi::enteredFieldIsToldFocusedBeforeItsCaret()
         if (path == firstName.path)
             told.append(what);
     QCOMPARE(told.value(0), u"focus"_s);
+}
+
+void TestAtSpi::kindListReadsItsItemsAndChoice()
+{
+    // The kind of a property is named by its label, shows its items and reads the one chosen; the
+    // arrow keys choose another, which is told at once.
+    const Node tabs = find(m_window, kRolePageTabList, QString());
+    call(children(tabs).value(1), u"org.a11y.atspi.Action"_s, u"DoAction"_s, { 0 });
+    const Node kinds = find(m_window, kRoleComboBox, u"Вид имущества"_s);
+    QVERIFY(!kinds.isNull());
+    const auto shown = [&] {
+        return call(kinds, u"org.a11y.atspi.Text"_s, u"GetText"_s, { 0, -1 }).arguments().value(0).toString();
+    };
+    QCOMPARE(shown(), u"Земельный участок"_s);
+    QVERIFY(!find(kinds, kRoleListItem, u"Жилой дом"_s).isNull());
+
+    call(kinds, u"org.a11y.atspi.Component"_s, u"GrabFocus"_s);
+    QTRY_VERIFY(states(kinds).contains(kStateFocused));
+    m_focused.clear();
+    keys(u"Down"_s);
+    QTRY_COMPARE(shown(), u"Жилой дом"_s);
+    QTRY_VERIFY(!m_focused.isEmpty());
+    QCOMPARE(m_focused.back(), std::pair(u"Жилой дом"_s, kRoleListItem));
 }
 
 QTEST_GUILESS_MAIN(TestAtSpi)

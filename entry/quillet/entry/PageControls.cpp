@@ -109,7 +109,7 @@ protected:
         const int from = int(buttons.indexOf(static_cast<QAbstractButton*>(watched)));
         for (int k = 1; k < n; ++k) {
             QAbstractButton* next = buttons[((from + step * k) % n + n) % n];
-            if (!next->isEnabled() || !next->isVisibleTo(next->window()))
+            if (!next->isEnabled() || next->isHidden())
                 continue;
             // Checked before it takes the focus, so that the focus lands on a checked button.
             if (!next->isChecked())
