@@ -103,10 +103,13 @@ class Walk:
             said = "\n".join(heard)
             at = 0
             for phrase in phrases:
-                found = said.find(phrase, at)
-                if found < 0:
+                # A tuple is any one of its phrases.
+                places = [(said.find(p, at), p) for p in (phrase if isinstance(phrase, tuple) else (phrase,))]
+                places = [(found, p) for found, p in places if found >= 0]
+                if not places:
                     break
-                at = found + len(phrase)
+                found, said_phrase = min(places)
+                at = found + len(said_phrase)
             else:
                 if advance:
                     self.read = length
@@ -143,7 +146,9 @@ def walk(w):
     # Word by word to the end of the text: Orca asks for the word at the end, which froze the window.
     w.step("type:Иванов", "в")
     w.step("ctrl+Left", "left control")
-    w.step("ctrl+Right", "Иванов")
+    # Orca reads the word reached, or, when it took the key for Right alone (the window hands it
+    # the keys one by one), the character after the caret: none.
+    w.step("ctrl+Right", "left control", ("Иванов", "blank"))
     w.step("Tab", "Имя", "Обязательное поле")
     w.step("type:Иван Tab", "Отчество", "Обязательное поле")
     w.step("type:Иванович Tab", "Дата рождения", "Обязательное поле")
