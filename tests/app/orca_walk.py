@@ -20,23 +20,29 @@ import tempfile
 import time
 
 # Orca writes its debug log through a buffer; line by line, the walk reads each spoken line as it
-# comes.
+# comes. Orca also looks for other Orcas of the user by their process name, to refuse to start
+# beside one, or with --replace to kill them: the walk's Orca keeps the interpreter's name and
+# looks for none, so that it neither stops for nor ends another one on the same machine.
 ORCA_LAUNCHER = """
-import builtins, runpy, sys
+import builtins, sys
 log = sys.argv[1]
 _open = builtins.open
 def open_lines(file, mode="r", buffering=-1, *args, **kwargs):
     return _open(file, mode, 1 if file == log else buffering, *args, **kwargs)
 builtins.open = open_lines
-sys.argv = ["orca", "--replace", "--user-prefs", sys.argv[2], "--debug-file", log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+sys.argv = ["orca", "--user-prefs", sys.argv[2], "--debug-file", log]
+orca = {"__name__": "orca_walk", "__file__": "/usr/bin/orca"}
+exec(compile(_open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"), orca)
+orca["setProcessName"] = lambda name: None
+orca["otherOrcas"] = lambda: []
+sys.exit(orca["main"]())
 """
 
-# "SPEECH OUTPUT: 'Фамилия text.'{'established': False}": what was said (a message may run over
-# several lines), then the voice.
 # The exit status of a walk that could not start here (CTest's SKIP_RETURN_CODE).
 SKIPPED = 77
 
+# "SPEECH OUTPUT: 'Фамилия text.'{'established': False}": what was said (a message may run over
+# several lines), then the voice.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{|\[\{)", re.S)
 
 
