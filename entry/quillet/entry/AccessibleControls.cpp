@@ -48,6 +48,8 @@ QString wholeTextRun(int length, int offset, int* startOffset, int* endOffset)
 // Qt's own: the list of its items, and the field of an editable list. A list that is not typed
 // in reads the item shown as its text too, where a screen reader looks for it (Qt 6.4 tells no
 // selection over AT-SPI).
+constexpr const char* kTellsChoice = "quilletTellsChoice";
+
 class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedComboBox(QComboBox* combo)
@@ -55,7 +57,11 @@ public:
     {
         // The item chosen by the arrow keys is heard at once: Orca passes over the change of a
         // list's name and, with no selection told by Qt 6.4, of its items. The item chosen is
-        // told as the focus, as a list opened would tell it; the focus stays in the list.
+        // told as the focus, as a list opened would tell it; the focus stays in the list. (Once
+        // for a list, however often Qt makes its interface anew.)
+        if (combo->property(kTellsChoice).toBool())
+            return;
+        combo->setProperty(kTellsChoice, true);
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
             if (combo->isEditable() || !combo->hasFocus() || index < 0 || !QAccessible::isActive())
                 return;
