@@ -407,6 +407,10 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget != nullptr && className == QStringLiteral("QWidget"))
         return new QAccessibleWidget(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Pane);
+    // The pages of the window's tabs lie in a stack, which Orca named before every page's control
+    // ("layered pane"): a panel, which it passes over.
+    if (widget != nullptr && className == QStringLiteral("QStackedWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     if (widget != nullptr && className == QStringLiteral("QFrame"))
         return new QAccessibleWidget(
             widget, widget->accessibleName().isEmpty() ? QAccessible::Pane : QAccessible::Grouping);
