@@ -29,6 +29,8 @@ QUILLET_PACKAGES=(
   postgresql                      # a real server the register's tests start in a folder of their own
   python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently
   clang-format                    # the sources' format, checked by a test
+  xvfb dbus-daemon at-spi2-core xdotool  # the window over the accessibility bus, in a desktop of the test's own
+  orca openbox                    # the walk with the Orca screen reader (speech to speech-dispatcher's dummy module)
 )
 
 quillet_install_packages() {

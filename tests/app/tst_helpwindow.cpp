@@ -7,6 +7,7 @@
 
 #include "quillet/Messages.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -157,6 +158,45 @@ private Q_SLOTS:
             QCOMPARE(missingImages(*browser, &images), QStringList());
         }
         QVERIFY(images >= 8);
+    }
+
+    // A screen reader reads the guide line by line at a caret that the arrows move, and hears a
+    // link reached by Tab: the text is a text of its own, and Tab selects the link's words.
+    void guideIsReadLineByLine()
+    {
+        HelpWindow help;
+        help.showPage(u"ru/README.md"_s);
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QTextBrowser* browser = help.browser();
+        QAccessibleInterface* guide = QAccessible::queryAccessibleInterface(browser);
+        QVERIFY(guide);
+        QCOMPARE(guide->text(QAccessible::Name), u"Руководство пользователя"_s);
+        QAccessibleTextInterface* text = guide->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(browser->toPlainText().size()));
+        int start = -1;
+        int end = -1;
+        const QString firstLine = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, 0);
+        QVERIFY(!firstLine.isEmpty());
+        QTest::keyClick(browser, Qt::Key_Down);
+        QVERIFY(text->cursorPosition() >= end);
+        const QString secondLine
+            = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, text->cursorPosition());
+        QVERIFY(secondLine != firstLine);
+        // Past the end of the page, every boundary has an answer.
+        const int length = text->characterCount();
+        for (const auto boundary : { QAccessible::CharBoundary, QAccessible::WordBoundary,
+                 QAccessible::LineBoundary, QAccessible::ParagraphBoundary })
+            for (const int offset : { 0, length, length + 1 })
+                text->textAfterOffset(offset, boundary, &start, &end);
+
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QVERIFY(browser->hasFocus());
+        QVERIFY(browser->textCursor().hasSelection());
+        QVERIFY(browser->textCursor().charFormat().isAnchor());
+        QCOMPARE(text->selectionCount(), 1);
     }
 
     // A message the program showed is found by its words, typed as the user reads them: on its

@@ -884,12 +884,12 @@ void TestMainForm::focusChain_data()
     QTest::newRow("title page") << 8 << false << 0
                                 << QStringList { u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s,
                                        u"ComboBox3"_s, u"Address"_s, u"RadioButton1"_s, u"ComboBox2"_s,
-                                       u"RadioButton4"_s, u"RadioButton5"_s, u"LabeledEdit1"_s };
+                                       u"RadioButton4"_s, u"RadioButton7"_s, u"LabeledEdit1"_s };
     QTest::newRow("title page about a relative")
         << 8 << true << 0
         << QStringList { u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s, u"ComboBox3"_s, u"Address"_s,
-               u"RadioButton1"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s, u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s,
-               u"RadioButton4"_s, u"RadioButton5"_s, u"LabeledEdit1"_s };
+               u"RadioButton2"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s, u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s,
+               u"RadioButton4"_s, u"RadioButton7"_s, u"LabeledEdit1"_s };
     QTest::newRow("income with two other incomes")
         << 0 << false << 2
         << QStringList { u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"a0.le1"_s,
@@ -910,7 +910,7 @@ void TestMainForm::focusChain()
 {
     // Tab goes round the whole window: the section tabs, every control of the page shown, then
     // the commands above the tabs and back to the tabs; Shift+Tab goes the same way back. A group
-    // of radio buttons is one stop, the arrow keys choosing within it.
+    // of radio buttons is one stop, at its checked button, the arrow keys choosing within it.
     QFETCH(int, page);
     QFETCH(bool, aboutRelative);
     QFETCH(int, otherIncomes);

@@ -7,6 +7,7 @@
 #include "Typing.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void unsafeCharacters();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void radioGroupsOnTheKeyboard_data();
+    void radioGroupsOnTheKeyboard();
+    void relativeFieldsAreToldWhenTheyAppear();
 };
 
 void TestTitlePage::nameKeys_data()
@@ -405,6 +409,11 @@ void TestTitlePage::controlsNamedForScreenReaders_data()
     QTest::newRow("relative's place of work")
         << u"WorkPlace2"_s << u"Основное место работы или службы супруги (супруга) или ребёнка"_s;
     QTest::newRow("birth date") << u"dr"_s << u"Дата рождения"_s;
+    QTest::newRow("relative's surname") << u"_f2"_s << u"Фамилия родственника"_s;
+    QTest::newRow("relative's first name") << u"_i2"_s << u"Имя родственника"_s;
+    QTest::newRow("relative's patronymic") << u"_o2"_s << u"Отчество родственника"_s;
+    QTest::newRow("relative's birth date") << u"dr2"_s << u"Дата рождения родственника"_s;
+    QTest::newRow("position type group") << u"Panel4"_s << u"Тип должности"_s;
 }
 
 void TestTitlePage::controlsNamedForScreenReaders()
@@ -425,6 +434,10 @@ void TestTitlePage::controlsNamedForScreenReaders()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+    // Orca names a field by the label it is the buddy of before its own name: no label of
+    // another text stands by it.
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+        QCOMPARE(label->text(QAccessible::Name), name.section(u':', 0, 0));
     if (control == u"dr"_s) {
         QCOMPARE(accessible->text(QAccessible::Value), QString());
         QCOMPARE(accessible->textInterface()->text(0, 10), u"__.__.____"_s);
@@ -433,6 +446,59 @@ void TestTitlePage::controlsNamedForScreenReaders()
         typeText(date, u"0102"_s);
         QCOMPARE(accessible->text(QAccessible::Value), u"01.02.    "_s);
     }
+}
+
+void TestTitlePage::radioGroupsOnTheKeyboard_data()
+{
+    QTest::addColumn<QString>("before"); // the control before the group in the Tab chain
+    QTest::addColumn<QStringList>("group");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("you") << u"ComboBox2"_s << QStringList { u"RadioButton4"_s, u"RadioButton3"_s }
+                         << u"RadioButton4"_s;
+    QTest::newRow("position type") << u"RadioButton4"_s
+                                   << QStringList { u"RadioButton5"_s, u"RadioButton6"_s, u"RadioButton7"_s }
+                                   << u"RadioButton7"_s;
+}
+
+void TestTitlePage::radioGroupsOnTheKeyboard()
+{
+    // Tab enters a group on its checked button, and an arrow checks the button it moves to, round
+    // from the last to the first; Tab then leaves the group.
+    QFETCH(QString, before);
+    QFETCH(QStringList, group);
+    QFETCH(QString, checked);
+    f->find<QWidget>(before)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->find<QRadioButton>(checked));
+    const int first = int(group.indexOf(checked));
+    for (int k = 1; k <= int(group.size()); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        auto* now = f->find<QRadioButton>(group[(first + k) % group.size()]);
+        QCOMPARE(QApplication::focusWidget(), now);
+        QVERIFY(now->isChecked());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    auto* back = f->find<QRadioButton>(group[(first + int(group.size()) - 1) % group.size()]);
+    QCOMPARE(QApplication::focusWidget(), back);
+    QVERIFY(back->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!group.contains(QApplication::focusWidget()->objectName()));
+}
+
+void TestTitlePage::relativeFieldsAreToldWhenTheyAppear()
+{
+    // The relative's fields appear under the button that asks for them; the button says so to a
+    // screen reader, and stops saying it when they go.
+    auto* aboutRelative = f->find<QRadioButton>(u"RadioButton2"_s);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(aboutRelative);
+    QVERIFY(accessible->text(QAccessible::Description).isEmpty());
+    f->find<QRadioButton>(u"RadioButton1"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(f->find<QWidget>(u"Panel2"_s)->isVisible());
+    QVERIFY(accessible->text(QAccessible::Description).contains(u"поля родственника"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QVERIFY(!f->find<QWidget>(u"Panel2"_s)->isVisible());
+    QVERIFY(accessible->text(QAccessible::Description).isEmpty());
 }
 
 QTEST_MAIN(TestTitlePage)

@@ -1,7 +1,10 @@
 #include "quillet/app/HelpWindow.h"
 
 #include "quillet/Sections.h"
+#include "quillet/entry/AccessibleControls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -49,6 +52,160 @@ bool pageHolds(const QString& page, const QString& words)
     QTextDocument document;
     document.setMarkdown(QString::fromUtf8(file.readAll()));
     return !document.find(words).isNull();
+}
+
+// The guide as a screen reader reads it: a text read line by line at the caret, with Qt's own
+// interface of a text browser, which tells a fixed label whose lines the arrows do not reach.
+class GuideAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit GuideAccessible(QTextBrowser* browser)
+        : QAccessibleWidget(browser, QAccessible::EditableText)
+    { }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface, over the page's text.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        const QTextCursor cursor = browser()->textCursor();
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && cursor.hasSelection()) {
+            *startOffset = cursor.selectionStart();
+            *endOffset = cursor.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return browser()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = browser()->textCursor();
+        cursor.clearSelection();
+        browser()->setTextCursor(cursor);
+    }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        QTextCursor cursor = cursorAt(startOffset);
+        cursor.setPosition(qBound(0, endOffset, characterCount()), QTextCursor::KeepAnchor);
+        browser()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return browser()->textCursor().position(); }
+    void setCursorPosition(int position) override { browser()->setTextCursor(cursorAt(position)); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = plainText();
+        if (startOffset < 0 || endOffset < startOffset || startOffset > all.size())
+            return QString();
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(plainText().size()); }
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return piece(offset, boundary, entry::TextPiece::Before, startOffset, endOffset);
+    }
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return piece(offset, boundary, entry::TextPiece::At, startOffset, endOffset);
+    }
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const override
+    {
+        return piece(offset, boundary, entry::TextPiece::After, startOffset, endOffset);
+    }
+    QRect characterRect(int offset) const override
+    {
+        const QRect local = browser()->cursorRect(cursorAt(offset));
+        return QRect(browser()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return browser()->cursorForPosition(browser()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        browser()->setTextCursor(cursorAt(startIndex));
+        browser()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        // One run over the page: Orca reads a text up to the end of its last run.
+        const bool inside = offset >= 0 && offset <= characterCount();
+        *startOffset = inside ? 0 : -1;
+        *endOffset = inside ? characterCount() : -1;
+        return QString();
+    }
+
+private:
+    QTextBrowser* browser() const { return static_cast<QTextBrowser*>(widget()); }
+    QString plainText() const { return browser()->document()->toPlainText(); }
+    QTextCursor cursorAt(int offset) const
+    {
+        QTextCursor cursor(browser()->document());
+        cursor.setPosition(qBound(0, offset, characterCount()));
+        return cursor;
+    }
+
+    // Lines as the page is laid out in the window, paragraphs as written; characters, words and
+    // sentences as in every field.
+    QString piece(int offset, QAccessible::TextBoundaryType boundary, entry::TextPiece which,
+        int* startOffset, int* endOffset) const
+    {
+        const QString all = plainText();
+        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+            return entry::textPiece(all, offset, boundary, which, startOffset, endOffset);
+        *startOffset = *endOffset = -1;
+        if (offset < 0 || offset > all.size())
+            return QString();
+        const bool line = boundary == QAccessible::LineBoundary;
+        const auto start = line ? QTextCursor::StartOfLine : QTextCursor::StartOfBlock;
+        const auto end = line ? QTextCursor::EndOfLine : QTextCursor::EndOfBlock;
+        QTextCursor cursor = cursorAt(offset);
+        cursor.movePosition(start);
+        if (which != entry::TextPiece::At) {
+            const auto step = which == entry::TextPiece::Before
+                ? (line ? QTextCursor::Up : QTextCursor::PreviousBlock)
+                : (line ? QTextCursor::Down : QTextCursor::NextBlock);
+            if (!cursor.movePosition(step)) {
+                *startOffset = *endOffset = which == entry::TextPiece::Before ? 0 : int(all.size());
+                return QString();
+            }
+            cursor.movePosition(start);
+        }
+        *startOffset = cursor.position();
+        cursor.movePosition(end);
+        // A paragraph's last line ends after its line break, as a screen reader expects.
+        *endOffset
+            = qMin(int(all.size()), cursor.position() + (cursor.atBlockEnd() && !cursor.atEnd() ? 1 : 0));
+        return all.mid(*startOffset, *endOffset - *startOffset);
+    }
+};
+
+QAccessibleInterface* guideAccessible(const QString&, QObject* object)
+{
+    auto* browser = qobject_cast<QTextBrowser*>(object);
+    if (browser != nullptr && browser->objectName() == QStringLiteral("helpBrowser"))
+        return new GuideAccessible(browser);
+    return nullptr;
 }
 
 } // namespace
@@ -100,15 +257,21 @@ HelpWindow::HelpWindow(QWidget* parent)
         m_search->selectAll();
     });
 
+    static const bool accessible = (QAccessible::installFactory(guideAccessible), true);
+    Q_UNUSED(accessible);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setAccessibleName(QStringLiteral("Руководство пользователя"));
     // Links are followed here, and only into the guide: never a web browser or a file outside.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
-    // Tab moves between the links of a page, Enter follows one.
-    m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // Tab moves between the links of a page, Enter follows one; the arrows move a caret through
+    // the text, line by line, where a screen reader reads it.
+    m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
+    // A link reached by Tab is selected without a word to a screen reader: the selection is told
+    // once the browser has moved to the link, and the link's words are heard.
+    m_browser->installEventFilter(this);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
     connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
@@ -186,6 +349,27 @@ void HelpWindow::follow(const QUrl& link)
         return;
     }
     m_browser->setSource(target, QTextDocument::MarkdownResource);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_browser && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            QMetaObject::invokeMethod(this, &HelpWindow::tellLinkReached, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::tellLinkReached()
+{
+    const QTextCursor cursor = m_browser->textCursor();
+    if (!m_browser->hasFocus() || !cursor.hasSelection() || !cursor.charFormat().isAnchor()
+        || !QAccessible::isActive())
+        return;
+    QAccessibleTextSelectionEvent selected(m_browser, cursor.selectionStart(), cursor.selectionEnd());
+    selected.setCursorPosition(cursor.position());
+    QAccessible::updateAccessibility(&selected);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event)

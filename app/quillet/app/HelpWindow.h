@@ -41,9 +41,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow(const QUrl& link);
+    // Tells a screen reader the link that Tab has just selected in the page.
+    void tellLinkReached();
 
     QTextBrowser* m_browser = nullptr;
     QPushButton* m_back = nullptr;

@@ -485,7 +485,10 @@ void TabRows::keyPressEvent(QKeyEvent* event)
 void TabRows::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    announceCurrent();
+    // Qt tells a screen reader that the bar has the focus after this returns, which would take
+    // the focus from the tab told here: the tab is told once that is done, so the page turned to
+    // is heard by its name (Ctrl+Tab in a field brings the focus here).
+    QMetaObject::invokeMethod(this, &TabRows::announceCurrent, Qt::QueuedConnection);
 }
 
 void TabRows::announceCurrent()

@@ -20,6 +20,9 @@ public:
 
     void setBackground(const QColor& color);
     QColor background() const;
+    // A date the statement cannot do without (the declarant's birth date).
+    bool isRequired() const { return m_required; }
+    void setRequired(bool required) { m_required = required; }
 
 Q_SIGNALS:
     // The user left the field (the focus moved to another control of the window).
@@ -29,6 +32,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // A click into an untouched field starts the date at its first digit, wherever it lands.
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool m_required = false;
 };
 
 } // namespace quillet::entry

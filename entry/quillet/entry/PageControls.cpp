@@ -2,7 +2,10 @@
 
 #include "quillet/entry/LayoutEdit.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace quillet::entry {
@@ -72,6 +75,67 @@ TLayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget*
     auto* edit = new TLayoutEdit(messages, parent);
     edit->setObjectName(name);
     return edit;
+}
+
+namespace {
+
+class RadioGroupKeys : public QObject {
+public:
+    explicit RadioGroupKeys(QButtonGroup* group)
+        : QObject(group)
+        , m_group(group)
+    {
+        for (QAbstractButton* button : group->buttons())
+            button->installEventFilter(this);
+        connect(group, &QButtonGroup::buttonToggled, this, &RadioGroupKeys::updateTabChain);
+        updateTabChain();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const int step = key->key() == Qt::Key_Down || key->key() == Qt::Key_Right ? 1
+            : key->key() == Qt::Key_Up || key->key() == Qt::Key_Left               ? -1
+                                                                                   : 0;
+        if (step == 0)
+            return false;
+        const QList<QAbstractButton*> buttons = m_group->buttons();
+        const int n = int(buttons.size());
+        const int from = int(buttons.indexOf(static_cast<QAbstractButton*>(watched)));
+        for (int k = 1; k < n; ++k) {
+            QAbstractButton* next = buttons[((from + step * k) % n + n) % n];
+            if (!next->isEnabled() || next->isHidden())
+                continue;
+            // Checked before it takes the focus, so that the focus lands on a checked button.
+            if (!next->isChecked())
+                next->click();
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+        return true;
+    }
+
+private:
+    void updateTabChain()
+    {
+        const bool anyChecked = m_group->checkedButton() != nullptr;
+        for (QAbstractButton* button : m_group->buttons())
+            button->setFocusPolicy(!anyChecked || button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    QButtonGroup* m_group;
+};
+
+} // namespace
+
+void keyboardRadioGroup(QButtonGroup* group)
+{
+    new RadioGroupKeys(group);
 }
 
 } // namespace quillet::entry

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+class QButtonGroup;
 class QLabel;
 class QWidget;
 
@@ -20,5 +21,9 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const QString& name = {}
 QLabel* makeHint(const QString& text, QWidget* parent);
 QFont boldFont(const QFont& base);
 TLayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget* parent);
+// The radio buttons of an exclusive group on the keyboard, as every desktop has them: Tab enters
+// the group on its checked button (the others are left out of the Tab chain), and the arrow keys
+// check the button they move to, round from the last to the first.
+void keyboardRadioGroup(QButtonGroup* group);
 
 } // namespace quillet::entry

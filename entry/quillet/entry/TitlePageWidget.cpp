@@ -32,6 +32,8 @@ const QString kWorkPlaceHint = QStringLiteral(
 const QString kRelativeWorkPlaceHint = QStringLiteral(
     "(Основное место работы или службы, занимаемая должность; в случае отсутствия основного места "
     "работы или службы - род занятий)");
+const QString kRelativeFieldsShown
+    = QStringLiteral("Ниже появились поля родственника: фамилия, имя, отчество, дата рождения, место работы");
 const QString kRecipientHint = QStringLiteral(
     "(указывается наименование кадрового подразделения федерального государственного органа)");
 
@@ -45,13 +47,18 @@ TMaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWi
 }
 
 // A person's surname, first name, patronymic and birth date side by side, each under its label.
-void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QWidget* parent)
+// The relative's fields are heard apart from the declarant's of the same captions: a screen reader
+// names a field by the label it is the buddy of before its own name, so they are named instead.
+void addNameColumns(QGridLayout* grid, const std::array<QWidget*, 4>& fields, QWidget* parent, bool relative)
 {
     const std::array<QString, 4> captions { QStringLiteral("Фамилия"), QStringLiteral("Имя"),
         QStringLiteral("Отчество"), QStringLiteral("Дата рождения") };
     for (int c = 0; c < int(fields.size()); ++c) {
         QLabel* label = makeLabel(captions[c], parent);
-        label->setBuddy(fields[c]);
+        if (relative)
+            fields[c]->setAccessibleName(captions[c] + QStringLiteral(" родственника"));
+        else
+            label->setBuddy(fields[c]);
         grid->addWidget(label, 0, c);
         grid->addWidget(fields[c], 1, c);
     }
@@ -95,7 +102,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _i = makeLayoutEdit(m_messages, QStringLiteral("_i"), page);
     _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
     dr = makeBirthDateField(QStringLiteral("dr"), TLayoutEdit::kLightYellow, page);
-    addNameColumns(names, { _f, _i, _o, dr }, page);
+    dr->setRequired(true);
+    addNameColumns(names, { _f, _i, _o, dr }, page, false);
     layout->addLayout(names);
 
     WorkPlace = new QLineEdit(page);
@@ -138,6 +146,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     auto* whom = new QButtonGroup(page);
     whom->addButton(RadioButton1);
     whom->addButton(RadioButton2);
+    keyboardRadioGroup(whom);
     ComboBox2 = new QComboBox(page);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
@@ -178,7 +187,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     dr22->setColorEmpty(Qt::white);
     dr22->hide();
     dr2 = makeBirthDateField(QStringLiteral("dr2"), Qt::white, Panel2);
-    addNameColumns(relative, { _f2, _i2, _o2, dr2 }, Panel2);
+    addNameColumns(relative, { _f2, _i2, _o2, dr2 }, Panel2, true);
     WorkPlace2 = new QLineEdit(Panel2);
     WorkPlace2->setObjectName(QStringLiteral("WorkPlace2"));
     WorkPlace2->setAccessibleName(
@@ -188,7 +197,12 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     relative->addWidget(makeHint(kRelativeWorkPlaceHint, Panel2), 3, 0, 1, 4);
     Panel2->hide();
     layout->addWidget(Panel2);
-    connect(RadioButton2, &QRadioButton::toggled, Panel2, &QWidget::setVisible);
+    connect(RadioButton2, &QRadioButton::toggled, Panel2, [this](bool aboutRelative) {
+        Panel2->setVisible(aboutRelative);
+        // A screen reader does not see the panel appear: the button that opened it says so, as
+        // its description, heard with the button (or at once, when it changes under the focus).
+        RadioButton2->setAccessibleDescription(aboutRelative ? kRelativeFieldsShown : QString());
+    });
 
     // Status and position type.
     Panel3 = new QFrame(page);
@@ -199,16 +213,24 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     auto* youColumn = new QVBoxLayout;
     youColumn->setSpacing(1);
     youColumn->addWidget(makeLabel(QStringLiteral("Вы"), Panel3));
-    RadioButton4 = new QRadioButton(QStringLiteral("Замещаете должность"), Panel3);
+    // The two buttons under "Вы", a group of that name for a screen reader.
+    auto* youGroup = new QFrame(Panel3);
+    youGroup->setAccessibleName(QStringLiteral("Вы"));
+    auto* youButtons = new QVBoxLayout(youGroup);
+    youButtons->setContentsMargins(0, 0, 0, 0);
+    youButtons->setSpacing(1);
+    RadioButton4 = new QRadioButton(QStringLiteral("Замещаете должность"), youGroup);
     RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
     RadioButton4->setChecked(true);
-    RadioButton3 = new QRadioButton(QStringLiteral("Претендуете на должность"), Panel3);
+    RadioButton3 = new QRadioButton(QStringLiteral("Претендуете на должность"), youGroup);
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
     auto* holding = new QButtonGroup(Panel3);
     holding->addButton(RadioButton4);
     holding->addButton(RadioButton3);
-    youColumn->addWidget(RadioButton4);
-    youColumn->addWidget(RadioButton3);
+    keyboardRadioGroup(holding);
+    youButtons->addWidget(RadioButton4);
+    youButtons->addWidget(RadioButton3);
+    youColumn->addWidget(youGroup);
     // The record texts of the position types. The radio buttons below choose the type; this list
     // only carries the texts and is never offered to the user, whose choice there would change
     // nothing.
@@ -227,6 +249,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     typeColumn->addWidget(makeLabel(QStringLiteral("Тип должности"), Panel3));
     Panel4 = new QFrame(Panel3);
     Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setAccessibleName(QStringLiteral("Тип должности"));
     auto* types = new QVBoxLayout(Panel4);
     types->setContentsMargins(0, 0, 0, 0);
     types->setSpacing(1);
@@ -242,6 +265,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
         typeGroup->addButton(button);
         types->addWidget(button);
     }
+    keyboardRadioGroup(typeGroup);
     typeColumn->addWidget(Panel4);
     status->addLayout(typeColumn);
     status->addStretch(1);
