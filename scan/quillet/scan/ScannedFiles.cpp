@@ -2,6 +2,7 @@
 
 #include "quillet/Files.h"
 #include "quillet/scan/GreyImage.h"
+#include "quillet/scan/PdfPageTree.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -49,6 +50,29 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
     const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
+    // The page tree is walked before the library sees the file: a tree that loops or nests
+    // without end would keep the library busy until the budget ends the reader.
+    {
+        const qint64 size = file.size();
+        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+        const QByteArray read = mapped ? QByteArray() : file.readAll();
+        const Result<PdfPageTree> tree
+            = walkPdfPageTree(mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), qsizetype(size))
+                                     : QByteArrayView(read));
+        if (mapped)
+            file.unmap(mapped);
+        if (!tree.ok()) {
+            result.error
+                = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, tree.error().message);
+            return result;
+        }
+        if (!file.seek(0)) {
+            result.error = QStringLiteral("Не удалось открыть файл PDF \"%1\".").arg(path);
+            return result;
+        }
+    }
+    if (progress.onOpen)
+        progress.onOpen();
     QPdfDocument document;
     // A whole file at hand is loaded at once; a document still loading after that is one that
     // cannot be read.
@@ -103,6 +127,8 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
     const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
+    if (progress.onOpen)
+        progress.onOpen();
     QImageReader reader(&file);
     // Formats that cannot decode to a smaller size (PNG, BMP) are decoded whole and scaled
     // afterwards: up to four times the page limit, in 32-bit pixels, is allowed for that.
@@ -234,6 +260,7 @@ enum class Record : qint32 {
     Page = 1, // a page is about to be read: its number, the page count
     Symbols, // a page was read: its number, places unread, the symbols
     End, // the reading ended: error, notes, pages read, stopped
+    Open, // the file was found fit for its decoder, which opens it now
 };
 
 bool writeRecord(int fd, const QByteArray& payload)
@@ -258,7 +285,8 @@ template <typename... Fields> QByteArray payload(Record kind, const Fields&... f
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << qint32(kind);
-    (stream << ... << fields);
+    if constexpr (sizeof...(fields) > 0)
+        (stream << ... << fields);
     return bytes;
 }
 
@@ -318,6 +346,7 @@ int servePageReader(const QStringList& arguments, int out)
 #endif
     ReadProgress progress;
     limits.firstPage = firstPage;
+    progress.onOpen = [&] { writeRecord(out, payload(Record::Open)); };
     progress.onPage = [&](int page, int pageCount) {
         writeRecord(out, payload(Record::Page, qint32(page), qint32(pageCount)));
     };
@@ -387,7 +416,9 @@ FileSymbols readFileSymbols(
         pageClock.start();
         QByteArray buffer;
         int current = first; // the page being read
-        bool started = false;
+        // The reader starts and checks the file, then its decoder opens the file and counts the
+        // pages, then the pages are read: each step has its budget.
+        enum class Step { Starting, Opening, Reading } step = Step::Starting;
         bool ended = false;
         enum class Fault { None, Time, FileTime, Ended } fault = Fault::None;
         while (!ended && fault == Fault::None) {
@@ -395,9 +426,10 @@ FileSymbols readFileSymbols(
                 result.stopped = true;
                 break;
             }
-            // Until the reader starts on a page, the clock runs against starting it and opening the file.
-            const qint64 pageLeft
-                = (!started ? limits.openMilliseconds : limits.pageMilliseconds) - pageClock.elapsed();
+            const int stepBudget = step == Step::Starting ? limits.openMilliseconds
+                : step == Step::Opening                   ? limits.countMilliseconds
+                                                          : limits.pageMilliseconds;
+            const qint64 pageLeft = stepBudget - pageClock.elapsed();
             const qint64 fileLeft = limits.fileMilliseconds - fileClock.elapsed();
             if (fileLeft <= 0) {
                 fault = Fault::FileTime;
@@ -423,12 +455,15 @@ FileSymbols readFileSymbols(
                 buffer.remove(0, 4 + qsizetype(length));
                 qint32 kind = 0;
                 record >> kind;
-                if (Record(kind) == Record::Page) {
+                if (Record(kind) == Record::Open) {
+                    step = Step::Opening;
+                    pageClock.restart();
+                } else if (Record(kind) == Record::Page) {
                     qint32 page = 0, count = 0;
                     record >> page >> count;
                     current = page;
                     pageCount = count;
-                    started = true;
+                    step = Step::Reading;
                     pageClock.restart();
                     if (progress.onPage)
                         progress.onPage(page, count);
@@ -482,10 +517,18 @@ FileSymbols readFileSymbols(
             return result;
         // The file never opened, or never said how many pages it has.
         if (pageCount < 0) {
-            result.error = fault == Fault::Ended
-                ? QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
-                      .arg(path)
-                : QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
+            if (fault == Fault::Ended)
+                result.error
+                    = QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
+                          .arg(path);
+            else if (step == Step::Opening)
+                // The decoder took its budget to open the file: a PDF file whose page tree the walk
+                // could not follow, and that loops.
+                result.error
+                    = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время на открытие файла.")
+                          .arg(path);
+            else
+                result.error = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
             return result;
         }
         if (fault == Fault::FileTime) {
