@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -391,6 +392,12 @@ FileSymbols readFileSymbols(
                            .arg(path);
         return result;
     }
+    // The files of one reading share a budget too: once it is spent, a file is not started.
+    const QString runOut = QStringLiteral("превышено время на чтение всех файлов");
+    if (progress.runDeadline.hasExpired()) {
+        result.error = QStringLiteral("Файл \"%1\" не прочитан: %2.").arg(path, runOut);
+        return result;
+    }
     const QString name = QFileInfo(path).fileName();
     QElapsedTimer fileClock;
     fileClock.start();
@@ -420,7 +427,7 @@ FileSymbols readFileSymbols(
         // pages, then the pages are read: each step has its budget.
         enum class Step { Starting, Opening, Reading } step = Step::Starting;
         bool ended = false;
-        enum class Fault { None, Time, FileTime, Ended } fault = Fault::None;
+        enum class Fault { None, Time, FileTime, RunTime, Ended } fault = Fault::None;
         while (!ended && fault == Fault::None) {
             if (progress.stopRequested()) {
                 result.stopped = true;
@@ -431,6 +438,12 @@ FileSymbols readFileSymbols(
                                                           : limits.pageMilliseconds;
             const qint64 pageLeft = stepBudget - pageClock.elapsed();
             const qint64 fileLeft = limits.fileMilliseconds - fileClock.elapsed();
+            const qint64 runLeft = progress.runDeadline.isForever() ? std::numeric_limits<qint64>::max()
+                                                                    : progress.runDeadline.remainingTime();
+            if (runLeft <= 0) {
+                fault = Fault::RunTime;
+                break;
+            }
             if (fileLeft <= 0) {
                 fault = Fault::FileTime;
                 break;
@@ -442,7 +455,7 @@ FileSymbols readFileSymbols(
             // Short waits, so that a stop is seen soon.
             const bool running = child.state() == QProcess::Running;
             if (running)
-                child.waitForReadyRead(int(std::min<qint64>({ pageLeft, fileLeft, 100 })));
+                child.waitForReadyRead(int(std::min<qint64>({ pageLeft, fileLeft, runLeft, 100 })));
             buffer += child.readAllStandardOutput();
             for (;;) {
                 if (buffer.size() < 4)
@@ -521,6 +534,8 @@ FileSymbols readFileSymbols(
                 result.error
                     = QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
                           .arg(path);
+            else if (fault == Fault::RunTime)
+                result.error = QStringLiteral("Файл \"%1\" не прочитан: %2.").arg(path, runOut);
             else if (step == Step::Opening)
                 // The decoder took its budget to open the file: a PDF file whose page tree the walk
                 // could not follow, and that loops.
@@ -531,15 +546,15 @@ FileSymbols readFileSymbols(
                 result.error = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
             return result;
         }
-        if (fault == Fault::FileTime) {
+        if (fault == Fault::FileTime || fault == Fault::RunTime) {
+            const QString reason
+                = fault == Fault::FileTime ? QStringLiteral("превышено время на файл") : runOut;
+            // Given at once, so that a "%2" in the file's name stays as it is.
             result.notes.append(current < pageCount
-                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: превышено время на файл.")
-                          .arg(name)
-                          .arg(current)
-                          .arg(pageCount)
-                    : QStringLiteral("%1, страница %2 не прочитана: превышено время на файл.")
-                          .arg(name)
-                          .arg(current));
+                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: %4.")
+                          .arg(name, QString::number(current), QString::number(pageCount), reason)
+                    : QStringLiteral("%1, страница %2 не прочитана: %3.")
+                          .arg(name, QString::number(current), reason));
             return result;
         }
         result.notes.append(fault == Fault::Time

@@ -3,6 +3,7 @@
 #include "quillet/Files.h"
 #include "quillet/scan/SymbolFinder.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,9 @@ struct PageLimits {
     int countMilliseconds = 10'000;
     int pageMilliseconds = 60'000;
     int fileMilliseconds = 20 * 60'000;
+    // All the files of one reading together (readFilesInto): the files not read by then are
+    // told as such.
+    int runMilliseconds = 30 * 60'000;
     // The address space the child may take: a page at the pixel limit with its copies and the
     // decoders' own buffers fit well within it.
     qint64 memoryBytes = qint64(4) * 1024 * 1024 * 1024;
@@ -55,6 +59,9 @@ struct ReadProgress {
     // Looked at between pages, from whatever thread: once set, no further page is read, and
     // what was read so far is kept and returned.
     const std::atomic<bool>* stop = nullptr;
+    // When the reading of all files ends (PageLimits::runMilliseconds): readFileSymbols reads
+    // no page past it.
+    QDeadlineTimer runDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
 
     bool stopRequested() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
