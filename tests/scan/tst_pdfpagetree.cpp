@@ -130,6 +130,17 @@ void TestPdfPageTree::pageTreeIsWalkedBeforeTheLibrary_data()
     // Left to the library (and its budget).
     QTest::newRow("objects packed with a filter not decoded here") << handmadePdf(loopThroughAChild(true),
         { .packedFilter = "ASCIIHexDecode" }) << QString() << false << 0;
+    // Two thousand kids, each an object whose text runs on over all those after it: parsing
+    // them one by one reads the file two thousand times over.
+    QList<PdfObject> overlapping { { 1, kCatalogue } };
+    QByteArray kids;
+    for (int number = 3; number < 2003; ++number) {
+        kids += QByteArray::number(number) + " 0 R ";
+        overlapping.append({ number, "(" });
+    }
+    overlapping.append({ 2, node(kids) });
+    overlapping.append({ 2003, QByteArray(800'000, 'x') + QByteArray(2000, ')') });
+    QTest::newRow("kids whose parsing never ends") << handmadePdf(overlapping) << QString() << false << 0;
     QTest::newRow("no catalogue") << "%PDF-1.4\n1 0 obj\n<< /Type /Pages >>\nendobj\n"_ba << QString()
                                   << false << 0;
     QTest::newRow("cut short") << handmadePdf(twoPages()).first(60) << QString() << false << 0;

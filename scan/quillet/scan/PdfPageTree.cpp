@@ -1,5 +1,7 @@
 #include "quillet/scan/PdfPageTree.h"
 
+#include "quillet/Files.h"
+
 #include <QByteArray>
 
 #include <zlib.h>
@@ -32,6 +34,9 @@ constexpr qsizetype kMaxEntries = 8'000'000;
 constexpr int kMaxIndirection = 8;
 // Trailers and catalogues tried when the cross-reference is rebuilt from the objects.
 constexpr int kMaxRepairTries = 1000;
+constexpr qsizetype kTrailerBytes = 64 * 1024;
+// Bytes parsed for objects, all told: twice the largest file taken.
+constexpr qint64 kMaxParsed = 2 * kScannedFileLimit;
 
 const QString kLoop = QStringLiteral("дерево страниц PDF ссылается само на себя");
 
@@ -374,7 +379,7 @@ bool unpredict(QByteArray& data, const Value* parms)
     const qint64 colors = number("Colors", 1), bits = number("BitsPerComponent", 8),
                  columns = number("Columns", 1);
     if (colors < 1 || colors > 32 || (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
-        || columns < 1 || columns > 1 << 20)
+        || columns < 1 || colors * bits * columns > 8 * 65536)
         return false;
     const qsizetype row = qsizetype((colors * bits * columns + 7) / 8);
     const qsizetype pixel = qsizetype(std::max<qint64>(1, colors * bits / 8));
@@ -486,8 +491,7 @@ public:
         m_root = {};
         m_broken = false;
         std::vector<std::pair<qint64, quint32>> starts; // in the order of the file
-        for (qsizetype at = m_pdf.indexOf(QByteArrayView("obj")); at >= 0;
-             at = m_pdf.indexOf(QByteArrayView("obj"), at + 3)) {
+        for (const qsizetype at : occurrences("obj", kMaxEntries, false)) {
             if (at + 3 < m_pdf.size() && isRegular(m_pdf[at + 3]))
                 continue;
             qsizetype p = at;
@@ -505,38 +509,32 @@ public:
                 continue;
             qint64 number = 0;
             if (!Lexer::parseUnsigned(m_pdf.sliced(p, numberEnd - p), number)
-                || number > std::numeric_limits<quint32>::max() || qsizetype(m_entries.size()) >= kMaxEntries)
+                || number > std::numeric_limits<quint32>::max())
                 continue;
             m_entries[quint32(number)] = { Entry::Kind::InFile, p, 0 };
             starts.emplace_back(p, quint32(number));
         }
-        // Objects packed in object streams, where no plain object has their number.
-        const auto objectBefore = [&](qsizetype at) -> const std::pair<qint64, quint32>* {
+        // The object in which a word of the file stands.
+        const auto objectAround = [&](qsizetype at) -> std::optional<quint32> {
             const auto after
                 = std::upper_bound(starts.begin(), starts.end(), std::pair<qint64, quint32>(at, 0),
                     [](const auto& a, const auto& b) { return a.first < b.first; });
-            return after == starts.begin() ? nullptr : &*(after - 1);
+            return after == starts.begin() ? std::nullopt : std::optional((after - 1)->second);
         };
-        std::unordered_set<quint32> streams;
-        for (qsizetype at = m_pdf.indexOf(QByteArrayView("/ObjStm")); at >= 0;
-             at = m_pdf.indexOf(QByteArrayView("/ObjStm"), at + 7))
-            if (const auto* object = objectBefore(at); object && streams.insert(object->second).second) {
-                const ObjectStream* stream = objectStream(object->second);
-                if (!stream)
-                    continue;
+        std::unordered_set<quint32> examined;
+        for (const qsizetype at : occurrences("/ObjStm", kMaxEntries, false)) {
+            const std::optional<quint32> object = objectAround(at);
+            if (!object || !examined.insert(*object).second)
+                continue;
+            if (const ObjectStream* stream = objectStream(*object))
                 for (const auto& [number, offset] : stream->offsets)
                     if (qsizetype(m_entries.size()) < kMaxEntries)
-                        m_entries.try_emplace(number, Entry { Entry::Kind::InStream, 0, object->second });
-            }
-        // The last trailer naming a catalogue, that of a cross-reference stream, or the last
-        // catalogue itself.
-        int tries = 0;
-        for (qsizetype at = m_pdf.lastIndexOf(QByteArrayView("trailer"));
-             at >= 0 && tries<kMaxRepairTries; at = at> 0
-                 ? m_pdf.lastIndexOf(QByteArrayView("trailer"), at - 1)
-                 : -1,
-                       ++tries) {
-            Lexer lexer(m_pdf, at + 7);
+                        m_entries.try_emplace(number, Entry { Entry::Kind::InStream, 0, *object });
+        }
+        // The last trailer naming a catalogue (a trailer is a few lines: no more is read of it),
+        // that of a cross-reference stream, or the last catalogue itself.
+        for (const qsizetype at : occurrences("trailer", kMaxRepairTries, true)) {
+            Lexer lexer(m_pdf.first(std::min(m_pdf.size(), at + kTrailerBytes)), at + 7);
             qint64 budget = kMaxKeptValues;
             const Value trailer = lexer.value(budget);
             if (const Value* root = trailer.find("Root"); root && root->is(Value::Kind::Reference)) {
@@ -544,25 +542,23 @@ public:
                 return;
             }
         }
-        for (const QByteArrayView kind : { QByteArrayView("/XRef"), QByteArrayView("/Catalog") }) {
-            tries = 0;
-            for (qsizetype at = m_pdf.lastIndexOf(kind);
-                 at >= 0 && tries<kMaxRepairTries; at = at> 0 ? m_pdf.lastIndexOf(kind, at - 1) : -1,
-                           ++tries) {
-                const auto* object = objectBefore(at);
-                if (!object)
-                    break;
-                const Found found = lookUp(object->second);
-                if (kind == QByteArrayView("/XRef")) {
-                    if (const Value* root = found.value.find("Root");
-                        root && root->is(Value::Kind::Reference)) {
-                        m_root = *root;
-                        return;
-                    }
-                } else if (const Value* type = found.value.find("Type");
-                           type && type->is(Value::Kind::Name) && type->name == "Catalog") {
+        for (const char* kind : { "/XRef", "/Catalog" }) {
+            examined.clear();
+            for (const qsizetype at : occurrences(kind, kMaxRepairTries, true)) {
+                const std::optional<quint32> object = objectAround(at);
+                if (!object || !examined.insert(*object).second)
+                    continue;
+                const Found found = lookUp(*object);
+                const Value* root = found.value.find("Root");
+                const Value* type = found.value.find("Type");
+                if (kind == QByteArrayView("/XRef") && root && root->is(Value::Kind::Reference)) {
+                    m_root = *root;
+                    return;
+                }
+                if (kind == QByteArrayView("/Catalog") && type && type->is(Value::Kind::Name)
+                    && type->name == "Catalog") {
                     m_root.kind = Value::Kind::Reference;
-                    m_root.integer = object->second;
+                    m_root.integer = *object;
                     return;
                 }
             }
@@ -642,6 +638,29 @@ public:
     }
 
 private:
+    // Where `word` stands in the file, at most `count` places, from the start or from the end.
+    std::vector<qsizetype> occurrences(const char* word, qsizetype count, bool fromEnd) const
+    {
+        std::vector<qsizetype> found;
+        const QByteArrayView w(word);
+        for (qsizetype at = fromEnd ? m_pdf.lastIndexOf(w) : m_pdf.indexOf(w);
+             at >= 0 && qsizetype(found.size()) < count;
+             at = fromEnd ? (at > 0 ? m_pdf.lastIndexOf(w, at - 1) : -1) : m_pdf.indexOf(w, at + w.size()))
+            found.push_back(at);
+        return found;
+    }
+
+    // Counts the bytes read to parse objects. Objects may overlap, and a cross-reference may
+    // send any number of them to the same large one: past the limit the walk gives up and
+    // leaves the file to the library.
+    bool charge(qsizetype bytes)
+    {
+        m_parsed += bytes;
+        if (m_parsed > kMaxParsed)
+            m_broken = true;
+        return !m_broken;
+    }
+
     // A cross-reference table or stream at `offset`, its entries taken where a later section gave
     // none; `trailer` is its trailer or the stream's dictionary.
     bool readSection(qint64 offset, Value& trailer)
@@ -707,10 +726,10 @@ private:
         }
         qsizetype at = 0;
         const auto field = [&](int width) {
-            qint64 v = 0;
+            quint64 v = 0;
             for (int i = 0; i < width; ++i)
                 v = (v << 8) | quint8(data[at++]);
-            return v;
+            return qint64(std::min<quint64>(v, std::numeric_limits<qint64>::max()));
         };
         for (size_t r = 0; r + 1 < index.size(); r += 2) {
             if (index[r] < 0 || index[r + 1] < 0)
@@ -750,6 +769,8 @@ private:
             return false;
         qint64 budget = kMaxKeptValues;
         value = lexer.value(budget);
+        if (!charge(lexer.position() - qsizetype(offset)))
+            return false;
         if (!data)
             return true;
         lexer.skipSpace();
@@ -779,6 +800,7 @@ private:
                 return m_pdf.sliced(start, qsizetype(length));
         }
         qsizetype end = m_pdf.indexOf(QByteArrayView("endstream"), start);
+        charge((end < 0 ? m_pdf.size() : end) - start);
         if (end < 0)
             end = length >= 0 && length <= m_pdf.size() - start ? start + qsizetype(length) : m_pdf.size();
         return m_pdf.sliced(start, end - start);
@@ -863,6 +885,7 @@ private:
                 Lexer lexer(stream->data, at->second);
                 qint64 budget = kMaxKeptValues;
                 result.value = lexer.value(budget);
+                charge(lexer.position() - at->second);
             }
         } else {
             m_broken = true;
@@ -888,6 +911,7 @@ private:
     std::unordered_map<quint32, std::optional<ObjectStream>> m_streams;
     Value m_root;
     qint64 m_decoded = 0;
+    qint64 m_parsed = 0;
     int m_depth = 0;
     bool m_broken = false;
 };
