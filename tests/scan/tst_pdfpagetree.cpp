@@ -143,6 +143,8 @@ void TestPdfPageTree::pageTreeIsWalkedBeforeTheLibrary_data()
     QTest::newRow("kids whose parsing never ends") << handmadePdf(overlapping) << QString() << false << 0;
     QTest::newRow("no catalogue") << "%PDF-1.4\n1 0 obj\n<< /Type /Pages >>\nendobj\n"_ba << QString()
                                   << false << 0;
+    QTest::newRow("a header alone, shorter than the words looked for")
+        << "%PDF-1"_ba << QString() << false << 0;
     QTest::newRow("cut short") << handmadePdf(twoPages()).first(60) << QString() << false << 0;
 }
 

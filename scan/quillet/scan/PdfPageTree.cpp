@@ -67,6 +67,14 @@ int hexDigit(char c)
     return -1;
 }
 
+// The last place of `word` in `text` that starts at `from` or before it; -1 when there is none.
+// (Qt's own reads before the text when the word is longer than the text.)
+qsizetype lastIndexOf(QByteArrayView text, QByteArrayView word, qsizetype from)
+{
+    from = std::min(from, text.size() - word.size());
+    return from < 0 ? -1 : text.lastIndexOf(word, from);
+}
+
 // A value of the file, as far as the walk needs it: numbers, names, references, and arrays and
 // dictionaries of them. Strings and what the walk never looks at are passed over.
 struct Value {
@@ -459,7 +467,7 @@ public:
     // no catalogue.
     bool readCrossReference()
     {
-        const qsizetype at = m_pdf.lastIndexOf(QByteArrayView("startxref"));
+        const qsizetype at = lastIndexOf(m_pdf, "startxref", m_pdf.size());
         if (at < 0)
             return false;
         Lexer lexer(m_pdf, at + 9);
@@ -643,9 +651,9 @@ private:
     {
         std::vector<qsizetype> found;
         const QByteArrayView w(word);
-        for (qsizetype at = fromEnd ? m_pdf.lastIndexOf(w) : m_pdf.indexOf(w);
+        for (qsizetype at = fromEnd ? lastIndexOf(m_pdf, w, m_pdf.size()) : m_pdf.indexOf(w);
              at >= 0 && qsizetype(found.size()) < count;
-             at = fromEnd ? (at > 0 ? m_pdf.lastIndexOf(w, at - 1) : -1) : m_pdf.indexOf(w, at + w.size()))
+             at = fromEnd ? lastIndexOf(m_pdf, w, at - 1) : m_pdf.indexOf(w, at + w.size()))
             found.push_back(at);
         return found;
     }
