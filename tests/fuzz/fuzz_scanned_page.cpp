@@ -1,22 +1,75 @@
 // Reading a scanned page: an image's bytes (PNG, JPEG, TIFF, BMP, PDF, whatever the readers take)
-// to the symbols on it, as the page reader does in its child process. The pixel and page limits
-// are small so that every input is read quickly; the reading must end, within those limits, on
-// whatever the bytes are.
+// to the symbols on it, as the page reader does in its child process (a PDF file's page tree
+// walked first, as there). The pixel and page limits are small so that every input is read
+// quickly; the reading must end, within those limits and the reader's memory cap, on whatever
+// the bytes are.
 #include "quillet/scan/ScannedFiles.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
 QTemporaryDir* folder = nullptr;
+
+// The page reader runs under an address-space limit (servePageReader): an allocation past it
+// fails, and the decoder refuses the file. AddressSanitizer reserves far more address space than
+// that for itself, so here the same cap is its allocator's: a larger allocation returns null.
+constexpr quillet::scan::PageLimits kReader {};
+constexpr qint64 kMemoryMegabytes = kReader.memoryBytes / (1024 * 1024);
+
+constexpr std::array<char, 96> kAsanOptions = [] {
+    std::array<char, 96> text {};
+    std::size_t at = 0;
+    for (const char c : std::string_view("allocator_may_return_null=1:max_allocation_size_mb="))
+        text[at++] = c;
+    char digits[20] {};
+    int count = 0;
+    for (qint64 v = kMemoryMegabytes; v > 0; v /= 10)
+        digits[count++] = char('0' + v % 10);
+    while (count > 0)
+        text[at++] = digits[--count];
+    return text;
+}();
+
+} // namespace
+
+extern "C" const char* __asan_default_options()
+{
+    return kAsanOptions.data();
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // libFuzzer's own limits, unless given: an allocation up to the reader's cap and the memory
+    // it leads to (with AddressSanitizer's shadow and quarantine beside it) are no finding, and
+    // an input may take as long as the reader gives a page.
+    static std::vector<std::string> added;
+    static std::vector<char*> arguments(*argv, *argv + *argc);
+    const auto given = [&](std::string_view flag) {
+        return std::any_of(arguments.begin(), arguments.end(),
+            [&](const char* a) { return std::string_view(a).starts_with(flag); });
+    };
+    for (const auto& [flag, value] : { std::pair { "-malloc_limit_mb=", kMemoryMegabytes },
+             std::pair { "-rss_limit_mb=", kMemoryMegabytes + 1024 },
+             std::pair { "-timeout=", qint64(kReader.pageMilliseconds / 1000) } })
+        if (!given(flag))
+            added.push_back(flag + std::to_string(value));
+    for (std::string& flag : added)
+        arguments.push_back(flag.data());
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
     folder = new QTemporaryDir;
