@@ -99,6 +99,9 @@ void TestPdfPageTree::pageTreeIsWalkedBeforeTheLibrary_data()
     QTest::newRow("a loop through kids in an object of their own") << handmadePdf(
         { { 1, kCatalogue }, { 2, "<< /Type /Pages /Kids 3 0 R >>" }, { 3, "[2 0 R 4 0 R]" }, { 4, kPage } })
                                                                    << loop << false << 0;
+    QTest::newRow("a loop in a key given twice, the last counting") << handmadePdf(
+        { { 1, kCatalogue }, { 2, "<< /Type /Pages /Kids [3 0 R] /Kids [2 0 R 3 0 R] >>" }, { 3, kPage } })
+                                                                    << loop << false << 0;
     QTest::newRow("a loop through a node without /Type")
         << handmadePdf({ { 1, kCatalogue }, { 2, node("3 0 R") }, { 3, "<< /Kids [2 0 R] >>" } }) << loop
         << false << 0;

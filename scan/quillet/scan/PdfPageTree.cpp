@@ -98,11 +98,12 @@ struct Value {
     std::vector<QByteArray> keys; // Dictionary
 
     bool is(Kind k) const { return kind == k; }
+    // A key given twice means what it says the last time, as the library reads it.
     const Value* find(QByteArrayView key) const
     {
         if (kind != Kind::Dictionary)
             return nullptr;
-        for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t i = keys.size(); i-- > 0;)
             if (keys[i] == key)
                 return &items[i];
         return nullptr;
@@ -113,8 +114,8 @@ struct Value {
 bool isKeptKey(QByteArrayView key)
 {
     static const char* const kKept[]
-        = { "Type", "Kids", "Pages", "Root", "Count", "Length", "Filter", "DecodeParms", "W", "Index", "Size",
-              "Prev", "XRefStm", "N", "First", "Predictor", "Colors", "BitsPerComponent", "Columns" };
+        = { "Type", "Kids", "Pages", "Root", "Length", "Filter", "DecodeParms", "W", "Index", "Size", "Prev",
+              "XRefStm", "N", "First", "Predictor", "Colors", "BitsPerComponent", "Columns" };
     return std::any_of(std::begin(kKept), std::end(kKept), [&](const char* kept) { return key == kept; });
 }
 
