@@ -102,6 +102,13 @@ void TestPdfPageTree::pageTreeIsWalkedBeforeTheLibrary_data()
     QTest::newRow("a loop in a key given twice, the last counting") << handmadePdf(
         { { 1, kCatalogue }, { 2, "<< /Type /Pages /Kids [3 0 R] /Kids [2 0 R 3 0 R] >>" }, { 3, kPage } })
                                                                     << loop << false << 0;
+    // The library reads a broken dictionary as far as it can; so must the walk.
+    QTest::newRow("a loop behind a value the library passes over") << handmadePdf(
+        { { 1, kCatalogue }, { 2, "<< /Type /Pages /Count 2es ] /Kids [2 0 R 3 0 R] >>" }, { 3, kPage } })
+                                                                   << loop << false << 0;
+    QTest::newRow("a loop in a dictionary that endobj cuts short")
+        << handmadePdf({ { 1, kCatalogue }, { 2, "<< /Type /Pages /Kids [3 0 R 2 0 R]" }, { 3, kPage } })
+        << loop << false << 0;
     QTest::newRow("a loop through a node without /Type")
         << handmadePdf({ { 1, kCatalogue }, { 2, node("3 0 R") }, { 3, "<< /Kids [2 0 R] >>" } }) << loop
         << false << 0;

@@ -160,6 +160,43 @@ public:
         return m_data.sliced(start, m_pos - start);
     }
 
+    // Whether a value was left unbuilt for want of budget: the object is then too large to follow.
+    bool exhausted() const { return m_exhausted; }
+
+    // Reads the name here (after its "/"), decoded into `decoded` when given; its length in the
+    // file.
+    qsizetype name(QByteArray* decoded)
+    {
+        const qsizetype start = ++m_pos;
+        while (m_pos < m_data.size() && isRegular(m_data[m_pos])) {
+            char n = m_data[m_pos++];
+            // #xx stands for a byte, as the library decodes it: /K#69ds is /Kids.
+            if (n == '#' && m_pos + 1 < m_data.size() && hexDigit(m_data[m_pos]) >= 0
+                && hexDigit(m_data[m_pos + 1]) >= 0) {
+                n = char(hexDigit(m_data[m_pos]) * 16 + hexDigit(m_data[m_pos + 1]));
+                m_pos += 2;
+            }
+            if (decoded)
+                *decoded += n;
+        }
+        return m_pos - start;
+    }
+
+    // Reads past the word here: a run of regular characters, or one delimiter (">>" and "<<"
+    // as one).
+    void skipWord()
+    {
+        skipSpace();
+        if (atEnd())
+            return;
+        if (isRegular(m_data[m_pos])) {
+            token();
+            return;
+        }
+        const char c = m_data[m_pos];
+        m_pos += (c == '<' || c == '>') && peek(1) == c ? 2 : 1;
+    }
+
     // Takes `word` if it comes next.
     bool keyword(QByteArrayView word)
     {
@@ -195,47 +232,34 @@ public:
         return true;
     }
 
-    // The value here; Invalid when there is none or it is broken. Only values in `keep` mode are
+    // The value here; Invalid when there is none, with the word that stands there instead read
+    // past. The library reads loosely, and so does this: an array ends at its first word that
+    // is no value (its "]" as a rule), a dictionary passes over what is no key and over keys
+    // with no value, and ends at its ">>" or before "endobj". Only values in `keep` mode are
     // built; others are read past.
     Value value(qint64& budget, bool keep = true, int depth = 0)
     {
         Value v;
         skipSpace();
-        if (atEnd() || depth > kMaxNesting || (keep && budget <= 0))
+        if (atEnd() || depth > kMaxNesting)
             return v;
-        if (keep)
-            --budget;
+        if (keep && budget-- <= 0) {
+            m_exhausted = true;
+            return v;
+        }
         const char c = m_data[m_pos];
         if (c == '/') {
-            ++m_pos;
             v.kind = Value::Kind::Name;
-            while (m_pos < m_data.size() && isRegular(m_data[m_pos])) {
-                char n = m_data[m_pos++];
-                // #xx stands for a byte, as the library decodes it: /K#69ds is /Kids.
-                if (n == '#' && m_pos + 1 < m_data.size() && hexDigit(m_data[m_pos]) >= 0
-                    && hexDigit(m_data[m_pos + 1]) >= 0) {
-                    n = char(hexDigit(m_data[m_pos]) * 16 + hexDigit(m_data[m_pos + 1]));
-                    m_pos += 2;
-                }
-                if (keep)
-                    v.name += n;
-            }
+            name(keep ? &v.name : nullptr);
             return v;
         }
         if (c == '[') {
             ++m_pos;
+            v.kind = Value::Kind::Array;
             for (;;) {
-                skipSpace();
-                if (atEnd())
-                    return {};
-                if (m_data[m_pos] == ']') {
-                    ++m_pos;
-                    v.kind = Value::Kind::Array;
-                    return v;
-                }
                 Value item = value(budget, keep, depth + 1);
                 if (item.is(Value::Kind::Invalid))
-                    return {};
+                    return v;
                 if (keep)
                     v.items.push_back(std::move(item));
             }
@@ -251,15 +275,29 @@ public:
                     v.kind = Value::Kind::Dictionary;
                     return v;
                 }
-                if (m_data[m_pos] != '/')
-                    return {};
-                Value key = value(budget, true, depth + 1);
-                const bool kept = keep && isKeptKey(key.name);
+                if (m_data[m_pos] != '/') {
+                    const qsizetype before = m_pos;
+                    if (keyword("endobj")) {
+                        m_pos = before;
+                        v.kind = Value::Kind::Dictionary;
+                        return v;
+                    }
+                    skipWord();
+                    continue;
+                }
+                QByteArray key;
+                if (name(&key) == 0)
+                    continue;
+                const bool kept = keep && isKeptKey(key);
+                const qsizetype before = m_pos;
                 Value item = value(budget, kept, depth + 1);
-                if (item.is(Value::Kind::Invalid))
-                    return {};
+                if (item.is(Value::Kind::Invalid)) {
+                    if (m_pos == before)
+                        skipWord();
+                    continue;
+                }
                 if (kept) {
-                    v.keys.push_back(std::move(key.name));
+                    v.keys.push_back(std::move(key));
                     v.items.push_back(std::move(item));
                 }
             }
@@ -288,9 +326,10 @@ public:
             v.kind = Value::Kind::String;
             return v;
         }
-        if (isDelimiter(c))
+        if (isDelimiter(c)) {
+            skipWord();
             return v;
-        const qsizetype start = m_pos;
+        }
         const QByteArrayView word = token();
         qint64 number = 0;
         if (parseUnsigned(word, number)) {
@@ -336,14 +375,14 @@ public:
             v.integer = negative ? -whole : whole;
             return v;
         }
-        // A keyword where a value belongs ("endobj", "R"): none here.
-        m_pos = start;
+        // A keyword where a value belongs ("endobj", "R"): none here, and read past.
         return v;
     }
 
 private:
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    bool m_exhausted = false;
 };
 
 // Inflates a FlateDecode stream, no more than kMaxDecoded bytes; what a damaged stream gives
@@ -778,6 +817,8 @@ private:
             return false;
         qint64 budget = kMaxKeptValues;
         value = lexer.value(budget);
+        if (lexer.exhausted())
+            m_broken = true;
         if (!charge(lexer.position() - qsizetype(offset)))
             return false;
         if (!data)
@@ -894,6 +935,8 @@ private:
                 Lexer lexer(stream->data, at->second);
                 qint64 budget = kMaxKeptValues;
                 result.value = lexer.value(budget);
+                if (lexer.exhausted())
+                    m_broken = true;
                 charge(lexer.position() - at->second);
             }
         } else {
