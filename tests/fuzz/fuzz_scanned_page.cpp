@@ -3,6 +3,7 @@
 // walked first, as there). The pixel and page limits are small so that every input is read
 // quickly; the reading must end, within those limits and the reader's memory cap, on whatever
 // the bytes are.
+#include "quillet/scan/PdfPageTree.h"
 #include "quillet/scan/ScannedFiles.h"
 
 #include <QGuiApplication>
@@ -79,6 +80,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace quillet::scan;
+    // A PDF file whose page tree the walk cannot follow is opened by the program only within the
+    // page reader's budget for opening (PageLimits::countMilliseconds), which ends the reader
+    // should the PDF library loop on it; nothing here can end the library, so such a file goes
+    // no further than the walk. A file that the walk passes must read within the budgets.
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (bytes.startsWith("%PDF-")) {
+        const quillet::Result<PdfPageTree> tree = walkPdfPageTree(bytes);
+        if (tree.ok() && !tree.value().walked)
+            return 0;
+    }
     const QString path = folder->filePath(QStringLiteral("page"));
     {
         QFile file(path);
