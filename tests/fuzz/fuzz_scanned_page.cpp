@@ -24,21 +24,30 @@ QTemporaryDir* folder = nullptr;
 
 // The page reader runs under an address-space limit (servePageReader): an allocation past it
 // fails, and the decoder refuses the file. AddressSanitizer reserves far more address space than
-// that for itself, so here the same cap is its allocator's: a larger allocation returns null.
+// that for itself, so here the same cap is its allocator's: an allocation larger than the cap,
+// or one made while the process holds more than the cap, returns null.
 constexpr quillet::scan::PageLimits kReader {};
 constexpr qint64 kMemoryMegabytes = kReader.memoryBytes / (1024 * 1024);
 
-constexpr std::array<char, 96> kAsanOptions = [] {
-    std::array<char, 96> text {};
+constexpr std::array<char, 128> kAsanOptions = [] {
+    std::array<char, 128> text {};
     std::size_t at = 0;
-    for (const char c : std::string_view("allocator_may_return_null=1:max_allocation_size_mb="))
-        text[at++] = c;
-    char digits[20] {};
-    int count = 0;
-    for (qint64 v = kMemoryMegabytes; v > 0; v /= 10)
-        digits[count++] = char('0' + v % 10);
-    while (count > 0)
-        text[at++] = digits[--count];
+    const auto put = [&](std::string_view words) {
+        for (const char c : words)
+            text[at++] = c;
+    };
+    const auto number = [&](qint64 v) {
+        char digits[20] {};
+        int count = 0;
+        for (; v > 0; v /= 10)
+            digits[count++] = char('0' + v % 10);
+        while (count > 0)
+            text[at++] = digits[--count];
+    };
+    put("allocator_may_return_null=1:max_allocation_size_mb=");
+    number(kMemoryMegabytes);
+    put(":soft_rss_limit_mb=");
+    number(kMemoryMegabytes);
     return text;
 }();
 
@@ -61,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             [&](const char* a) { return std::string_view(a).starts_with(flag); });
     };
     for (const auto& [flag, value] : { std::pair { "-malloc_limit_mb=", kMemoryMegabytes },
-             std::pair { "-rss_limit_mb=", kMemoryMegabytes + 1024 },
+             std::pair { "-rss_limit_mb=", kMemoryMegabytes + 2048 },
              std::pair { "-timeout=", qint64(kReader.pageMilliseconds / 1000) } })
         if (!given(flag))
             added.push_back(flag + std::to_string(value));
