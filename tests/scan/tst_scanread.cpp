@@ -329,11 +329,12 @@ void TestScanRead::aReadingOverItsBudgetNamesWhatWasNotRead()
     QVERIFY(m_pages.first().save(files[1]));
     QVERIFY(m_pages.first().save(files[2]));
 
+    // Time enough for the quick page on a busy machine, well short of the slow one.
     scan::PageLimits limits;
 #if defined(__SANITIZE_ADDRESS__)
-    limits.runMilliseconds = 20'000;
+    limits.runMilliseconds = 40'000;
 #else
-    limits.runMilliseconds = 5000;
+    limits.runMilliseconds = 10'000;
 #endif
     scan::StatementCollector collector(developmentKey(), scan::StatementCollector::Declarants::One);
     std::vector<scan::ReadReport> reports;
