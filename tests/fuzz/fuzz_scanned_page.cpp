@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "LsanSuppressions.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -56,6 +58,12 @@ constexpr std::array<char, 128> kAsanOptions = [] {
 extern "C" const char* __asan_default_options()
 {
     return kAsanOptions.data();
+}
+
+// tests/fuzz/lsan.supp, built in (see CMakeLists.txt): what Qt PDF's loader keeps.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return QUILLET_LSAN_SUPPRESSIONS;
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
