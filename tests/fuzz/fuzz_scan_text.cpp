@@ -9,10 +9,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "LsanSuppressions.h"
+
 using namespace quillet::scan;
 
 namespace {
 TPDF417ScanForm* form = nullptr;
+}
+
+// tests/fuzz/lsan.supp, built in (see CMakeLists.txt).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return QUILLET_LSAN_SUPPRESSIONS;
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

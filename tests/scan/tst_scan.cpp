@@ -5,6 +5,7 @@
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
+#include "quillet/Files.h"
 #include "quillet/RecordText.h"
 #include "quillet/scan/Collector.h"
 #include "quillet/scan/GreyImage.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void hostileScannedFilesAreRefused();
     void hostileFilesAreReadWithinTheirBudget_data();
     void hostileFilesAreReadWithinTheirBudget();
+    void pdfFilesOfEveryLayoutAreRead_data();
+    void pdfFilesOfEveryLayoutAreRead();
     void pagesPastTheLimitAreSaid_data();
     void pagesPastTheLimitAreSaid();
     void readingIsFollowedAndStoppedBetweenPages();
@@ -314,6 +317,12 @@ void TestScan::hostileScannedFilesAreRefused_data()
     QTest::newRow("a PDF cut short")
         << -1 << "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Ty"_ba
         << u"Не удалось открыть файл PDF"_s;
+    // The PDF library would loop on it until the budget ends the reader, a minute a file.
+    const Result<QByteArray> looping = readBoundedFile(
+        QStringLiteral(QUILLET_FIXTURES_DIR "/scans/self-referencing-pages.pdf"), kMegabyte);
+    QVERIFY(looping.ok());
+    QTest::newRow("a PDF whose page tree holds itself")
+        << -1 << looping.value() << u"\": дерево страниц PDF ссылается само на себя."_s;
 }
 
 void TestScan::hostileScannedFilesAreRefused()
@@ -347,9 +356,9 @@ void TestScan::hostileFilesAreReadWithinTheirBudget_data()
     QTest::addColumn<QStringList>("notes"); // what is said about pages not read
     QTest::addColumn<int>("pages"); // pages read all the same
 
-    QTest::newRow("a PDF whose page tree holds itself")
-        << QStringLiteral(QUILLET_FIXTURES_DIR "/scans/self-referencing-pages.pdf")
-        << u"Не удалось прочитать файл \"%1\": превышено время."_s << QStringList() << 0;
+    QTest::newRow("a looping page tree that the walk cannot follow")
+        << u"hidden-loop.pdf"_s << u"Не удалось прочитать файл \"%1\": превышено время на открытие файла."_s
+        << QStringList() << 0;
     QTest::newRow("a slow page among quick ones")
         << u"slow.pdf"_s << QString()
         << QStringList { u"slow.pdf, страница 2 не прочитана: превышено время."_s } << 2;
@@ -384,7 +393,22 @@ void TestScan::hostileFilesAreReadWithinTheirBudget()
         limits.pageMilliseconds = 60'000 * kSlower;
         limits.fileMilliseconds = 3000 * kSlower;
     }
-    if (file.startsWith(u"slow"_s) && file.endsWith(u".pdf"_s)) {
+    if (file == u"hidden-loop.pdf"_s) {
+        // The nodes of a loop packed in an object stream with a filter the walk does not decode:
+        // the PDF library loops on it, and only the budget for opening the file ends it, well
+        // before the budget for starting the reader.
+        file = dir.filePath(file);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(handmadePdf({ { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+                                          { 2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", true },
+                                          { 3, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>", true },
+                                          { 4, "<< /Type /Page /MediaBox [0 0 200 200] >>" } },
+                    { .packedFilter = "ASCIIHexDecode" }))
+            > 0);
+        limits.openMilliseconds = 60'000 * kSlower;
+        limits.countMilliseconds = 1000 * kSlower;
+    } else if (file.startsWith(u"slow"_s) && file.endsWith(u".pdf"_s)) {
         // A huge page crossed by 80 000 lines takes minutes to rasterise, however fast the machine.
         file = dir.filePath(file);
         QFile out(file);
@@ -407,6 +431,38 @@ void TestScan::hostileFilesAreReadWithinTheirBudget()
     QVERIFY(announced >= read.pages);
     QCOMPARE(read.notes, notes);
     QCOMPARE(read.pages, pages);
+}
+
+void TestScan::pdfFilesOfEveryLayoutAreRead_data()
+{
+    // The page tree is walked before a PDF file is opened; the files writers make, however they
+    // lay out their objects, are read page by page as before.
+    QTest::addColumn<QByteArray>("pdf");
+    const QList<PdfObject> twoPages { { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+        { 2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", true },
+        { 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>", true },
+        { 4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>" } };
+    QList<PdfObject> inFile = twoPages;
+    for (PdfObject& object : inFile)
+        object.packed = false;
+    QTest::newRow("a cross-reference table") << handmadePdf(inFile);
+    QTest::newRow("object streams and a cross-reference stream") << handmadePdf(twoPages);
+    QTest::newRow("a lost cross-reference") << handmadePdf(twoPages, { .lost = true });
+    QTest::newRow("an update") << updatedPdf(handmadePdf(twoPages), { { 4, inFile[3].body } });
+}
+
+void TestScan::pdfFilesOfEveryLayoutAreRead()
+{
+    QFETCH(QByteArray, pdf);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"two.pdf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    file.close();
+    QList<QSize> pages;
+    const PagesResult read = readPages(path, [&](int, const QImage& page) { pages.append(page.size()); });
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(pages, (QList<QSize> { { 1367, 1822 }, { 1367, 1822 } }));
 }
 
 void TestScan::pagesPastTheLimitAreSaid_data()

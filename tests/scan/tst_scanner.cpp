@@ -238,6 +238,11 @@ void TestScanner::scannerFaults_data()
     QTest::newRow("a value the option refuses")
         << u"pnm:0"_s << QString() << QStringList { page, u"grayify=perhaps"_s }
         << u"Недопустимое значение «perhaps» параметра «grayify» сканера «pnm:0»."_s;
+    // Numbers as the C library reads them, none of them a setting.
+    for (const QString& number : { u"nan"_s, u"-NaN"_s, u"inf"_s, u"-infinity"_s, u"1e400"_s })
+        QTest::newRow(qPrintable(u"a number option set to "_s + number))
+            << u"pnm:0"_s << QString() << QStringList { page, u"brightness="_s + number }
+            << u"Недопустимое значение «%1» параметра «brightness» сканера «pnm:0»."_s.arg(number);
 }
 
 void TestScanner::scannerFaults()

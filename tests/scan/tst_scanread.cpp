@@ -49,6 +49,7 @@ private Q_SLOTS:
     void statementGoesWhereOutSays();
     void fileReadAgainNamesTheSectionsAlreadyIn();
     void eachFileIsReportedInTheSameWords();
+    void aReadingOverItsBudgetNamesWhatWasNotRead();
     void craftedStatementsStayWhereTheyBelong_data();
     void craftedStatementsStayWhereTheyBelong();
     void readingsAreRecordedInTheRegister();
@@ -312,6 +313,47 @@ void TestScanRead::eachFileIsReportedInTheSameWords()
     // Stopped before it starts: nothing is read.
     const std::atomic<bool> stop = true;
     QCOMPARE(scan::readFilesInto(collector, files, {}, { .onPage = {}, .stop = &stop }), 0);
+}
+
+// The files of one reading share a budget: once it is spent, the page being read and the files
+// after it are told as not read, with the reason, and what was read is kept.
+void TestScanRead::aReadingOverItsBudgetNamesWhatWasNotRead()
+{
+    QTemporaryDir dir;
+    const QStringList files { dir.filePath(u"slow.pdf"_s), dir.filePath(u"page1.png"_s),
+        dir.filePath(u"again.png"_s) };
+    // A quick page, then a huge one crossed by 80 000 lines that takes minutes to rasterise.
+    QFile slow(files[0]);
+    QVERIFY(
+        slow.open(QIODevice::WriteOnly) && slow.write(linesPdf({ {}, { 14400, 14400, 80'000 }, {} })) > 0);
+    slow.close();
+    QVERIFY(m_pages.first().save(files[1]));
+    QVERIFY(m_pages.first().save(files[2]));
+
+    // Time enough for the quick page on a busy machine, well short of the slow one.
+    scan::PageLimits limits;
+#if defined(__SANITIZE_ADDRESS__)
+    limits.runMilliseconds = 40'000;
+#else
+    limits.runMilliseconds = 10'000;
+#endif
+    scan::StatementCollector collector(developmentKey(), scan::StatementCollector::Declarants::One);
+    std::vector<scan::ReadReport> reports;
+    const int read = scan::readFilesInto(
+        collector, files, [&](int, const scan::ReadReport& report) { reports.push_back(report); }, {},
+        limits);
+    QCOMPARE(read, 3);
+    QCOMPARE(reports.size(), size_t(3));
+    QCOMPARE(reports[0].error, QString());
+    QCOMPARE(reports[0].pages, 1);
+    QCOMPARE(reports[0].notes,
+        QStringList { u"slow.pdf: страницы 2–3 не прочитаны: превышено время на чтение всех файлов."_s });
+    for (int file : { 1, 2 }) {
+        QCOMPARE(reports[size_t(file)].error,
+            u"Файл \"%1\" не прочитан: превышено время на чтение всех файлов."_s.arg(files[file]));
+        QCOMPARE(reports[size_t(file)].pages, 0);
+    }
+    QVERIFY(collector.statements().empty());
 }
 
 void TestScanRead::craftedStatementsStayWhereTheyBelong_data()

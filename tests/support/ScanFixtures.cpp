@@ -24,12 +24,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 
 namespace quillet::testing {
 
 namespace {
+
+// A zlib stream, as /FlateDecode takes it.
+QByteArray zlibStream(const QByteArray& data)
+{
+    return qCompress(data).mid(4);
+}
 
 using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
@@ -283,7 +290,7 @@ QByteArray whiteTiff(int pages, int width, int height)
 
 QByteArray linesPdf(const QList<DrawnPage>& pages)
 {
-    QList<QByteArray> objects { "<< /Type /Catalog /Pages 2 0 R >>", QByteArray() };
+    QList<PdfObject> objects { { 1, "<< /Type /Catalog /Pages 2 0 R >>" }, { 2, QByteArray() } };
     QByteArray kids;
     for (const DrawnPage& page : pages) {
         const int number = int(objects.size()) + 1;
@@ -292,26 +299,115 @@ QByteArray linesPdf(const QList<DrawnPage>& pages)
         for (int i = 0; i < page.lines; ++i)
             content += QByteArray::number(i % page.width) + " 0 m " + QByteArray::number((i * 7) % page.width)
                 + ' ' + QByteArray::number(page.height) + " l S\n";
-        const QByteArray deflated = qCompress(content).mid(4); // a zlib stream, as /FlateDecode takes it
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width) + ' '
-            + QByteArray::number(page.height) + "] /Contents " + QByteArray::number(number + 1) + " 0 R >>");
-        objects.append("<< /Length " + QByteArray::number(deflated.size())
-            + " /Filter /FlateDecode >>\nstream\n" + deflated + "\nendstream");
+        const QByteArray deflated = zlibStream(content);
+        objects.append({ number,
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width) + ' '
+                + QByteArray::number(page.height) + "] /Contents " + QByteArray::number(number + 1)
+                + " 0 R >>" });
+        objects.append({ number + 1,
+            "<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode >>\nstream\n"
+                + deflated + "\nendstream" });
     }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    objects[1].body
+        = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    return handmadePdf(objects);
+}
+
+QByteArray handmadePdf(const QList<PdfObject>& objects, const PdfLayout& layout)
+{
+    QByteArray pdf = "%PDF-1.5\n";
+    std::map<int, qsizetype> inFile; // object number → offset
+    std::map<int, int> packed; // object number → index in the object stream
+    QByteArray header, bodies;
+    int top = 0;
+    for (const PdfObject& object : objects) {
+        top = std::max(top, object.number);
+        if (object.packed) {
+            header += QByteArray::number(object.number) + ' ' + QByteArray::number(bodies.size()) + ' ';
+            bodies += object.body + '\n';
+            packed[object.number] = int(packed.size());
+        } else {
+            inFile[object.number] = pdf.size();
+            pdf += QByteArray::number(object.number) + " 0 obj\n" + object.body + "\nendobj\n";
+        }
+    }
+    const int objectStream = top + 1;
+    if (!packed.empty()) {
+        const QByteArray content = header + '\n' + bodies;
+        const QByteArray encoded
+            = layout.packedFilter == "FlateDecode" ? zlibStream(content) : content.toHex() + '>';
+        inFile[objectStream] = pdf.size();
+        pdf += QByteArray::number(objectStream) + " 0 obj\n<< /Type /ObjStm /N "
+            + QByteArray::number(packed.size()) + " /First " + QByteArray::number(header.size() + 1)
+            + " /Length " + QByteArray::number(encoded.size()) + " /Filter /" + layout.packedFilter
+            + " >>\nstream\n" + encoded + "\nendstream\nendobj\n";
     }
     const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
+    if (layout.stream || !packed.empty()) {
+        // Entries of 7 bytes (type, offset or object stream, index), each row given as its
+        // difference from the row above (PNG's "Up").
+        const int self = top + 2;
+        inFile[self] = xref;
+        QByteArray rows;
+        QByteArray above(7, '\0');
+        for (int number = 0; number <= self; ++number) {
+            QByteArray row(7, '\0');
+            const auto put = [&](int at, int bytes, qint64 value) {
+                for (int i = 0; i < bytes; ++i)
+                    row[at + i] = char(value >> (8 * (bytes - 1 - i)));
+            };
+            if (inFile.contains(number)) {
+                put(0, 1, 1);
+                put(1, 4, inFile[number]);
+            } else if (packed.contains(number)) {
+                put(0, 1, 2);
+                put(1, 4, objectStream);
+                put(5, 2, packed[number]);
+            }
+            rows += '\x02';
+            for (int i = 0; i < 7; ++i)
+                rows += char(row[i] - above[i]);
+            above = row;
+        }
+        const QByteArray data = zlibStream(rows);
+        pdf += QByteArray::number(self) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(self + 1)
+            + " /Root 1 0 R /W [1 4 2] /Filter /FlateDecode /DecodeParms << /Columns 7 /Predictor 12 >> "
+              "/Length "
+            + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    } else {
+        pdf += "xref\n0 " + QByteArray::number(top + 1) + "\n0000000000 65535 f \n";
+        for (int number = 1; number <= top; ++number)
+            pdf += inFile.contains(number)
+                ? QByteArray::number(inFile[number]).rightJustified(10, '0') + " 00000 n \n"
+                : QByteArray("0000000000 00000 f \n");
+        pdf += "trailer\n<< /Size " + QByteArray::number(top + 1) + " /Root 1 0 R >>\n";
+    }
+    pdf += "startxref\n" + QByteArray::number(layout.lost ? xref + 5 : xref) + "\n%%EOF\n";
     return pdf;
+}
+
+QByteArray updatedPdf(const QByteArray& pdf, const QList<PdfObject>& objects)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    const QByteArray previous = pdf.mid(startxref + 9).trimmed().split('\n').value(0).trimmed();
+    QByteArray updated = pdf;
+    std::map<int, qsizetype> offsets;
+    for (const PdfObject& object : objects) {
+        offsets[object.number] = updated.size();
+        updated += QByteArray::number(object.number) + " 0 obj\n" + object.body + "\nendobj\n";
+    }
+    const qsizetype xref = updated.size();
+    updated += "xref\n";
+    for (const auto& [number, offset] : offsets)
+        updated += QByteArray::number(number) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0')
+            + " 00000 n \n";
+    // The update's /Size covers the objects before it too.
+    const qsizetype sizeAt = pdf.lastIndexOf("/Size ");
+    const int size
+        = std::max(pdf.mid(sizeAt + 6, 12).split(' ').value(0).toInt(), offsets.rbegin()->first + 1);
+    updated += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R /Prev " + previous
+        + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return updated;
 }
 
 QImage renderPdfPage(const QString& pdfPath, int page, int dotsPerInch, int oversample)

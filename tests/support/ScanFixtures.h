@@ -71,6 +71,27 @@ struct DrawnPage {
     int lines = 1;
 };
 QByteArray linesPdf(const QList<DrawnPage>& pages);
+
+// A PDF file written object by object as a test gives them ("<< /Type /Pages /Kids [3 0 R] >>"),
+// object 1 its catalogue: the page trees that writers make and that hostile files make up.
+struct PdfObject {
+    int number = 0;
+    QByteArray body;
+    bool packed = false; // in an object stream, as newer writers keep small objects
+};
+struct PdfLayout {
+    // A cross-reference stream (compressed, with the PNG predictor most writers use) rather than
+    // a table; files with packed objects always have one.
+    bool stream = false;
+    // "startxref" points beside the cross-reference: readers rebuild it from the objects.
+    bool lost = false;
+    // The object stream's filter: FlateDecode, as writers use, or ASCIIHexDecode.
+    QByteArray packedFilter = "FlateDecode";
+};
+QByteArray handmadePdf(const QList<PdfObject>& objects, const PdfLayout& layout = {});
+// `pdf` with an incremental update appended: the objects added or replaced, and a
+// cross-reference table for them that points back to the one before.
+QByteArray updatedPdf(const QByteArray& pdf, const QList<PdfObject>& objects);
 // A page as an office's scanner or a phone degrades it. Applied in the order light and ink,
 // turn and perspective, crease, optics blur, sensor noise, JPEG.
 struct Degradation {

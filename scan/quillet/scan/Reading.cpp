@@ -50,17 +50,20 @@ ReadReport collectScannedPage(
 }
 
 int readFilesInto(StatementCollector& collector, const QStringList& paths,
-    const std::function<void(int file, const ReadReport& report)>& onFile, const FilesProgress& progress)
+    const std::function<void(int file, const ReadReport& report)>& onFile, const FilesProgress& progress,
+    const PageLimits& limits)
 {
+    const QDeadlineTimer runDeadline(limits.runMilliseconds);
     int file = 0;
     for (; file < int(paths.size()); ++file) {
         if (progress.stop != nullptr && progress.stop->load(std::memory_order_relaxed))
             break;
         ReadProgress pages;
         pages.stop = progress.stop;
+        pages.runDeadline = runDeadline;
         if (progress.onPage)
             pages.onPage = [&, file](int page, int pageCount) { progress.onPage(file, page, pageCount); };
-        const ReadReport report = collectSymbols(collector, readFileSymbols(paths[file], {}, {}, pages));
+        const ReadReport report = collectSymbols(collector, readFileSymbols(paths[file], limits, {}, pages));
         if (onFile)
             onFile(file, report);
     }

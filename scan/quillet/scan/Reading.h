@@ -51,11 +51,13 @@ struct FilesProgress {
     const std::atomic<bool>* stop = nullptr;
 };
 
-// Reads the files one after another, each in the page reader (readFileSymbols), and gives their
-// symbols to the collector; `onFile` is told of each file as soon as it is read, with its index.
-// Returns how many files were read (fewer than given when stopped).
+// Reads the files one after another, each in the page reader (readFileSymbols) within the
+// budgets of `limits`, all of them within its run budget, and gives their symbols to the
+// collector; `onFile` is told of each file as soon as it is read, with its index (a file not
+// started for want of time, too, with the reason). Returns how many files were told (fewer than
+// given when stopped).
 int readFilesInto(StatementCollector& collector, const QStringList& paths,
-    const std::function<void(int file, const ReadReport& report)>& onFile,
-    const FilesProgress& progress = {});
+    const std::function<void(int file, const ReadReport& report)>& onFile, const FilesProgress& progress = {},
+    const PageLimits& limits = {});
 
 } // namespace quillet::scan

@@ -2,6 +2,7 @@
 
 #include "quillet/Files.h"
 #include "quillet/scan/GreyImage.h"
+#include "quillet/scan/PdfPageTree.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +51,29 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
     const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
+    // The page tree is walked before the library sees the file: a tree that loops or nests
+    // without end would keep the library busy until the budget ends the reader.
+    {
+        const qint64 size = file.size();
+        uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+        const QByteArray read = mapped ? QByteArray() : file.readAll();
+        const Result<PdfPageTree> tree
+            = walkPdfPageTree(mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), qsizetype(size))
+                                     : QByteArrayView(read));
+        if (mapped)
+            file.unmap(mapped);
+        if (!tree.ok()) {
+            result.error
+                = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, tree.error().message);
+            return result;
+        }
+        if (!file.seek(0)) {
+            result.error = QStringLiteral("Не удалось открыть файл PDF \"%1\".").arg(path);
+            return result;
+        }
+    }
+    if (progress.onOpen)
+        progress.onOpen();
     QPdfDocument document;
     // A whole file at hand is loaded at once; a document still loading after that is one that
     // cannot be read.
@@ -103,6 +128,8 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
     const PageLimits& limits, const ReadProgress& progress)
 {
     PagesResult result;
+    if (progress.onOpen)
+        progress.onOpen();
     QImageReader reader(&file);
     // Formats that cannot decode to a smaller size (PNG, BMP) are decoded whole and scaled
     // afterwards: up to four times the page limit, in 32-bit pixels, is allowed for that.
@@ -234,6 +261,7 @@ enum class Record : qint32 {
     Page = 1, // a page is about to be read: its number, the page count
     Symbols, // a page was read: its number, places unread, the symbols
     End, // the reading ended: error, notes, pages read, stopped
+    Open, // the file was found fit for its decoder, which opens it now
 };
 
 bool writeRecord(int fd, const QByteArray& payload)
@@ -258,7 +286,8 @@ template <typename... Fields> QByteArray payload(Record kind, const Fields&... f
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << qint32(kind);
-    (stream << ... << fields);
+    if constexpr (sizeof...(fields) > 0)
+        (stream << ... << fields);
     return bytes;
 }
 
@@ -318,6 +347,7 @@ int servePageReader(const QStringList& arguments, int out)
 #endif
     ReadProgress progress;
     limits.firstPage = firstPage;
+    progress.onOpen = [&] { writeRecord(out, payload(Record::Open)); };
     progress.onPage = [&](int page, int pageCount) {
         writeRecord(out, payload(Record::Page, qint32(page), qint32(pageCount)));
     };
@@ -362,6 +392,12 @@ FileSymbols readFileSymbols(
                            .arg(path);
         return result;
     }
+    // The files of one reading share a budget too: once it is spent, a file is not started.
+    const QString runOut = QStringLiteral("превышено время на чтение всех файлов");
+    if (progress.runDeadline.hasExpired()) {
+        result.error = QStringLiteral("Файл \"%1\" не прочитан: %2.").arg(path, runOut);
+        return result;
+    }
     const QString name = QFileInfo(path).fileName();
     QElapsedTimer fileClock;
     fileClock.start();
@@ -387,18 +423,27 @@ FileSymbols readFileSymbols(
         pageClock.start();
         QByteArray buffer;
         int current = first; // the page being read
-        bool started = false;
+        // The reader starts and checks the file, then its decoder opens the file and counts the
+        // pages, then the pages are read: each step has its budget.
+        enum class Step { Starting, Opening, Reading } step = Step::Starting;
         bool ended = false;
-        enum class Fault { None, Time, FileTime, Ended } fault = Fault::None;
+        enum class Fault { None, Time, FileTime, RunTime, Ended } fault = Fault::None;
         while (!ended && fault == Fault::None) {
             if (progress.stopRequested()) {
                 result.stopped = true;
                 break;
             }
-            // Until the reader starts on a page, the clock runs against starting it and opening the file.
-            const qint64 pageLeft
-                = (!started ? limits.openMilliseconds : limits.pageMilliseconds) - pageClock.elapsed();
+            const int stepBudget = step == Step::Starting ? limits.openMilliseconds
+                : step == Step::Opening                   ? limits.countMilliseconds
+                                                          : limits.pageMilliseconds;
+            const qint64 pageLeft = stepBudget - pageClock.elapsed();
             const qint64 fileLeft = limits.fileMilliseconds - fileClock.elapsed();
+            const qint64 runLeft = progress.runDeadline.isForever() ? std::numeric_limits<qint64>::max()
+                                                                    : progress.runDeadline.remainingTime();
+            if (runLeft <= 0) {
+                fault = Fault::RunTime;
+                break;
+            }
             if (fileLeft <= 0) {
                 fault = Fault::FileTime;
                 break;
@@ -410,7 +455,7 @@ FileSymbols readFileSymbols(
             // Short waits, so that a stop is seen soon.
             const bool running = child.state() == QProcess::Running;
             if (running)
-                child.waitForReadyRead(int(std::min<qint64>({ pageLeft, fileLeft, 100 })));
+                child.waitForReadyRead(int(std::min<qint64>({ pageLeft, fileLeft, runLeft, 100 })));
             buffer += child.readAllStandardOutput();
             for (;;) {
                 if (buffer.size() < 4)
@@ -423,12 +468,15 @@ FileSymbols readFileSymbols(
                 buffer.remove(0, 4 + qsizetype(length));
                 qint32 kind = 0;
                 record >> kind;
-                if (Record(kind) == Record::Page) {
+                if (Record(kind) == Record::Open) {
+                    step = Step::Opening;
+                    pageClock.restart();
+                } else if (Record(kind) == Record::Page) {
                     qint32 page = 0, count = 0;
                     record >> page >> count;
                     current = page;
                     pageCount = count;
-                    started = true;
+                    step = Step::Reading;
                     pageClock.restart();
                     if (progress.onPage)
                         progress.onPage(page, count);
@@ -482,21 +530,31 @@ FileSymbols readFileSymbols(
             return result;
         // The file never opened, or never said how many pages it has.
         if (pageCount < 0) {
-            result.error = fault == Fault::Ended
-                ? QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
-                      .arg(path)
-                : QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
+            if (fault == Fault::Ended)
+                result.error
+                    = QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
+                          .arg(path);
+            else if (fault == Fault::RunTime)
+                result.error = QStringLiteral("Файл \"%1\" не прочитан: %2.").arg(path, runOut);
+            else if (step == Step::Opening)
+                // The decoder took its budget to open the file: a PDF file whose page tree the walk
+                // could not follow, and that loops.
+                result.error
+                    = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время на открытие файла.")
+                          .arg(path);
+            else
+                result.error = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
             return result;
         }
-        if (fault == Fault::FileTime) {
+        if (fault == Fault::FileTime || fault == Fault::RunTime) {
+            const QString reason
+                = fault == Fault::FileTime ? QStringLiteral("превышено время на файл") : runOut;
+            // Given at once, so that a "%2" in the file's name stays as it is.
             result.notes.append(current < pageCount
-                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: превышено время на файл.")
-                          .arg(name)
-                          .arg(current)
-                          .arg(pageCount)
-                    : QStringLiteral("%1, страница %2 не прочитана: превышено время на файл.")
-                          .arg(name)
-                          .arg(current));
+                    ? QStringLiteral("%1: страницы %2–%3 не прочитаны: %4.")
+                          .arg(name, QString::number(current), QString::number(pageCount), reason)
+                    : QStringLiteral("%1, страница %2 не прочитана: %3.")
+                          .arg(name, QString::number(current), reason));
             return result;
         }
         result.notes.append(fault == Fault::Time

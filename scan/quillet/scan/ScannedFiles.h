@@ -3,6 +3,7 @@
 #include "quillet/Files.h"
 #include "quillet/scan/SymbolFinder.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -33,21 +34,34 @@ struct PageLimits {
     // budgets. A page that takes longer is reported by its number and the rest goes on; a file
     // that takes longer than its budget is read no further.
     int openMilliseconds = 60'000; // to start the reader and open the file
+    // For the decoder to open a file found fit for it and count its pages. A PDF file's page tree
+    // is walked before (see walkPdfPageTree): a tree that loops is refused at once. This budget
+    // ends the rare tree that the walk cannot follow and the library loops on.
+    int countMilliseconds = 10'000;
     int pageMilliseconds = 60'000;
     int fileMilliseconds = 20 * 60'000;
+    // All the files of one reading together (readFilesInto): the files not read by then are
+    // told as such.
+    int runMilliseconds = 30 * 60'000;
     // The address space the child may take: a page at the pixel limit with its copies and the
     // decoders' own buffers fit well within it.
     qint64 memoryBytes = qint64(4) * 1024 * 1024 * 1024;
 };
 
-// Following a long read and ending it early. Both parts are optional.
+// Following a long read and ending it early. Every part is optional.
 struct ReadProgress {
+    // Called once the file is found fit for its decoder (a PDF file's page tree walked), before
+    // the decoder opens it and counts its pages.
+    std::function<void()> onOpen;
     // Called before each page is read, with its number (from 1) and the number of pages the
     // file holds (as far as they will be read).
     std::function<void(int page, int pageCount)> onPage;
     // Looked at between pages, from whatever thread: once set, no further page is read, and
     // what was read so far is kept and returned.
     const std::atomic<bool>* stop = nullptr;
+    // When the reading of all files ends (PageLimits::runMilliseconds): readFileSymbols reads
+    // no page past it.
+    QDeadlineTimer runDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
 
     bool stopRequested() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };

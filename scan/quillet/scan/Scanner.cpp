@@ -418,7 +418,10 @@ public:
             QString number = text.trimmed();
             number.remove(QRegularExpression(QStringLiteral("(dpi|mm|%|us|bit)$")));
             const double value = number.toDouble(&ok);
-            if (!ok || std::abs(value) > 32767.0 * (d->type == SANE_TYPE_INT ? 65536.0 : 1.0))
+            // "nan" and "inf" read as numbers too: none of them is a setting, and NaN would pass
+            // the range check below to SANE_FIX and lround, where it is undefined.
+            if (!ok || !std::isfinite(value)
+                || std::abs(value) > 32767.0 * (d->type == SANE_TYPE_INT ? 65536.0 : 1.0))
                 return bad;
             std::vector<SANE_Word> values(
                 words, d->type == SANE_TYPE_FIXED ? SANE_FIX(value) : SANE_Word(std::lround(value)));
