@@ -78,6 +78,27 @@ Result<void> recordReading(const QString& location, const QStringList& lines, co
     return {};
 }
 
+Result<void> noteSavedReading(
+    const QString& location, const QStringList& lines, const QByteArray& content, const QString& path)
+{
+    const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
+    if (!where.ok())
+        return where.error();
+    Result<std::unique_ptr<office::RegisterDatabase>> reg
+        = office::RegisterDatabase::openIfThere(where.value());
+    if (!reg.ok())
+        return reg.error();
+    if (!reg.value())
+        return {};
+    std::array<QString, kSectionCount> read;
+    for (qsizetype i = 0; i < lines.size() && i < kSectionCount; ++i)
+        read[size_t(i)] = lines[i];
+    const Result<bool> noted = reg.value()->noteFileOf(read, content, path);
+    if (!noted.ok())
+        return noted.error();
+    return {};
+}
+
 Result<int> recordFiles(
     const QString& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems)
 {
@@ -95,6 +116,7 @@ const app::WorkbookModule kModule {
     .publishedTables = publishedTables,
     .comparisonTable = comparisonTable,
     .recordReading = recordReading,
+    .noteSavedReading = noteSavedReading,
     .recordFiles = recordFiles,
 };
 

@@ -1046,6 +1046,17 @@ void TestMainForm::scannedStatementFillsTheWindow()
         const QList<office::RegisterDatabase::StatementRow> rows = reg.value()->statements().value();
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows[0].complete && rows[0].sources.contains(u"окно программы"_s));
+        // Saved as it was read: the register knows that file holds the statement.
+        QTest::keyClick(f->window.get(), Qt::Key_Tab, Qt::ControlModifier); // a change of page saves
+        const QStringList files = f->declarationFiles();
+        QCOMPARE(files.size(), 1);
+        QFile saved(f->path(files.first()));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(reg.value()->loadFiles().ok());
+        const std::optional<ReadingIndex::Entry> known
+            = reg.value()->lookup(contentFingerprint(saved.readAll()));
+        QVERIFY(known && known->statement == rows[0].id && known->notRead.isEmpty());
+        QVERIFY(f->messages.shown.isEmpty());
     } else {
         QCOMPARE(f->window->declaration(), before);
         QCOMPARE(f->messages.shown.size(), scan == u"cancelled"_s ? 0 : 1);

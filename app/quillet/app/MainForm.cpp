@@ -403,13 +403,23 @@ void TForm1::saveDeclaration(const QString& fileName)
 bool TForm1::writeDeclaration(const QString& fileName)
 {
     const Declaration shown = declaration();
-    const Result<void> result
-        = saveDeclarationFile(QDir(m_env.workingDirectory).filePath(fileName), shown, currentSystemInfo());
+    const QString path = QDir(m_env.workingDirectory).filePath(fileName);
+    const Result<void> result = saveDeclarationFile(path, shown, currentSystemInfo());
     if (!result.ok()) {
         m_messages.error(result.error().message);
         return false;
     }
     m_saved = shown;
+    // The statement read, saved as it was read: the register learns which file holds it. Once: a
+    // register that cannot be reached is told once, not at every change of page.
+    if (m_read) {
+        if (shown == m_read->declaration)
+            if (const Result<void> noted = noteSavedReadingIn(m_env.workingDirectory, m_read->lines,
+                    declarationFileContent(shown, currentSystemInfo()), path);
+                !noted.ok())
+                m_messages.error(noted.error().message);
+        m_read.reset();
+    }
     return true;
 }
 
@@ -625,6 +635,8 @@ void TForm1::Button1Click()
     if (const Result<void> recorded = recordReadingIn(m_env.workingDirectory, *lines, u"окно программы"_s);
         !recorded.ok())
         m_messages.error(recorded.error().message);
+    else
+        m_read = ReadStatement { *lines, declaration() };
 }
 
 void TForm1::Button3Click()

@@ -9,6 +9,8 @@
 #include <QFuture>
 #include <QWidget>
 
+#include <optional>
+
 #include <array>
 
 class QCheckBox;
@@ -153,6 +155,13 @@ private:
     // The declaration as last saved, loaded or started: a window that differs from it has
     // changes that are not saved.
     Declaration m_saved;
+    // A statement read with the scan dialog and recorded in the office's register, until its file
+    // is first saved unchanged: the register then notes that file.
+    struct ReadStatement {
+        QStringList lines;
+        Declaration declaration;
+    };
+    std::optional<ReadStatement> m_read;
     // The page shown before the current change of page.
     int m_shownPage = kTitlePage;
     // Set while a "next" button selects a page, which the user's change of page does not do.

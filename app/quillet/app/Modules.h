@@ -79,6 +79,10 @@ struct WorkbookModule {
     // A statement read in the window recorded in the register: its eight section lines (a
     // section not read empty), what it was read from; nothing else to tell when it was recorded.
     Result<void> (*recordReading)(const QString& location, const QStringList& lines, const QString& source);
+    // The declaration file saved for a statement read in the window (its lines as recorded),
+    // noted in the register by its content.
+    Result<void> (*noteSavedReading)(
+        const QString& location, const QStringList& lines, const QByteArray& content, const QString& path);
     // The declaration files among those given that the register does not know, recorded (add).
     Result<int> (*recordFiles)(
         const QString& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems);

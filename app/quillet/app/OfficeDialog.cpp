@@ -313,6 +313,15 @@ Result<void> recordReadingIn(const QString& workingDirectory, const QStringList&
     return loaded.module->recordReading(registerLocationOf(workingDirectory), lines, source);
 }
 
+Result<void> noteSavedReadingIn(
+    const QString& workingDirectory, const QStringList& lines, const QByteArray& content, const QString& path)
+{
+    const Loaded<WorkbookModule>& loaded = workbookModule();
+    if (!loaded.module)
+        return Error { u"Файл справки не отмечен в реестре: %1"_s.arg(loaded.error), QString() };
+    return loaded.module->noteSavedReading(registerLocationOf(workingDirectory), lines, content, path);
+}
+
 QString OfficeDialog::registerLocation() const
 {
     return m_registerLocation.isEmpty() ? QDir(m_workingDirectory).filePath(u"register.sqlite"_s)

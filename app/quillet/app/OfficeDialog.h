@@ -79,6 +79,10 @@ QString registerLocationOf(const QString& workingDirectory);
 Result<void> recordReadingIn(
     const QString& workingDirectory, const QStringList& lines, const QString& source);
 
+// Notes in that register the declaration file saved for a statement read in the window.
+Result<void> noteSavedReadingIn(const QString& workingDirectory, const QStringList& lines,
+    const QByteArray& content, const QString& path);
+
 // `openStatement` loads a declaration file into the window.
 QPushButton* makeOfficeButton(MessageSink& messages, const QString& workingDirectory, QWidget* parent,
     std::function<void(const QString&)> openStatement = {});

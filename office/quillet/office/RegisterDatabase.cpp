@@ -543,6 +543,23 @@ Result<void> RegisterDatabase::noteFile(qint64 statement, const QByteArray& cont
     return {};
 }
 
+Result<bool> RegisterDatabase::noteFileOf(
+    const std::array<QString, kSectionCount>& lines, const QByteArray& content, const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Statement find(db, u"SELECT id FROM statements WHERE content_hash = ? ORDER BY id DESC"_s);
+    find.bind(contentHash(lines));
+    if (!find.run())
+        return failure(u"файл справки не отмечен"_s, find.query.lastError());
+    if (!find.query.next())
+        return false;
+    const qint64 statement = find.query.value(0).toLongLong();
+    find.query.finish();
+    if (const Result<void> noted = noteFile(statement, content, path); !noted.ok())
+        return noted.error();
+    return true;
+}
+
 Result<void> RegisterDatabase::loadFiles()
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));

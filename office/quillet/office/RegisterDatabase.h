@@ -96,6 +96,12 @@ public:
     // knows, for that file, which sections were not read.
     Result<void> noteFile(qint64 statement, const QByteArray& content, const QString& path);
 
+    // Notes the declaration file written for the statement whose lines (as recorded) are these:
+    // a statement read in the window and saved later, unchanged. False when the register holds no
+    // statement with these lines.
+    Result<bool> noteFileOf(
+        const std::array<QString, kSectionCount>& lines, const QByteArray& content, const QString& path);
+
     // ReadingIndex: the register's knowledge of a file, by its content's fingerprint.
     std::optional<ReadingIndex::Entry> lookup(const QByteArray& fingerprint) const override;
     // Every file the register knows, read at once (for a register of thousands of files).
