@@ -221,6 +221,23 @@ Error RegisterDatabase::failure(const QString& doing, const QSqlError& error) co
     return Error { u"Реестр «%1»: %2 — %3."_s.arg(m_location.shown(), doing, reason), m_location.shown() };
 }
 
+Result<void> RegisterDatabase::beginWriting(const QString& doing) const
+{
+    // SQLite takes its write lock at once, so that two writers never both read and then wait on
+    // each other; a server locks row by row as the transaction goes.
+    QSqlQuery begin(QSqlDatabase::database(m_connection, false));
+    if (!begin.exec(m_location.kind == RegisterLocation::Kind::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s))
+        return failure(doing, begin.lastError());
+    return {};
+}
+
+Error RegisterDatabase::abandon(const QString& doing, const QSqlError& error) const
+{
+    const Error e = failure(doing, error);
+    QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(u"ROLLBACK"_s);
+    return e;
+}
+
 Result<std::unique_ptr<RegisterDatabase>> RegisterDatabase::openIfThere(const RegisterLocation& location)
 {
     if (location.kind == RegisterLocation::Kind::Sqlite && !QFileInfo::exists(location.path))
@@ -301,13 +318,9 @@ Result<void> RegisterDatabase::prepareSchema()
         }
         break;
     }
-    if (!q.exec(sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s))
-        return failure(u"не открывается"_s, q.lastError());
-    const auto rollback = [&](const QSqlError& error) {
-        const Error e = failure(u"схема не обновлена"_s, error);
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        return e;
-    };
+    if (const Result<void> begun = beginWriting(u"не открывается"_s); !begun.ok())
+        return begun.error();
+    const auto rollback = [&](const QSqlError& error) { return abandon(u"схема не обновлена"_s, error); };
     if (!sqlite && !q.exec(u"LOCK TABLE quillet_register IN EXCLUSIVE MODE"_s))
         return rollback(q.lastError());
     if (!q.exec(u"SELECT version FROM quillet_register"_s))
@@ -373,15 +386,10 @@ Result<RecordOutcome> RegisterDatabase::record(const StatementReading& reading)
     const TitlePage& title = s.declaration.title;
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const bool sqlite = m_location.kind == RegisterLocation::Kind::Sqlite;
     QSqlQuery control(db);
-    if (!control.exec(sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s))
-        return failure(u"справка не записана"_s, control.lastError());
-    const auto rollback = [&](const QSqlError& error) {
-        const Error e = failure(u"справка не записана"_s, error);
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        return e;
-    };
+    if (const Result<void> begun = beginWriting(u"справка не записана"_s); !begun.ok())
+        return begun.error();
+    const auto rollback = [&](const QSqlError& error) { return abandon(u"справка не записана"_s, error); };
 
     // The person's row is made once (a unique key, not a check first) and then updated, which
     // makes a second officer recording the same person wait until this transaction ends.
@@ -594,15 +602,11 @@ std::optional<ReadingIndex::Entry> RegisterDatabase::lookup(const QByteArray& fi
 Result<void> RegisterDatabase::replaceStaff(int year, const QList<StaffMember>& staff)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const bool sqlite = m_location.kind == RegisterLocation::Kind::Sqlite;
     QSqlQuery control(db);
-    if (!control.exec(sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s))
-        return failure(u"список сотрудников не записан"_s, control.lastError());
-    const auto rollback = [&](const QSqlError& error) {
-        const Error e = failure(u"список сотрудников не записан"_s, error);
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        return e;
-    };
+    if (const Result<void> begun = beginWriting(u"список сотрудников не записан"_s); !begun.ok())
+        return begun.error();
+    const auto rollback
+        = [&](const QSqlError& error) { return abandon(u"список сотрудников не записан"_s, error); };
     Statement clear(db, u"DELETE FROM staff WHERE year = ?"_s);
     clear.bind(year);
     if (!clear.run())

@@ -138,6 +138,9 @@ private:
     explicit RegisterDatabase(const RegisterLocation& location, QString connection);
     Result<void> prepareSchema();
     Error failure(const QString& doing, const QSqlError& error) const;
+    // A transaction that writes, and one given up with the reason told (`doing` names the work).
+    Result<void> beginWriting(const QString& doing) const;
+    Error abandon(const QString& doing, const QSqlError& error) const;
 
     RegisterLocation m_location;
     QString m_connection;
