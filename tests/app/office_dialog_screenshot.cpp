@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QMessageBox>
 
+#include <cstdio>
+
 using namespace quillet;
 
 namespace {
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
     BoxMessages messages;
     app::OfficeDialog dialog(messages, QString::fromLocal8Bit(argv[1]));
     dialog.addInputs({ QString::fromLocal8Bit(argv[2]) });
+    // A row opened is said on the standard output, as the window would load it.
+    dialog.setStatementOpener([](const QString& path) { std::printf("open %s\n", qPrintable(path)); });
     dialog.findChild<QComboBox*>(QStringLiteral("registerFilter"))
         ->setCurrentIndex(QByteArray(argv[3]).toInt());
     dialog.showRegister();
