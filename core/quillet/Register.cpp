@@ -129,6 +129,24 @@ QString publishedRelation(Relation relation)
     return QString();
 }
 
+QString relationNoun(Relation relation)
+{
+    switch (relation) {
+    case Relation::Wife:
+        return u"супруга"_s;
+    case Relation::Husband:
+        return u"супруг"_s;
+    case Relation::Daughter:
+        return u"несовершеннолетняя дочь"_s;
+    case Relation::Son:
+        return u"несовершеннолетний сын"_s;
+    case Relation::Self:
+    case Relation::Unknown:
+        break;
+    }
+    return QString();
+}
+
 QString ReceivedStatement::officialName() const
 {
     const TitlePage& t = declaration.title;

@@ -27,6 +27,11 @@ Relation relationOf(const TitlePage& title);
 // How the published extract names a relative: "Супруга", "Супруг", "Несовершеннолетний ребенок";
 // empty for the official and for a relation it cannot name.
 QString publishedRelation(Relation relation);
+// The relation in the nominative, as a list or a message names a person outside the printed title
+// page (which says whose: "супруги", "несовершеннолетнего сына"): "супруга", "супруг",
+// "несовершеннолетний сын", "несовершеннолетняя дочь"; empty for the official and for a relation
+// it cannot name.
+QString relationNoun(Relation relation);
 
 // What the office's register knows of a declaration file, by its content: the sections its
 // statement lacked when the file was written. A file written from an incomplete scan holds those
