@@ -75,7 +75,7 @@ void syncDirectory(const QByteArray& directory)
 
 } // namespace
 
-Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes)
+Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     // The path is written as given: a link at it is replaced by the file, never followed, so that
     // a link that someone else put into a shared folder cannot send the statement onto a file
@@ -114,8 +114,11 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
     };
 
     // A replaced file keeps its permissions (a link replaced is not a file of ours).
+    const mode_t everyoneReads = access == FileAccess::Public ? 0644 : 0;
     if (exists && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, (old.st_mode & 07777) | everyoneReads);
+    else if (everyoneReads)
+        ::fchmod(fd, everyoneReads);
     if (!writeAllBytes(fd, bytes))
         return fail(WriteStage::Write, errno, true);
     // The bytes reach the disk before the name moves over to them: otherwise a power cut can leave

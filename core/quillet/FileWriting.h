@@ -24,7 +24,12 @@ struct WriteFailure : Error {
 // rename, which is flushed in turn. A failure removes the temporary file and leaves the old one
 // as it was; a process killed half-way leaves only the temporary file, which the next write into
 // that folder, or the next start in it, removes (removeStaleTemporaries).
-Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes);
+// A private file (a statement, the register) is readable by the user alone; a public one (the
+// website extract, which a web server publishes) by everyone: 0644, or the replaced file's
+// permissions with everyone's reading added.
+enum class FileAccess { Private, Public };
+Result<void, WriteFailure> writeWholeFile(
+    const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Private);
 
 // A new empty file in `folder` that is open for reading and writing and has no name, so that it
 // goes with the process however the process ends (a library that writes a file of its own writes
