@@ -2,6 +2,7 @@
 #include "Language.h"
 
 #include "quillet/Countries.h"
+#include "quillet/FileWriting.h"
 #include "quillet/Files.h"
 #include "quillet/Register.h"
 #include "quillet/ReportTable.h"
@@ -45,14 +46,25 @@ QString registerUsage()
         "                  a table per year says who has not handed in, whose statement is incomplete\n"
         "                  and who handed in late, with the deadlines; --only не-сдали,неполные,\n"
         "                  с-опозданием keeps those rows alone.\n"
-        "  publish [--database URL] [--include-incomplete] [-o OUT] FILE_OR_FOLDER...\n"
+        "  publish [--database URL] [--include-incomplete] [--country-unknown=warn]\n"
+        "          [--country \"PART OF THE ADDRESS=COUNTRY\"]... [--allow-text] [--fragment] [-o OUT]\n"
+        "          FILE_OR_FOLDER...\n"
         "                  The extract for the official website from the statements in force: per\n"
         "                  official a row with name and position, then the spouse and each minor child\n"
         "                  (not named); income, real estate owned and in use (kind, area, country),\n"
         "                  vehicles owned (kind, make). Nothing else is published. A statement with\n"
         "                  sections not read is left out and named (exit status 1); with\n"
         "                  --include-incomplete it is published with \"сведения не получены\" in the\n"
-        "                  cells of those sections.\n"
+        "                  cells of those sections. A country that cannot be told from an address is\n"
+        "                  never guessed: each such object is named and nothing is written until the\n"
+        "                  officer names the country (--country, an address holding PART lies in\n"
+        "                  COUNTRY) or --country-unknown=warn publishes \"страна не указана\". A kind,\n"
+        "                  make or position holding an address, a plate or a VIN is named and cut\n"
+        "                  before it, or published as written with --allow-text. A \"minor\" child of\n"
+        "                  age is named. OUT may also be .json (the same rows as data, see\n"
+        "                  docs/published-extract.schema.json); --fragment writes the tables alone\n"
+        "                  (no page, no style) for a website's content system. The extract's files\n"
+        "                  can be read by everyone (0644).\n"
         "  compare [--database URL] [-o OUT] OLD NEW\n"
         "                  What changed from last year: OLD and NEW are two declaration files, or two\n"
         "                  folders matched by official and family member. Lists the income change in\n"
@@ -91,14 +103,25 @@ QString registerUsageRussian()
         "                  список сотрудников, таблица за каждый год показывает, кто не\n"
         "                  сдал справку, у кого она неполная и кто сдал с опозданием, и сроки;\n"
         "                  --only не-сдали,неполные,с-опозданием оставляет только эти строки.\n"
-        "  publish [--database АДРЕС] [--include-incomplete] [-o ВЫХОД] ФАЙЛ_ИЛИ_ПАПКА...\n"
+        "  publish [--database АДРЕС] [--include-incomplete] [--country-unknown=warn]\n"
+        "          [--country \"ЧАСТЬ АДРЕСА=СТРАНА\"]... [--allow-text] [--fragment] [-o ВЫХОД]\n"
+        "          ФАЙЛ_ИЛИ_ПАПКА...\n"
         "                  Сведения для официального сайта по действующим справкам: служащий с\n"
         "                  должностью, затем супруг(а) и несовершеннолетние дети (без имён); доход,\n"
         "                  недвижимость в собственности и в пользовании (вид, площадь, страна),\n"
         "                  транспортные средства (вид, марка). Больше ничего не публикуется.\n"
         "                  Справка с несчитанными разделами не публикуется и называется (код\n"
         "                  возврата 1); с --include-incomplete публикуется, а в графах этих разделов\n"
-        "                  стоит «сведения не получены».\n"
+        "                  стоит «сведения не получены». Страна, которую нельзя определить по адресу,\n"
+        "                  не угадывается: каждый такой объект называется, и ничего не пишется, пока\n"
+        "                  страна не указана (--country: адрес, в котором есть ЧАСТЬ, — в СТРАНЕ) или\n"
+        "                  не задан --country-unknown=warn («страна не указана»). Вид объекта, марка\n"
+        "                  или должность с адресом, госномером или VIN называются и обрезаются перед\n"
+        "                  ними; с --allow-text публикуются как написаны. О «несовершеннолетнем»\n"
+        "                  ребенке, которому уже 18, говорится. ВЫХОД может быть и .json (те же\n"
+        "                  строки как данные, см. docs/published-extract.schema.json); --fragment\n"
+        "                  пишет одни таблицы (без страницы и стилей) для системы управления сайтом.\n"
+        "                  Файлы сведений для сайта может читать каждый (0644).\n"
         "  compare [--database АДРЕС] [-o ВЫХОД] СТАРЫЙ НОВЫЙ\n"
         "                  Что изменилось с прошлого года: два файла справок или две папки,\n"
         "                  сопоставленные по служащему и члену семьи; изменение дохода в рублях и\n"
@@ -154,7 +177,8 @@ struct Arguments {
     QString output;
     QStringList inputs;
     office::RegisterLocation database;
-    bool includeIncomplete = false;
+    PublishOptions publish; // publish: what the officer decided
+    bool fragment = false; // publish: the tables alone, for a website's content system
     QList<HandIn> only; // register: the staff rows of these states alone
     // The office's register, when there is one: what it knows of the files given.
     std::unique_ptr<office::RegisterDatabase> reg;
@@ -170,8 +194,36 @@ std::optional<Arguments> parse(const QString& command, const QStringList& given,
     parsed.database = *database;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == u"--include-incomplete"_s && command == u"publish"_s) {
-            parsed.includeIncomplete = true;
+        const bool publish = command == u"publish"_s;
+        if (a == u"--include-incomplete"_s && publish) {
+            parsed.publish.includeIncomplete = true;
+        } else if (a == u"--allow-text"_s && publish) {
+            parsed.publish.allowText = true;
+        } else if (a == u"--fragment"_s && publish) {
+            parsed.fragment = true;
+        } else if ((a.startsWith(u"--country-unknown="_s)
+                       || (a == u"--country-unknown"_s && i + 1 < args.size()))
+            && publish) {
+            const QString choice = a.contains(u'=') ? a.section(u'=', 1) : args[++i];
+            if (choice == u"warn"_s) {
+                parsed.publish.countryUnknownWarn = true;
+            } else if (choice != u"stop"_s) {
+                err << command << ": --country-unknown "
+                    << say(u"takes warn or stop, not ", u"принимает warn или stop, а не ") << choice << '\n';
+                return std::nullopt;
+            }
+        } else if (a == u"--country"_s && publish && i + 1 < args.size()) {
+            const QString choice = args[++i];
+            const qsizetype equals = choice.lastIndexOf(u'=');
+            if (equals <= 0 || choice.mid(equals + 1).trimmed().isEmpty()) {
+                err << command << ": --country "
+                    << say(u"takes \"PART OF THE ADDRESS=COUNTRY\", not ",
+                           u"принимает \"ЧАСТЬ АДРЕСА=СТРАНА\", а не ")
+                    << choice << '\n';
+                return std::nullopt;
+            }
+            parsed.publish.countries.append(
+                { choice.left(equals).trimmed(), choice.mid(equals + 1).trimmed() });
         } else if (a == u"--only"_s && command == u"register"_s && i + 1 < args.size()) {
             for (const QString& word : args[++i].split(u',', Qt::SkipEmptyParts)) {
                 const QString w = word.trimmed().toLower();
@@ -202,23 +254,32 @@ std::optional<Arguments> parse(const QString& command, const QStringList& given,
     return parsed;
 }
 
+// One line per problem, each told once however many ways it was come upon.
 void tellProblems(const QList<RegisterProblem>& problems, QTextStream& err)
 {
-    for (const RegisterProblem& p : problems)
-        err << p.path << ": " << (p.skipped ? "пропущен: " : "") << p.text << '\n';
+    QSet<QString> told;
+    for (const RegisterProblem& p : problems) {
+        QString line = p.path + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text;
+        line.replace(u'\n', u' ');
+        line.replace(u'\r', u' ');
+        if (told.contains(line))
+            continue;
+        told.insert(line);
+        err << line << '\n';
+    }
 }
 
 // The tables to OUT (whole or not at all) or, without OUT, as text to standard output; false
 // with the reason told when OUT cannot be written.
 bool writeTables(const QString& command, const QString& output, const QList<ReportTable>& tables,
-    const QString& title, QTextStream& out, QTextStream& err)
+    const QString& title, QTextStream& out, QTextStream& err, const ReportFileOptions& options = {})
 {
     if (output.isEmpty()) {
         out << reportText(tables);
         out.flush();
         return true;
     }
-    const Result<QStringList> written = writeReportFile(output, tables, title);
+    const Result<QStringList> written = writeReportFile(output, tables, title, options);
     if (!written.ok()) {
         err << command << ": " << written.error().message << '\n';
         return false;
@@ -240,8 +301,15 @@ std::optional<Arguments> commandLine(const QString& command, const QStringList& 
         err << command << ": expected one or more declaration files or folders\n";
         return std::nullopt;
     }
-    if (!parsed->output.isEmpty() && !isReportFileName(parsed->output)) {
-        err << command << ": OUT must end in .xlsx, .html, .csv or .txt: " << parsed->output << '\n';
+    const bool json = command == u"publish"_s && parsed->output.endsWith(u".json"_s, Qt::CaseInsensitive);
+    if (!parsed->output.isEmpty() && !isReportFileName(parsed->output) && !json) {
+        err << command << ": OUT must end in .xlsx, .html, .csv" << (command == u"publish"_s ? ", .json" : "")
+            << " or .txt: " << parsed->output << '\n';
+        return std::nullopt;
+    }
+    if (parsed->fragment && !parsed->output.endsWith(u".html"_s, Qt::CaseInsensitive)
+        && !parsed->output.endsWith(u".htm"_s, Qt::CaseInsensitive)) {
+        err << command << ": --fragment " << say(u"writes an .html file", u"пишет файл .html") << '\n';
         return std::nullopt;
     }
     return parsed;
@@ -374,16 +442,36 @@ int publishStatements(const QStringList& args, QTextStream& out, QTextStream& er
     }
     const StatementRegister reg = readRegister(parsed->inputs, parsed->reg.get());
     QList<RegisterProblem> problems = reg.problems;
-    const QList<ReportTable> tables
-        = publishedTables(reg, countries.value(), problems, parsed->includeIncomplete);
+    const QList<PublishedYear> extract = publishedExtract(reg, countries.value(), problems, parsed->publish);
     tellProblems(problems, err);
-    if (tables.isEmpty()) {
+    if (extract.isEmpty()) {
         err << "publish: нечего публиковать: ни одной справки служащего не прочитано\n";
         return 1;
     }
-    const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
-    if (!writeTables(u"publish"_s, parsed->output, tables, title, out, err))
+    // What the website shows must be true: a country the program cannot tell is never guessed.
+    const qsizetype unsettled
+        = std::count_if(problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.blocks; });
+    if (unsettled > 0) {
+        err << u"publish: сведения для сайта не записаны: страна не определена у объектов: %1 (они названы "
+               u"выше); укажите её (--country \"ЧАСТЬ АДРЕСА=СТРАНА\") или опубликуйте их со словами «страна "
+               u"не "
+               u"указана» (--country-unknown=warn)"_s.arg(unsettled)
+            << '\n';
         return 1;
+    }
+    const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
+    if (parsed->output.endsWith(u".json"_s, Qt::CaseInsensitive)) {
+        const Result<void, WriteFailure> written
+            = writeWholeFile(parsed->output, publishedJson(extract, title), FileAccess::Public);
+        if (!written.ok()) {
+            err << "publish: " << written.error().message << ": " << parsed->output << '\n';
+            return 1;
+        }
+        out << parsed->output << '\n';
+    } else if (!writeTables(u"publish"_s, parsed->output, publishedTables(extract), title, out, err,
+                   { FileAccess::Public, parsed->fragment ? HtmlPage::Fragment : HtmlPage::Whole })) {
+        return 1;
+    }
     const bool skipped = std::any_of(
         problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.skipped || p.fails; });
     return skipped ? 1 : 0;

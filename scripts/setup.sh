@@ -28,6 +28,9 @@ QUILLET_PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql  # the office's register: a SQLite file, or a shared PostgreSQL server
   postgresql                      # a real server the register's tests start in a folder of their own
   python3-openpyxl python3-lxml   # tests read the spreadsheet and the web page back independently
+  python3-jsonschema              # the extract's JSON checked against its published schema
+  chromium poppler-utils          # the extract's page laid out by a real browser; its PDFs read as text
+  libreoffice-calc-nogui          # the workbook printed as a spreadsheet program prints it
   clang-format                    # the sources' format, checked by a test
   xvfb dbus-daemon at-spi2-core xdotool  # the window over the accessibility bus, in a desktop of the test's own
   orca openbox                    # the walk with the Orca screen reader (speech to speech-dispatcher's dummy module)

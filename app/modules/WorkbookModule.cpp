@@ -33,7 +33,7 @@ Result<int> loadStaffList(const QString& location, int year, const QString& file
 }
 
 Result<QList<ReportTable>> publishedTables(const QString& location, const QStringList& filesOrFolders,
-    bool includeIncomplete, QList<RegisterProblem>& problems)
+    const PublishOptions& options, QList<RegisterProblem>& problems)
 {
     const Result<office::RegisterLocation> where = office::parseRegisterLocation(location);
     if (!where.ok())
@@ -41,8 +41,7 @@ Result<QList<ReportTable>> publishedTables(const QString& location, const QStrin
     const Result<CountryNames>& countries = CountryNames::installed();
     if (!countries.ok())
         return countries.error();
-    return office::publishedView(
-        where.value(), filesOrFolders, countries.value(), includeIncomplete, problems);
+    return office::publishedView(where.value(), filesOrFolders, countries.value(), options, problems);
 }
 
 Result<ReportTable> comparisonTable(const QString& location, const QString& lastYear,

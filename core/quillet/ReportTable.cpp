@@ -93,8 +93,9 @@ namespace {
 // Money with its two decimals; other numbers (areas, counts) as short as they are.
 QString csvNumber(const ReportCell& cell, int decimals)
 {
-    QString text
-        = decimals == 2 ? QString::number(*cell.number, 'f', 2) : QString::number(*cell.number, 'g', 15);
+    QString text = cell.decimals >= 0 ? QString::number(*cell.number, 'f', cell.decimals)
+        : decimals == 2               ? QString::number(*cell.number, 'f', 2)
+                                      : QString::number(*cell.number, 'g', 15);
     text.replace(u'.', u',');
     return text;
 }
@@ -126,14 +127,26 @@ QByteArray reportCsv(const QList<ReportTable>& tables)
         const ReportTable& table = tables[t];
         if (t > 0)
             out += u"\r\n"_s + csvText(table.caption) + u"\r\n"_s;
+        const bool blocks = !table.blockTitle.isEmpty();
         QStringList titles;
+        if (blocks)
+            titles.append(csvText(table.blockTitle));
         for (const ReportColumn& column : table.columns)
             titles.append(csvText(flatTitle(column)));
         out += titles.join(u';') + u"\r\n"_s;
+        // A file sorted or filtered by any column keeps every row whole: a cell that spans rows
+        // elsewhere is repeated on each of them here.
+        QList<ReportCell> spanning(table.columns.size());
         for (const ReportRow& row : table.rows) {
             QStringList fields;
+            if (blocks)
+                fields.append(csvText(row.block));
             for (qsizetype c = 0; c < table.columns.size(); ++c) {
-                const ReportCell cell = row.cells.value(c);
+                ReportCell cell = row.cells.value(c);
+                if (cell.rowSpan == 0)
+                    cell = spanning[c];
+                else
+                    spanning[c] = cell;
                 fields.append(cell.number ? csvNumber(cell, table.columns[c].decimals) : csvText(cell.text));
             }
             out += fields.join(u';') + u"\r\n"_s;
@@ -151,31 +164,41 @@ QString escaped(const QString& text)
     return html;
 }
 
+// The page's own look. A fragment for a website's content system carries none: its classes are
+// the site's to style ("person", "n", "wrap").
 const char16_t kStyle[]
     = uR"(body{font-family:"Liberation Serif","Times New Roman",serif;margin:1rem;color:#111;background:#fff}
-.wrap{overflow-x:auto;margin-bottom:2rem}
+h1{font-size:1.3rem}
+.wrap{overflow-x:auto;margin-bottom:2rem;container-type:inline-size}
 .wrap:focus{outline:2px solid #1a5fb4}
-table{border-collapse:collapse;font-size:0.9rem;min-width:40rem}
-caption{font-weight:bold;text-align:left;padding:0.5rem 0;font-size:1rem}
-th,td{border:1px solid #555;padding:0.25rem 0.4rem;vertical-align:top;text-align:left}
+table{border-collapse:separate;border-spacing:0;font-size:0.9rem;min-width:40rem;border-top:1px solid #555;border-left:1px solid #555}
+caption{font-weight:bold;text-align:left;padding:0.5rem 0;font-size:1rem;position:sticky;left:0;width:calc(100vw - 2rem);width:100cqw;box-sizing:border-box}
+th,td{border-right:1px solid #555;border-bottom:1px solid #555;padding:0.25rem 0.4rem;vertical-align:top;text-align:left;background:#fff}
 thead th{background:#eee;text-align:center;vertical-align:middle}
-tbody+tbody{border-top:3px solid #111}
+tbody+tbody tr:first-child>*{border-top:3px solid #111}
 td.n{text-align:right;white-space:nowrap}
+.person{position:sticky;left:0;z-index:1;min-width:7rem;max-width:12rem}
+thead .person{z-index:2}
 @media (max-width:40rem){body{margin:0.3rem}table{font-size:0.8rem}}
 )";
 
-} // namespace
+// The column whose cells name their rows (the persons), kept in sight while the table scrolls.
+qsizetype personColumn(const ReportTable& table)
+{
+    for (const ReportRow& row : table.rows)
+        for (qsizetype c = 0; c < row.cells.size(); ++c)
+            if (row.cells[c].rowHeader)
+                return c;
+    return -1;
+}
 
-QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title)
+QString tablesHtml(const QList<ReportTable>& tables)
 {
     QString h;
-    h += u"<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"_s
-         u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"_s
-        + escaped(title) + u"</title>\n<style>\n"_s + QString::fromUtf16(kStyle)
-        + u"</style>\n</head>\n<body>\n<main>\n<h1>"_s + escaped(title) + u"</h1>\n"_s;
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const ReportTable& table = tables[t];
         const QString id = u"table-%1"_s.arg(t + 1);
+        const qsizetype person = personColumn(table);
         // A wide table scrolls inside its own region on a phone; the region can take the focus so
         // that it can be scrolled from the keyboard.
         h += u"<div class=\"wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\""_s + id
@@ -196,7 +219,8 @@ QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title)
         for (qsizetype c = 0; c < table.columns.size();) {
             const ReportColumn& column = table.columns[c];
             if (column.group.isEmpty()) {
-                h += groups ? u"<th scope=\"col\" rowspan=\"2\">"_s : u"<th scope=\"col\">"_s;
+                h += u"<th scope=\"col\""_s + (groups ? u" rowspan=\"2\""_s : QString())
+                    + (c == person ? u" class=\"person\""_s : QString()) + u">"_s;
                 h += escaped(column.title) + u"</th>"_s;
                 ++c;
                 continue;
@@ -231,7 +255,8 @@ QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title)
                     continue;
                 const QString span = cell.rowSpan > 1 ? u" rowspan=\"%1\""_s.arg(cell.rowSpan) : QString();
                 if (cell.rowHeader)
-                    h += u"<th scope=\"row\""_s + span + u">"_s + escaped(cell.text) + u"</th>"_s;
+                    h += u"<th scope=\"row\""_s + (c == person ? u" class=\"person\""_s : QString()) + span
+                        + u">"_s + escaped(cell.text) + u"</th>"_s;
                 else
                     h += (table.columns[c].numeric ? u"<td class=\"n\""_s : u"<td"_s) + span + u">"_s
                         + escaped(cell.text) + u"</td>"_s;
@@ -242,6 +267,21 @@ QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title)
             h += u"</tbody>\n"_s;
         h += u"</table>\n</div>\n"_s;
     }
+    return h;
+}
+
+} // namespace
+
+QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title, HtmlPage page)
+{
+    if (page == HtmlPage::Fragment)
+        return tablesHtml(tables).toUtf8();
+    QString h;
+    h += u"<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"_s
+         u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"_s
+        + escaped(title) + u"</title>\n<style>\n"_s + QString::fromUtf16(kStyle)
+        + u"</style>\n</head>\n<body>\n<main>\n<h1>"_s + escaped(title) + u"</h1>\n"_s;
+    h += tablesHtml(tables);
     h += u"</main>\n</body>\n</html>\n"_s;
     return h.toUtf8();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quillet/FileWriting.h"
+
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -27,6 +30,9 @@ struct ReportCell {
     // rows, 0 for a cell covered by one above it (its text is empty).
     int rowSpan = 1;
     bool rowHeader = false; // names the row (a person), for readers that read a row aloud
+    // Places the number shows in a spreadsheet, when not its column's (an area as declared).
+    int decimals = -1;
+    std::optional<QDate> date = std::nullopt; // set when the cell is a date, for the spreadsheet
 
     static ReportCell of(const QString& text) { return { text, std::nullopt, 1, false }; }
 };
@@ -36,6 +42,7 @@ struct ReportRow {
     // The row begins a block (an official with their family); blocks are kept together and
     // set apart.
     bool blockStart = false;
+    QString block; // whose block it is (the official's name): a CSV file repeats it on every row
 };
 
 struct ReportTable {
@@ -43,6 +50,9 @@ struct ReportTable {
     QString sheetName; // a short name for a spreadsheet's sheet (at most 31 characters)
     QList<ReportColumn> columns;
     QList<ReportRow> rows;
+    // The title of the column a CSV file begins with, naming each row's block (so that a sheet
+    // sorted or filtered keeps a relative's row with its official); empty for no such column.
+    QString blockTitle;
 
     bool hasGroups() const;
 };
@@ -55,7 +65,19 @@ QString reportText(const QList<ReportTable>& tables);
 // line and its caption.
 QByteArray reportCsv(const QList<ReportTable>& tables);
 // One self-contained page (no script, no outside file): each table with its caption, a header in
-// thead with scope attributes, a tbody per block, row headers for the persons.
-QByteArray reportHtml(const QList<ReportTable>& tables, const QString& title);
+// thead with scope attributes, a tbody per block, row headers for the persons. On a narrow
+// screen the caption wraps and the persons' column stays in sight while the table scrolls. A
+// fragment is the tables alone, for a website's content system: no page around them and no
+// style, only classes ("wrap", "person", "n").
+enum class HtmlPage { Whole, Fragment };
+QByteArray reportHtml(
+    const QList<ReportTable>& tables, const QString& title, HtmlPage page = HtmlPage::Whole);
+
+// A report for the website is public (everyone may read the file) and may be the tables alone
+// (a fragment of a page); the register and the comparison are the office's own.
+struct ReportFileOptions {
+    FileAccess access = FileAccess::Private;
+    HtmlPage page = HtmlPage::Whole;
+};
 
 } // namespace quillet

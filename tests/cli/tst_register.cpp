@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -218,6 +219,14 @@ private Q_SLOTS:
     void sectionNotReadIsNeverNothingDeclared_data();
     void sectionNotReadIsNeverNothingDeclared();
     void killedRunLeavesNothingBehind();
+    void privateTextIsCut_data();
+    void privateTextIsCut();
+    void extractNamesWhatItCannotPublishAsIs();
+    void figuresAreRounded();
+    void extractForAContentSystem();
+    void workbookPrintsOnLandscapePages();
+    void pageReadsOnAPhone_data();
+    void pageReadsOnAPhone();
 };
 
 void TestRegister::registerListsEveryStatement()
@@ -233,8 +242,8 @@ void TestRegister::registerListsEveryStatement()
         (QStringList { u"сам служащий"_s, u"сам служащий"_s, u"Иванова Мария Иванович"_s,
             u"Иванов Петр Иванович"_s, u"Иванова Анна Иванович"_s, u"сам служащий"_s }));
     QCOMPARE(column(table, 3),
-        (QStringList { QString(), QString(), u"супруги"_s, u"несовершеннолетнего сына"_s,
-            u"несовершеннолетней дочери"_s, QString() }));
+        (QStringList { QString(), QString(), u"супруга"_s, u"несовершеннолетний сын"_s,
+            u"несовершеннолетняя дочь"_s, QString() }));
     QCOMPARE(column(table, 12),
         (QStringList {
             u"нет, заменена справкой от 28.04.2010"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s, u"да"_s }));
@@ -275,7 +284,9 @@ void TestRegister::extractPublishesOnlyWhatItMay()
     const StatementRegister reg = readRegister({ office.folder });
     // Петров's statement lacks section 4.2: published only when asked for, and told.
     QList<RegisterProblem> problems;
-    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems, true);
+    PublishOptions incomplete;
+    incomplete.includeIncomplete = true;
+    const QList<ReportTable> tables = publishedTables(reg, countries.value(), problems, incomplete);
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems[0].text.contains(
                  u"опубликована неполной: у справки Петров Петр Петрович не считаны разделы 4.2"_s)
@@ -330,8 +341,25 @@ void TestRegister::countryComesFromTheAddress_data()
     QTest::newRow("a Russian address") << u"г. Москва, ул. Тверская, д. 1"_s << u"Россия"_s;
     QTest::newRow("Russia by its full name") << u"Российская Федерация, г. Тверь"_s << u"Россия"_s;
     QTest::newRow("another country") << u"Германия, Берлин"_s << u"Германия"_s;
-    QTest::newRow("lower case, ё written е")
-        << u"соединенное королевство, Лондон"_s << u"Соединённое Королевство"_s;
+    QTest::newRow("lower case, ё written е, the usual name shown")
+        << u"соединенное королевство, Лондон"_s << u"Великобритания"_s;
+    QTest::newRow("США") << u"США, штат Флорида, г. Майами"_s << u"США"_s;
+    QTest::newRow("the United States in full") << u"Соединенные Штаты Америки, Нью-Йорк"_s << u"США"_s;
+    QTest::newRow("Великобритания") << u"Великобритания, Лондон"_s << u"Великобритания"_s;
+    QTest::newRow("ОАЭ") << u"ОАЭ, Дубай, Марина"_s << u"ОАЭ"_s;
+    QTest::newRow("Абхазия, not in the ISO list") << u"Абхазия, г. Гагра"_s << u"Абхазия"_s;
+    QTest::newRow("a common misspelling") << u"Тайланд, о. Пхукет"_s << u"Таиланд"_s;
+    QTest::newRow("the country after the town") << u"г. Рим, Италия"_s << u"Италия"_s;
+    QTest::newRow("Turkey, which the ISO list has no Russian for") << u"Турция, Анталья"_s << u"Турция"_s;
+    QTest::newRow("a region of Russia") << u"Московская обл., Одинцовский р-н, д. Жуковка"_s << u"Россия"_s;
+    QTest::newRow("a region by its short name") << u"Респ. Татарстан, Казань"_s << u"Россия"_s;
+    QTest::newRow("a Russian town alone") << u"Сочи, Курортный пр-т, 5"_s << u"Россия"_s;
+    QTest::newRow("a street named after a country")
+        << u"ул. Розы Люксембург, д. 3, г. Екатеринбург"_s << u"Россия"_s;
+    QTest::newRow("no place named") << u"ул. Ленина, д. 5, кв. 3"_s << QString();
+    QTest::newRow("two countries") << u"Германия или Австрия"_s << QString();
+    QTest::newRow("Russia and another country") << u"Россия, Украина"_s << QString();
+    QTest::newRow("no address") << u"  "_s << QString();
     QTest::newRow("the longer name wins") << u"Гвинея-Бисау, Бисау"_s << u"Гвинея-Бисау"_s;
     QTest::newRow("official name, short one shown") << u"Республика Беларусь, г. Минск"_s << u"Беларусь"_s;
     QTest::newRow("a country's name inside a word") << u"Омская область, г. Омск"_s << u"Россия"_s;
@@ -398,7 +426,7 @@ print(json.dumps({"title": ws.title, "freeze": ws.freeze_panes,
 )"_s,
         { book })
                                   .object();
-    QCOMPARE(sheet.value(u"title"_s).toString(), u"2009"_s);
+    QCOMPARE(sheet.value(u"title"_s).toString(), u"2009 год"_s);
     QCOMPARE(sheet.value(u"freeze"_s).toString(), u"A4"_s); // caption and the two header rows stay
     const QJsonArray rows = sheet.value(u"rows"_s).toArray();
     QCOMPARE(rows.size(), 3 + 6);
@@ -479,13 +507,21 @@ void TestRegister::csvOpensInARussianSpreadsheet()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8 that Excel recognises
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
-    QCOMPARE(lines[0].split(u';').size(), 12);
-    QVERIFY(lines[0].startsWith(u"№ п/п;Фамилия, имя, отчество;Должность;"_s));
-    QCOMPARE(lines[1].split(u';').mid(0, 6),
-        (QStringList { u"1"_s, u"Иванов Иван Иванович"_s, u"Министерство финансов, советник отдела"_s,
-            u"1500000,50"_s, u"Земельный участок"_s, u"1200"_s }));
-    QVERIFY2(lines[6].startsWith(
-                 u"2;Петров Петр Петрович;\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\";800000,00;"_s),
+    QCOMPARE(lines[0].split(u';').size(), 13);
+    QVERIFY(lines[0].startsWith(u"Служащий;№ п/п;Фамилия, имя, отчество;Должность;"_s));
+    QCOMPARE(lines[1].split(u';').mid(0, 7),
+        (QStringList { u"Иванов Иван Иванович"_s, u"1"_s, u"Иванов Иван Иванович"_s,
+            u"Министерство финансов, советник отдела"_s, u"1500000,50"_s, u"Земельный участок"_s,
+            u"1200"_s }));
+    // Every row stands on its own when the sheet is sorted or filtered: the official's name, the
+    // number and the person on each, the relatives' rows too.
+    QCOMPARE(lines[2].split(u';').mid(0, 5),
+        (QStringList { u"Иванов Иван Иванович"_s, u"1"_s, u"Иванов Иван Иванович"_s,
+            u"Министерство финансов, советник отдела"_s, u"1500000,50"_s }));
+    QCOMPARE(
+        lines[3].split(u';').mid(0, 3), (QStringList { u"Иванов Иван Иванович"_s, u"1"_s, u"Супруга"_s }));
+    QVERIFY2(lines[6].startsWith(u"Петров Петр Петрович;2;Петров Петр Петрович;"
+                                 u"\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\";800000,00;"_s),
         qPrintable(lines[6]));
 }
 
@@ -550,12 +586,12 @@ void TestRegister::compareTwoFolders()
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     // Matched by official and family member; a child without last year's statement is listed.
     QVERIFY2(lines.contains(u"Иванов Иван Иванович — сам служащий: 2008 → 2009 год"_s), qPrintable(run.out));
-    QVERIFY(lines.contains(u"Иванов Иван Иванович — супруги Иванова Мария Иванович: 2008 → 2009 год"_s));
+    QVERIFY(lines.contains(u"Иванов Иван Иванович — супруга Иванова Мария Иванович: 2008 → 2009 год"_s));
     QVERIFY(lines.contains(u"  доход: 500 000,00 → 450 000,00 руб., разница −50 000,00 руб. (−10,0 %)"_s));
     QVERIFY(run.out.contains(
         u"Петров Петр Петрович — сам служащий: справка за 2009 год, за прошлый год справки нет"_s));
     QVERIFY(run.out.contains(
-        u"несовершеннолетнего сына Иванов Петр Иванович: справка за 2009 год, за прошлый год справки нет"_s));
+        u"несовершеннолетний сын Иванов Петр Иванович: справка за 2009 год, за прошлый год справки нет"_s));
 }
 
 void TestRegister::badFolders_data()
@@ -995,6 +1031,371 @@ void TestRegister::sectionNotReadIsNeverNothingDeclared()
         QVERIFY2(all.contains(text), qPrintable(text + u"\n---\n"_s + all));
     for (const QString& text : unsaid)
         QVERIFY2(!all.contains(text), qPrintable(text + u"\n---\n"_s + all));
+}
+
+void TestRegister::privateTextIsCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("found");
+    const int estate = int(FreeText::RealEstate);
+    const int vehicle = int(FreeText::Vehicle);
+    const int position = int(FreeText::Position);
+    QTest::newRow("an address after the kind")
+        << u"Нежилое помещение, г. Москва, ул. Тверская, д. 1, пом. 5"_s << estate << u"Нежилое помещение"_s
+        << u"адрес"_s;
+    QTest::newRow("a plate and a VIN") << u"Лада Гранта, г/н А123ВС77, VIN XTA219000Y0123456"_s << vehicle
+                                       << u"Лада Гранта"_s << u"госномер"_s;
+    QTest::newRow("a plate without a word")
+        << u"Лада Гранта а 777 аа 799"_s << vehicle << u"Лада Гранта"_s << u"госномер"_s;
+    QTest::newRow("a VIN without a word")
+        << u"Toyota Camry XTA219000Y0123456"_s << vehicle << u"Toyota Camry"_s << u"VIN"_s;
+    QTest::newRow("a postal code") << u"Гараж 123456 Москва"_s << estate << u"Гараж"_s
+                                   << u"почтовый индекс"_s;
+    QTest::newRow("nothing but an address") << u"ул. Ленина, д. 5"_s << estate << QString() << u"адрес"_s;
+    QTest::newRow("a model number is not a postal code")
+        << u"КамАЗ 654115"_s << vehicle << u"КамАЗ 654115"_s << QString();
+    QTest::newRow("a make") << u"Toyota Land Cruiser 200"_s << vehicle << u"Toyota Land Cruiser 200"_s
+                            << QString();
+    QTest::newRow("a house is not an address")
+        << u"Жилой дом в деревне"_s << estate << u"Жилой дом в деревне"_s << QString();
+    QTest::newRow("an employer's town") << u"Управление ФНС по г. Москве, начальник отдела"_s << position
+                                        << u"Управление ФНС по г. Москве, начальник отдела"_s << QString();
+    QTest::newRow("a street in a position")
+        << u"ООО «Ромашка», ул. Ленина, д. 5, директор"_s << position << u"ООО «Ромашка»"_s << u"адрес"_s;
+}
+
+void TestRegister::privateTextIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, kept);
+    QFETCH(QString, found);
+    const PrivateText checked = privateTextIn(text, FreeText(kind));
+    QCOMPARE(checked.kept, kept);
+    QCOMPARE(checked.found, found);
+}
+
+void TestRegister::extractNamesWhatItCannotPublishAsIs()
+{
+    Office office;
+    // Петров's flat has an address that names no place; Иванов's car is typed with its plate; the
+    // son is of age at the end of the reporting year.
+    office.petrov.realEstate = {};
+    office.petrov.realEstate.addObject(
+        RealEstateKind::Flat, { u"Квартира"_s, u"индивидуальная"_s, u"ул. Ленина, д. 5, кв. 3"_s, u"40"_s });
+    QVERIFY(save(office.path(u"petrov.qlt"_s), office.petrov));
+    office.ivanov.vehicles = {};
+    office.ivanov.vehicles.addObject(
+        VehicleKind::Car, { u"Лада Гранта, г/н А123ВС77"_s, u"индивидуальная"_s, u"ГИБДД"_s });
+    QVERIFY(save(office.path(u"ivanov-2.qlt"_s), office.ivanov));
+    office.son.title.relativeBirthDate = u"10.10.1990"_s;
+    QVERIFY(save(office.path(u"son.qlt"_s), office.son));
+    QTemporaryDir out;
+    const QString page = out.filePath(u"site.html"_s);
+
+    // Nothing is written while a country is unknown; the object is named, each problem on one line.
+    const Run stopped = runCli({ u"publish"_s, u"-o"_s, page, office.folder });
+    QCOMPARE(stopped.status, 1);
+    QVERIFY(!QFile::exists(page));
+    QVERIFY2(
+        stopped.err.contains(u"справка Петров Петр Петрович, раздел 2.1, строка 1, страна: страна объекта "
+                             u"«Квартира» не определена по адресу «ул. Ленина, д. 5, кв. 3»"_s),
+        qPrintable(stopped.err));
+    QVERIFY(stopped.err.contains(u"--country-unknown=warn"_s));
+    const QStringList lines = stopped.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
+
+    const Run warned = runCli({ u"publish"_s, u"--country-unknown=warn"_s, u"-o"_s, page, office.folder });
+    QCOMPARE(warned.status, 0);
+    QFile written(page);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    QVERIFY(html.contains(u"страна не указана"_s));
+    QVERIFY(html.contains(u"Лада Гранта"_s) && !html.contains(u"А123ВС77"_s));
+    QVERIFY2(
+        warned.err.contains(u"справка Иванов Иван Иванович, раздел 2.2, строка 1, марка: «Лада Гранта, г/н "
+                            u"А123ВС77» похоже на госномер — опубликовано «Лада Гранта»"_s),
+        qPrintable(warned.err));
+    QVERIFY(warned.err.contains(u"родился 10.10.1990: на 31.12.2009 уже 18 лет"_s));
+    // The extract is public: a web server must be able to read it.
+    QCOMPARE(QFileInfo(page).permissions() & QFile::ReadOther, QFile::ReadOther);
+
+    // The officer names the country and lets the text through.
+    const Run settled = runCli({ u"publish"_s, u"--country"_s, u"ул. Ленина=Италия"_s, u"--allow-text"_s,
+        u"-o"_s, page, office.folder });
+    QCOMPARE(settled.status, 0);
+    written.close();
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString allowed = QString::fromUtf8(written.readAll());
+    QVERIFY(allowed.contains(u"<td>Италия</td>"_s));
+    QVERIFY(allowed.contains(u"А123ВС77"_s));
+}
+
+void TestRegister::figuresAreRounded()
+{
+    Office office;
+    Declaration last = office.ivanov;
+    last.title.fillDate = u"20.04.2009"_s;
+    last.income.amounts[0] = u"3913986,4"_s;
+    last.income.otherIncomes.clear();
+    office.ivanov.income.amounts[0] = u"4168307,5"_s;
+    office.ivanov.income.otherIncomes.clear();
+    const QString lastPath = office.dir.filePath(u"last.qlt"_s);
+    QVERIFY(save(lastPath, last));
+    QVERIFY(save(office.path(u"ivanov-2.qlt"_s), office.ivanov));
+    const Run run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
+    QVERIFY2(run.out.contains(u"разница +254 321,10 руб. (+6,5 %)"_s), qPrintable(run.out));
+    QTemporaryDir out;
+    const QString csv = out.filePath(u"changes.csv"_s);
+    QCOMPARE(runCli({ u"compare"_s, u"-o"_s, csv, lastPath, office.path(u"ivanov-2.qlt"_s) }).status, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList income = QString::fromUtf8(file.readAll()).split(u"\r\n"_s).value(1).split(u';');
+    QCOMPARE(income.mid(6), (QStringList { u"3913986,40"_s, u"4168307,50"_s, u"254321,10"_s, u"6,5"_s }));
+}
+
+void TestRegister::extractForAContentSystem()
+{
+    Office office;
+    QTemporaryDir out;
+    const QString json = out.filePath(u"site.json"_s);
+    QCOMPARE(runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, json, office.folder }).status, 0);
+    const QJsonObject checked = python(uR"(
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+data = json.load(open(sys.argv[2]))
+jsonschema.Draft202012Validator.check_schema(schema)
+errors = [e.message for e in jsonschema.Draft202012Validator(schema).iter_errors(data)]
+print(json.dumps({"errors": errors, "data": data}))
+)"_s,
+        { QStringLiteral(QUILLET_DOCS_DIR "/published-extract.schema.json"), json })
+                                    .object();
+    QCOMPARE(checked.value(u"errors"_s).toArray(), QJsonArray());
+    const QJsonObject ivanov = checked.value(u"data"_s)[u"years"_s][0][u"officials"_s][0].toObject();
+    QCOMPARE(ivanov.value(u"name"_s).toString(), u"Иванов Иван Иванович"_s);
+    QCOMPARE(ivanov.value(u"incomeValue"_s).toDouble(), 1500000.5);
+    QCOMPARE(ivanov.value(u"realEstateOwned"_s).toArray().size(), 2);
+    QCOMPARE(ivanov.value(u"relatives"_s).toArray().size(), 3);
+    QCOMPARE(ivanov.value(u"relatives"_s)[0][u"relation"_s].toString(), u"Супруга"_s);
+    QCOMPARE(ivanov.value(u"relatives"_s)[0][u"realEstateInUse"_s][0][u"country"_s].toString(), u"Украина"_s);
+    // Петров's 4.2 was not read: nothing of it is published, and what was read is.
+    const QJsonObject petrov = checked.value(u"data"_s)[u"years"_s][0][u"officials"_s][1].toObject();
+    QCOMPARE(petrov.value(u"realEstateOwned"_s)[0][u"country"_s].toString(), u"Болгария"_s);
+    QFile data(json);
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(data.readAll());
+    for (const QString& secret : { u"Мария"_s, u"Тверская"_s, u"38000012345"_s, u"Продажа автомобиля"_s })
+        QVERIFY2(!text.contains(secret), qPrintable(secret));
+
+    // The tables alone, for a page the site makes: no page around them, no style of their own.
+    const QString fragment = out.filePath(u"table.html"_s);
+    QCOMPARE(
+        runCli({ u"publish"_s, u"--include-incomplete"_s, u"--fragment"_s, u"-o"_s, fragment, office.folder })
+            .status,
+        0);
+    QFile part(fragment);
+    QVERIFY(part.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(part.readAll());
+    QVERIFY(html.startsWith(u"<div class=\"wrap\""_s));
+    for (const QString& absent : { u"<html"_s, u"<head"_s, u"<style"_s, u"style="_s, u"<body"_s })
+        QVERIFY2(!html.contains(absent), qPrintable(absent));
+    QVERIFY(html.contains(u"<th scope=\"row\" class=\"person\""_s));
+    QVERIFY(html.contains(u"<caption"_s));
+
+    // What is published can be read by everyone; the office's own files stay the user's.
+    QCOMPARE(QFileInfo(json).permissions() & QFile::ReadOther, QFile::ReadOther);
+    QCOMPARE(QFileInfo(fragment).permissions() & QFile::ReadOther, QFile::ReadOther);
+    const QString reg = out.filePath(u"register.csv"_s);
+    QCOMPARE(runCli({ u"register"_s, u"-o"_s, reg, office.folder }).status, 0);
+    QCOMPARE(QFileInfo(reg).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
+
+namespace {
+
+// The office with more officials, one with a long position and one with a Latin name: a table
+// longer than a page.
+void addOfficials(Office& office, int count = 30)
+{
+    const QStringList surnames { u"Алексеев"_s, u"Борисов"_s, u"Васильев"_s, u"Григорьев"_s, u"Дмитриев"_s,
+        u"Егоров"_s, u"Жуков"_s, u"Захаров"_s, u"Ильин"_s, u"Козлов"_s, u"Лебедев"_s, u"Морозов"_s,
+        u"Никитин"_s, u"Орлов"_s, u"Павлов"_s, u"Романов"_s, u"Соколов"_s, u"Тихонов"_s, u"Уваров"_s,
+        u"Федоров"_s, u"Харитонов"_s, u"Цветков"_s, u"Чернов"_s, u"Шаров"_s, u"Щукин"_s, u"Юдин"_s,
+        u"Яковлев"_s, u"Абрамов"_s, u"Беляев"_s, u"Smith"_s };
+    const QStringList names { u"Олег"_s, u"Олег Игорь"_s, u"Олег Павел"_s };
+    for (int i = 0; i < count; ++i) {
+        const QString surname = surnames[i % surnames.size()] == u"Smith"_s && i >= surnames.size()
+            ? u"Смирнов"_s
+            : surnames[i % surnames.size()];
+        Declaration d = declaration(
+            official(surname, surname == u"Smith"_s ? u"John"_s : names[(i / surnames.size()) % names.size()],
+                QString(), u"01.01.1970"_s, u"20.04.2010"_s),
+            QString::number(500000 + 1000 * i));
+        if (i == 3)
+            d.title.workPlace
+                = u"Министерство финансов Российской Федерации, Департамент бюджетной политики в "
+                  u"сфере государственной службы и оплаты труда, заместитель начальника отдела "
+                  u"методологии и мониторинга"_s;
+        d.realEstate.addObject(
+            RealEstateKind::Flat, { u"Квартира"_s, u"индивидуальная"_s, u"г. Москва"_s, u"13,25"_s });
+        QVERIFY(save(office.path(u"extra-%1.qlt"_s.arg(i)), d));
+    }
+}
+
+// With QUILLET_KEEP_EXTRACT set, what the rendering tests made is kept in that folder, to be
+// looked at (the pictures of the README are made so).
+void keep(const QString& path, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QUILLET_KEEP_EXTRACT");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QFile::remove(QDir(folder).filePath(name));
+    QFile::copy(path, QDir(folder).filePath(name));
+}
+
+// Runs a program to its end; false with its output told when it fails or takes too long.
+bool runProgram(const QString& program, const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        qWarning().noquote() << program << args.join(u' ') << process.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+void TestRegister::workbookPrintsOnLandscapePages()
+{
+    Office office;
+    addOfficials(office, 90);
+    QTemporaryDir out;
+    const QString book = out.filePath(u"site.xlsx"_s);
+    QCOMPARE(runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, book, office.folder }).status, 0);
+    // What the spreadsheet program is told: landscape A4, one page wide, the header on every page.
+    const QJsonObject setup = python(uR"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+area = [c for row in ws.iter_rows() for c in row if c.value == 13.25]
+print(json.dumps({"orientation": ws.page_setup.orientation, "paper": ws.page_setup.paperSize,
+  "fitWidth": int(ws.page_setup.fitToWidth or 1), "fitHeight": int(ws.page_setup.fitToHeight or 0),
+  "fit": ws.sheet_properties.pageSetUpPr.fitToPage, "titles": ws.print_title_rows,
+  "areaFormat": area[0].number_format if area else ""}))
+)"_s,
+        { book })
+                                  .object();
+    QCOMPARE(setup.value(u"orientation"_s).toString(), u"landscape"_s);
+    QCOMPARE(setup.value(u"paper"_s).toInt(), 9);
+    QCOMPARE(setup.value(u"fitWidth"_s).toInt(), 1); // the default, left out of the file
+    QCOMPARE(setup.value(u"fitHeight"_s).toInt(), 0);
+    QVERIFY(setup.value(u"fit"_s).toBool());
+    QCOMPARE(setup.value(u"titles"_s).toString(), u"$2:$3"_s);
+    QCOMPARE(setup.value(u"areaFormat"_s).toString(), u"0.00"_s); // 13,25 is shown as declared
+
+    // And what a spreadsheet program prints of it.
+    const QString profile = QUrl::fromLocalFile(out.filePath(u"office-profile"_s)).toString();
+    QVERIFY(runProgram(u"soffice"_s,
+        { u"-env:UserInstallation="_s + profile, u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
+            u"pdf"_s, u"--outdir"_s, out.path(), book }));
+    const QString pdf = out.filePath(u"site.pdf"_s);
+    keep(book, u"site.xlsx"_s);
+    keep(pdf, u"site.pdf"_s);
+    QByteArray info;
+    QVERIFY(runProgram(u"pdfinfo"_s, { pdf }, &info));
+    const QRegularExpressionMatch pages
+        = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(info));
+    QVERIFY(pages.hasMatch());
+    const int count = pages.captured(1).toInt();
+    QVERIFY2(count >= 2 && count <= 4, qPrintable(QString::fromUtf8(info)));
+    QString all;
+    for (int page = 1; page <= count; ++page) {
+        QByteArray text;
+        QVERIFY(runProgram(u"pdftotext"_s,
+            { u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), u"-layout"_s, pdf, u"-"_s },
+            &text));
+        const QString shown = QString::fromUtf8(text);
+        all += shown;
+        QByteArray box;
+        QVERIFY(runProgram(
+            u"pdfinfo"_s, { u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), pdf }, &box));
+        const QRegularExpressionMatch size
+            = QRegularExpression(u"Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)"_s)
+                  .match(QString::fromUtf8(box));
+        QVERIFY(size.hasMatch());
+        QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "landscape");
+        // Every page carries the header, first column to last: the table is one page wide.
+        QVERIFY2(shown.contains(u"Фамилия, имя"_s) && shown.contains(u"марка"_s), qPrintable(shown));
+        // Each official's name stands on the page of their figures: name and amount on one line.
+        for (const QString& line : shown.split(u'\n'))
+            if (line.contains(u"Олег"_s))
+                QVERIFY2(line.contains(QRegularExpression(u"5\\d\\d[ ,.\u00a0]?\\d\\d\\d[,.]00"_s)),
+                    qPrintable(line));
+    }
+    // The long position wraps inside its cell, to its last word.
+    QVERIFY(all.contains(u"мониторинга"_s));
+    QVERIFY(all.contains(u"Smith John"_s));
+}
+
+void TestRegister::pageReadsOnAPhone_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("a desktop") << 1400;
+    QTest::newRow("a phone") << 400;
+}
+
+void TestRegister::pageReadsOnAPhone()
+{
+    QFETCH(int, width);
+    Office office;
+    addOfficials(office);
+    QTemporaryDir out;
+    const QString page = out.filePath(u"site.html"_s);
+    QCOMPARE(runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, page, office.folder }).status, 0);
+    // The page in a frame as wide as the screen (a browser window has a least width of its own),
+    // scrolled to the table's right end, measured by the browser itself.
+    const QString frame = out.filePath(u"frame.html"_s);
+    QVERIFY(save(frame,
+        uR"(<!DOCTYPE html><html><body style="margin:0">
+<iframe id="f" src="site.html" style="border:0;width:%1px;height:900px"></iframe>
+<script>
+document.getElementById('f').onload = () => {
+  const d = document.getElementById('f').contentDocument, w = %1;
+  const wrap = d.querySelector('.wrap'), caption = d.querySelector('caption');
+  const scrolls = wrap.scrollWidth > wrap.clientWidth + 1;
+  wrap.scrollLeft = wrap.scrollWidth;
+  const c = caption.getBoundingClientRect(), r = wrap.getBoundingClientRect();
+  const people = [...d.querySelectorAll('th[scope=row]')].slice(0, 5).map(p => p.getBoundingClientRect());
+  document.body.setAttribute('data-result', JSON.stringify({
+    scrolls, captionInside: c.left >= -1 && c.right <= w + 1, captionLines: c.height,
+    namesInSight: people.every(p => p.left >= r.left - 1 && p.right <= r.right + 1 && p.width > 40)}));
+};
+</script></body></html>)"_s.arg(width)
+            .toUtf8()));
+    QByteArray dom;
+    QVERIFY(runProgram(u"chromium"_s,
+        { u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--allow-file-access-from-files"_s,
+            u"--window-size=1600,1000"_s, u"--virtual-time-budget=5000"_s, u"--dump-dom"_s,
+            QUrl::fromLocalFile(frame).toString() },
+        &dom));
+    const QRegularExpressionMatch found
+        = QRegularExpression(u"data-result=\"([^\"]*)\""_s).match(QString::fromUtf8(dom));
+    QVERIFY2(found.hasMatch(), dom.constData());
+    keep(page, u"site.html"_s);
+    const QJsonObject result
+        = QJsonDocument::fromJson(found.captured(1).replace(u"&quot;"_s, u"\""_s).toUtf8()).object();
+    QVERIFY2(result.value(u"captionInside"_s).toBool(), qPrintable(found.captured(1)));
+    QVERIFY2(result.value(u"namesInSight"_s).toBool(), qPrintable(found.captured(1)));
+    // A desktop shows the whole table; a phone scrolls it, the caption wrapped.
+    QCOMPARE(result.value(u"scrolls"_s).toBool(), width < 1000);
+    if (width < 1000)
+        QVERIFY(result.value(u"captionLines"_s).toDouble() > 40);
 }
 
 QTEST_MAIN(TestRegister)

@@ -63,6 +63,8 @@ QString fitCellText(const QString& text)
     return text.left(keep) + mark;
 }
 
+// A column's number format: counts and years as they are, money with its kopecks, a share
+// with its tenth.
 const char* numberFormat(int decimals)
 {
     switch (decimals) {
@@ -74,6 +76,28 @@ const char* numberFormat(int decimals)
         return "#,##0.00";
     }
 }
+
+// A number shown as it was declared: an area of 13,25 keeps both places.
+constexpr int kMostDeclaredPlaces = 4;
+QByteArray declaredFormat(int places)
+{
+    return places <= 0 ? QByteArray("0") : "0." + QByteArray(places, '0');
+}
+
+// How many lines a text takes in a column of `width` characters when it wraps: a little fewer
+// letters to a line than the width says, as a program's own font and a bold heading take more
+// room, and a row too high is better than a text cut.
+int wrappedLines(const QString& text, double width)
+{
+    const int perLine = std::max(1, int(width * 0.85) - 1);
+    int lines = 0;
+    for (const QString& line : text.split(u'\n'))
+        lines += std::max<int>(1, int((line.size() + perLine - 1) / perLine));
+    return lines;
+}
+
+// The height of a row of text lines in points, for the default font of 11 points.
+constexpr double kLineHeight = 15.0;
 
 } // namespace
 
@@ -134,6 +158,20 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* not
         format_set_align(numbers[d], LXW_ALIGN_VERTICAL_TOP);
         format_set_border(numbers[d], LXW_BORDER_THIN);
     }
+    std::array<lxw_format*, kMostDeclaredPlaces + 1> declared {};
+    for (int d = 0; d <= kMostDeclaredPlaces; ++d) {
+        declared[d] = workbook_add_format(book);
+        format_set_num_format(declared[d], declaredFormat(d).constData());
+        format_set_align(declared[d], LXW_ALIGN_VERTICAL_TOP);
+        format_set_border(declared[d], LXW_BORDER_THIN);
+    }
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    format_set_align(date, LXW_ALIGN_VERTICAL_TOP);
+    format_set_align(date, LXW_ALIGN_LEFT);
+    format_set_border(date, LXW_BORDER_THIN);
+    format_set_text_wrap(caption);
+    format_set_align(caption, LXW_ALIGN_VERTICAL_TOP);
 
     QStringList taken;
     for (qsizetype t = 0; t < tables.size(); ++t) {
@@ -146,9 +184,28 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* not
                 QString() };
         }
         const bool groups = table.hasGroups();
-        check(worksheet_write_string(sheet, 0, 0, fitCellText(table.caption).toUtf8().constData(), caption));
+        const lxw_col_t lastColumn = lxw_col_t(std::max<qsizetype>(table.columns.size(), 1) - 1);
+        QList<double> widths;
+        for (qsizetype c = 0; c < table.columns.size(); ++c)
+            widths.append(columnWidth(table, c, !table.columns[c].group.isEmpty()));
+        double tableWidth = 0;
+        for (double w : std::as_const(widths))
+            tableWidth += w;
+        // The caption wraps over the table's whole width, so that it prints on the page.
+        const QByteArray captionText = fitCellText(table.caption).toUtf8();
+        if (lastColumn > 0)
+            check(worksheet_merge_range(sheet, 0, 0, 0, lastColumn, captionText.constData(), caption));
+        else
+            check(worksheet_write_string(sheet, 0, 0, captionText.constData(), caption));
+        worksheet_set_row(sheet, 0, 1.2 * kLineHeight * wrappedLines(table.caption, tableWidth), nullptr);
         const lxw_row_t headerRow = 1;
         const lxw_row_t firstData = groups ? 3 : 2;
+        // On paper: landscape A4, as wide as the page, the header on every page.
+        worksheet_set_landscape(sheet);
+        worksheet_set_paper(sheet, 9);
+        worksheet_set_margins(sheet, 0.4, 0.4, 0.5, 0.5);
+        worksheet_fit_to_pages(sheet, 1, 0);
+        check(worksheet_repeat_rows(sheet, headerRow, firstData - 1));
         for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size());) {
             const ReportColumn& column = table.columns[c];
             if (column.group.isEmpty() || !groups) {
@@ -177,8 +234,49 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* not
         }
         worksheet_freeze_panes(sheet, firstData, 0);
         for (lxw_col_t c = 0; c < lxw_col_t(table.columns.size()); ++c)
-            worksheet_set_column(
-                sheet, c, c, columnWidth(table, c, !table.columns[c].group.isEmpty()), nullptr);
+            worksheet_set_column(sheet, c, c, widths[c], nullptr);
+        // A spreadsheet does not fit a row to the wrapped text of a merged cell: each row gets the
+        // height its own cells need, and the rows under a merged cell share what it needs more.
+        int headerLines = 1;
+        int groupLines = 1;
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            headerLines = std::max(headerLines, wrappedLines(table.columns[c].title, widths[c]));
+            if (groups && !table.columns[c].group.isEmpty()
+                && (c == 0 || table.columns[c - 1].group != table.columns[c].group)) {
+                double span = 0;
+                for (qsizetype k = c;
+                     k < table.columns.size() && table.columns[k].group == table.columns[c].group; ++k)
+                    span += widths[k];
+                groupLines = std::max(groupLines, wrappedLines(table.columns[c].group, span));
+            }
+        }
+        if (groups)
+            worksheet_set_row(sheet, headerRow, kLineHeight * groupLines, nullptr);
+        worksheet_set_row(sheet, firstData - 1, kLineHeight * headerLines, nullptr);
+        QList<double> heights(table.rows.size(), kLineHeight);
+        for (qsizetype r = 0; r < table.rows.size(); ++r)
+            for (qsizetype c = 0; c < table.columns.size(); ++c) {
+                const ReportCell cell = table.rows[r].cells.value(c);
+                if (cell.rowSpan == 1 && !cell.number)
+                    heights[r] = std::max(heights[r], kLineHeight * wrappedLines(cell.text, widths[c]));
+            }
+        for (qsizetype r = 0; r < table.rows.size(); ++r)
+            for (qsizetype c = 0; c < table.columns.size(); ++c) {
+                const ReportCell cell = table.rows[r].cells.value(c);
+                if (cell.rowSpan <= 1 || cell.number)
+                    continue;
+                const qsizetype last = std::min(table.rows.size(), r + cell.rowSpan);
+                double have = 0;
+                for (qsizetype k = r; k < last; ++k)
+                    have += heights[k];
+                const double need = kLineHeight * wrappedLines(cell.text, widths[c]);
+                if (need > have)
+                    for (qsizetype k = r; k < last; ++k)
+                        heights[k] += (need - have) / double(last - r);
+            }
+        for (qsizetype r = 0; r < table.rows.size(); ++r)
+            if (heights[r] > kLineHeight)
+                worksheet_set_row(sheet, firstData + lxw_row_t(r), heights[r], nullptr);
 
         for (qsizetype r = 0; r < table.rows.size(); ++r) {
             const ReportRow& row = table.rows[r];
@@ -187,13 +285,19 @@ Result<QByteArray> reportXlsx(const QList<ReportTable>& tables, QStringList* not
                 const ReportCell cell = row.cells.value(c);
                 if (cell.rowSpan == 0)
                     continue;
-                lxw_format* format = cell.number ? numbers[std::clamp(table.columns[c].decimals, 0, 2)]
-                    : cell.rowHeader             ? rowHeader
-                                                 : text;
+                lxw_format* format = cell.date ? date
+                    : cell.number && cell.decimals >= 0
+                    ? declared[std::clamp(cell.decimals, 0, kMostDeclaredPlaces)]
+                    : cell.number    ? numbers[std::clamp(table.columns[c].decimals, 0, 2)]
+                    : cell.rowHeader ? rowHeader
+                                     : text;
                 if (cell.rowSpan > 1)
                     check(
                         worksheet_merge_range(sheet, at, c, at + lxw_row_t(cell.rowSpan) - 1, c, "", format));
-                if (cell.number) {
+                if (cell.date) {
+                    lxw_datetime when { cell.date->year(), cell.date->month(), cell.date->day(), 0, 0, 0 };
+                    check(worksheet_write_datetime(sheet, at, c, &when, format));
+                } else if (cell.number) {
                     check(worksheet_write_number(sheet, at, c, *cell.number, format));
                 } else if (!cell.text.isEmpty()) {
                     const QString fitted = fitCellText(cell.text);
@@ -264,8 +368,8 @@ bool isReportFileName(const QString& path)
     return reportFormat(path).has_value();
 }
 
-Result<QStringList> writeReportFile(
-    const QString& path, const QList<ReportTable>& tables, const QString& title)
+Result<QStringList> writeReportFile(const QString& path, const QList<ReportTable>& tables,
+    const QString& title, const ReportFileOptions& options)
 {
     QStringList notes;
     const std::optional<ReportFormat> format = reportFormat(path);
@@ -281,7 +385,7 @@ Result<QStringList> writeReportFile(
         bytes = reportCsv(tables);
         break;
     case ReportFormat::Html:
-        bytes = reportHtml(tables, title);
+        bytes = reportHtml(tables, title, options.page);
         break;
     case ReportFormat::Xlsx: {
         const Result<QByteArray> book = reportXlsx(tables, &notes);
@@ -291,7 +395,7 @@ Result<QStringList> writeReportFile(
         break;
     }
     }
-    if (const Result<void, WriteFailure> written = writeWholeFile(path, bytes); !written.ok())
+    if (const Result<void, WriteFailure> written = writeWholeFile(path, bytes, options.access); !written.ok())
         return Error { u"%1 \"%2\": %3"_s.arg(written.error().stage == WriteStage::Open
                                ? u"Не удалось создать файл"_s
                                : u"Не удалось записать файл"_s,

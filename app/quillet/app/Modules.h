@@ -63,8 +63,8 @@ inline constexpr int kStatementModuleVersion = 1;
 struct WorkbookModule {
     // The report file's format from its extension, and the file written in it (ReportXlsx.h).
     bool (*isReportFileName)(const QString& path);
-    Result<QStringList> (*writeReportFile)(
-        const QString& path, const QList<ReportTable>& tables, const QString& title);
+    Result<QStringList> (*writeReportFile)(const QString& path, const QList<ReportTable>& tables,
+        const QString& title, const ReportFileOptions& options);
     // The office's register at `location` (OfficeRegister.h): its tables over the files and
     // folders given, and loading a year's staff list into it. The database drivers come with the
     // module, so the window loads none until the office opens its register.
@@ -73,7 +73,7 @@ struct WorkbookModule {
     Result<int> (*loadStaffList)(
         const QString& location, int year, const QString& file, QStringList& problems);
     Result<QList<ReportTable>> (*publishedTables)(const QString& location, const QStringList& filesOrFolders,
-        bool includeIncomplete, QList<RegisterProblem>& problems);
+        const PublishOptions& options, QList<RegisterProblem>& problems);
     Result<ReportTable> (*comparisonTable)(const QString& location, const QString& lastYear,
         const QStringList& thisYear, QList<RegisterProblem>& problems);
     // A statement read in the window recorded in the register: its eight section lines (a
@@ -88,7 +88,7 @@ struct WorkbookModule {
         const QString& location, const QStringList& filesOrFolders, QList<RegisterProblem>& problems);
 };
 inline constexpr char kWorkbookModuleEntry[] = "quillet_workbook_module";
-inline constexpr int kWorkbookModuleVersion = 3;
+inline constexpr int kWorkbookModuleVersion = 4;
 
 template <typename Module> struct Loaded {
     const Module* module = nullptr;

@@ -45,13 +45,13 @@ bool isReportFileName(const QString& path)
     return loaded.module && loaded.module->isReportFileName(path);
 }
 
-Result<QStringList> writeReportFile(
-    const QString& path, const QList<ReportTable>& tables, const QString& title)
+Result<QStringList> writeReportFile(const QString& path, const QList<ReportTable>& tables,
+    const QString& title, const ReportFileOptions& options = {})
 {
     const Loaded<WorkbookModule>& loaded = workbookModule();
     if (!loaded.module)
         return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, loaded.error), path };
-    return loaded.module->writeReportFile(path, tables, title);
+    return loaded.module->writeReportFile(path, tables, title, options);
 }
 
 const WorkbookModule* officeModule(MessageSink& messages)
@@ -538,8 +538,24 @@ bool OfficeDialog::writePublished(const QString& output)
     if (!module)
         return false;
     QList<RegisterProblem> problems;
-    const Result<QList<ReportTable>> tables
-        = module->publishedTables(registerLocation(), inputs(), false, problems);
+    PublishOptions options;
+    Result<QList<ReportTable>> tables
+        = module->publishedTables(registerLocation(), inputs(), options, problems);
+    // A country the program cannot tell is never published as a guess: the officer sees which
+    // objects they are and decides whether the extract goes out with "страна не указана".
+    const auto blocked = [&problems] {
+        return std::count_if(
+            problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.blocks; });
+    };
+    if (tables.ok() && blocked() > 0) {
+        showProblems(problemLines(problems), QString());
+        if (!m_messages.askYesNo(u"Страна не определена по адресу у объектов: %1 (они перечислены в окне). "
+                                 u"Опубликовать их со словами «страна не указана»?"_s.arg(blocked())))
+            return false;
+        problems.clear();
+        options.countryUnknownWarn = true;
+        tables = module->publishedTables(registerLocation(), inputs(), options, problems);
+    }
     if (!tables.ok() || tables.value().isEmpty()) {
         showProblems(problemLines(problems), QString());
         m_messages.error(tables.ok() ? u"Нечего публиковать: ни одной справки служащего не прочитано."_s
@@ -547,7 +563,8 @@ bool OfficeDialog::writePublished(const QString& output)
         return false;
     }
     const QString title = u"Сведения о доходах, об имуществе и обязательствах имущественного характера"_s;
-    const Result<QStringList> written = writeReportFile(output, tables.value(), title);
+    const Result<QStringList> written
+        = writeReportFile(output, tables.value(), title, { FileAccess::Public });
     if (!written.ok()) {
         showProblems(problemLines(problems), QString());
         m_messages.error(written.error().message);

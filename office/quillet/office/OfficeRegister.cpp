@@ -87,14 +87,14 @@ Result<std::unique_ptr<RegisterDatabase>> openForReading(const RegisterLocation&
 }
 
 Result<QList<ReportTable>> publishedView(const RegisterLocation& location, const QStringList& filesOrFolders,
-    const CountryNames& countries, bool includeIncomplete, QList<RegisterProblem>& problems)
+    const CountryNames& countries, const PublishOptions& options, QList<RegisterProblem>& problems)
 {
     const Result<std::unique_ptr<RegisterDatabase>> reg = openForReading(location);
     if (!reg.ok())
         return reg.error();
     const StatementRegister statements = readRegister(filesOrFolders, reg.value().get());
     problems += statements.problems;
-    return publishedTables(statements, countries, problems, includeIncomplete);
+    return publishedTables(statements, countries, problems, options);
 }
 
 Result<QList<StatementComparison>> comparisonView(const RegisterLocation& location, const QString& lastYear,

@@ -32,7 +32,7 @@ Result<std::unique_ptr<RegisterDatabase>> openForReading(const RegisterLocation&
 // The website extract of the statements in `filesOrFolders`, with what the register knows of
 // them (publishedTables); `problems` gets the register's and the extract's.
 Result<QList<ReportTable>> publishedView(const RegisterLocation& location, const QStringList& filesOrFolders,
-    const CountryNames& countries, bool includeIncomplete, QList<RegisterProblem>& problems);
+    const CountryNames& countries, const PublishOptions& options, QList<RegisterProblem>& problems);
 // Last year's statements against this year's (compareRegisters), sections not read left uncompared.
 Result<QList<StatementComparison>> comparisonView(const RegisterLocation& location, const QString& lastYear,
     const QStringList& thisYear, QList<RegisterProblem>& problems);
