@@ -40,6 +40,7 @@ private Q_SLOTS:
     void everyControlIsNamedAndReachable();
     void writesWhatTheCommandsWrite();
     void showsTheRegisterAndWhoHasNotHandedIn();
+    void asksBeforePublishingAnUnknownCountry();
 };
 
 void TestOfficeDialog::everyControlIsNamedAndReachable()
@@ -190,6 +191,36 @@ void TestOfficeDialog::showsTheRegisterAndWhoHasNotHandedIn()
     const QString shown = dialog.findChild<QLabel*>(u"registerLocation"_s)->text();
     QVERIFY2(shown.contains(u"postgresql://kadry@db/register"_s) && !shown.contains(u"secret"_s),
         qPrintable(shown));
+}
+
+void TestOfficeDialog::asksBeforePublishingAnUnknownCountry()
+{
+    QTemporaryDir dir;
+    Declaration d;
+    d.title.surname = u"Иванов"_s;
+    d.title.firstName = u"Иван"_s;
+    d.title.birthDate = u"01.02.1970"_s;
+    d.title.fillDate = u"20.04.2010"_s;
+    d.realEstate.addObject(
+        RealEstateKind::Flat, { u"Квартира"_s, u"индивидуальная"_s, u"ул. Ленина, 5"_s, u"40"_s });
+    QVERIFY(bool(saveDeclarationFile(dir.filePath(u"a.qlt"_s), d, { u"Linux"_s, QString() })));
+    RecordingMessages messages;
+    app::OfficeDialog dialog(messages, dir.path());
+    dialog.addInputs({ dir.filePath(u"a.qlt"_s) });
+    const QString page = dir.filePath(u"site.html"_s);
+    // Declined: nothing is written, and the object is named in the dialog.
+    QVERIFY(!dialog.writePublished(page));
+    QVERIFY(!QFile::exists(page));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.contains(u"Страна не определена по адресу у объектов: 1"_s));
+    QVERIFY2(
+        dialog.reportText().contains(u"раздел 2.1, строка 1, страна"_s), qPrintable(dialog.reportText()));
+    // Agreed: written with the words that say so.
+    messages.answers = { MessageAnswer::Yes };
+    QVERIFY(dialog.writePublished(page));
+    QFile written(page);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(written.readAll()).contains(u"страна не указана"_s));
 }
 
 QTEST_MAIN(TestOfficeDialog)

@@ -62,12 +62,17 @@ const WorkbookModule* officeModule(MessageSink& messages)
     return loaded.module;
 }
 
+// One line per problem, each told once.
 QStringList problemLines(const QList<RegisterProblem>& problems)
 {
     QStringList lines;
-    for (const RegisterProblem& p : problems)
-        lines.append(
-            QFileInfo(p.path).fileName() + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text);
+    for (const RegisterProblem& p : problems) {
+        QString line
+            = QFileInfo(p.path).fileName() + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text;
+        line.replace(u'\n', u' ');
+        if (!lines.contains(line))
+            lines.append(line);
+    }
     return lines;
 }
 
