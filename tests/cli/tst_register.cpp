@@ -448,6 +448,19 @@ print(json.dumps({"title": ws.title, "freeze": ws.freeze_panes,
     const QJsonObject widths = sheet.value(u"widths"_s).toObject();
     QVERIFY(widths.value(u"C"_s).toDouble() > 30);
     QVERIFY(widths.value(u"A"_s).toDouble() < 10);
+
+    // The register's fill date is a date a spreadsheet can sort and count with.
+    const QString reg = out.filePath(u"register.xlsx"_s);
+    runCli({ u"register"_s, u"-o"_s, reg, office.folder });
+    const QJsonObject dates = python(uR"(
+import json, sys, openpyxl, datetime
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({"dates": [c.value.strftime("%d.%m.%Y") for row in ws.iter_rows() for c in row
+  if isinstance(c.value, datetime.datetime)]}))
+)"_s,
+        { reg })
+                                  .object();
+    QVERIFY2(dates.value(u"dates"_s).toArray().contains(u"28.04.2010"_s), qPrintable(reg));
 }
 
 void TestRegister::pageIsASemanticTable()
