@@ -247,7 +247,7 @@ std::optional<Arguments> parse(const QString& command, const QStringList& given,
         } else if (!a.startsWith(u'-') || a == u"-"_s) {
             parsed.inputs.append(a);
         } else {
-            err << command << ": unexpected argument " << a << '\n';
+            err << command << ": " << say(u"unexpected argument ", u"лишний аргумент ") << a << '\n';
             return std::nullopt;
         }
     }
@@ -298,13 +298,20 @@ std::optional<Arguments> commandLine(const QString& command, const QStringList& 
         return std::nullopt;
     // The register shows what the office's register holds even with no files given.
     if (parsed->inputs.isEmpty() && command != u"register"_s) {
-        err << command << ": expected one or more declaration files or folders\n";
+        err << command << ": "
+            << say(u"expected one or more declaration files or folders",
+                   u"не указаны файлы справок или папки")
+            << '\n';
         return std::nullopt;
     }
     const bool json = command == u"publish"_s && parsed->output.endsWith(u".json"_s, Qt::CaseInsensitive);
     if (!parsed->output.isEmpty() && !isReportFileName(parsed->output) && !json) {
-        err << command << ": OUT must end in .xlsx, .html, .csv" << (command == u"publish"_s ? ", .json" : "")
-            << " or .txt: " << parsed->output << '\n';
+        const QString formats
+            = command == u"publish"_s ? u".xlsx, .html, .csv, .json"_s : u".xlsx, .html, .csv"_s;
+        err << command << ": "
+            << say(u"OUT must end in %1 or .txt: "_s.arg(formats),
+                   u"имя файла ВЫХОДА должно оканчиваться на %1 или .txt: "_s.arg(formats))
+            << parsed->output << '\n';
         return std::nullopt;
     }
     if (parsed->fragment && !parsed->output.endsWith(u".html"_s, Qt::CaseInsensitive)
@@ -486,7 +493,10 @@ int compareStatements(const QStringList& args, QTextStream& out, QTextStream& er
         return 1;
     const ReadingIndex* index = parsed->reg.get();
     if (parsed->inputs.size() != 2) {
-        err << "compare: expected OLD and NEW, two declaration files or two folders\n";
+        err << "compare: "
+            << say(u"expected OLD and NEW, two declaration files or two folders",
+                   u"нужны СТАРЫЙ и НОВЫЙ: два файла справок или две папки")
+            << '\n';
         return 2;
     }
     const QString& oldPath = parsed->inputs[0];

@@ -1,4 +1,5 @@
 #include "ScannerCommands.h"
+#include "Language.h"
 #include "RegisterCommands.h"
 
 #include "Commands.h"
@@ -39,7 +40,11 @@ private:
     void (*m_previous)(int) = SIG_DFL;
 };
 
-const char* const kScannerUsage = "see quillet-cli --help";
+// Where the options are told, in the language of the run.
+QString scannerUsage()
+{
+    return say(u"see quillet-cli --help", u"см. quillet-cli --help");
+}
 
 } // namespace
 
@@ -51,7 +56,8 @@ bool readsFromScanner(const QStringList& args)
 int listScannersCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (!args.isEmpty()) {
-        err << "scanners: takes no arguments (" << kScannerUsage << ")\n";
+        err << "scanners: " << say(u"takes no arguments", u"аргументы не нужны") << " (" << scannerUsage()
+            << ")\n";
         return 2;
     }
     const scan::ScannerList list = scan::listScanners();
@@ -99,21 +105,26 @@ int readFromScanner(const QStringList& given, QTextStream& out, QTextStream& err
             else if (source == QStringLiteral("flatbed"))
                 request.source = scan::ScannerSource::Flatbed;
             else {
-                err << "read: --source takes feeder or flatbed, not " << source << '\n';
+                err << "read: --source "
+                    << say(u"takes feeder or flatbed, not ", u"принимает feeder или flatbed, а не ") << source
+                    << '\n';
                 return 2;
             }
         } else if (a == QStringLiteral("--dpi") && hasValue) {
             bool ok = false;
             request.dotsPerInch = args[++i].toInt(&ok);
             if (!ok || request.dotsPerInch < 50 || request.dotsPerInch > 2400) {
-                err << "read: --dpi takes a resolution from 50 to 2400 dots per inch, not " << args[i]
-                    << '\n';
+                err << "read: --dpi "
+                    << say(u"takes a resolution from 50 to 2400 dots per inch, not ",
+                           u"принимает разрешение от 50 до 2400 точек на дюйм, а не ")
+                    << args[i] << '\n';
                 return 2;
             }
         } else if (a == QStringLiteral("--scanner-option") && hasValue) {
             std::pair<QString, QString> option;
             if (!scan::parseScannerOption(args[++i], option)) {
-                err << "read: --scanner-option takes NAME=VALUE, not " << args[i] << '\n';
+                err << "read: --scanner-option "
+                    << say(u"takes NAME=VALUE, not ", u"принимает ИМЯ=ЗНАЧЕНИЕ, а не ") << args[i] << '\n';
                 return 2;
             }
             request.options.append(option);
@@ -121,15 +132,20 @@ int readFromScanner(const QStringList& given, QTextStream& out, QTextStream& err
             bool ok = false;
             const double seconds = args[++i].toDouble(&ok);
             if (!ok || seconds < 1 || seconds > 3600) {
-                err << "read: --timeout takes from 1 to 3600 seconds, not " << args[i] << '\n';
+                err << "read: --timeout "
+                    << say(u"takes from 1 to 3600 seconds, not ", u"принимает от 1 до 3600 секунд, а не ")
+                    << args[i] << '\n';
                 return 2;
             }
             request.callLimit = std::chrono::milliseconds(qRound64(seconds * 1000));
         } else if (!a.startsWith(u'-')) {
-            err << "read: --scanner reads from the scanner, not from the file " << a << '\n';
+            err << "read: --scanner "
+                << say(u"reads from the scanner, not from the file ", u"считывает со сканера, а не из файла ")
+                << a << '\n';
             return 2;
         } else {
-            err << "read: unexpected argument " << a << " (" << kScannerUsage << ")\n";
+            err << "read: " << say(u"unexpected argument ", u"лишний аргумент ") << a << " ("
+                << scannerUsage() << ")\n";
             return 2;
         }
     }

@@ -98,6 +98,43 @@ private Q_SLOTS:
             true);
     }
 
+    // A Russian user is never answered in English about a command line, whatever the command.
+    void complaintsFollowTheLocale_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("register, a wrong format")
+            << QStringList { u"register"_s, u"-o"_s, u"x.doc"_s }
+            << u"register: имя файла ВЫХОДА должно оканчиваться"_s << u"register: OUT must end in"_s;
+        QTest::newRow("publish, no files")
+            << QStringList { u"publish"_s } << u"publish: не указаны файлы справок"_s
+            << u"publish: expected one or more declaration files"_s;
+        QTest::newRow("publish, an unknown option")
+            << QStringList { u"publish"_s, u"--frob"_s, u"x"_s } << u"publish: лишний аргумент --frob"_s
+            << u"publish: unexpected argument --frob"_s;
+        QTest::newRow("compare, one folder")
+            << QStringList { u"compare"_s, u"a"_s } << u"compare: нужны СТАРЫЙ и НОВЫЙ"_s
+            << u"compare: expected OLD and NEW"_s;
+        QTest::newRow("read from a scanner, a wrong source")
+            << QStringList { u"read"_s, u"--scanner"_s, u"--source"_s, u"tray"_s }
+            << u"read: --source принимает feeder или flatbed, а не tray"_s
+            << u"read: --source takes feeder or flatbed, not tray"_s;
+        QTest::newRow("scanners, an argument") << QStringList { u"scanners"_s, u"x"_s }
+                                               << u"scanners: аргументы не нужны (см. quillet-cli --help)"_s
+                                               << u"scanners: takes no arguments (see quillet-cli --help)"_s;
+    }
+    void complaintsFollowTheLocale()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, russian);
+        QFETCH(QString, english);
+        const Run ru = runCli(args, { u"LANG=ru_RU.UTF-8"_s });
+        QVERIFY2(ru.err.contains(russian), qPrintable(ru.err));
+        const Run en = runCli(args, { u"LANG=C.UTF-8"_s });
+        QVERIFY2(en.err.contains(english), qPrintable(en.err));
+    }
+
     // The Russian help names every command and option the English one does, in the same order:
     // a command added to one help and not the other is caught here.
     void bothHelpsListTheSameCommands()
