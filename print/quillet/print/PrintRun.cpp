@@ -117,8 +117,8 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
         // Nothing leaves the program unchecked: a caller that brings no reader prints nothing.
         result.status = PrintResult::Status::Failed;
         result.error
-            = QStringLiteral("Штрих-коды справки нечем проверить. Справка не напечатана; сообщите об ошибке "
-                             "разработчикам.");
+            = QStringLiteral("Штрих-коды справки нечем проверить. Справка не напечатана; обратитесь к "
+                             "администратору.");
         messages.error(result.error);
         return result;
     }

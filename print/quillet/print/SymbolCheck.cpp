@@ -35,7 +35,7 @@ QString refusal(const DrawnSymbol& symbol)
     if (symbol.segments > 1)
         which += QStringLiteral(" (штрих-код %1 из %2)").arg(symbol.segment + 1).arg(symbol.segments);
     return QStringLiteral("Штрих-код раздела %1 не читается так, как записан. Справка не напечатана; "
-                          "сообщите об ошибке разработчикам.")
+                          "обратитесь к администратору.")
         .arg(which);
 }
 

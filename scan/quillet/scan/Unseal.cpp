@@ -65,8 +65,8 @@ Result<PrivateKey> readPrivateKey(const QString& path)
             absolute };
     if (!looksLikePrivateBlob(read.value()))
         return Error { QStringLiteral(
-                           "Файл \"%1\" не является закрытым ключом RSA (ожидается ключ длиной 1024 бита "
-                           "в формате CryptoAPI, %2 байт).")
+                           "Файл \"%1\" не является закрытым ключом RSA: нужен закрытый ключ отдела кадров, "
+                           "файл private.key размером %2 байт.")
                            .arg(absolute)
                            .arg(kPrivateBlobSize),
             absolute };
