@@ -98,7 +98,7 @@ std::optional<QDate> leaveDateField(const QString& text)
 QString badDateMessage(const QString& text)
 {
     return QStringLiteral("Неверная дата: ") + text
-        + QStringLiteral("\r\nВводите дату в следующих форматах: дд.мм.гг, дд.мм.гг, ддммгггг, "
+        + QStringLiteral("\r\nВводите дату в следующих форматах: дд.мм.гггг, дд.мм.гг, ддммгггг, "
                          "ддммгг, дд/мм/гг, дд/мм/гггг");
 }
 

@@ -21,9 +21,9 @@ inline const QString kIncompleteTitleMessage
     = QStringLiteral("Внимание! Заполните обязательные поля, выделенные желтым цветом, в разделах: Титульная "
                      "страница, 1. Сведения о доходах!");
 inline const QString kShortWorkPlaceMessage
-    = QStringLiteral("Поле \"Основное место работы\" должно быть больше 3-х знаков.");
+    = QStringLiteral("Поле \"Основное место работы\" должно быть не меньше трёх знаков.");
 inline const QString kShortRelativeWorkPlaceMessage
-    = QStringLiteral("Дополнительное поле \"Основное место работы\" должно быть больше 3-х знаков.");
+    = QStringLiteral("Дополнительное поле \"Основное место работы\" должно быть не меньше трёх знаков.");
 
 // The question asked when tables are partly filled, or an empty text when they are not.
 QString partialTablesQuestion(const Declaration& declaration);

@@ -1260,7 +1260,9 @@ QString comparisonText(const QList<StatementComparison>& comparisons)
             continue;
         }
         if (c.newPath.isEmpty()) {
-            out += u": справка за %1 год, за новый год справки нет (%2)\n"_s.arg(c.oldYear).arg(c.oldPath);
+            out += u": справка за %1 год, за %2 год справки нет (%3)\n"_s.arg(c.oldYear)
+                       .arg(c.oldYear + 1)
+                       .arg(c.oldPath);
             continue;
         }
         out += u": %1 → %2 год\n"_s.arg(c.oldYear).arg(c.newYear);

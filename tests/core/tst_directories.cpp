@@ -204,7 +204,7 @@ void TestDirectories::extractorFailures()
     const QString path = dir.filePath(u"x.bin"_s);
     QCOMPARE(ResourceExtractor(path, u"PACK"_s, messages), -1);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].text.startsWith(u"В файле ресурсов нет файла: PACK код ошибки:"_s));
+    QVERIFY(messages.shown[0].text.startsWith(u"В программе нет встроенного файла \"PACK\""_s));
     QVERIFY(!QFile::exists(path));
 
     QVERIFY(writeAll(path, "old"_ba));

@@ -106,11 +106,11 @@ void TestEntryFields::numbersOnly_data()
     QTest::newRow("positive") << "12"
                               << "" << 12;
     QTest::newRow("zero") << "0"
-                          << "Неверное число: 0 - должно быть положительным" << 0;
+                          << "Неверное число: 0. Введите целое число больше нуля." << 0;
     QTest::newRow("negative") << "-5"
-                              << "Неверное число: -5 - должно быть положительным" << -5;
+                              << "Неверное число: -5. Введите целое число больше нуля." << -5;
     QTest::newRow("not a number") << "1а"
-                                  << "Неверное число: 1а" << 0;
+                                  << "Неверное число: 1а. Введите целое число больше нуля." << 0;
     QTest::newRow("empty") << ""
                            << "" << 0;
 }
@@ -234,7 +234,7 @@ void TestEntryFields::refusedDate()
     const Message& m = w.messages.shown.first();
     QCOMPARE(m.text,
         QStringLiteral("Неверная дата: 31.02.2009\r\nВводите дату в следующих форматах: "
-                       "дд.мм.гг, дд.мм.гг, ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"));
+                       "дд.мм.гггг, дд.мм.гг, ддммгггг, ддммгг, дд/мм/гг, дд/мм/гггг"));
     QCOMPARE(m.caption, kErrorCaption);
     QCOMPARE(m.icon, MessageIcon::Warning);
     QCOMPARE(w.field->text(), QStringLiteral("31.02.2009"));

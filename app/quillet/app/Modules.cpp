@@ -40,7 +40,9 @@ template <typename Module> Loaded<Module> load(const QString& fileName, const ch
     const QString path = privateFilePath(fileName);
     if (path.isEmpty()) {
         loaded.error
-            = QStringLiteral("не найден модуль \"%1\" (он ставится вместе с программой)").arg(fileName);
+            = QStringLiteral("нет части программы \"%1\": программа установлена не полностью; переустановите "
+                             "её или обратитесь к администратору")
+                  .arg(fileName);
         return loaded;
     }
     QLibrary library(path);
@@ -48,12 +50,16 @@ template <typename Module> Loaded<Module> load(const QString& fileName, const ch
     const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
     if (!entry) {
         loaded.error
-            = QStringLiteral("не удалось загрузить модуль \"%1\": %2").arg(path, library.errorString());
+            = QStringLiteral("не удалось загрузить часть программы \"%1\" (%2); переустановите программу или "
+                             "обратитесь к администратору")
+                  .arg(path, library.errorString());
         return loaded;
     }
     loaded.module = entry(version);
     if (!loaded.module)
-        loaded.error = QStringLiteral("модуль \"%1\" от другой версии программы").arg(path);
+        loaded.error = QStringLiteral("часть программы \"%1\" осталась от другой её версии; переустановите "
+                                      "программу или обратитесь к администратору")
+                           .arg(path);
     return loaded;
 }
 

@@ -68,9 +68,8 @@ void TLayoutEdit::leave()
         bool parsed = false;
         m_number = text().toInt(&parsed);
         if (!parsed || m_number <= 0) {
-            QString message = QStringLiteral("Неверное число: ") + text();
-            if (parsed)
-                message += QStringLiteral(" - должно быть положительным");
+            const QString message
+                = QStringLiteral("Неверное число: %1. Введите целое число больше нуля.").arg(text());
             m_messages.show({ message, kErrorCaption, MessageIcon::Warning, MessageButtons::Ok });
             returnFocus(this);
         }

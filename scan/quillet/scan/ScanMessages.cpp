@@ -66,7 +66,8 @@ QString outcomeText(const ScanOutcome& outcome, const StatementCollector& collec
 
 namespace {
 
-// "1 штрих-код не прочитан", "2 штрих-кода не прочитаны", "5 штрих-кодов не прочитаны".
+// "1 штрих-код не прочитан", "2 штрих-кода не прочитаны", "5 штрих-кодов не прочитано": the verb
+// agrees with the numeral as Russian grammar has it.
 QString symbolsNotRead(int count)
 {
     const int lastTwo = count % 100, last = count % 10;
@@ -74,7 +75,7 @@ QString symbolsNotRead(int count)
         return QStringLiteral("%1 штрих-код не прочитан").arg(count);
     if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
         return QStringLiteral("%1 штрих-кода не прочитаны").arg(count);
-    return QStringLiteral("%1 штрих-кодов не прочитаны").arg(count);
+    return QStringLiteral("%1 штрих-кодов не прочитано").arg(count);
 }
 
 QString whereOnPage(const UnreadPlace& place)

@@ -415,7 +415,7 @@ FileSymbols readFileSymbols(
                 QString::number(options.maxRetries), QString::number(limits.memoryBytes) });
         if (!child.waitForStarted(10'000)) {
             result.error = QStringLiteral(
-                "Файл \"%1\" не прочитан: не удалось запустить программа чтения страниц \"%2\".")
+                "Файл \"%1\" не прочитан: не удалось запустить программу чтения страниц \"%2\".")
                                .arg(path, program);
             return result;
         }
