@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -169,11 +170,69 @@ private Q_SLOTS:
             qPrintable(u"quoted in the guide but not in the program:\n"_s + missing.join(u'\n')));
     }
 
+    // The commands and options the guide tells a user to type are the program's: each
+    // `quillet-cli COMMAND` is a command it knows, each --option one it takes.
+    void commandsAndOptionsAreThePrograms()
+    {
+        static const QRegularExpression command(u"quillet-cli ([a-z]+)"_s);
+        static const QRegularExpression option(u"(?<![\\w-])(--[a-z][a-z-]*)"_s);
+        QStringList missing;
+        int found = 0;
+        for (const QString& path : guideFiles()) {
+            const QString text = readText(path);
+            const QString where = QDir(kSourceDir).relativeFilePath(path) + u": "_s;
+            for (const QRegularExpressionMatch& m : command.globalMatch(text)) {
+                ++found;
+                if (!programTexts().contains(m.captured(1)))
+                    missing.append(where + u"quillet-cli "_s + m.captured(1));
+            }
+            for (const QRegularExpressionMatch& m : option.globalMatch(text)) {
+                ++found;
+                if (!inProgram(m.captured(1)))
+                    missing.append(where + m.captured(1));
+            }
+        }
+        QVERIFY2(found > 10, "the guide names hardly a command: is it read at all?");
+        QVERIFY2(missing.isEmpty(),
+            qPrintable(u"named in the guide but not in the program:\n"_s + missing.join(u'\n')));
+    }
+
+    // The keys the guide names do what it says because the program binds them: F1, Ctrl+N, ...
+    void keysAreBound()
+    {
+        static const QRegularExpression key(u"\\b(Ctrl\\+(?:Shift\\+)?([A-Z]|Tab)|F([0-9]{1,2}))\\b"_s);
+        QString sources;
+        for (const QString& folder : { u"app"_s, u"entry"_s, u"scan"_s }) {
+            QDirIterator it(
+                QDir(kSourceDir).filePath(folder), { u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                sources += readText(it.next());
+        }
+        // Keys every text field or the desktop binds itself: Ctrl+F finds in the help window, as
+        // QKeySequence::Find.
+        const QHash<QString, QString> standard { { u"Ctrl+F"_s, u"QKeySequence::Find"_s } };
+        QStringList unbound;
+        for (const QString& path : guideFiles())
+            for (const QRegularExpressionMatch& m : key.globalMatch(readText(path))) {
+                const QString name = m.captured(1);
+                QString binding = u"Qt::Key_"_s + m.captured(2);
+                if (standard.contains(name))
+                    binding = standard.value(name);
+                else if (!m.captured(3).isEmpty())
+                    binding = u"Qt::Key_F"_s + m.captured(3) + u')';
+                if (!sources.contains(binding))
+                    unbound.append(QDir(kSourceDir).relativeFilePath(path) + u": "_s + name);
+            }
+        QVERIFY2(unbound.isEmpty(),
+            qPrintable(u"keys the guide names that nothing binds:\n"_s + unbound.join(u'\n')));
+    }
+
     // Links between the pages and the pictures they show are files that exist.
     void linksLeadSomewhere()
     {
         static const QRegularExpression link(u"\\]\\(([^)#\\s]+)(#[^)]*)?\\)"_s);
         QStringList broken;
+        const QString docs = QDir(kSourceDir).absoluteFilePath(u"docs"_s) + u'/';
         for (const QString& path : guideFiles()) {
             const QDir here = QFileInfo(path).dir();
             for (const QRegularExpressionMatch& m : link.globalMatch(readText(path))) {
@@ -182,6 +241,12 @@ private Q_SLOTS:
                     continue;
                 if (!QFileInfo::exists(here.filePath(target)))
                     broken.append(QDir(kSourceDir).relativeFilePath(path) + u" -> "_s + target);
+                // The help window carries the guide and the pictures in docs/, nothing else: a link
+                // out of docs/ is one it cannot open.
+                else if (path.contains(u"/docs/"_s)
+                    && !QFileInfo(here.filePath(target)).absoluteFilePath().startsWith(docs))
+                    broken.append(QDir(kSourceDir).relativeFilePath(path) + u" -> "_s + target
+                        + u" (out of the help window's reach)"_s);
             }
         }
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));

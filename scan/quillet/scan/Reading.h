@@ -30,7 +30,7 @@ struct ReadReport {
     QList<Section> again; // sections it holds that were read before it, in section order
     // What went wrong, one line each, by page: a symbol not taken ("страница 2: Штрих-код не
     // принят: …") and the places not read ("страница 3: 1 штрих-код не прочитан (внизу
-    // страницы); отсканируйте страницу заново с разрешением 300 dpi.").
+    // страницы); отсканируйте страницу заново с разрешением 300 точек на дюйм.").
     QStringList problems;
 
     bool good() const { return error.isEmpty() && problems.isEmpty(); }

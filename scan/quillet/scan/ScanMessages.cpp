@@ -101,7 +101,7 @@ QStringList unreadPlacesText(const FileSymbols& read)
         const int count = int(places.size());
         places.removeDuplicates();
         lines.append(QStringLiteral(
-            "страница %1: %2 (%3 страницы); отсканируйте страницу заново с разрешением 300 dpi.")
+            "страница %1: %2 (%3 страницы); отсканируйте страницу заново с разрешением 300 точек на дюйм.")
                          .arg(page)
                          .arg(symbolsNotRead(count), places.join(QStringLiteral(", "))));
     }

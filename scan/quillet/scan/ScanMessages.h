@@ -18,7 +18,7 @@ QString outcomeText(const ScanOutcome& outcome, const StatementCollector& collec
 
 // Each page of a file where symbols were seen and not read, one line a page with where they stand
 // and what to do: "страница 3: 2 штрих-кода не прочитаны (в середине, внизу страницы);
-// отсканируйте страницу заново с разрешением 300 dpi."
+// отсканируйте страницу заново с разрешением 300 точек на дюйм."
 QStringList unreadPlacesText(const FileSymbols& read);
 
 // After all files of a reading: pieces of a section printed as several symbols whose other
