@@ -142,6 +142,7 @@ int printFile(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString file;
     print::PrintRequest request;
+    request.otherPrinterHint = QStringLiteral("параметром --printer ИМЯ");
     bool yes = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];

@@ -406,6 +406,8 @@ void TestStatementLayout::aPrinterGetsTheFinishedStatement()
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown.first().text.contains(printer));
         QVERIFY(messages.shown.first().text.contains(refusal));
+        // The system's words are followed by what the user can do about them.
+        QVERIFY(messages.shown.first().text.contains(u"выберите другой кнопкой «Выбрать принтер»"_s));
     }
 }
 

@@ -162,8 +162,9 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
                                                            : QStringLiteral("принтеры системы недоступны");
         if (!failure.isEmpty()) {
             result.status = PrintResult::Status::Failed;
-            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2")
-                               .arg(printer, failure);
+            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2. Проверьте "
+                                          "принтер (включён ли он, есть ли бумага) или выберите другой %3.")
+                               .arg(printer, failure, request.otherPrinterHint);
             messages.error(result.error);
             return result;
         }

@@ -38,6 +38,9 @@ struct PrintRequest {
     std::optional<PrintEnvironment> environment;
     // Where a statement goes when no PDF file is asked for.
     Printers printers;
+    // How the user chooses another printer, told when the printer refuses the statement: the
+    // window's «Выбрать принтер», the command line's --printer.
+    QString otherPrinterHint = QStringLiteral("кнопкой «Выбрать принтер»");
     // Reads back every drawn symbol before the statement leaves the program (the window and the
     // command line pass the reading library's). Without one nothing is printed.
     SymbolReader readSymbol;
