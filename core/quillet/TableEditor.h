@@ -89,6 +89,9 @@ public:
     QString editMask(int column, int row) const;
     // A column of amounts and numbers: one decimal separator, no thousands marks.
     bool isNumberColumn(int column) const;
+    // What a cell of the column holds for the text typed into it: an amount read as a whole
+    // (roubles or a measure, as the column says), any other text as it is.
+    QString cellValue(int column, const QString& typed) const;
 
     TableSection table() const;
     // Exactly these rows (at least one), numbered from 1, none with a bank code.

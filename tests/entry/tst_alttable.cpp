@@ -347,6 +347,20 @@ void TestAltTable::typing_data()
     QTest::newRow("thousands points in a numeric column are dropped")
         << obligations << QStringList { QStringLiteral("1,4=1.000.000"), QStringLiteral("tab") }
         << QStringList { QStringLiteral("1||||1000000|") } << QStringList {} << 5;
+    QTest::newRow("a lone point before three digits in roubles marks thousands")
+        << securities
+        << QStringList { QStringLiteral("1,3=1.000"), QStringLiteral("1,4=15"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||1000|15|15000") } << QStringList {} << 0;
+    QTest::newRow("a nominal value below one keeps its thousandths, a number its decimals")
+        << securities
+        << QStringList { QStringLiteral("1,3=0,001"), QStringLiteral("1,4=2.500"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||0,001|2,500|0,0025") } << QStringList {} << 0;
+    QTest::newRow("an area keeps its thousandths")
+        << inUse << QStringList { QStringLiteral("1,5=2.500"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||2,500") } << QStringList {} << 0;
+    QTest::newRow("a lone comma before three digits in a sum owed marks thousands")
+        << obligations << QStringList { QStringLiteral("1,4=1,000"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1||||1000|") } << QStringList {} << 0;
     QTest::newRow("a decimal point in a balance is the decimal comma")
         << accounts << QStringList { QStringLiteral("1,5=187.450,32"), QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||187450,32") } << QStringList {} << 0;
@@ -404,8 +418,15 @@ void TestAltTable::typing_data()
         << QStringList { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
                QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
                QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"), QStringLiteral("add") }
-        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1,000*20|Устав") } << QStringList {}
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1000*20|Устав") } << QStringList {}
         << 0;
+    QTest::newRow("a share in per cent keeps its thousandths")
+        << shares
+        << organisation
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=2.125"),
+                  QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|2,125|Учредительный договор") }
+        << QStringList {} << 0;
     QTest::newRow("key filters of the panel")
         << shares
         << organisation

@@ -296,7 +296,7 @@ private:
     QString cellValue(const QLineEdit* editor, int column) const
     {
         const QString shown = editorValue(editor);
-        return m_frame->m_editor.isNumberColumn(column) ? filterIncomeAmount(shown) : shown;
+        return m_frame->m_editor.cellValue(column, shown);
     }
 
     void attachBankCompleter(QLineEdit* editor, int row) const
@@ -467,9 +467,9 @@ void TAltTable::buildPanel()
     setTypingFilter(eName, cellText);
     setTypingFilter(eAddress, cellText);
     setTypingFilter(leUchastie, cellText);
-    setAmountField(lePrice);
-    setAmountField(lePortion);
-    setAmountField(leCapital);
+    setAmountField(lePrice, AmountKind::Roubles);
+    setAmountField(lePortion, AmountKind::Measure);
+    setAmountField(leCapital, AmountKind::Roubles);
     setTypingFilter(leCount, digitsOnly);
 
     // Enter goes on to the next field as Tab does; in the last one it adds the row, and the
