@@ -107,6 +107,7 @@ void TableEditor::showTable(const TableSection& table)
     m_rows[0][0] = QStringLiteral("1");
     m_bankCodes = QStringList { QString() };
     m_lengthTold = QStringList { QString() };
+    m_keyToldRow.reset();
     m_edit.reset();
     mergeRows(table.rows);
 }
@@ -234,10 +235,16 @@ TableOutcome TableEditor::textTyped(int column, int row, const QString& text)
                 write(outcome, m_rules.currencyColumn, row, currency);
         }
         // The bank's code and the complete account number must agree on the control key.
-        if (m_rules.accountKey && text.size() == 24 && !bankCode(row).isEmpty()) {
+        // Told once while the cell is being typed in: the whole number is then selected, so that
+        // typing it anew replaces it instead of running into the message at the first key.
+        if (m_rules.accountKey && text.size() == 24 && !bankCode(row).isEmpty() && m_keyToldRow != row) {
             const QString digits = digitsOnly(text);
-            if (digits.size() == 20 && !isAccountKeyValid(bankCode(row), digits))
+            if (digits.size() == 20 && !isAccountKeyValid(bankCode(row), digits)) {
+                m_keyToldRow = row;
                 outcome.message = errorMessage(kWrongAccountMessage);
+                outcome.focus = TableCell { column, row };
+                outcome.selectText = true;
+            }
         }
     }
     return outcome;
@@ -261,6 +268,8 @@ TableOutcome TableEditor::editCancelled()
 TableOutcome TableEditor::cellLeft(int column, int row)
 {
     m_edit.reset();
+    if (column == m_rules.accountColumn && m_keyToldRow == row)
+        m_keyToldRow.reset();
     TableOutcome outcome;
     if (column < 1 || column > kDataColumns || !inTable(column, row))
         return outcome;
@@ -387,6 +396,7 @@ TableOutcome TableEditor::deleteRow(int row)
     m_rows.removeAt(row - 1);
     m_bankCodes.removeAt(row - 1);
     m_lengthTold.removeAt(row - 1);
+    m_keyToldRow.reset();
     renumber();
     outcome.rowsChanged = true;
     return outcome;

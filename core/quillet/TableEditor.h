@@ -40,6 +40,9 @@ struct TableOutcome {
     QList<CellWrite> writes;
     std::optional<Message> message;
     std::optional<TableCell> focus;
+    // The focus cell's text is selected, so that the next key replaces it, rather than the
+    // caret standing after it.
+    bool selectText = false;
     bool refused = false; // the move, the new row or the deletion did not happen
     bool rowsChanged = false; // rows were added or removed: show them all anew
 
@@ -150,6 +153,9 @@ private:
     // The account number the length warning was last given for, per row: told once, the user
     // may keep it.
     QStringList m_lengthTold;
+    // The row whose account number was found not to match its bank's control key since its cell
+    // was entered: told once a visit, so that the user can retype the number in peace.
+    std::optional<int> m_keyToldRow;
 
     struct EditStart {
         int column = 0;

@@ -769,6 +769,16 @@ void TestAltTable::typingAfterAMessage_data()
             << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408178109381"),
                    QStringLiteral("tab") }
             << boxes << 2 << QStringLiteral("60925982") << QStringLiteral("408-17-810-9-38160925982");
+        // The number that does not match the bank's key is selected: typed anew it replaces the
+        // old one, and the message is not given again while the cell is being typed in.
+        const QStringList wrongKey { QStringLiteral("1,1=044525225"),
+            QStringLiteral("1,2=40817810838160925982") };
+        QTest::addRow("account not matching the bank's key, typed anew%s", how)
+            << accounts << wrongKey << boxes << 2 << QStringLiteral("40817810938160925982")
+            << QStringLiteral("408-17-810-9-38160925982");
+        QTest::addRow("account not matching the bank's key, typed wrong again%s", how)
+            << accounts << wrongKey << boxes << 2 << QStringLiteral("40817810838160925983")
+            << QStringLiteral("408-17-810-8-38160925983");
     }
 }
 

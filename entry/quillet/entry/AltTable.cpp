@@ -687,6 +687,11 @@ void TAltTable::apply(const TableOutcome& outcome)
         m_messages.show(*outcome.message);
     if (outcome.focus)
         focusCell(*outcome.focus);
+    if (outcome.focus && outcome.selectText) {
+        const QModelIndex index = StringGrid1->model()->index(outcome.focus->row - 1, outcome.focus->column);
+        if (auto* editor = qobject_cast<QLineEdit*>(StringGrid1->indexWidget(index)))
+            editor->selectAll();
+    }
 }
 
 void TAltTable::focusCell(TableCell cell, bool later)
