@@ -238,6 +238,8 @@ private Q_SLOTS:
     void twoWordRuleWaitsForItsCell();
     void escapeGivesTheCellBack();
     void enterInThePanelAddsTheRow();
+    void addedRowTakesTheKeyboard_data();
+    void addedRowTakesTheKeyboard();
 };
 
 void TestAltTable::typing_data()
@@ -878,6 +880,37 @@ void TestAltTable::enterInThePanelAddsTheRow()
     QCOMPARE(QApplication::focusWidget(), form);
     QVERIFY(w.messages.shown.isEmpty());
     QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());
+}
+
+void TestAltTable::addedRowTakesTheKeyboard_data()
+{
+    QTest::addColumn<Qt::Key>("key"); // pressed on "Добавить строку"
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Enter") << Qt::Key_Return;
+}
+
+void TestAltTable::addedRowTakesTheKeyboard()
+{
+    // "Добавить строку" pressed from the keyboard: what is typed next goes into the new row's
+    // first cell, not nowhere.
+    QFETCH(Qt::Key, key);
+    TableWindow w { TableKind::Obligations };
+    for (int c = 1; c <= 5; ++c)
+        QVERIFY(w.typeInto(c, 1, c == 4 ? QStringLiteral("100") : QStringLiteral("Кредит")));
+    auto* add = w.control<QPushButton>("BitBtn1");
+    add->setFocus(Qt::TabFocusReason);
+    // The window clicks a button on Enter; here an auto-default button does the same.
+    add->setAutoDefault(true);
+    w.press(key);
+    QCOMPARE(w.frame->rowCount(), 2);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(focus));
+    QVERIFY(w.grid()->isAncestorOf(focus));
+    QCOMPARE(w.grid()->currentRow(), 1);
+    QCOMPARE(w.grid()->currentColumn(), 1);
+    typeText(focus, QStringLiteral("Заём"));
+    QCOMPARE(w.frame->cell(1, 2), QStringLiteral("Заём"));
+    QVERIFY(w.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestAltTable)

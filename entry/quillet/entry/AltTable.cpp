@@ -803,10 +803,14 @@ void TAltTable::BitBtn1Click()
     // cell's message was shown, and the keyboard goes back to it.
     if (fieldTakingFocusBack() == StringGrid1)
         return;
-    if (m_panelMode)
-        addFromPanel();
-    else
-        addRow();
+    // The keyboard goes where the next row is typed: the new row's first cell, its editor open,
+    // or the panel's first choice, as Enter in its last field does.
+    if (m_panelMode) {
+        if (addFromPanel())
+            ComboBox1->setFocus(Qt::TabFocusReason);
+    } else if (addRow()) {
+        focusCell({ 1, rowCount() });
+    }
 }
 
 bool TAltTable::addFromPanel()
