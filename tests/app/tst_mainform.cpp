@@ -191,6 +191,8 @@ private Q_SLOTS:
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
     void statementsReadOneAfterAnotherReplace();
+    void cancelledQuestionGivesTheFieldBack_data();
+    void cancelledQuestionGivesTheFieldBack();
     void newStatement_data();
     void newStatement();
 };
@@ -1766,6 +1768,58 @@ void TestMainForm::newStatement()
     QVERIFY(f->edit(u"_f"_s)->hasFocus());
     QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
     QVERIFY(!f->window->hasUnsavedChanges());
+}
+
+void TestMainForm::cancelledQuestionGivesTheFieldBack_data()
+{
+    QTest::addColumn<bool>("closing"); // else Ctrl+N, "Новая справка"
+    QTest::addColumn<bool>("inTable"); // typing in a cell of section 3, else in an income field
+    QTest::newRow("closing, an income field") << true << false;
+    QTest::newRow("closing, a cell") << true << true;
+    QTest::newRow("Ctrl+N, an income field") << false << false;
+    QTest::newRow("Ctrl+N, a cell") << false << true;
+}
+
+void TestMainForm::cancelledQuestionGivesTheFieldBack()
+{
+    // "Отмена" (or Escape) on "Сохранить изменения в справке?": the user goes on typing in the
+    // field he was in, its text kept, instead of losing his next keys to the tabs.
+    QFETCH(bool, closing);
+    QFETCH(bool, inTable);
+    QVERIFY(f->open());
+    f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    QWidget* field = nullptr;
+    if (inTable) {
+        f->clickTab(int(Section::Accounts));
+        QVERIFY(f->typeIntoTable(1, 1, 1, u"Сбер"_s));
+    } else {
+        f->clickTab(TForm1::kIncomePage);
+        field = f->edit(u"Edit2"_s);
+        field->setFocus(Qt::TabFocusReason);
+        typeText(field, u"25"_s);
+    }
+    f->messages.shown.clear();
+    f->messages.answers = { MessageAnswer::Cancel };
+    if (closing)
+        QVERIFY(!f->window->close());
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(f->messages.texts(), QStringList { kSaveQuestion });
+    QApplication::processEvents();
+
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    if (inTable) {
+        QVERIFY(f->table(1)->grid()->isAncestorOf(focus));
+        QCOMPARE(f->table(1)->grid()->currentColumn(), 1);
+    } else {
+        QCOMPARE(focus, field);
+    }
+    typeText(focus, inTable ? u"банк"_s : u"0"_s);
+    if (inTable)
+        QCOMPARE(f->table(1)->cell(1, 1), u"Сбербанк"_s);
+    else
+        QCOMPARE(f->window->declaration().income.amounts[1], u"250"_s);
 }
 
 QTEST_MAIN(TestMainForm)

@@ -10,6 +10,7 @@
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/AccessibleControls.h"
+#include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/IncomePageWidget.h"
@@ -457,9 +458,12 @@ void TForm1::emptyPages()
 
 bool TForm1::newStatement()
 {
+    const FieldInUse field = fieldInUse();
     finishEditing(m_newButton);
-    if (!settleUnsavedChanges(true))
+    if (!settleUnsavedChanges(true)) {
+        giveFieldBack(field);
         return false;
+    }
     emptyPages();
     m_saved = declaration();
     // The next statement starts where the first one did, on the title page; turning to it saves
@@ -472,6 +476,31 @@ bool TForm1::newStatement()
     m_tabRows->setHighlighted(kTitlePage, true);
     m_title->focusFirstField();
     return true;
+}
+
+TForm1::FieldInUse TForm1::fieldInUse() const
+{
+    FieldInUse field;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !isAncestorOf(focused))
+        return field;
+    field.widget = focused;
+    for (QWidget* w = focused; w != nullptr && w != this; w = w->parentWidget()) {
+        if (auto* table = qobject_cast<entry::TAltTable*>(w)) {
+            field.table = table;
+            break;
+        }
+    }
+    return field;
+}
+
+void TForm1::giveFieldBack(const FieldInUse& field)
+{
+    // A cell's editor was closed when the command completed the edit; its table opens it anew.
+    if (field.widget && field.widget->isVisible() && field.widget->isEnabled())
+        field.widget->setFocus(Qt::OtherFocusReason);
+    else if (field.table && field.table->isVisible())
+        field.table->focusCurrentCell();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -491,11 +520,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    const FieldInUse field = fieldInUse();
     finishEditing(m_tabRows);
-    if (settleUnsavedChanges(false))
+    if (settleUnsavedChanges(false)) {
         event->accept();
-    else
+    } else {
         event->ignore();
+        giveFieldBack(field);
+    }
 }
 
 QString TForm1::automaticFileName() const

@@ -745,6 +745,15 @@ void TAltTable::focusCell(TableCell cell, bool later)
     }
 }
 
+void TAltTable::focusCurrentCell()
+{
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (current.isValid())
+        focusCell({ current.column(), current.row() + 1 });
+    else
+        StringGrid1->setFocus(Qt::OtherFocusReason);
+}
+
 QString TAltTable::StringGrid1GetEditMask(int column, int row) const
 {
     return m_editor.editMask(column, row);
