@@ -96,6 +96,9 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
 {
     setObjectName(QStringLiteral("PDF417ScanForm"));
     setWindowTitle(QStringLiteral("Сканирование штрих-кода"));
+    // The guide's page about this dialog, which F1 opens: the window's help reads the property
+    // (entry::kGuidePageProperty) from any dialog of the program.
+    setProperty("quilletGuidePage", QStringLiteral("ru/reading.md"));
     setFont(formFont());
     setFixedSize(461, 163);
     setModal(true);
