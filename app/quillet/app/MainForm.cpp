@@ -167,12 +167,21 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_saved = m_blank;
     // Buttons of the pages' frames and rows come and go: Enter is looked at before any of them.
     qApp->installEventFilter(this);
+    // A field left may have given its page data or taken it away: the tabs say so at once.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old != nullptr && isAncestorOf(old))
+            updateTabWeights();
+    });
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The pages go before the focus leaves them: no tab is weighed on the way out.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TForm1::askDefaultPrinter()
 {
@@ -374,6 +383,7 @@ void TForm1::setDeclaration(const Declaration& declaration)
     for (entry::DeclarationPage* page : m_pages)
         page->showDeclaration(declaration);
     DateEdit1->setText(declaration.title.fillDate);
+    updateTabWeights();
 }
 
 bool TForm1::loadDeclaration(const QString& path)
@@ -392,6 +402,7 @@ void TForm1::mergeRead(const RecordContent& content)
     for (entry::DeclarationPage* page : m_pages)
         page->merge(content);
     DateEdit1->setText(content.title.fillDate);
+    updateTabWeights();
 }
 
 void TForm1::saveDeclaration(const QString& fileName)
@@ -577,9 +588,16 @@ void TForm1::pageShown(int page)
 void TForm1::pcAllChanging(int page)
 {
     m_tabRows->setHighlighted(page, false);
-    // A page once left with data stays bold, whatever happens to it later.
-    if (m_pages[page]->hasData())
-        m_tabRows->setFontWeight(page, TabRows::kBoldWeight);
+    updateTabWeights();
+}
+
+void TForm1::updateTabWeights()
+{
+    // A bold tab says that its section holds data: after a new statement, a load or a reading as
+    // much as after typing.
+    for (int page = 0; page < kPageCount; ++page)
+        m_tabRows->setFontWeight(
+            page, m_pages[page]->hasData() ? TabRows::kBoldWeight : TabRows::kNormalWeight);
 }
 
 void TForm1::pcAllChange(int page)

@@ -135,6 +135,8 @@ private:
     void previewClick();
     void pageShown(int page);
     void pcAllChanging(int page);
+    // Every tab bold exactly when its page holds data.
+    void updateTabWeights();
     void pcAllChange(int page);
     void nextPageClick();
     // Completes the edit in progress: the field that has the focus is left for `next`, so that
