@@ -182,7 +182,8 @@ CellLine shrunkToFit(const PageSurface& surface, const FontSpec& font, const QSt
 QList<CellLine> layoutCellLine(
     const PageSurface& surface, const FontSpec& font, const QString& line, int width)
 {
-    const int room = width - kCellInset;
+    // The text keeps the inset from both borders of its cell.
+    const int room = width - 2 * kCellInset;
     QList<CellLine> lines;
     if (line.isEmpty())
         return lines;
@@ -254,7 +255,7 @@ int placeCellLine(const PageSurface& surface, RowLayout& row, const FontSpec& fo
     int boxRight, Alignment alignment, const QString& text)
 {
     int y = top;
-    for (CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
+    for (CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + 2 * kCellInset)) {
         const int x = alignedX(alignment, boxLeft, boxRight, line.width);
         const int lineTop = y - (font.cellHeight - line.font.cellHeight);
         row.texts.append({ std::move(line.text), line.font, x, lineTop, line.width });
@@ -280,9 +281,11 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
             ? Alignment::Centre
             : toAlignment(defaultAlignment);
         const Alignment cellAlignment = isCentredColumn(centred, column) ? raised(alignment) : alignment;
+        // Text keeps off both borders: a value set to the right, a caption centred, a long
+        // name wrapped stop `inset` short of the right border as they start `inset` after the left.
         const int boxLeft = offset + inset;
         int boxTop = topOffset;
-        const int boxRight = offset + widths[i];
+        const int boxRight = offset + widths[i] - inset;
 
         int height = 0;
         if (text.contains(u';')) {
@@ -502,7 +505,7 @@ void TableDrawer::splitRow(const QStringList& row)
             int wrappedCount = 0;
             for (qsizetype c = 0; c < cellLines.size(); ++c) {
                 const QString line = cellLines[c].value(from);
-                const int width = c < m_widths.size() ? m_widths[c] - kCellInset : 0;
+                const int width = c < m_widths.size() ? m_widths[c] - 2 * kCellInset : 0;
                 wrapped.append(m_surface.wrapLines(m_surface.currentFont(), line, width));
                 wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
             }
