@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +178,10 @@ private Q_SLOTS:
         QAccessibleInterface* guide = QAccessible::queryAccessibleInterface(browser);
         QVERIFY(guide);
         QCOMPARE(guide->text(QAccessible::Name), u"Руководство пользователя"_s);
+        // A text read at a caret, not a label; its scroll bars are named too.
+        QVERIFY(guide->role() != QAccessible::StaticText);
+        for (QScrollBar* bar : { browser->verticalScrollBar(), browser->horizontalScrollBar() })
+            QVERIFY(!QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).isEmpty());
         QAccessibleTextInterface* text = guide->textInterface();
         QVERIFY(text);
         QCOMPARE(text->characterCount(), int(browser->toPlainText().size()));

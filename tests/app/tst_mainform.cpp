@@ -168,6 +168,7 @@ private Q_SLOTS:
     void focusChain();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void everyControlHasAName();
     void nextButtonSavesOnce();
     void scannedStatementFillsTheWindow_data();
     void scannedStatementFillsTheWindow();
@@ -1003,6 +1004,36 @@ void TestMainForm::controlsNamedForScreenReaders()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void TestMainForm::everyControlHasAName()
+{
+    // Every control the keyboard reaches, on every page, and every scroll bar, is heard by a name
+    // of its own, spoken as it is written: no blank at either end.
+    QVERIFY(f->open());
+    QStringList faults;
+    for (int page = 0; page < TForm1::kPageCount; ++page) {
+        f->clickTab(page);
+        for (QWidget* w : f->window->findChildren<QWidget*>()) {
+            const bool scrollBar = qobject_cast<QScrollBar*>(w) != nullptr;
+            if (!w->isVisible() || !(scrollBar || (w->focusPolicy() & Qt::TabFocus)))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+            const QString name = accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+            if (name.isEmpty() || name != name.trimmed()) {
+                QString where;
+                for (QWidget* p = w; p != nullptr && p != f->window.get(); p = p->parentWidget())
+                    if (!p->objectName().isEmpty()) {
+                        where = p->objectName();
+                        break;
+                    }
+                faults.append(
+                    u"%1 in %2 \"%3\""_s.arg(QString::fromLatin1(w->metaObject()->className()), where, name));
+            }
+        }
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
 }
 
 void TestMainForm::scannedStatementFillsTheWindow_data()

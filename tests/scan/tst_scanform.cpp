@@ -206,6 +206,9 @@ void TestScanForm::formAsDesigned()
     QCOMPARE(form.Label2->text(), u"1"_s);
     QCOMPARE(form.Button1->text(), u"Отменить"_s);
     QCOMPARE(form.Button2->text(), u"Заполнить полученными даннымии"_s);
+    // The form's caption keeps its spelling; a screen reader is given the words spelt rightly.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button2)->text(QAccessible::Name),
+        u"Заполнить полученными данными"_s);
     QCOMPARE(form.Button3->text(), u"Считать из файла…"_s);
     QCOMPARE(form.Edit1->geometry(), QRect(176, 21, 265, 21));
     QCOMPARE(form.Label1->geometry(), QRect(8, 25, 142, 13));

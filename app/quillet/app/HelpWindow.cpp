@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -265,6 +266,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setAccessibleName(QStringLiteral("Руководство пользователя"));
+    m_browser->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка руководства"));
+    m_browser->horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка руководства по ширине"));
     // Links are followed here, and only into the guide: never a web browser or a file outside.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);

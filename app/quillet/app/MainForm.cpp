@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
@@ -114,6 +115,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // The tabs in rows above the pages, in place of the tab widget's own single row.
     m_tabRows = new TabRows(pcAll, this);
     m_tabRows->setObjectName(QStringLiteral("pcAllTabs"));
+    m_tabRows->setAccessibleName(QStringLiteral("Разделы справки"));
     auto* sections = new QVBoxLayout;
     sections->setSpacing(0);
     sections->addWidget(m_tabRows);
@@ -516,6 +518,11 @@ void TForm1::giveFieldBack(const FieldInUse& field)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The pages and their frames come and go with their scroll bars; each is named as it shows.
+    if (event->type() == QEvent::Show) {
+        if (auto* bar = qobject_cast<QScrollBar*>(watched); bar != nullptr && isAncestorOf(bar))
+            entry::nameScrollBar(bar);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QPushButton*>(watched);

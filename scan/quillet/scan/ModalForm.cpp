@@ -154,6 +154,8 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
         new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
     Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными даннымии"), this),
         QStringLiteral("Button2"), 184, 131, 201, 25);
+    // The caption keeps the form's own spelling; a screen reader says the words rightly.
+    Button2->setAccessibleName(QStringLiteral("Заполнить полученными данными"));
     Button2->setEnabled(false);
     // Enter belongs to the scan field: no button is the dialog's default.
     for (QPushButton* button : { Button1, Button2, Button3, Button4, StopButton }) {
