@@ -238,6 +238,18 @@ int cellTextLines(const PageSurface& surface, const FontSpec& font, const QStrin
 
 namespace {
 
+// The smallest a column caption is made so that its longest word fits its column.
+constexpr int kSmallestCaptionFont = 6 * kTwipsPerPoint;
+
+// The width of the widest word of a text, in `font`.
+int widestWord(const PageSurface& surface, const FontSpec& font, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = qMax(widest, surface.measure(font, word).width);
+    return widest;
+}
+
 // The x of a line `width` wide in the box boxLeft..boxRight.
 int alignedX(Alignment alignment, int boxLeft, int boxRight, int width)
 {
@@ -301,10 +313,16 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
         } else if (!header) {
             height = placeCellLine(surface, row, font, boxLeft, boxTop, boxRight, cellAlignment, text);
         } else {
+            // A caption's words stay whole: a word wider than its column makes the caption
+            // smaller rather than broken between two letters.
+            FontSpec captionFont = font;
+            while (captionFont.cellHeight > kSmallestCaptionFont
+                && widestWord(surface, captionFont, text) > boxRight - boxLeft)
+                captionFont.cellHeight -= kTwipsPerPoint;
             // A caption shorter than the tallest caption left of it is set lower, towards the
             // middle of the row.
-            WrappedLines lines = surface.wrap(font, text, boxRight - boxLeft);
-            const int measured = int(lines.size()) * font.cellHeight;
+            WrappedLines lines = surface.wrap(captionFont, text, boxRight - boxLeft);
+            const int measured = int(lines.size()) * captionFont.cellHeight;
             if (tallest > measured && measured > 0) {
                 if (lines.size() == 1)
                     boxTop -= (tallest - measured) / 2;
@@ -314,8 +332,8 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
             int y = boxTop;
             for (WrappedLine& line : lines) {
                 const int x = alignedX(alignment, boxLeft, boxRight, line.width);
-                row.texts.append({ std::move(line.text), font, x, y, line.width });
-                y -= font.cellHeight;
+                row.texts.append({ std::move(line.text), captionFont, x, y, line.width });
+                y -= captionFont.cellHeight;
             }
             height = measured;
         }
