@@ -10,6 +10,7 @@
 #include "quillet/Files.h"
 #include "quillet/Messages.h"
 #include "quillet/RecordText.h"
+#include "quillet/Register.h"
 #include "quillet/SystemInfo.h"
 
 #include "pack/Pack.h"
@@ -329,6 +330,30 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
     return key;
 }
 
+namespace {
+
+// Whose statement was read, as the report of `read` heads it: the declarant, and for a relative's
+// statement the relation and the official after the name ("Иванова Мария Игоревна (супруга;
+// служащий Иванов Петр Сергеевич)"). Sealed by anyone: shown only with its control characters
+// made harmless.
+QString readHeading(const scan::CollectedStatement& statement, const Declaration& declaration)
+{
+    const QString official = statement.declarantName();
+    const TitlePage& title = declaration.title;
+    const Relation relation = relationOf(title);
+    if (relation == Relation::Self)
+        return official;
+    const QString relative = printableText(
+        QStringList { title.relativeSurname, title.relativeFirstName, title.relativePatronymic }.join(u' '))
+                                 .simplified();
+    const QString noun = relationNoun(relation);
+    const QString whose
+        = (noun.isEmpty() ? QString() : noun + QStringLiteral("; ")) + QStringLiteral("служащий ") + official;
+    return (relative.isEmpty() ? official : relative) + QStringLiteral(" (") + whose + u')';
+}
+
+} // namespace
+
 void ReadTally::take(const scan::ReadReport& report, const QString& source, QTextStream& err)
 {
     failed = failed || !report.good();
@@ -433,7 +458,8 @@ int writeReadStatements(const scan::StatementCollector& collector, const ReadTal
     for (size_t i = 0; i < statements.size(); ++i) {
         const scan::CollectedStatement& statement = statements[i];
         const QString& path = paths[qsizetype(i)];
-        out << statement.declarantName() << ": считаны разделы " << scan::sectionList(statement.found());
+        out << readHeading(statement, declarations[qsizetype(i)]) << ": считаны разделы "
+            << scan::sectionList(statement.found());
         if (!statement.complete())
             out << "; нет разделов " << scan::sectionList(statement.missing());
         const Result<void> saved = saveDeclarationFile(path, declarations[qsizetype(i)], statement.system());

@@ -12,6 +12,7 @@ QUILLET_PACKAGES=(
   libx11-dev                      # the window's keyboard layout switch (XKB group locking)
   zlib1g-dev libssl-dev openssl   # sealing; the openssl command makes and checks test fixtures
   libcups2-dev                    # sending the printed statement to a printer
+  cups-daemon cups-client cups-filters-core-drivers  # a real scheduler and PDF queue the print test starts
   libzxing-dev                    # reads our barcodes back in tests and from scanned images
   libopencv-imgproc-dev           # restores blurred, speckled and faint scans before reading them again
   qt6-pdf-dev                     # rasterises PDF files whose barcodes are read back

@@ -28,7 +28,9 @@ inline constexpr int kTableCount = 5;
 
 struct TableColumns {
     std::array<QString, kTableColumnCount> captions;
-    std::array<QString, kTableColumnCount> masks; // "", an edit mask, or "d" for a number
+    // "", an edit mask, "r" for an amount in roubles, or "d" for another number (an area, a
+    // share, a count), whose thousandths may be meant.
+    std::array<QString, kTableColumnCount> masks;
 };
 
 // The typing rules a table makes, switched on per section. Columns are the grid's data columns,

@@ -10,7 +10,9 @@ namespace quillet {
 
 namespace {
 
+// The masks of the number columns: "d" a measure, "r" roubles.
 const QString kNumberMark = QStringLiteral("d");
+const QString kRoublesMark = QStringLiteral("r");
 
 QString digitsOnly(const QString& text)
 {
@@ -64,7 +66,7 @@ QString TableEditor::editMask(int column, int row) const
     if (column < 1 || column > kDataColumns)
         return QString();
     const QString mask = m_masks[column - 1];
-    if (mask.isEmpty() || mask == kNumberMark)
+    if (mask.isEmpty() || isNumberColumn(column))
         return QString();
     if (column == m_rules.accountColumn && bankCode(row).isEmpty())
         return QString();
@@ -73,7 +75,16 @@ QString TableEditor::editMask(int column, int row) const
 
 bool TableEditor::isNumberColumn(int column) const
 {
-    return column >= 1 && column <= kDataColumns && m_masks[column - 1] == kNumberMark;
+    return column >= 1 && column <= kDataColumns
+        && (m_masks[column - 1] == kNumberMark || m_masks[column - 1] == kRoublesMark);
+}
+
+QString TableEditor::cellValue(int column, const QString& typed) const
+{
+    if (!isNumberColumn(column))
+        return typed;
+    return filterAmount(
+        typed, m_masks[column - 1] == kRoublesMark ? AmountKind::Roubles : AmountKind::Measure);
 }
 
 TableSection TableEditor::table() const
@@ -96,6 +107,7 @@ void TableEditor::showTable(const TableSection& table)
     m_rows[0][0] = QStringLiteral("1");
     m_bankCodes = QStringList { QString() };
     m_lengthTold = QStringList { QString() };
+    m_keyToldRow.reset();
     m_edit.reset();
     mergeRows(table.rows);
 }
@@ -201,7 +213,7 @@ TableOutcome TableEditor::textTyped(int column, int row, const QString& text)
         return outcome;
 
     // An amount keeps one decimal separator, the comma; the editor shows what is typed.
-    write(outcome, column, row, isNumberColumn(column) ? filterIncomeAmount(text) : text);
+    write(outcome, column, row, cellValue(column, text));
 
     // The bank by its identification code: the code gives way to the bank's name and address.
     if (column == m_rules.bankColumn && text.size() == 9 && m_banks) {
@@ -223,10 +235,16 @@ TableOutcome TableEditor::textTyped(int column, int row, const QString& text)
                 write(outcome, m_rules.currencyColumn, row, currency);
         }
         // The bank's code and the complete account number must agree on the control key.
-        if (m_rules.accountKey && text.size() == 24 && !bankCode(row).isEmpty()) {
+        // Told once while the cell is being typed in: the whole number is then selected, so that
+        // typing it anew replaces it instead of running into the message at the first key.
+        if (m_rules.accountKey && text.size() == 24 && !bankCode(row).isEmpty() && m_keyToldRow != row) {
             const QString digits = digitsOnly(text);
-            if (digits.size() == 20 && !isAccountKeyValid(bankCode(row), digits))
+            if (digits.size() == 20 && !isAccountKeyValid(bankCode(row), digits)) {
+                m_keyToldRow = row;
                 outcome.message = errorMessage(kWrongAccountMessage);
+                outcome.focus = TableCell { column, row };
+                outcome.selectText = true;
+            }
         }
     }
     return outcome;
@@ -250,6 +268,8 @@ TableOutcome TableEditor::editCancelled()
 TableOutcome TableEditor::cellLeft(int column, int row)
 {
     m_edit.reset();
+    if (column == m_rules.accountColumn && m_keyToldRow == row)
+        m_keyToldRow.reset();
     TableOutcome outcome;
     if (column < 1 || column > kDataColumns || !inTable(column, row))
         return outcome;
@@ -376,6 +396,7 @@ TableOutcome TableEditor::deleteRow(int row)
     m_rows.removeAt(row - 1);
     m_bankCodes.removeAt(row - 1);
     m_lengthTold.removeAt(row - 1);
+    m_keyToldRow.reset();
     renumber();
     outcome.rowsChanged = true;
     return outcome;
@@ -398,11 +419,12 @@ TableOutcome TableEditor::panelRowAdded(const PanelRow& panel)
         outcome.rowsChanged = true;
     }
     const int row = rowCount();
-    const QString share = panel.jointStock ? filterIncomeAmount(panel.price) + u'*' + panel.count
-                                           : filterIncomeAmount(panel.portion);
+    const QString share = panel.jointStock
+        ? filterAmount(panel.price, AmountKind::Roubles) + u'*' + panel.count
+        : filterAmount(panel.portion, AmountKind::Measure);
     write(outcome, 1, row, panel.name);
     write(outcome, 2, row, panel.address);
-    write(outcome, 3, row, filterIncomeAmount(panel.capital));
+    write(outcome, 3, row, filterAmount(panel.capital, AmountKind::Roubles));
     write(outcome, 4, row, share);
     write(outcome, 5, row, panel.basis);
     return outcome;

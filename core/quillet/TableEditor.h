@@ -40,6 +40,9 @@ struct TableOutcome {
     QList<CellWrite> writes;
     std::optional<Message> message;
     std::optional<TableCell> focus;
+    // The focus cell's text is selected, so that the next key replaces it, rather than the
+    // caret standing after it.
+    bool selectText = false;
     bool refused = false; // the move, the new row or the deletion did not happen
     bool rowsChanged = false; // rows were added or removed: show them all anew
 
@@ -89,6 +92,9 @@ public:
     QString editMask(int column, int row) const;
     // A column of amounts and numbers: one decimal separator, no thousands marks.
     bool isNumberColumn(int column) const;
+    // What a cell of the column holds for the text typed into it: an amount read as a whole
+    // (roubles or a measure, as the column says), any other text as it is.
+    QString cellValue(int column, const QString& typed) const;
 
     TableSection table() const;
     // Exactly these rows (at least one), numbered from 1, none with a bank code.
@@ -147,6 +153,9 @@ private:
     // The account number the length warning was last given for, per row: told once, the user
     // may keep it.
     QStringList m_lengthTold;
+    // The row whose account number was found not to match its bank's control key since its cell
+    // was entered: told once a visit, so that the user can retype the number in peace.
+    std::optional<int> m_keyToldRow;
 
     struct EditStart {
         int column = 0;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -140,7 +142,7 @@ QString FirstUpperCase(const QString& text)
     return text.left(1).toUpper() + text.mid(1).toLower();
 }
 
-QString filterIncomeAmount(const QString& text)
+QString filterAmount(const QString& text, AmountKind kind)
 {
     const QString kept = keepOnly(text, u",.");
     QList<qsizetype> separators;
@@ -150,10 +152,11 @@ QString filterIncomeAmount(const QString& text)
     if (separators.isEmpty())
         return kept;
 
-    // Which separator is the decimal comma: the only one; none in "1.500.000" or "1 500,000,000"
-    // (every separator followed by three digits, all alike: thousands); the last in "1.500,50" or
-    // "1,500.50" (thousands marked with the other sign); otherwise the first, so that a second
-    // comma typed into "12,5" is dropped instead of moving the first one.
+    // Which separator is the decimal comma: the only one, unless it marks the thousands of a
+    // rouble amount ("2.500"); none in "1.500.000" or "1 500,000,000" (every separator followed
+    // by three digits, all alike: thousands); the last in "1.500,50" or "1,500.50" (thousands
+    // marked with the other sign); otherwise the first, so that a second comma typed into "12,5"
+    // is dropped instead of moving the first one.
     const qsizetype last = separators.size() - 1;
     auto digitsAfter = [&](qsizetype k) {
         const qsizetype end = k < last ? separators[k + 1] : kept.size();
@@ -167,7 +170,12 @@ QString filterIncomeAmount(const QString& text)
         sameBeforeLast = sameBeforeLast && sign(k) == sign(0);
     }
     qsizetype decimal = 0;
-    if (last > 0 && groupedBeforeLast && sameBeforeLast) {
+    if (last == 0 && kind == AmountKind::Roubles && digitsAfter(0) == 3) {
+        // "2.500" roubles are two thousand five hundred; "0,500" is half a rouble.
+        const auto whole = QStringView(kept).left(separators[0]);
+        if (std::any_of(whole.begin(), whole.end(), [](QChar c) { return c != u'0'; }))
+            decimal = -1;
+    } else if (last > 0 && groupedBeforeLast && sameBeforeLast) {
         if (sign(last) == sign(0) && digitsAfter(last) == 3)
             decimal = -1;
         else if (sign(last) != sign(0))

@@ -46,10 +46,17 @@ QString nameExitText(const QString& text);
 // The first character in upper case, the rest in lower case (иВАНОВ gives Иванов).
 QString FirstUpperCase(const QString& text);
 
+// What an amount field holds. Roubles are never written with three decimals, so in a rouble
+// amount a lone point or comma followed by exactly three digits marks thousands ("2.500" is
+// 2500). A measure (an area, a share in per cent, a number of securities) may mean thousandths:
+// its lone separator is always the decimal comma. So is the separator of a rouble amount below
+// one ("0,001"), which cannot be thousands.
+enum class AmountKind { Roubles, Measure };
+
 // Amount fields keep only the digits and one decimal comma. A point is the decimal comma typed
 // with the Latin layout; in a pasted amount that marks thousands ("1.500,50", "1,500.50",
 // "1 500 000") the thousands marks are dropped.
-QString filterIncomeAmount(const QString& text);
+QString filterAmount(const QString& text, AmountKind kind);
 // Numeric table columns also keep the point.
 QString filterTableNumber(const QString& text);
 

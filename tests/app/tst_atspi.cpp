@@ -24,6 +24,7 @@ constexpr uint kRolePageTabList = 38;
 constexpr uint kRoleText = 61;
 constexpr uint kRoleEntry = 79;
 constexpr uint kStateFocused = 12;
+constexpr uint kStateSelected = 23;
 
 const QString kAccessible = u"org.a11y.atspi.Accessible"_s;
 constexpr int kAnswerMs = 3000;
@@ -221,7 +222,7 @@ Node TestAtSpi::find(const Node& from, uint wantedRole, const QString& wantedNam
 
 void TestAtSpi::showEveryPage()
 {
-    const Node tabs = find(m_window, kRolePageTabList, QString());
+    const Node tabs = find(m_window, kRolePageTabList, u"Разделы справки"_s);
     QVERIFY(!tabs.isNull());
     const QList<Node> pages = children(tabs);
     for (const Node& page : pages)
@@ -351,7 +352,7 @@ void TestAtSpi::turnedPageIsHeardByName()
 {
     // Ctrl+Tab in a field turns the page; the screen reader's last word on the focus is the tab of
     // the page turned to, by its caption, not the list of tabs.
-    const Node tabs = find(m_window, kRolePageTabList, QString());
+    const Node tabs = find(m_window, kRolePageTabList, u"Разделы справки"_s);
     const QList<Node> pages = children(tabs);
     QVERIFY(pages.size() > 2);
     // Back on the title page (the last tab), the focus in its first field.
@@ -376,7 +377,7 @@ void TestAtSpi::enteredFieldIsToldFocusedBeforeItsCaret()
 {
     // Entering a field moves its caret before Qt tells of the focus; Orca took the caret's field
     // for the focus in silence, and an empty field was entered unheard. The focus comes first.
-    const Node tabs = find(m_window, kRolePageTabList, QString());
+    const Node tabs = find(m_window, kRolePageTabList, u"Разделы справки"_s);
     call(children(tabs).back(), u"org.a11y.atspi.Action"_s, u"DoAction"_s, { 0 });
     const Node surname = find(m_window, kRoleText, u"Фамилия"_s);
     const Node firstName = find(m_window, kRoleText, u"Имя"_s);
@@ -400,7 +401,7 @@ void TestAtSpi::kindListReadsItsItemsAndChoice()
 {
     // The kind of a property is named by its label, shows its items and reads the one chosen; the
     // arrow keys choose another, which is told at once.
-    const Node tabs = find(m_window, kRolePageTabList, QString());
+    const Node tabs = find(m_window, kRolePageTabList, u"Разделы справки"_s);
     call(children(tabs).value(1), u"org.a11y.atspi.Action"_s, u"DoAction"_s, { 0 });
     const Node kinds = find(m_window, kRoleComboBox, u"Вид имущества"_s);
     QVERIFY(!kinds.isNull());
@@ -417,6 +418,9 @@ void TestAtSpi::kindListReadsItsItemsAndChoice()
     QTRY_COMPARE(shown(), u"Жилой дом"_s);
     QTRY_VERIFY(!m_focused.isEmpty());
     QCOMPARE(m_focused.back(), std::pair(u"Жилой дом"_s, kRoleListItem));
+    // The item chosen is the list's selected item, the one before no longer.
+    QTRY_VERIFY(states(find(kinds, kRoleListItem, u"Жилой дом"_s)).contains(kStateSelected));
+    QVERIFY(!states(find(kinds, kRoleListItem, u"Земельный участок"_s)).contains(kStateSelected));
 }
 
 QTEST_GUILESS_MAIN(TestAtSpi)

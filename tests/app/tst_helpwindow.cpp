@@ -3,16 +3,23 @@
 
 #include "quillet/app/HelpWindow.h"
 #include "quillet/app/MainForm.h"
+#include "quillet/app/OfficeDialog.h"
 #include "quillet/entry/DeclarationPage.h"
+#include "quillet/scan/ModalForm.h"
 
 #include "quillet/Messages.h"
 
+#include "ScanFixtures.h"
+
 #include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,6 +178,10 @@ private Q_SLOTS:
         QAccessibleInterface* guide = QAccessible::queryAccessibleInterface(browser);
         QVERIFY(guide);
         QCOMPARE(guide->text(QAccessible::Name), u"Руководство пользователя"_s);
+        // A text read at a caret, not a label; its scroll bars are named too.
+        QVERIFY(guide->role() != QAccessible::StaticText);
+        for (QScrollBar* bar : { browser->verticalScrollBar(), browser->horizontalScrollBar() })
+            QVERIFY(!QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).isEmpty());
         QAccessibleTextInterface* text = guide->textInterface();
         QVERIFY(text);
         QCOMPARE(text->characterCount(), int(browser->toPlainText().size()));
@@ -228,6 +239,65 @@ private Q_SLOTS:
         field->setText(u"не является закрытым ключом"_s);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(browser->source(), guideUrl(u"ru/office-key.md"_s));
+    }
+
+    // F1 in the program's dialogs opens the guide's page about the dialog, in a help window that
+    // the dialog's modality leaves usable, beside the dialog rather than over it.
+    void f1InADialogOpensItsPage_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Реестр и сайт") << u"office"_s << u"ru/register.md"_s;
+        QTest::newRow("scan dialog") << u"scan"_s << u"ru/reading.md"_s;
+    }
+    void f1InADialogOpensItsPage()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, page);
+        Window w;
+        QVERIFY(w.open());
+        std::unique_ptr<QDialog> shown;
+        if (dialog == u"office"_s)
+            shown = std::make_unique<OfficeDialog>(w.messages, w.dir.path(), w.form.get());
+        else
+            shown = std::make_unique<scan::TPDF417ScanForm>(quillet::testing::developmentKey(), w.form.get());
+        shown->open(); // modal, as the window shows it
+        QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+        // The key goes where the dialog's keyboard is, or to the dialog itself.
+        QWidget* focus = shown->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : shown.get(), Qt::Key_F1);
+        auto* help = shown->findChild<HelpWindow*>();
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->browser()->source(), guideUrl(page));
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QVERIFY(!help->frameGeometry().contains(shown->frameGeometry().topLeft()));
+        QVERIFY(!help->frameGeometry().contains(w.form->frameGeometry().topLeft()));
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // The help goes beside the window where the screen has room for it, and never over the
+    // window's top-left corner, where its first fields are.
+    void helpGoesBesideItsOwner_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("room on the right") << QRect(0, 0, 900, 700) << QRect(900, 0, 1010, 720);
+        QTest::newRow("less room on the right than wanted")
+            << QRect(0, 30, 1200, 700) << QRect(1200, 30, 720, 720);
+        QTest::newRow("room on the left only") << QRect(1000, 0, 900, 700) << QRect(0, 0, 1000, 720);
+        QTest::newRow("low on the screen") << QRect(100, 600, 800, 400) << QRect(900, 320, 1010, 720);
+        QTest::newRow("no room beside: the right half") << QRect(0, 0, 1700, 1000) << QRect(960, 0, 960, 720);
+    }
+    void helpGoesBesideItsOwner()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, expected);
+        const QRect screen(0, 0, 1920, 1040);
+        const QRect place = helpGeometryBeside(owner, screen, QSize(1010, 720));
+        QCOMPARE(place, expected);
+        QVERIFY(screen.contains(place));
+        QVERIFY(!place.contains(owner.topLeft()));
     }
 };
 

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void focusChain();
     void controlsNamedForScreenReaders_data();
     void controlsNamedForScreenReaders();
+    void everyControlHasAName();
     void nextButtonSavesOnce();
     void scannedStatementFillsTheWindow_data();
     void scannedStatementFillsTheWindow();
@@ -191,6 +192,8 @@ private Q_SLOTS:
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
     void statementsReadOneAfterAnotherReplace();
+    void cancelledQuestionGivesTheFieldBack_data();
+    void cancelledQuestionGivesTheFieldBack();
     void newStatement_data();
     void newStatement();
 };
@@ -1003,6 +1006,36 @@ void TestMainForm::controlsNamedForScreenReaders()
     QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
+void TestMainForm::everyControlHasAName()
+{
+    // Every control the keyboard reaches, on every page, and every scroll bar, is heard by a name
+    // of its own, spoken as it is written: no blank at either end.
+    QVERIFY(f->open());
+    QStringList faults;
+    for (int page = 0; page < TForm1::kPageCount; ++page) {
+        f->clickTab(page);
+        for (QWidget* w : f->window->findChildren<QWidget*>()) {
+            const bool scrollBar = qobject_cast<QScrollBar*>(w) != nullptr;
+            if (!w->isVisible() || !(scrollBar || (w->focusPolicy() & Qt::TabFocus)))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+            const QString name = accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+            if (name.isEmpty() || name != name.trimmed()) {
+                QString where;
+                for (QWidget* p = w; p != nullptr && p != f->window.get(); p = p->parentWidget())
+                    if (!p->objectName().isEmpty()) {
+                        where = p->objectName();
+                        break;
+                    }
+                faults.append(
+                    u"%1 in %2 \"%3\""_s.arg(QString::fromLatin1(w->metaObject()->className()), where, name));
+            }
+        }
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
+}
+
 void TestMainForm::scannedStatementFillsTheWindow_data()
 {
     QTest::addColumn<QString>("scan"); // what the dialog gives back
@@ -1766,6 +1799,58 @@ void TestMainForm::newStatement()
     QVERIFY(f->edit(u"_f"_s)->hasFocus());
     QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
     QVERIFY(!f->window->hasUnsavedChanges());
+}
+
+void TestMainForm::cancelledQuestionGivesTheFieldBack_data()
+{
+    QTest::addColumn<bool>("closing"); // else Ctrl+N, "Новая справка"
+    QTest::addColumn<bool>("inTable"); // typing in a cell of section 3, else in an income field
+    QTest::newRow("closing, an income field") << true << false;
+    QTest::newRow("closing, a cell") << true << true;
+    QTest::newRow("Ctrl+N, an income field") << false << false;
+    QTest::newRow("Ctrl+N, a cell") << false << true;
+}
+
+void TestMainForm::cancelledQuestionGivesTheFieldBack()
+{
+    // "Отмена" (or Escape) on "Сохранить изменения в справке?": the user goes on typing in the
+    // field he was in, its text kept, instead of losing his next keys to the tabs.
+    QFETCH(bool, closing);
+    QFETCH(bool, inTable);
+    QVERIFY(f->open());
+    f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    QWidget* field = nullptr;
+    if (inTable) {
+        f->clickTab(int(Section::Accounts));
+        QVERIFY(f->typeIntoTable(1, 1, 1, u"Сбер"_s));
+    } else {
+        f->clickTab(TForm1::kIncomePage);
+        field = f->edit(u"Edit2"_s);
+        field->setFocus(Qt::TabFocusReason);
+        typeText(field, u"25"_s);
+    }
+    f->messages.shown.clear();
+    f->messages.answers = { MessageAnswer::Cancel };
+    if (closing)
+        QVERIFY(!f->window->close());
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(f->messages.texts(), QStringList { kSaveQuestion });
+    QApplication::processEvents();
+
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    if (inTable) {
+        QVERIFY(f->table(1)->grid()->isAncestorOf(focus));
+        QCOMPARE(f->table(1)->grid()->currentColumn(), 1);
+    } else {
+        QCOMPARE(focus, field);
+    }
+    typeText(focus, inTable ? u"банк"_s : u"0"_s);
+    if (inTable)
+        QCOMPARE(f->table(1)->cell(1, 1), u"Сбербанк"_s);
+    else
+        QCOMPARE(f->window->declaration().income.amounts[1], u"250"_s);
 }
 
 QTEST_MAIN(TestMainForm)

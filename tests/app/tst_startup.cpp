@@ -1,9 +1,15 @@
+#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/Startup.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 using namespace quillet::app;
 using namespace Qt::StringLiterals;
@@ -18,6 +24,49 @@ private Q_SLOTS:
         QVERIFY(m_tmp.isValid());
     }
     void cleanup() { QDir::setCurrent(m_started); }
+
+    // The start-up offer's file dialog: the newest statement is selected in the list, which has
+    // the keyboard, so that Enter loads it; the names are shown whole.
+    void fileDialogOffersTheNewestStatement()
+    {
+        const QStringList names { u"2010_04_28_Иванов_Петр_Сергеевич.qlt"_s,
+            u"2010_04_30_Константинопольская_Александра_Владимировна.qlt"_s,
+            u"2010_04_29_Иванова_Мария_Игоревна.qlt"_s };
+        const QDateTime base = QDateTime::currentDateTime().addDays(-3);
+        for (int i = 0; i < names.size(); ++i) {
+            QFile file(m_tmp.filePath(names[i]));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("1");
+            file.close();
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(
+                file.setFileTime(base.addSecs(3600 * (i == 1 ? 5 : i)), QFileDevice::FileModificationTime));
+        }
+        const QString newest = names[1];
+        QString shownName;
+        int nameWidth = 0;
+        int neededWidth = 0;
+        QTimer::singleShot(0, [&] {
+            const auto ready = [&] {
+                auto* view = qobject_cast<QTreeView*>(QApplication::focusWidget());
+                return view != nullptr && view->currentIndex().data().toString() == newest;
+            };
+            if (QTest::qWaitFor(ready, 5000)) {
+                auto* view = qobject_cast<QTreeView*>(QApplication::focusWidget());
+                shownName = view->currentIndex().data().toString();
+                nameWidth = view->header()->sectionSize(0);
+                neededWidth = view->fontMetrics().horizontalAdvance(newest);
+            }
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : QApplication::activeModalWidget(), Qt::Key_Return);
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        const QString chosen = chooseDeclarationFile(nullptr, m_tmp.path());
+        QCOMPARE(shownName, newest);
+        QVERIFY2(nameWidth > neededWidth, qPrintable(u"%1 < %2"_s.arg(nameWidth).arg(neededWidth)));
+        QCOMPARE(chosen, m_tmp.filePath(newest));
+    }
 
     void workingDirectory_data()
     {
@@ -76,5 +125,5 @@ private:
     QString m_started;
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -7,6 +7,8 @@
 #include "WindowFixture.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void tabKeys();
     void tabsForScreenReaders();
     void tabWeights();
+    void weightsFollowNewAndLoadedStatements();
     void tableAndTitlePageWeights_data();
     void tableAndTitlePageWeights();
     void highlightAndNextButtons();
@@ -172,10 +175,47 @@ void TestTabRows::tabWeights()
     f->clickTab(8);
     QCOMPARE(f->window->TabFontWeight(0), 700);
 
+    // Emptied, the page is no longer bold: the weight tells what the section holds now.
     f->clickTab(0);
-    edit1->clear();
+    edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit1, Qt::Key_Delete);
     f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 700); // never back
+    QCOMPARE(f->window->TabFontWeight(0), 400);
+
+    // A field left is enough, with no change of page.
+    f->clickTab(0);
+    edit1->setFocus(Qt::TabFocusReason);
+    typeText(edit1, u"7"_s);
+    QCOMPARE(f->window->TabFontWeight(0), 400);
+    QTest::keyClick(edit1, Qt::Key_Tab);
+    QCOMPARE(f->window->TabFontWeight(0), 700);
+}
+
+void TestTabRows::weightsFollowNewAndLoadedStatements()
+{
+    // "Новая справка" empties every page, and every tab goes back to normal; a statement loaded
+    // makes exactly its filled sections bold, the page shown included.
+    QVERIFY(f->open());
+    f->window->setDeclaration(quillet::testing::fullDeclaration());
+    f->clickTab(0);
+    f->clickTab(8);
+    // The full sample leaves section 5.1 empty.
+    for (int page = 0; page < 9; ++page)
+        QCOMPARE(f->window->TabFontWeight(page), page == 6 ? 400 : 700);
+    f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    f->messages.answers = { MessageAnswer::No };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    for (int page = 0; page < 9; ++page)
+        QCOMPARE(f->window->TabFontWeight(page), 400);
+
+    Declaration some = namedDeclaration();
+    some.income.amounts[0] = u"100"_s;
+    some.table(TableKind::Obligations).rows
+        = { { { u"Кредит"_s, u"Банк"_s, u"Договор"_s, u"10"_s, u"5 лет"_s } } };
+    f->window->setDeclaration(some);
+    for (int page = 0; page < 9; ++page)
+        QCOMPARE(f->window->TabFontWeight(page), page == 0 || page == 7 || page == 8 ? 700 : 400);
 }
 
 void TestTabRows::tableAndTitlePageWeights_data()
@@ -227,7 +267,7 @@ void TestTabRows::highlightAndNextButtons()
     QCOMPARE(f->pages()->currentIndex(), 0);
     QVERIFY(w.isTabHighlighted(0));
     QVERIFY(w.isTabHighlighted(8));
-    QCOMPARE(w.TabFontWeight(8), 400);
+    QCOMPARE(w.TabFontWeight(8), 700);
     QVERIFY(f->declarationFiles().contains(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s));
 
     f->find<QPushButton>(u"BitBtn2"_s)->click();

@@ -189,26 +189,38 @@ void TestRules::nameExitAndFirstUpperCase()
 void TestRules::amountFilters_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("income");
+    QTest::addColumn<QString>("roubles");
+    QTest::addColumn<QString>("measure");
     QTest::addColumn<QString>("table");
-    QTest::newRow("blanks") << u"12 345,67"_s << u"12345,67"_s << u"12345,67"_s;
-    QTest::newRow("point typed for the comma") << u"100.50"_s << u"100,50"_s << u"100.50"_s;
-    QTest::newRow("thousands in points, decimal comma") << u"1.500,50"_s << u"1500,50"_s << u"1.500,50"_s;
-    QTest::newRow("thousands in commas, decimal point") << u"1,500.50"_s << u"1500,50"_s << u"1,500.50"_s;
-    QTest::newRow("thousands only") << u"1.500.000"_s << u"1500000"_s << u"1.500.000"_s;
-    QTest::newRow("second comma typed") << u"12,5,"_s << u"12,5"_s << u"12,5,"_s;
-    QTest::newRow("point after a comma") << u"12,50.5"_s << u"12,505"_s << u"12,50.5"_s;
-    QTest::newRow("letter") << u"12а,5"_s << u"12,5"_s << u"12,5"_s;
-    QTest::newRow("minus and plus") << u"-5+"_s << u"5"_s << u"5"_s;
-    QTest::newRow("non-ASCII digits") << u"١٢"_s << QString() << QString();
+    QTest::newRow("blanks") << u"12 345,67"_s << u"12345,67"_s << u"12345,67"_s << u"12345,67"_s;
+    QTest::newRow("point typed for the comma") << u"100.50"_s << u"100,50"_s << u"100,50"_s << u"100.50"_s;
+    QTest::newRow("thousands in points, decimal comma")
+        << u"1.500,50"_s << u"1500,50"_s << u"1500,50"_s << u"1.500,50"_s;
+    QTest::newRow("thousands in commas, decimal point")
+        << u"1,500.50"_s << u"1500,50"_s << u"1500,50"_s << u"1,500.50"_s;
+    QTest::newRow("thousands only") << u"1.500.000"_s << u"1500000"_s << u"1500000"_s << u"1.500.000"_s;
+    // Roubles have no thousandths: a lone mark before three digits groups them. An area or a
+    // share may have them, and a rouble amount below one cannot be thousands.
+    QTest::newRow("lone point before three digits") << u"2.500"_s << u"2500"_s << u"2,500"_s << u"2.500"_s;
+    QTest::newRow("lone comma before three digits") << u"1,000"_s << u"1000"_s << u"1,000"_s << u"1,000"_s;
+    QTest::newRow("thousandths of a rouble") << u"0,001"_s << u"0,001"_s << u"0,001"_s << u"0,001"_s;
+    QTest::newRow("zeros before the mark") << u"00.500"_s << u"00,500"_s << u"00,500"_s << u"00.500"_s;
+    QTest::newRow("lone mark before four digits") << u"2.5000"_s << u"2,5000"_s << u"2,5000"_s << u"2.5000"_s;
+    QTest::newRow("second comma typed") << u"12,5,"_s << u"12,5"_s << u"12,5"_s << u"12,5,"_s;
+    QTest::newRow("point after a comma") << u"12,50.5"_s << u"12,505"_s << u"12,505"_s << u"12,50.5"_s;
+    QTest::newRow("letter") << u"12а,5"_s << u"12,5"_s << u"12,5"_s << u"12,5"_s;
+    QTest::newRow("minus and plus") << u"-5+"_s << u"5"_s << u"5"_s << u"5"_s;
+    QTest::newRow("non-ASCII digits") << u"١٢"_s << QString() << QString() << QString();
 }
 
 void TestRules::amountFilters()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, income);
+    QFETCH(QString, roubles);
+    QFETCH(QString, measure);
     QFETCH(QString, table);
-    QCOMPARE(filterIncomeAmount(typed), income);
+    QCOMPARE(filterAmount(typed, AmountKind::Roubles), roubles);
+    QCOMPARE(filterAmount(typed, AmountKind::Measure), measure);
     QCOMPARE(filterTableNumber(typed), table);
 }
 

@@ -161,7 +161,14 @@ void TestTableEditor::events_data()
         << accounts
         << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-8-38160925982") }
         << QStringList { QStringLiteral("1|{sber}|408-17-810-8-38160925982|||") }
-        << QStringList { kWrongAccountMessage } << QString();
+        << QStringList { kWrongAccountMessage } << QStringLiteral("2,1");
+    QTest::newRow("a wrong key is told again only after the cell was left")
+        << accounts
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-8-38160925982"),
+               QStringLiteral("1,2=408-17-810-8-38160925983"), QStringLiteral("leave 1,2"),
+               QStringLiteral("1,2=408-17-810-8-38160925984") }
+        << QStringList { QStringLiteral("1|{sber}|408-17-810-8-38160925984|||") }
+        << QStringList { kWrongAccountMessage, kWrongAccountMessage } << QStringLiteral("2,1");
     QTest::newRow("a free account of 19 characters is told once when left")
         << accounts
         << QStringList { QStringLiteral("1,2=4081781093816092598"), QStringLiteral("leave 1,2"),

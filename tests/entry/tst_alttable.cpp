@@ -238,6 +238,8 @@ private Q_SLOTS:
     void twoWordRuleWaitsForItsCell();
     void escapeGivesTheCellBack();
     void enterInThePanelAddsTheRow();
+    void addedRowTakesTheKeyboard_data();
+    void addedRowTakesTheKeyboard();
 };
 
 void TestAltTable::typing_data()
@@ -347,6 +349,20 @@ void TestAltTable::typing_data()
     QTest::newRow("thousands points in a numeric column are dropped")
         << obligations << QStringList { QStringLiteral("1,4=1.000.000"), QStringLiteral("tab") }
         << QStringList { QStringLiteral("1||||1000000|") } << QStringList {} << 5;
+    QTest::newRow("a lone point before three digits in roubles marks thousands")
+        << securities
+        << QStringList { QStringLiteral("1,3=1.000"), QStringLiteral("1,4=15"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||1000|15|15000") } << QStringList {} << 0;
+    QTest::newRow("a nominal value below one keeps its thousandths, a number its decimals")
+        << securities
+        << QStringList { QStringLiteral("1,3=0,001"), QStringLiteral("1,4=2.500"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||0,001|2,500|0,0025") } << QStringList {} << 0;
+    QTest::newRow("an area keeps its thousandths")
+        << inUse << QStringList { QStringLiteral("1,5=2.500"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||2,500") } << QStringList {} << 0;
+    QTest::newRow("a lone comma before three digits in a sum owed marks thousands")
+        << obligations << QStringList { QStringLiteral("1,4=1,000"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1||||1000|") } << QStringList {} << 0;
     QTest::newRow("a decimal point in a balance is the decimal comma")
         << accounts << QStringList { QStringLiteral("1,5=187.450,32"), QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||187450,32") } << QStringList {} << 0;
@@ -404,8 +420,15 @@ void TestAltTable::typing_data()
         << QStringList { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
                QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
                QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"), QStringLiteral("add") }
-        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1,000*20|Устав") } << QStringList {}
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1000*20|Устав") } << QStringList {}
         << 0;
+    QTest::newRow("a share in per cent keeps its thousandths")
+        << shares
+        << organisation
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=2.125"),
+                  QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|2,125|Учредительный договор") }
+        << QStringList {} << 0;
     QTest::newRow("key filters of the panel")
         << shares
         << organisation
@@ -748,6 +771,16 @@ void TestAltTable::typingAfterAMessage_data()
             << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408178109381"),
                    QStringLiteral("tab") }
             << boxes << 2 << QStringLiteral("60925982") << QStringLiteral("408-17-810-9-38160925982");
+        // The number that does not match the bank's key is selected: typed anew it replaces the
+        // old one, and the message is not given again while the cell is being typed in.
+        const QStringList wrongKey { QStringLiteral("1,1=044525225"),
+            QStringLiteral("1,2=40817810838160925982") };
+        QTest::addRow("account not matching the bank's key, typed anew%s", how)
+            << accounts << wrongKey << boxes << 2 << QStringLiteral("40817810938160925982")
+            << QStringLiteral("408-17-810-9-38160925982");
+        QTest::addRow("account not matching the bank's key, typed wrong again%s", how)
+            << accounts << wrongKey << boxes << 2 << QStringLiteral("40817810838160925983")
+            << QStringLiteral("408-17-810-8-38160925983");
     }
 }
 
@@ -847,6 +880,37 @@ void TestAltTable::enterInThePanelAddsTheRow()
     QCOMPARE(QApplication::focusWidget(), form);
     QVERIFY(w.messages.shown.isEmpty());
     QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());
+}
+
+void TestAltTable::addedRowTakesTheKeyboard_data()
+{
+    QTest::addColumn<Qt::Key>("key"); // pressed on "Добавить строку"
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Enter") << Qt::Key_Return;
+}
+
+void TestAltTable::addedRowTakesTheKeyboard()
+{
+    // "Добавить строку" pressed from the keyboard: what is typed next goes into the new row's
+    // first cell, not nowhere.
+    QFETCH(Qt::Key, key);
+    TableWindow w { TableKind::Obligations };
+    for (int c = 1; c <= 5; ++c)
+        QVERIFY(w.typeInto(c, 1, c == 4 ? QStringLiteral("100") : QStringLiteral("Кредит")));
+    auto* add = w.control<QPushButton>("BitBtn1");
+    add->setFocus(Qt::TabFocusReason);
+    // The window clicks a button on Enter; here an auto-default button does the same.
+    add->setAutoDefault(true);
+    w.press(key);
+    QCOMPARE(w.frame->rowCount(), 2);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(focus));
+    QVERIFY(w.grid()->isAncestorOf(focus));
+    QCOMPARE(w.grid()->currentRow(), 1);
+    QCOMPARE(w.grid()->currentColumn(), 1);
+    typeText(focus, QStringLiteral("Заём"));
+    QCOMPARE(w.frame->cell(1, 2), QStringLiteral("Заём"));
+    QVERIFY(w.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestAltTable)

@@ -480,6 +480,8 @@ void TestHouseFrame::unsafeTextNeverGetsIn_data()
                                          << "12,5";
     QTest::newRow("a point in the area is the decimal comma") << 4 << "54.3"
                                                               << "54,3";
+    QTest::newRow("an area keeps its thousandths") << 4 << "2.500"
+                                                   << "2,500";
     QTest::newRow("thousands points in the area") << 4 << "1.000.000"
                                                   << "1000000";
     QTest::newRow("thousands points and a decimal comma") << 4 << "1.500,50"

@@ -73,6 +73,13 @@ void TestIncomePage::amounts_data()
                                                  << "1.000.000" << false << "1000000";
     QTest::newRow("typed with thousands points, other income") << "a0.le2"
                                                                << "1.500,50" << false << "1500,50";
+    // Roubles are never written with three decimals: a lone mark before three digits groups them.
+    QTest::newRow("a lone point before three digits") << "Edit1"
+                                                      << "2.500" << false << "2500";
+    QTest::newRow("a lone comma before three digits, other income") << "a0.le2"
+                                                                    << "1,000" << false << "1000";
+    QTest::newRow("less than a rouble") << "Edit5"
+                                        << "0,001" << false << "0,001";
 }
 
 void TestIncomePage::amounts()

@@ -414,6 +414,8 @@ void TestTitlePage::controlsNamedForScreenReaders_data()
     QTest::newRow("relative's patronymic") << u"_o2"_s << u"Отчество родственника"_s;
     QTest::newRow("relative's birth date") << u"dr2"_s << u"Дата рождения родственника"_s;
     QTest::newRow("position type group") << u"Panel4"_s << u"Тип должности"_s;
+    // The caption ends in a blank before the list beside it; the name does not.
+    QTest::newRow("about a relative") << u"RadioButton2"_s << u"Я хочу сообщить о доходах"_s;
 }
 
 void TestTitlePage::controlsNamedForScreenReaders()

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void rightAlignedLineAndShrinking();
     void multiLineText();
     void headerRowMovesShortCaptions();
+    void captionWordsStayWhole_data();
+    void captionWordsStayWhole();
     void valuesAreNeverSplit_data();
     void valuesAreNeverSplit();
     void tableBreaksBeforeARowThatWouldNotFit();
@@ -223,6 +225,37 @@ void TestPageDrawing::headerRowMovesShortCaptions()
             ++rects;
         }
     QCOMPARE(rects, 4);
+}
+
+void TestPageDrawing::captionWordsStayWhole_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::newRow("a word as wide as the column less its insets")
+        << u"Сумма обязательства <5> (руб.)"_s << 1200;
+    QTest::newRow("a long hyphenated word")
+        << u"Наименование и организационно-правовая форма организации <1>"_s << 2084;
+    QTest::newRow("every word fits") << u"Место нахождения организации (адрес)"_s << 2634;
+}
+
+void TestPageDrawing::captionWordsStayWhole()
+{
+    // A column caption wraps between its words, never inside one, and keeps off both borders.
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    std::vector<DrawnItem> items;
+    PageSurface surface(nullptr, &items);
+    DrawTableRow(surface, 1000, -1000, { u"№;п/п"_s, caption }, { 400, width }, 1, kCellInset, -10, true,
+        kNoCentredColumns);
+    const QStringList words = caption.split(u' ');
+    QStringList drawn;
+    for (const DrawnItem& i : items) {
+        if (i.kind != DrawnItem::Kind::Text || i.x1 < 1400)
+            continue;
+        drawn += i.text.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(i.x1 >= 1400 + kCellInset && i.x2 <= 1400 + width - kCellInset, qPrintable(i.text));
+    }
+    QCOMPARE(drawn, words);
 }
 
 void TestPageDrawing::valuesAreNeverSplit_data()

@@ -6,6 +6,7 @@
 #include "StatementReader.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <map>
@@ -135,6 +136,36 @@ void TestStatementPaper::everyPageHolds()
                 QVERIFY2(!overlap(*texts[i], *texts[j]),
                     qPrintable(
                         u"text over text: "_s + itemText(*texts[i]) + u" and "_s + itemText(*texts[j])));
+    }
+
+    // A cell's text keeps off both its borders; a caption under a rule stays within the rule; and
+    // every table starts at one left edge (its first column, the row numbers, 400 twips wide).
+    constexpr int kInset = 70;
+    constexpr int kRounding = 2; // what measuring a line can round by
+    QSet<int> tableLefts;
+    for (const DrawnItem& cellBox : printed.items) {
+        if (cellBox.kind != DrawnItem::Kind::Rect)
+            continue;
+        if (cellBox.x2 - cellBox.x1 == 400)
+            tableLefts.insert(cellBox.x1);
+        for (const DrawnItem* t : textsByPage[cellBox.page]) {
+            const int middleX = (t->x1 + t->x2) / 2, middleY = (t->y1 + t->y2) / 2;
+            if (t->text.trimmed().isEmpty() || middleX <= cellBox.x1 || middleX >= cellBox.x2
+                || middleY >= cellBox.y1 || middleY <= cellBox.y2)
+                continue;
+            QVERIFY2(t->x1 >= cellBox.x1 + kInset - kRounding && t->x2 <= cellBox.x2 - kInset + kRounding,
+                qPrintable(
+                    u"against a border of its cell: "_s + itemText(*t) + u" in "_s + itemText(cellBox)));
+        }
+    }
+    QVERIFY2(tableLefts.size() == 1, qPrintable(u"tables start at %1 places"_s.arg(tableLefts.size())));
+    for (const DrawnItem& rule : printed.items) {
+        if (rule.kind != DrawnItem::Kind::Line || rule.y1 != rule.y2)
+            continue;
+        for (const DrawnItem* t : textsByPage[rule.page])
+            if (t->text.startsWith(u'(') && t->y1 == rule.y1 && t->x1 < rule.x2 && rule.x1 < t->x2)
+                QVERIFY2(t->x1 >= rule.x1 - kRounding && t->x2 <= rule.x2 + kRounding,
+                    qPrintable(u"wider than its rule: "_s + itemText(*t) + u" under "_s + itemText(rule)));
     }
 
     // Every page ends with its footer: the version, the name and the stamp.

@@ -16,9 +16,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace quillet;
 using namespace quillet::scan;
@@ -104,6 +108,7 @@ private Q_SLOTS:
     void overlongPasteIsRefusedWithAMessage_data();
     void overlongPasteIsRefusedWithAMessage();
     void filesAreReadWhileTheDialogAnswers();
+    void readingFilesShowsItsHeadway();
 
 private:
     std::unique_ptr<Symbols> m_symbols;
@@ -201,6 +206,9 @@ void TestScanForm::formAsDesigned()
     QCOMPARE(form.Label2->text(), u"1"_s);
     QCOMPARE(form.Button1->text(), u"Отменить"_s);
     QCOMPARE(form.Button2->text(), u"Заполнить полученными даннымии"_s);
+    // The form's caption keeps its spelling; a screen reader is given the words spelt rightly.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button2)->text(QAccessible::Name),
+        u"Заполнить полученными данными"_s);
     QCOMPARE(form.Button3->text(), u"Считать из файла…"_s);
     QCOMPARE(form.Edit1->geometry(), QRect(176, 21, 265, 21));
     QCOMPARE(form.Label1->geometry(), QRect(8, 25, 142, 13));
@@ -356,6 +364,7 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
     QStringList seen;
     int ticks = 0;
     bool controlsShown = false;
+    int barAtPageTwo = -1;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         ++ticks;
@@ -365,8 +374,10 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
         controlsShown = controlsShown
             || (form.ProgressBar1->isVisible() && form.StopButton->isVisible() && !form.Label3->isVisible()
                 && !form.Button3->isEnabled());
-        if (text.startsWith(u"Страница 2 из"_s) && form.StopButton->isEnabled())
+        if (text.startsWith(u"Страница 2 из"_s) && form.StopButton->isEnabled()) {
+            barAtPageTwo = form.ProgressBar1->value();
             QTest::mouseClick(form.StopButton, Qt::LeftButton);
+        }
     });
     watch.start(1);
     form.readFiles({ pdf });
@@ -382,7 +393,8 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
         qPrintable(seen.join(u" | "_s)));
     const int pageCount = seen[0].section(u' ', 3, 3).toInt();
     QVERIFY(pageCount > 2);
-    QCOMPARE(form.ProgressBar1->maximum(), pageCount);
+    // The bar has moved on by the first page of the file's pages.
+    QCOMPARE(barAtPageTwo, form.ProgressBar1->maximum() / pageCount);
     // Stopped: some sections in, not all, and the dialog takes scans and files again.
     QVERIFY2(form.Label3->text().contains(u"считаны разделы"_s), qPrintable(form.Label3->text()));
     QVERIFY2(form.Label3->text().contains(u"Чтение остановлено после страницы"_s),
@@ -394,6 +406,62 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
     // Read again to the end, the rest comes in.
     form.readFiles({ pdf });
     QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+}
+
+void TestScanForm::readingFilesShowsItsHeadway()
+{
+    // A statement scanned page by page into files of its own, as an office's scanner gives them:
+    // while they are read, the bar moves file by file and the sections still missing shrink;
+    // the report, a line a file, scrolls within the dialog, from the keyboard too.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"statement.pdf"_s);
+    QVERIFY(printToPdf(fullDeclaration(), pdf));
+    const QList<QImage> pages = scanPdf(pdf, ScanStyle { .dotsPerInch = 200 });
+    QVERIFY(pages.size() > 2);
+    QStringList files;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        files.append(dir.filePath(u"scan%1.jpg"_s.arg(i + 1)));
+        QVERIFY(pages[i].save(files.last(), "JPG", 95));
+    }
+    TPDF417ScanForm form(developmentKey());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QList<int> bar;
+    QStringList missing;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!form.reading())
+            return;
+        if (bar.isEmpty() || bar.last() != form.ProgressBar1->value())
+            bar.append(form.ProgressBar1->value());
+        if (missing.isEmpty() || missing.last() != form.Label4->text())
+            missing.append(form.Label4->text());
+    });
+    watch.start(1);
+    form.readFiles(files);
+    watch.stop();
+
+    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+    QVERIFY2(bar.size() >= int(files.size()),
+        qPrintable(u"%1 bar values for %2 files"_s.arg(bar.size()).arg(files.size())));
+    QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+    QVERIFY(bar.last() > 0);
+    // The list of missing sections seen while reading: it started full and shrank before the end.
+    QVERIFY2(missing.size() >= 2, qPrintable(missing.join(u" | "_s)));
+    QVERIFY(missing.first().startsWith(u"Не считаны разделы: 1, 2.1"_s));
+    QVERIFY2(missing.size() > 2 || missing.last() == u"Все разделы считаны."_s,
+        qPrintable(missing.join(u" | "_s)));
+
+    // Every file has its line, and the lines that do not fit are reached by scrolling.
+    QCOMPARE(form.Label3->text().count(u".jpg: страниц"_s), files.size());
+    QScrollBar* scroll = form.ReportArea->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    QVERIFY(!scroll->accessibleName().isEmpty());
+    QCOMPARE(scroll->value(), 0);
+    form.ReportArea->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.ReportArea, Qt::Key_Down);
+    QVERIFY(scroll->value() > 0);
 }
 
 QTEST_MAIN(TestScanForm)

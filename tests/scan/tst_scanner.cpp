@@ -170,13 +170,16 @@ void TestScanner::readsStatementFromScanner()
         u"--scanner-option"_s, u"filename="_s + (allPages ? m_allPages : m_firstPage), u"-o"_s, out });
     if (allPages) {
         QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
-        QVERIFY2(run.out.contains(
-                     u"Иванов Иван Иванович: считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s),
+        // The sample is the statement about the official's wife.
+        QVERIFY2(run.out.contains(u"Иванова Мария Петровна (супруга; служащий Иванов Иван Иванович): считаны "
+                                  "разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s),
             qPrintable(run.out));
         QCOMPARE(fileContent(out), m_expected);
     } else {
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.out.contains(u"Иванов Иван Иванович: считаны разделы 1"_s), qPrintable(run.out));
+        QVERIFY2(run.out.contains(u"Иванова Мария Петровна (супруга; служащий Иванов Иван Иванович): считаны "
+                                  "разделы 1;"_s),
+            qPrintable(run.out));
         QVERIFY2(run.out.contains(u"; нет разделов "_s) && run.out.contains(u"5.2 -> неполная справка: "_s),
             qPrintable(run.out));
         QVERIFY(QFile::exists(out));

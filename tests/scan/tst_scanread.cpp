@@ -53,6 +53,8 @@ private Q_SLOTS:
     void craftedStatementsStayWhereTheyBelong_data();
     void craftedStatementsStayWhereTheyBelong();
     void readingsAreRecordedInTheRegister();
+    void readNamesWhoseStatementItIs_data();
+    void readNamesWhoseStatementItIs();
 
 private:
     QTemporaryDir m_dir;
@@ -116,8 +118,11 @@ void TestScanRead::readsScannedStatement()
     const QString out = dir.filePath(u"read.qlt"_s);
     const CliRun run = runCli(QStringList { u"read"_s, u"--key"_s, kKey, u"-o"_s, out } + files);
     QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
-    QVERIFY(
-        run.out.contains(u"Иванов Иван Иванович: считаны разделы 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s));
+    // The sample is the statement about the official's wife.
+    QVERIFY2(
+        run.out.contains(u"Иванова Мария Петровна (супруга; служащий Иванов Иван Иванович): считаны разделы "
+                         "1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2 -> "_s),
+        qPrintable(run.out));
     QCOMPARE(fileContent(out), m_expected);
 
     // The dialog's file command, into an empty form.
@@ -496,6 +501,44 @@ void TestScanRead::readingsAreRecordedInTheRegister()
             && unreachable.err.contains(u"сервер не отвечает"_s),
         qPrintable(unreachable.err));
     QCOMPARE(fileContent(elsewhere.filePath(u"x.qlt"_s)), m_expected);
+}
+
+void TestScanRead::readNamesWhoseStatementItIs_data()
+{
+    QTest::addColumn<bool>("aboutRelative");
+    QTest::addColumn<QString>("relation"); // as the title page's list words it
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("the official's own") << false << QString() << u"Иванов Иван Иванович"_s;
+    QTest::newRow("his wife's") << true << u"супруги"_s
+                                << u"Иванова Мария Петровна (супруга; служащий Иванов Иван Иванович)"_s;
+    QTest::newRow("his son's")
+        << true << u"несовершеннолетнего сына"_s
+        << u"Иванова Мария Петровна (несовершеннолетний сын; служащий Иванов Иван Иванович)"_s;
+    QTest::newRow("a relation the list does not have")
+        << true << u"брата"_s << u"Иванова Мария Петровна (служащий Иванов Иван Иванович)"_s;
+}
+
+void TestScanRead::readNamesWhoseStatementItIs()
+{
+    // `read` heads each statement with the person it is about: a relative's statement is not the
+    // official's, though it carries his name too.
+    QFETCH(bool, aboutRelative);
+    QFETCH(QString, relation);
+    QFETCH(QString, heading);
+    Declaration declaration;
+    declaration.title = fullDeclaration().title;
+    declaration.title.aboutRelative = aboutRelative;
+    if (aboutRelative)
+        declaration.title.relation = relation;
+    QList<PageSymbol> symbols;
+    for (const QString& line : sectionLines(declaration))
+        symbols.append({ sealLine(line) });
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"page.png"_s);
+    QVERIFY(symbolPage(symbols).save(page));
+    const CliRun run = runCli({ u"read"_s, u"--key"_s, kKey, u"-o"_s, dir.filePath(u"read.qlt"_s), page });
+    QVERIFY2(run.status == 0, qPrintable(run.err + run.out));
+    QVERIFY2(run.out.startsWith(heading + u": считаны разделы "_s), qPrintable(run.out));
 }
 
 QTEST_MAIN(TestScanRead)

@@ -1,29 +1,20 @@
 #include "quillet/app/FormEnvironment.h"
 
+#include "quillet/DeclarationFile.h"
 #include "quillet/app/DefaultPrinter.h"
 #include "quillet/app/Modules.h"
 #include "quillet/app/WriteProtection.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeView>
 
 namespace quillet::app {
 
 namespace {
-
-QString chooseDeclarationFile(QWidget* owner, const QString& directory)
-{
-    const QString declarations = QStringLiteral("Справки (*.qlt)");
-    QFileDialog dialog(owner, QStringLiteral("Загрузить справку"), directory);
-    dialog.setObjectName(QStringLiteral("declarationFileDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({ QStringLiteral("Все файлы (*)"), declarations });
-    dialog.selectNameFilter(declarations);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
 
 // A print refused because a module it needs did not load: what is missing and why, told.
 print::PrintResult notPrinted(const QString& missing, const QString& why, MessageSink& messages)
@@ -60,6 +51,52 @@ void showPreview(QWidget* owner, const StatementPreview& preview)
 }
 
 } // namespace
+
+QString chooseDeclarationFile(QWidget* owner, const QString& directory)
+{
+    const QString declarations = QStringLiteral("Справки (*.qlt)");
+    QFileDialog dialog(owner, QStringLiteral("Загрузить справку"), directory);
+    dialog.setObjectName(QStringLiteral("declarationFileDialog"));
+    // Qt's own dialog on every desktop, so that what follows holds wherever the program runs.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({ QStringLiteral("Все файлы (*)"), declarations });
+    dialog.selectNameFilter(declarations);
+    // The statements with their dates, the names whole: a saved statement's name holds the date
+    // and the declarant's full name, which tell two statements apart.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(900, 480);
+
+    // The newest statement is the one a declarant comes back to: it is selected in the list, and
+    // the list has the keyboard, so that Enter loads it.
+    const QFileInfoList saved
+        = QDir(directory).entryInfoList({ kDeclarationFilePattern }, QDir::Files, QDir::Time);
+    if (!saved.isEmpty())
+        dialog.selectFile(saved.constFirst().fileName());
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (view != nullptr && model != nullptr) {
+        const QString folder = QDir(directory).canonicalPath();
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [=](const QString& loaded) {
+            // The model may load another folder first (the process's own).
+            if (QDir(loaded).canonicalPath() != folder)
+                return;
+            // Once the folder's rows are sorted and the dialog has made its own choice of focus.
+            QTimer::singleShot(0, view, [view] {
+                view->header()->resizeSections(QHeaderView::ResizeToContents);
+                view->setFocus(Qt::OtherFocusReason);
+                const QModelIndexList chosen = view->selectionModel()->selectedRows();
+                if (!chosen.isEmpty())
+                    view->selectionModel()->setCurrentIndex(
+                        chosen.constFirst(), QItemSelectionModel::NoUpdate);
+            });
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
 
 FormEnvironment desktopEnvironment(MessageSink& messages)
 {

@@ -48,6 +48,11 @@ struct FormEnvironment {
         scanStatement;
 };
 
+// The desktop's start-up dialog for choosing a saved statement in `directory`: the statements
+// listed with their dates, the newest selected and the list holding the keyboard, so that Enter
+// loads it. The chosen file, or empty when cancelled.
+QString chooseDeclarationFile(QWidget* owner, const QString& directory);
+
 // The desktop's: the process's working directory, the local date, the system's dialogs and
 // printers, the file system's own answer about write protection, the real print run, and the
 // preview in a window of its own.

@@ -2,9 +2,11 @@
 
 #include "quillet/Sections.h"
 #include "quillet/entry/AccessibleControls.h"
+#include "quillet/entry/PageControls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -262,6 +266,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setAccessibleName(QStringLiteral("Руководство пользователя"));
+    m_browser->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка руководства"));
+    m_browser->horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка руководства по ширине"));
     // Links are followed here, and only into the guide: never a web browser or a file outside.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
@@ -389,17 +395,83 @@ void HelpWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+namespace {
+
+// F1 in a dialog that names its guide page. The dialogs of reading come from a module that
+// knows nothing of the help, so the key is taken before any widget of theirs sees it.
+class DialogHelpKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        QWidget* dialog = static_cast<QWidget*>(watched)->window();
+        const QString page = dialog->property(entry::kGuidePageProperty).toString();
+        if (page.isEmpty())
+            return false;
+        showGuide(dialog, page);
+        return true;
+    }
+};
+
+} // namespace
+
+QRect helpGeometryBeside(const QRect& owner, const QRect& screen, const QSize& preferred)
+{
+    // Narrower than this the guide's pictures and lines no longer read well.
+    constexpr int kNarrowest = 480;
+    const int height = qMin(preferred.height(), screen.height());
+    const int top = qBound(screen.top(), owner.top(), screen.bottom() + 1 - height);
+    const int rightRoom = screen.right() - owner.right();
+    const int leftRoom = owner.left() - screen.left();
+    if (rightRoom >= kNarrowest || (rightRoom >= leftRoom && rightRoom >= preferred.width())) {
+        const int width = qMin(preferred.width(), rightRoom);
+        return { owner.right() + 1, top, width, height };
+    }
+    if (leftRoom >= kNarrowest) {
+        const int width = qMin(preferred.width(), leftRoom);
+        return { owner.left() - width, top, width, height };
+    }
+    // No room beside: the right half of the screen, over the owner's right part, never over the
+    // corner where its first fields are.
+    const int width = qMin(preferred.width(), screen.width() / 2);
+    return { screen.right() + 1 - width, top, width, height };
+}
+
+HelpWindow* showGuide(QWidget* owner, const QString& page)
+{
+    auto* help = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (help == nullptr) {
+        help = new HelpWindow(owner);
+        const QScreen* screen = owner->screen();
+        const QRect frame = owner->window()->frameGeometry();
+        const QRect place = helpGeometryBeside(
+            frame, screen != nullptr ? screen->availableGeometry() : frame, help->frameGeometry().size());
+        help->move(place.topLeft());
+        help->resize(help->size().boundedTo(place.size()));
+    }
+    help->showPage(page);
+    return help;
+}
+
 QPushButton* addHelpCommand(QWidget* window, std::function<int()> currentPage)
 {
+    static const bool dialogsHelped = [] {
+        qApp->installEventFilter(new DialogHelpKey(qApp));
+        return true;
+    }();
+    Q_UNUSED(dialogsHelped);
     auto* button = new QPushButton(QStringLiteral("Справка"), window);
     button->setObjectName(QStringLiteral("helpButton"));
     button->setToolTip(QStringLiteral("Руководство по этой странице (F1)"));
-    auto open = [window, currentPage = std::move(currentPage)] {
-        auto* help = window->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
-        if (help == nullptr)
-            help = new HelpWindow(window);
-        help->showPage(guidePageFor(currentPage()));
-    };
+    auto open
+        = [window, currentPage = std::move(currentPage)] { showGuide(window, guidePageFor(currentPage())); };
     QObject::connect(button, &QPushButton::clicked, window, open);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
     f1->setContext(Qt::WindowShortcut);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -55,9 +56,19 @@ private:
     QLabel* m_searchResult = nullptr;
 };
 
+// Shows the guide's page in the help window that `owner` owns, made at first beside `owner`
+// (to its right where the screen has room, else to its left), so that the two are read side by
+// side. A dialog owns its own, which its modality leaves usable.
+HelpWindow* showGuide(QWidget* owner, const QString& page);
+// Where the help window of an owner at `owner` goes on a screen whose free area is `screen`: to
+// the owner's right, else its left, at most `preferred` in size and never narrower than the
+// guide reads well while there is room; with no room on either side, the screen's right half.
+QRect helpGeometryBeside(const QRect& owner, const QRect& screen, const QSize& preferred);
+
 // Gives `window` its help: F1 anywhere in it and a "Справка" button (returned, for the window to
 // place) open the guide's page for the window page that `currentPage` names, in one help window
-// that the window owns.
+// that the window owns. F1 in a dialog of the program that names its page
+// (entry::kGuidePageProperty) opens that page.
 QPushButton* addHelpCommand(QWidget* window, std::function<int()> currentPage);
 
 } // namespace quillet::app

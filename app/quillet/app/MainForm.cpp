@@ -10,6 +10,7 @@
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/AccessibleControls.h"
+#include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/IncomePageWidget.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
@@ -113,6 +115,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // The tabs in rows above the pages, in place of the tab widget's own single row.
     m_tabRows = new TabRows(pcAll, this);
     m_tabRows->setObjectName(QStringLiteral("pcAllTabs"));
+    m_tabRows->setAccessibleName(QStringLiteral("Разделы справки"));
     auto* sections = new QVBoxLayout;
     sections->setSpacing(0);
     sections->addWidget(m_tabRows);
@@ -166,12 +169,21 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     m_saved = m_blank;
     // Buttons of the pages' frames and rows come and go: Enter is looked at before any of them.
     qApp->installEventFilter(this);
+    // A field left may have given its page data or taken it away: the tabs say so at once.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old != nullptr && isAncestorOf(old))
+            updateTabWeights();
+    });
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The pages go before the focus leaves them: no tab is weighed on the way out.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TForm1::askDefaultPrinter()
 {
@@ -373,6 +385,7 @@ void TForm1::setDeclaration(const Declaration& declaration)
     for (entry::DeclarationPage* page : m_pages)
         page->showDeclaration(declaration);
     DateEdit1->setText(declaration.title.fillDate);
+    updateTabWeights();
 }
 
 bool TForm1::loadDeclaration(const QString& path)
@@ -391,6 +404,7 @@ void TForm1::mergeRead(const RecordContent& content)
     for (entry::DeclarationPage* page : m_pages)
         page->merge(content);
     DateEdit1->setText(content.title.fillDate);
+    updateTabWeights();
 }
 
 void TForm1::saveDeclaration(const QString& fileName)
@@ -457,9 +471,12 @@ void TForm1::emptyPages()
 
 bool TForm1::newStatement()
 {
+    const FieldInUse field = fieldInUse();
     finishEditing(m_newButton);
-    if (!settleUnsavedChanges(true))
+    if (!settleUnsavedChanges(true)) {
+        giveFieldBack(field);
         return false;
+    }
     emptyPages();
     m_saved = declaration();
     // The next statement starts where the first one did, on the title page; turning to it saves
@@ -474,8 +491,38 @@ bool TForm1::newStatement()
     return true;
 }
 
+TForm1::FieldInUse TForm1::fieldInUse() const
+{
+    FieldInUse field;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !isAncestorOf(focused))
+        return field;
+    field.widget = focused;
+    for (QWidget* w = focused; w != nullptr && w != this; w = w->parentWidget()) {
+        if (auto* table = qobject_cast<entry::TAltTable*>(w)) {
+            field.table = table;
+            break;
+        }
+    }
+    return field;
+}
+
+void TForm1::giveFieldBack(const FieldInUse& field)
+{
+    // A cell's editor was closed when the command completed the edit; its table opens it anew.
+    if (field.widget && field.widget->isVisible() && field.widget->isEnabled())
+        field.widget->setFocus(Qt::OtherFocusReason);
+    else if (field.table && field.table->isVisible())
+        field.table->focusCurrentCell();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The pages and their frames come and go with their scroll bars; each is named as it shows.
+    if (event->type() == QEvent::Show) {
+        if (auto* bar = qobject_cast<QScrollBar*>(watched); bar != nullptr && isAncestorOf(bar))
+            entry::nameScrollBar(bar);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QPushButton*>(watched);
@@ -491,11 +538,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    const FieldInUse field = fieldInUse();
     finishEditing(m_tabRows);
-    if (settleUnsavedChanges(false))
+    if (settleUnsavedChanges(false)) {
         event->accept();
-    else
+    } else {
         event->ignore();
+        giveFieldBack(field);
+    }
 }
 
 QString TForm1::automaticFileName() const
@@ -545,9 +595,16 @@ void TForm1::pageShown(int page)
 void TForm1::pcAllChanging(int page)
 {
     m_tabRows->setHighlighted(page, false);
-    // A page once left with data stays bold, whatever happens to it later.
-    if (m_pages[page]->hasData())
-        m_tabRows->setFontWeight(page, TabRows::kBoldWeight);
+    updateTabWeights();
+}
+
+void TForm1::updateTabWeights()
+{
+    // A bold tab says that its section holds data: after a new statement, a load or a reading as
+    // much as after typing.
+    for (int page = 0; page < kPageCount; ++page)
+        m_tabRows->setFontWeight(
+            page, m_pages[page]->hasData() ? TabRows::kBoldWeight : TabRows::kNormalWeight);
 }
 
 void TForm1::pcAllChange(int page)

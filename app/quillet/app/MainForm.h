@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -23,6 +24,7 @@ class QTabWidget;
 namespace quillet::entry {
 class DeclarationPage;
 class IncomePageWidget;
+class TAltTable;
 class TDateEdit;
 class TitlePageWidget;
 } // namespace quillet::entry
@@ -133,11 +135,22 @@ private:
     void previewClick();
     void pageShown(int page);
     void pcAllChanging(int page);
+    // Every tab bold exactly when its page holds data.
+    void updateTabWeights();
     void pcAllChange(int page);
     void nextPageClick();
     // Completes the edit in progress: the field that has the focus is left for `next`, so that
     // its exit rule runs (with its message, if any) before the declaration is read.
     void finishEditing(QWidget* next);
+    // Where the keyboard is when a command begins, and, in a table, the table: a command the
+    // user calls off ("Отмена" on the question whether to save) gives the field back, so that
+    // his next keys go on into it.
+    struct FieldInUse {
+        QPointer<QWidget> widget;
+        QPointer<entry::TAltTable> table;
+    };
+    FieldInUse fieldInUse() const;
+    void giveFieldBack(const FieldInUse& field);
 
     FormEnvironment m_env;
     MessageSink& m_messages;

@@ -1,9 +1,12 @@
 #include "quillet/app/OfficeDialog.h"
 
+#include "quillet/entry/PageControls.h"
+
 #include "quillet/Countries.h"
 #include "quillet/Register.h"
 #include "quillet/Settings.h"
 #include "quillet/app/Modules.h"
+#include "quillet/entry/PageControls.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -85,6 +88,7 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
 {
     setObjectName(u"OfficeDialog"_s);
     setWindowTitle(u"Реестр справок и сведения для сайта"_s);
+    setProperty(entry::kGuidePageProperty, u"ru/register.md"_s);
     auto* listLabel = new QLabel(u"&Справки (файлы .qlt и папки с ними):"_s, this);
     m_inputs = new QListWidget(this);
     m_inputs->setObjectName(u"statementList"_s);

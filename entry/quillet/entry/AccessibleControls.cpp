@@ -4,13 +4,16 @@
 #include "quillet/entry/MaskEdit.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QValidator>
 
@@ -62,6 +65,18 @@ public:
         if (combo->property(kTellsChoice).toBool())
             return;
         combo->setProperty(kTellsChoice, true);
+        // The item chosen is the selected one among the list's items, whether or not the list is
+        // open, so that a screen reader browsing the items finds which is chosen.
+        const auto selectChosen = [combo] {
+            QItemSelectionModel* selection
+                = combo->view() != nullptr ? combo->view()->selectionModel() : nullptr;
+            const QModelIndex chosen
+                = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+            if (selection != nullptr && chosen.isValid() && !selection->isSelected(chosen))
+                selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        };
+        selectChosen();
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, selectChosen);
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
             if (combo->isEditable() || !combo->hasFocus() || index < 0 || !QAccessible::isActive())
                 return;
@@ -508,6 +523,24 @@ void installAccessibleControls()
     installed = true;
     QAccessible::installFactory(accessibleControl);
     g_nextUpdateHandler = QAccessible::installUpdateHandler(tellScreenReader);
+}
+
+void nameScrollBar(QScrollBar* bar)
+{
+    if (!bar->accessibleName().isEmpty())
+        return;
+    // A scroll area keeps its bars in containers of its own.
+    const QWidget* area = bar->parentWidget();
+    while (area != nullptr && qobject_cast<const QAbstractScrollArea*>(area) == nullptr)
+        area = area->parentWidget();
+    QString what;
+    if (area != nullptr) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(area));
+        what = accessible != nullptr ? accessible->text(QAccessible::Name) : area->accessibleName();
+    }
+    const QString scrolls = bar->orientation() == Qt::Vertical ? QStringLiteral("Прокрутка")
+                                                               : QStringLiteral("Прокрутка по ширине");
+    bar->setAccessibleName(what.isEmpty() ? scrolls : scrolls + QStringLiteral(": ") + what);
 }
 
 } // namespace quillet::entry

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QScrollBar;
 class QWidget;
 
 namespace quillet::entry {
@@ -28,5 +29,9 @@ QString textPiece(const QString& text, int offset, QAccessible::TextBoundaryType
 // bare "..").
 // Installed once per program; later calls do nothing.
 void installAccessibleControls();
+
+// Names a scroll bar that has no name of its own after what it scrolls: "Прокрутка: Таблица"
+// (across: "Прокрутка по ширине: …"), or "Прокрутка" where that has no name either.
+void nameScrollBar(QScrollBar* bar);
 
 } // namespace quillet::entry

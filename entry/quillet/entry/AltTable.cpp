@@ -296,7 +296,7 @@ private:
     QString cellValue(const QLineEdit* editor, int column) const
     {
         const QString shown = editorValue(editor);
-        return m_frame->m_editor.isNumberColumn(column) ? filterIncomeAmount(shown) : shown;
+        return m_frame->m_editor.cellValue(column, shown);
     }
 
     void attachBankCompleter(QLineEdit* editor, int row) const
@@ -467,9 +467,9 @@ void TAltTable::buildPanel()
     setTypingFilter(eName, cellText);
     setTypingFilter(eAddress, cellText);
     setTypingFilter(leUchastie, cellText);
-    setAmountField(lePrice);
-    setAmountField(lePortion);
-    setAmountField(leCapital);
+    setAmountField(lePrice, AmountKind::Roubles);
+    setAmountField(lePortion, AmountKind::Measure);
+    setAmountField(leCapital, AmountKind::Roubles);
     setTypingFilter(leCount, digitsOnly);
 
     // Enter goes on to the next field as Tab does; in the last one it adds the row, and the
@@ -687,6 +687,11 @@ void TAltTable::apply(const TableOutcome& outcome)
         m_messages.show(*outcome.message);
     if (outcome.focus)
         focusCell(*outcome.focus);
+    if (outcome.focus && outcome.selectText) {
+        const QModelIndex index = StringGrid1->model()->index(outcome.focus->row - 1, outcome.focus->column);
+        if (auto* editor = qobject_cast<QLineEdit*>(StringGrid1->indexWidget(index)))
+            editor->selectAll();
+    }
 }
 
 void TAltTable::focusCell(TableCell cell, bool later)
@@ -738,6 +743,15 @@ void TAltTable::focusCell(TableCell cell, bool later)
             editor->setCursorPosition(0);
         editor->setCursorPosition(caret);
     }
+}
+
+void TAltTable::focusCurrentCell()
+{
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (current.isValid())
+        focusCell({ current.column(), current.row() + 1 });
+    else
+        StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 QString TAltTable::StringGrid1GetEditMask(int column, int row) const
@@ -798,10 +812,14 @@ void TAltTable::BitBtn1Click()
     // cell's message was shown, and the keyboard goes back to it.
     if (fieldTakingFocusBack() == StringGrid1)
         return;
-    if (m_panelMode)
-        addFromPanel();
-    else
-        addRow();
+    // The keyboard goes where the next row is typed: the new row's first cell, its editor open,
+    // or the panel's first choice, as Enter in its last field does.
+    if (m_panelMode) {
+        if (addFromPanel())
+            ComboBox1->setFocus(Qt::TabFocusReason);
+    } else if (addRow()) {
+        focusCell({ 1, rowCount() });
+    }
 }
 
 bool TAltTable::addFromPanel()

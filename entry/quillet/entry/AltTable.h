@@ -130,6 +130,9 @@ public:
     void chooseBank(int row, const QString& code);
 
     QTableWidget* grid() const;
+    // The keyboard back into the current cell, its editor open with the caret after its text,
+    // as the user left it (a command he called off had closed the editor).
+    void focusCurrentCell();
     bool isPanelMode() const { return m_panelMode; }
     const BankDirectory* banks() const { return m_editor.banks(); }
     const TableEditor& editor() const { return m_editor; }

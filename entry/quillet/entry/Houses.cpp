@@ -92,7 +92,7 @@ void THouseFrame::buildControls()
         label->setBuddy(edit);
         // The area is an amount; the other fields take anything the record text can carry.
         if (i == 3)
-            setAmountField(edit);
+            setAmountField(edit, AmountKind::Measure);
         else
             setTypingFilter(edit, recordSafeText);
         connect(edit, &QLineEdit::returnPressed, this, [this, i] {

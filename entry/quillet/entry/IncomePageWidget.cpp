@@ -62,7 +62,7 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
         label->setFont(boldFont(font()));
         label->setBuddy(m_amounts[k]);
         m_amounts[k]->setFixedWidth(160);
-        setAmountField(m_amounts[k]);
+        setAmountField(m_amounts[k], AmountKind::Roubles);
         fixed->addWidget(label, k, 0);
         fixed->addWidget(m_amounts[k], k, 1);
         fixed->addWidget(makeLabel(QStringLiteral("(руб.)"), page), k, 2);

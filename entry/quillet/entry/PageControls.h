@@ -26,4 +26,8 @@ TLayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget*
 // check the button they move to, round from the last to the first.
 void keyboardRadioGroup(QButtonGroup* group);
 
+// The property of a dialog that names the guide's page about it ("ru/reading.md"): F1 in the
+// dialog opens that page.
+inline constexpr char kGuidePageProperty[] = "quilletGuidePage";
+
 } // namespace quillet::entry

@@ -143,6 +143,8 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     RadioButton1->setChecked(true);
     RadioButton2 = new QRadioButton(QStringLiteral("Я хочу сообщить о доходах "), page);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    // The caption ends in a blank before the list of relations beside it; the name does not.
+    RadioButton2->setAccessibleName(RadioButton2->text().trimmed());
     auto* whom = new QButtonGroup(page);
     whom->addButton(RadioButton1);
     whom->addButton(RadioButton2);

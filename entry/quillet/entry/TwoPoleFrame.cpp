@@ -26,7 +26,7 @@ TFrame1::TFrame1(QWidget* parent)
     amountLabel->setBuddy(le2);
 
     setTypingFilter(le1, recordSafeText);
-    setAmountField(le2);
+    setAmountField(le2, AmountKind::Roubles);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);

@@ -9,6 +9,8 @@ namespace quillet::entry {
 namespace {
 
 const QString kFilterName = QStringLiteral("typingFilter");
+// What an amount field holds, kept on the field so that whoever reads its amount reads it alike.
+constexpr char kAmountKindName[] = "quilletAmountKind";
 
 // The one filter of a field: either a filter over its whole text or a rule over each inserted
 // piece.
@@ -121,8 +123,9 @@ void setInsertionRule(QLineEdit* edit, InsertionRule rule, MessageSink& messages
     holderOf(edit)->setRule(std::move(rule), messages);
 }
 
-void setAmountField(QLineEdit* edit)
+void setAmountField(QLineEdit* edit, AmountKind kind)
 {
+    edit->setProperty(kAmountKindName, int(kind));
     setTypingFilter(edit, filterTableNumber);
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
         const QString amount = amountValue(edit);
@@ -134,7 +137,9 @@ void setAmountField(QLineEdit* edit)
 QString amountValue(const QLineEdit* edit)
 {
     // Text the program put there (a loaded declaration) is kept as it was given.
-    return edit->isModified() ? filterIncomeAmount(edit->text()) : edit->text();
+    if (!edit->isModified())
+        return edit->text();
+    return filterAmount(edit->text(), AmountKind(edit->property(kAmountKindName).toInt()));
 }
 
 QString recordSafeText(const QString& text)

@@ -33,9 +33,10 @@ void setInsertionRule(QLineEdit* edit, InsertionRule rule, MessageSink& messages
 
 // An amount field (income, area, capital, nominal value, share): while it is typed in it shows
 // the digits, points and commas as typed, blanks and anything else dropped; what it holds is the
-// amount those characters make read as a whole (filterIncomeAmount: one decimal comma, the
-// thousands marks dropped), and that is what it shows once it is left or Enter is pressed.
-void setAmountField(QLineEdit* edit);
+// amount those characters make read as a whole (filterAmount: one decimal comma, the thousands
+// marks dropped, "2.500" roubles as 2500), and that is what it shows once it is left or Enter is
+// pressed.
+void setAmountField(QLineEdit* edit, AmountKind kind);
 // The amount a field holds, as it is stored and printed; text the program set is kept as given.
 QString amountValue(const QLineEdit* edit);
 

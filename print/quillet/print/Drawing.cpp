@@ -182,7 +182,8 @@ CellLine shrunkToFit(const PageSurface& surface, const FontSpec& font, const QSt
 QList<CellLine> layoutCellLine(
     const PageSurface& surface, const FontSpec& font, const QString& line, int width)
 {
-    const int room = width - kCellInset;
+    // The text keeps the inset from both borders of its cell.
+    const int room = width - 2 * kCellInset;
     QList<CellLine> lines;
     if (line.isEmpty())
         return lines;
@@ -237,6 +238,18 @@ int cellTextLines(const PageSurface& surface, const FontSpec& font, const QStrin
 
 namespace {
 
+// The smallest a column caption is made so that its longest word fits its column.
+constexpr int kSmallestCaptionFont = 6 * kTwipsPerPoint;
+
+// The width of the widest word of a text, in `font`.
+int widestWord(const PageSurface& surface, const FontSpec& font, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = qMax(widest, surface.measure(font, word).width);
+    return widest;
+}
+
 // The x of a line `width` wide in the box boxLeft..boxRight.
 int alignedX(Alignment alignment, int boxLeft, int boxRight, int width)
 {
@@ -254,7 +267,7 @@ int placeCellLine(const PageSurface& surface, RowLayout& row, const FontSpec& fo
     int boxRight, Alignment alignment, const QString& text)
 {
     int y = top;
-    for (CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + kCellInset)) {
+    for (CellLine& line : layoutCellLine(surface, font, text, boxRight - boxLeft + 2 * kCellInset)) {
         const int x = alignedX(alignment, boxLeft, boxRight, line.width);
         const int lineTop = y - (font.cellHeight - line.font.cellHeight);
         row.texts.append({ std::move(line.text), line.font, x, lineTop, line.width });
@@ -280,9 +293,11 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
             ? Alignment::Centre
             : toAlignment(defaultAlignment);
         const Alignment cellAlignment = isCentredColumn(centred, column) ? raised(alignment) : alignment;
+        // Text keeps off both borders: a value set to the right, a caption centred, a long
+        // name wrapped stop `inset` short of the right border as they start `inset` after the left.
         const int boxLeft = offset + inset;
         int boxTop = topOffset;
-        const int boxRight = offset + widths[i];
+        const int boxRight = offset + widths[i] - inset;
 
         int height = 0;
         if (text.contains(u';')) {
@@ -298,10 +313,16 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
         } else if (!header) {
             height = placeCellLine(surface, row, font, boxLeft, boxTop, boxRight, cellAlignment, text);
         } else {
+            // A caption's words stay whole: a word wider than its column makes the caption
+            // smaller rather than broken between two letters.
+            FontSpec captionFont = font;
+            while (captionFont.cellHeight > kSmallestCaptionFont
+                && widestWord(surface, captionFont, text) > boxRight - boxLeft)
+                captionFont.cellHeight -= kTwipsPerPoint;
             // A caption shorter than the tallest caption left of it is set lower, towards the
             // middle of the row.
-            WrappedLines lines = surface.wrap(font, text, boxRight - boxLeft);
-            const int measured = int(lines.size()) * font.cellHeight;
+            WrappedLines lines = surface.wrap(captionFont, text, boxRight - boxLeft);
+            const int measured = int(lines.size()) * captionFont.cellHeight;
             if (tallest > measured && measured > 0) {
                 if (lines.size() == 1)
                     boxTop -= (tallest - measured) / 2;
@@ -311,8 +332,8 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
             int y = boxTop;
             for (WrappedLine& line : lines) {
                 const int x = alignedX(alignment, boxLeft, boxRight, line.width);
-                row.texts.append({ std::move(line.text), font, x, y, line.width });
-                y -= font.cellHeight;
+                row.texts.append({ std::move(line.text), captionFont, x, y, line.width });
+                y -= captionFont.cellHeight;
             }
             height = measured;
         }
@@ -502,7 +523,7 @@ void TableDrawer::splitRow(const QStringList& row)
             int wrappedCount = 0;
             for (qsizetype c = 0; c < cellLines.size(); ++c) {
                 const QString line = cellLines[c].value(from);
-                const int width = c < m_widths.size() ? m_widths[c] - kCellInset : 0;
+                const int width = c < m_widths.size() ? m_widths[c] - 2 * kCellInset : 0;
                 wrapped.append(m_surface.wrapLines(m_surface.currentFont(), line, width));
                 wrappedCount = qMax(wrappedCount, int(wrapped.last().size()));
             }

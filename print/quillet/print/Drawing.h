@@ -60,7 +60,8 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
     int top, int right, Alignment alignment, int weight, bool doubleSpacing);
 void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 
-// The text box of a table cell starts this far right of the cell's left border.
+// The text box of a table cell starts this far right of the cell's left border and ends this far
+// left of its right border.
 inline constexpr int kCellInset = 70;
 
 inline constexpr int kTwipsPerPoint = 20;

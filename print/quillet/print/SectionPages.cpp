@@ -23,8 +23,8 @@ constexpr int kHeadingLeft = 800; // headings are centred from here to the defau
 constexpr int kHeadingPoints = 12;
 constexpr int kNoteLeft = 1600; // separator, footnotes, the closing block
 constexpr int kNotePoints = 9;
-constexpr int kPropertyTableLeft = 1600; // sections 1, 2.1 and 2.2
-constexpr int kMoneyTableLeft = 1000; // sections 3 to 5.2
+// Every section's table starts here: the widest, of section 3, needs the room.
+constexpr int kTableLeft = 1000;
 // A section known not to fit a page breaks before its footnotes; 2.1 and 2.2 only when their
 // table ends below this y, every other section wherever it ends.
 constexpr int kPropertyOverflowBelow = -11000;
@@ -656,7 +656,7 @@ const std::array<SectionLayout, 8>& layouts()
         { .section = Section::Income,
             .headings = { QStringLiteral("Раздел 1. Сведения о доходах <1>") },
             .stepFrom = 0,
-            .tableLeft = kPropertyTableLeft,
+            .tableLeft = kTableLeft,
             .captions
             = { QStringLiteral("№;п/п"), QStringLiteral("Вид дохода"), QStringLiteral("Величина <2>") },
             .widths = { 400, 6804, 2000 },
@@ -671,7 +671,7 @@ const std::array<SectionLayout, 8>& layouts()
             .headings = { QStringLiteral("Раздел 2. Сведения об имуществе"),
                 QStringLiteral("Раздел 2.1. Недвижимое имущество") },
             .stepFrom = 1,
-            .tableLeft = kPropertyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№;п/п"), QStringLiteral("Вид и наименование;имущества"),
                 QStringLiteral("Вид собственности;<1>"), QStringLiteral("Место нахождения (адрес)"),
                 QStringLiteral("Площадь;(кв. м)") },
@@ -687,7 +687,7 @@ const std::array<SectionLayout, 8>& layouts()
         { .section = Section::Vehicles,
             .headings = { QStringLiteral("Раздел 2.2. Транспортные средства") },
             .stepFrom = 0,
-            .tableLeft = kPropertyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№;п/п"), QStringLiteral("Вид и марка транспортного;средства"),
                 QStringLiteral("Вид собственности <1>"), QStringLiteral("Место регистрации") },
             .widths = { 400, 3971, 1550, 3467 },
@@ -704,7 +704,7 @@ const std::array<SectionLayout, 8>& layouts()
             = { QStringLiteral("Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках"),
                 QStringLiteral("и иных кредитных организациях") },
             .stepFrom = 0,
-            .tableLeft = kMoneyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№ п/п"),
                 QStringLiteral("Наименование и адрес;банка или иной;кредитной организации"),
                 QStringLiteral("Вид и валюта счета <1>"), QStringLiteral("Дата открытия счета"),
@@ -721,7 +721,7 @@ const std::array<SectionLayout, 8>& layouts()
             .headings = { QStringLiteral("Раздел 4. Сведения о ценных бумагах"),
                 QStringLiteral("4.1. Акции и иное участие в коммерческих организациях") },
             .stepFrom = 0,
-            .tableLeft = kMoneyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№ п/п"),
                 QStringLiteral("Наименование и организационно-правовая форма организации <1>"),
                 QStringLiteral("Место нахождения организации (адрес)"),
@@ -738,7 +738,7 @@ const std::array<SectionLayout, 8>& layouts()
         { .section = Section::Securities,
             .headings = { QStringLiteral("4.2. Иные ценные бумаги") },
             .stepFrom = 0,
-            .tableLeft = kMoneyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№ п/п;;"), QStringLiteral("Вид ценной бумаги <1>"),
                 QStringLiteral("Лицо, выпустившее ценную бумагу"),
                 QStringLiteral("Номинальная величина обязательства (руб.)"),
@@ -757,7 +757,7 @@ const std::array<SectionLayout, 8>& layouts()
             .headings = { QStringLiteral("Раздел 5. Сведения об обязательствах имущественного характера"),
                 QStringLiteral("5.1. Объекты недвижимого имущества, находящиеся в пользовании <1>") },
             .stepFrom = 0,
-            .tableLeft = kMoneyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№ п/п;;"), QStringLiteral("Вид имущества <2>"),
                 QStringLiteral("Вид и сроки пользования <3>"), QStringLiteral("Основание пользования <4>"),
                 QStringLiteral("Место нахождения (адрес)"), QStringLiteral("Площадь (кв. м)") },
@@ -772,7 +772,7 @@ const std::array<SectionLayout, 8>& layouts()
         { .section = Section::Obligations,
             .headings = { QStringLiteral("5.2. Прочие обязательства <1>") },
             .stepFrom = 0,
-            .tableLeft = kMoneyTableLeft,
+            .tableLeft = kTableLeft,
             .captions = { QStringLiteral("№ п/п;;"), QStringLiteral("Содержание обязательства <2>"),
                 QStringLiteral("Кредитор (должник) <3>"), QStringLiteral("Основание возникновения <4>"),
                 QStringLiteral("Сумма обязательства <5> (руб.)"),

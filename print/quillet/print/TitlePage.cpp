@@ -13,6 +13,9 @@ const QString kPlaceOfWorkCaption = QStringLiteral(
 const QString kRelationCaption
     = QStringLiteral("(супруги (супруга), несовершеннолетней дочери, несовершеннолетнего сына)");
 const QString kNameCaption = QStringLiteral("(фамилия, имя, отчество, дата рождения)");
+// Where the rules for the declarant's and the relative's entries end. The long caption under the
+// place of work is made smaller until it fits between the rule's ends, as the column it explains.
+constexpr int kRuleEnd = 10804;
 
 // The title page is a list of elements on lines L twips apart, L being the height of one line of
 // 12-point text (negative).
@@ -202,9 +205,9 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.centred(13, civil ? 800 : 1600, 11905, 10, kNameCaption);
         p.rule(15, 1600, 10804);
         if (civil)
-            p.left(15, 1600, 16000, 9, kPlaceOfWorkCaption);
+            p.left(15, 1600, kRuleEnd, 9, kPlaceOfWorkCaption);
         else
-            p.centred(15, 1550, 11150, 9, kPlaceOfWorkCaption);
+            p.centred(15, 1600, kRuleEnd, 9, kPlaceOfWorkCaption);
         p.wrapped(16, 1600, 12,
             QStringLiteral("об имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в банках, "
                            "ценных бумагах,"));
@@ -241,7 +244,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.rule(12, 1600, 10804);
         p.centred(12, 1600, 11905, 10, kNameCaption);
         p.rule(14, 1600, 10804);
-        p.left(14, 1600, 11150, 9, kPlaceOfWorkCaption);
+        p.left(14, 1600, kRuleEnd, 9, kPlaceOfWorkCaption);
         p.wrapped(15, 1600, 12, kSeparator);
         p.wrapped(16, 1600, 9,
             QStringLiteral("<1> Сведения представляются отдельно на супругу (супруга) и на каждого из "
@@ -270,7 +273,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
         p.rule(12, 1600, 10804);
         p.centred(12, 1600, 11150, 10, kNameCaption);
         p.rule(14, 1600, 10804);
-        p.centred(14, civil ? 1200 : 1600, 11150, 9, kPlaceOfWorkCaption);
+        p.centred(14, 1600, kRuleEnd, 9, kPlaceOfWorkCaption);
         p.wrapped(15, 1600, 12,
             QStringLiteral("об имуществе, принадлежащем ей (ему) на праве собственности, о вкладах в банках, "
                            "ценных бумагах,"));
@@ -298,11 +301,11 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
             QStringLiteral("с 1 января 20") + yy + QStringLiteral("г. по 31 декабря 20") + yy
                 + QStringLiteral("г. моей (моего) ") + relation);
         p.rule(10, 6000, 10804);
-        p.centred(10, 5300, 11150, 9, kRelationCaption);
+        p.centred(10, 6000, kRuleEnd, 9, kRelationCaption);
         p.rule(12, 1600, 10804);
         p.centred(12, 1600, 11150, 10, kNameCaption);
         p.rule(14, 1600, 10804);
-        p.centred(14, 1550, 11150, 9, kPlaceOfWorkCaption);
+        p.centred(14, 1600, kRuleEnd, 9, kPlaceOfWorkCaption);
         p.wrapped(15, 1600, 12,
             QStringLiteral("ценных бумагах и ином имуществе, принадлежащем ей (ему) на праве собственности, "
                            "о вкладах в"));
@@ -367,7 +370,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     case 4:
     case 9:
     case 10:
-        p.centred(4, 1200, 11150, 9, kPlaceOfWorkCaption);
+        p.centred(4, 1600, kRuleEnd, 9, kPlaceOfWorkCaption);
         break;
     case 5:
         p.centred(4, 1600, 11905, 10, QStringLiteral("(место службы и занимаемая должность)"));

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 
 #include <limits>
@@ -38,6 +40,9 @@ QFont formFont(bool bold = false)
     font.setBold(bold);
     return font;
 }
+
+// The bar's stretch for one file.
+constexpr int kProgressSteps = 1000;
 
 template <typename W> W* place(W* widget, const QString& name, int left, int top, int width, int height)
 {
@@ -96,6 +101,9 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
 {
     setObjectName(QStringLiteral("PDF417ScanForm"));
     setWindowTitle(QStringLiteral("Сканирование штрих-кода"));
+    // The guide's page about this dialog, which F1 opens: the window's help reads the property
+    // (entry::kGuidePageProperty) from any dialog of the program.
+    setProperty("quilletGuidePage", QStringLiteral("ru/reading.md"));
     setFont(formFont());
     setFixedSize(461, 163);
     setModal(true);
@@ -117,10 +125,23 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
         226, 48, 105, 25);
     Button4 = place(
         new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("Button4"), 336, 48, 105, 25);
-    Label3 = place(new QLabel(this), QStringLiteral("Label3"), 8, 78, 433, 46);
+    // The report of a reading of files may run to a line a file: it scrolls, by the keyboard too,
+    // within the place the dialog has for it.
+    ReportArea = place(new QScrollArea(this), QStringLiteral("ReportArea"), 8, 78, 433, 46);
+    ReportArea->setFrameShape(QFrame::NoFrame);
+    ReportArea->setWidgetResizable(true);
+    ReportArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ReportArea->setFocusPolicy(Qt::TabFocus);
+    ReportArea->setAccessibleName(QStringLiteral("Итог чтения"));
+    ReportArea->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка итога чтения"));
+    Label3 = new QLabel(ReportArea);
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ReportArea->setWidget(Label3);
+    ReportArea->setBackgroundRole(QPalette::Window);
+    Label3->setAutoFillBackground(false);
     ProgressLabel = place(new QLabel(this), QStringLiteral("ProgressLabel"), 8, 78, 340, 16);
     ProgressBar1 = place(new QProgressBar(this), QStringLiteral("ProgressBar1"), 8, 98, 340, 18);
     ProgressBar1->setTextVisible(false);
@@ -133,6 +154,8 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
         new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
     Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными даннымии"), this),
         QStringLiteral("Button2"), 184, 131, 201, 25);
+    // The caption keeps the form's own spelling; a screen reader says the words rightly.
+    Button2->setAccessibleName(QStringLiteral("Заполнить полученными данными"));
     Button2->setEnabled(false);
     // Enter belongs to the scan field: no button is the dialog's default.
     for (QPushButton* button : { Button1, Button2, Button3, Button4, StopButton }) {
@@ -216,9 +239,23 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
                 },
                 Qt::QueuedConnection);
         };
-        filesRead = readFilesInto(
-            m_collector, paths,
-            [&reports](int file, const ReadReport& fileRead) { reports[size_t(file)] = fileRead; }, progress);
+        // Each file read moves the bar on and takes its sections off the list of those missing.
+        // The collector is asked here, on the thread that fills it.
+        const auto fileDone
+            = [this, &reports, files = int(paths.size())](int file, const ReadReport& fileRead) {
+                  reports[size_t(file)] = fileRead;
+                  QMetaObject::invokeMethod(
+                      this,
+                      [=, this, missing = missingSections()] {
+                          if (!m_reading)
+                              return;
+                          ProgressBar1->setRange(0, files * kProgressSteps);
+                          ProgressBar1->setValue((file + 1) * kProgressSteps);
+                          showMissing(missing);
+                      },
+                      Qt::QueuedConnection);
+              };
+        filesRead = readFilesInto(m_collector, paths, fileDone, progress);
     });
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
@@ -271,7 +308,7 @@ void TPDF417ScanForm::stopReading()
 void TPDF417ScanForm::showReading(bool reading)
 {
     m_reading = reading;
-    Label3->setVisible(!reading);
+    ReportArea->setVisible(!reading);
     ProgressLabel->setVisible(reading);
     ProgressBar1->setVisible(reading);
     StopButton->setVisible(reading);
@@ -300,8 +337,10 @@ void TPDF417ScanForm::showPage(int file, int files, const QString& name, int pag
     text += files > 1 ? QStringLiteral(" (файл %1 из %2: %3)").arg(file).arg(files).arg(name)
                       : QStringLiteral(" (%1)").arg(name);
     ProgressLabel->setText(text);
-    ProgressBar1->setRange(0, std::max(1, pageCount));
-    ProgressBar1->setValue(page - 1);
+    // One stretch of the bar a file, shared out among its pages.
+    ProgressBar1->setRange(0, files * kProgressSteps);
+    ProgressBar1->setValue(
+        (file - 1) * kProgressSteps + (page - 1) * kProgressSteps / std::max(1, pageCount));
 }
 
 void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
@@ -403,6 +442,7 @@ void TPDF417ScanForm::Button3Click()
 void TPDF417ScanForm::report(const QString& text, bool good)
 {
     Label3->setText(text);
+    ReportArea->verticalScrollBar()->setValue(0);
     Label3->setToolTip(text);
     // The answer line is what the officer listens for after each scan.
     QAccessibleEvent changed(Label3, QAccessible::NameChanged);
@@ -414,25 +454,36 @@ void TPDF417ScanForm::report(const QString& text, bool good)
         QApplication::beep();
 }
 
-void TPDF417ScanForm::showProgress()
+QList<Section> TPDF417ScanForm::missingSections() const
 {
-    QList<Section> missing(kAllSections.begin(), kAllSections.end());
-    if (!m_collector.statements().empty())
-        missing = m_collector.statements().front().missing();
+    if (m_collector.statements().empty())
+        return QList<Section>(kAllSections.begin(), kAllSections.end());
+    return m_collector.statements().front().missing();
+}
+
+void TPDF417ScanForm::showMissing(const QList<Section>& missing)
+{
     if (missing.isEmpty()) {
         Label2->setText(sectionNumber(Section::Obligations));
-        Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
         Label4->setText(QStringLiteral("Все разделы считаны."));
+    } else {
+        Label2->setText(sectionNumber(missing.first()));
+        Label4->setText(QStringLiteral("Не считаны разделы: ") + sectionList(missing));
+    }
+    Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
+}
+
+void TPDF417ScanForm::showProgress()
+{
+    const QList<Section> missing = missingSections();
+    showMissing(missing);
+    if (missing.isEmpty()) {
         Edit1->setEnabled(false);
         Button3->setEnabled(false);
         Button4->setEnabled(false);
         Button2->setEnabled(true);
         Button2->setFocus();
-        return;
     }
-    Label2->setText(sectionNumber(missing.first()));
-    Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
-    Label4->setText(QStringLiteral("Не считаны разделы: ") + sectionList(missing));
 }
 
 void TPDF417ScanForm::showEvent(QShowEvent* event)

@@ -19,6 +19,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 
 namespace quillet::scan {
 
@@ -56,6 +57,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr; // the first section still missing
     QLabel* Label3 = nullptr; // what became of the last scan or file
+    QScrollArea* ReportArea = nullptr; // Label3, scrolled when the report is long
     QLabel* Label4 = nullptr; // every section still missing
     QPushButton* Button1 = nullptr; // "Отменить"
     QPushButton* Button2 = nullptr; // "Заполнить полученными даннымии"
@@ -106,6 +108,9 @@ protected:
 private:
     void report(const QString& text, bool good);
     void showProgress();
+    // The sections still missing, and their numbers shown (with no change to the controls).
+    QList<Section> missingSections() const;
+    void showMissing(const QList<Section>& missing);
     void showReading(bool reading);
     void showPage(int file, int files, const QString& name, int page, int pageCount);
     void takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize);
