@@ -68,7 +68,7 @@ inline QString NoneText(const TitlePage& title)
 }
 
 struct OtherIncomeRow {
-    QString kind; // "Вид Дохода"
+    QString kind; // "Вид дохода"
     QString amount; // "Величина дохода"
 
     bool operator==(const OtherIncomeRow&) const = default;

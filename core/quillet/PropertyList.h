@@ -82,7 +82,7 @@ private:
     VehicleSection m_vehicleSection;
 };
 
-inline const QString kMissingFieldsMessage = QStringLiteral("Заполните пожалуйста все поля формы.");
+inline const QString kMissingFieldsMessage = QStringLiteral("Заполните, пожалуйста, все поля формы.");
 // "Объектов вида "Квартира" можно указать не более 99."
 QString objectLimitMessage(const QString& kindName);
 

@@ -123,7 +123,7 @@ public:
     TableOutcome gridLeft(std::optional<TableCell> current);
     // "Добавить строку": the last row must be complete and right before another follows it.
     TableOutcome addRow(const QDate& today);
-    // "Удалить выбранную строку" on row `row`.
+    // "Удалить выделенную строку" on row `row`.
     TableOutcome deleteRow(int row);
     // The entry panel's row goes into the last row when that is empty, else after it.
     TableOutcome panelRowAdded(const PanelRow& row);
@@ -173,10 +173,10 @@ inline const QString kAccountLengthMessage = QStringLiteral(
     "цифр).\r\n Убедитесь в правильности внесенных Вами сведений!");
 inline const QString kBadDateMessage = QStringLiteral("Ошибка в дате!!!");
 inline const QString kUnfinishedRowMessage
-    = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
+    = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначала её.");
 inline const QString kDateRangeMessage
     = QStringLiteral("Дата должна быть в диапазоне от 01.01.1950 года до настоящего времени.");
 inline const QString kPanelIncompleteMessage
-    = QStringLiteral("Для добавления сведений в таблицу заполните пожалуйста все поля формы!!!");
+    = QStringLiteral("Для добавления сведений в таблицу заполните, пожалуйста, все поля формы!!!");
 
 } // namespace quillet

@@ -239,10 +239,11 @@ bool hasTwoWords(const QString& text, bool commaSeparates)
 
 QString twoWordsMessage(const QString& fieldName, bool commaSeparates)
 {
-    return QStringLiteral("В поле \"") + fieldName
-        + QStringLiteral("\" обязательно должно быть два слова разделенные: ")
-        + (commaSeparates ? QStringLiteral("пробелом, дробью, тире либо запятой.")
-                          : QStringLiteral("пробелом, дробью либо тире."));
+    return (commaSeparates ? QStringLiteral("В поле \"%1\" обязательно должно быть два слова, разделённые "
+                                            "пробелом, косой чертой, дефисом или запятой.")
+                           : QStringLiteral("В поле \"%1\" обязательно должно быть два слова, разделённые "
+                                            "пробелом, косой чертой или дефисом."))
+        .arg(fieldName);
 }
 
 BirthDateCheck checkBirthDate(const QString& maskedText, const QDate& today)

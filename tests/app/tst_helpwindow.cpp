@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(browser->source(), guideUrl(u"ru/section-3.md"_s));
         QCOMPARE(browser->textCursor().selectedText(), u"Проверьте правильность ввода номера счета!!!"_s);
 
-        const QString twice = u"Заполните пожалуйста все поля формы."_s;
+        const QString twice = u"Заполните, пожалуйста, все поля формы."_s;
         help.showPage(u"ru/section-2-1.md"_s);
         QVERIFY(help.findText(twice));
         QCOMPARE(browser->source(), guideUrl(u"ru/section-2-1.md"_s));

@@ -394,8 +394,8 @@ void TestEntryFields::otherIncomeRow()
 {
     FieldWindow<TFrame1> row(true);
     TFrame1* frame = row.field;
-    frame->setLabels(QStringLiteral("Вид Дохода"), QStringLiteral("Величина дохода"));
-    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("le1Label"))->text(), QStringLiteral("Вид Дохода"));
+    frame->setLabels(QStringLiteral("Вид дохода"), QStringLiteral("Величина дохода"));
+    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("le1Label"))->text(), QStringLiteral("Вид дохода"));
     QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("(руб.)"));
 
     auto* kind = frame->findChild<QLineEdit*>(QStringLiteral("le1"));

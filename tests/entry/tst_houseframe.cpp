@@ -278,7 +278,7 @@ void TestHouseFrame::addObject_data()
     QTest::addColumn<QString>("listRow"); // row 1 of the kind's list
     QTest::addColumn<QString>("message");
 
-    const QString missing = u"Заполните пожалуйста все поля формы."_s;
+    const QString missing = u"Заполните, пожалуйста, все поля формы."_s;
     QTest::newRow("whole area gets ,00 in the grid only") << false << "3|Квартира|индивидуальная|г. Тверь|54"
                                                           << "Квартира|Квартира|индивидуальная|г. Тверь|54,00"
                                                           << "Квартира|индивидуальная|г. Тверь|54"
@@ -460,8 +460,8 @@ void TestHouseFrame::makeNeedsTwoWords()
         return;
     }
     QCOMPARE(w.messages.shown,
-        (QList<Message> { { u"В поле \"Марка ТС\" обязательно должно быть два слова разделенные: "
-                            u"пробелом, дробью либо тире."_s,
+        (QList<Message> { { u"В поле \"Марка ТС\" обязательно должно быть два слова, разделённые "
+                            u"пробелом, косой чертой или дефисом."_s,
             kErrorCaption, MessageIcon::Error, MessageButtons::Ok } }));
     QTRY_VERIFY(w.edit(1)->hasFocus());
     QCOMPARE(w.edit(1)->text(), make);

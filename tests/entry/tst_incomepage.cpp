@@ -20,7 +20,7 @@ using quillet::testing::typeText;
 
 namespace {
 
-const QString kUnfinishedRow = u"У вас не до конца заполнена предыдущая строка! Заполните сначало ее..."_s;
+const QString kUnfinishedRow = u"У вас не до конца заполнена предыдущая строка! Заполните сначала её."_s;
 
 } // namespace
 

@@ -205,7 +205,7 @@ void TestScanForm::formAsDesigned()
     QVERIFY(form.Label1->font().bold() && form.Label2->font().bold());
     QCOMPARE(form.Label2->text(), u"1"_s);
     QCOMPARE(form.Button1->text(), u"Отменить"_s);
-    QCOMPARE(form.Button2->text(), u"Заполнить полученными даннымии"_s);
+    QCOMPARE(form.Button2->text(), u"Заполнить полученными данными"_s);
     // The form's caption keeps its spelling; a screen reader is given the words spelt rightly.
     QCOMPARE(QAccessible::queryAccessibleInterface(form.Button2)->text(QAccessible::Name),
         u"Заполнить полученными данными"_s);

@@ -39,8 +39,7 @@ const QString TAltTable::kNumberMark = QStringLiteral("d");
 
 namespace {
 
-const QString kPercentMessage
-    = QStringLiteral("Внимание! Проценты можно вводить только в диапазоне от 0 до 100.");
+const QString kPercentMessage = QStringLiteral("Внимание! Доля участия — число больше 0 и не больше 100.");
 
 const QString kJointStock = QStringLiteral("Акционерное общество");
 const QString kOtherForm = QStringLiteral("Иное");
@@ -404,7 +403,7 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAccessibleName(BitBtn1->text());
     connect(BitBtn1, &QPushButton::clicked, this, &TAltTable::BitBtn1Click);
-    Button1 = new QPushButton(QStringLiteral("Удалить выбранную строку"), this);
+    Button1 = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(Button1->text());
     connect(Button1, &QPushButton::clicked, this, &TAltTable::Button1Click);

@@ -119,7 +119,7 @@ public:
     void StringGrid1DblClick();
     // "Добавить строку": from the panel when it is shown, else addRow().
     void BitBtn1Click();
-    // "Удалить выбранную строку".
+    // "Удалить выделенную строку".
     void Button1Click();
     // The ownership form decides between shares and a share in per cent.
     void ComboBox1Change();

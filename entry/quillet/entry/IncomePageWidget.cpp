@@ -32,7 +32,7 @@ const std::array<QString, IncomeSection::kFixedCount> kIncomeLabels {
 };
 
 const QString kUnfinishedRowMessage
-    = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначало ее...");
+    = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначала её.");
 const QString kRowKeysHint = QStringLiteral("Enter - к следующему полю; Delete в пустой строке удаляет её");
 const QString kTooManyRowsMessage = QStringLiteral(
     "В разделе \"7. Иные доходы\" может быть не больше 101 строки. Новая строка не добавлена.");
@@ -151,7 +151,7 @@ TFrame1* IncomePageWidget::createOtherIncomeRow()
 {
     auto* row = new TFrame1(Panel1);
     row->setObjectName(QStringLiteral("a%1").arg(m_otherIncomes.size()));
-    row->setLabels(QStringLiteral("Вид Дохода"), QStringLiteral("Величина дохода"));
+    row->setLabels(QStringLiteral("Вид дохода"), QStringLiteral("Величина дохода"));
     QWidget* previous = m_otherIncomes.isEmpty() ? m_amounts.back() : m_otherIncomes.back()->amountEdit();
     setTabOrder(previous, row->kindEdit());
     setTabOrder(row->kindEdit(), row->amountEdit());

@@ -28,10 +28,10 @@ const QString kTooOldBirthDateMessage
     = QStringLiteral("Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее.");
 const QString kWorkPlaceHint = QStringLiteral(
     "(Основное место работы или службы, занимаемая должность; в случае отсутствия основного места "
-    "работы или службы - род занятий, либо замещаемая должность)");
+    "работы или службы — род занятий, либо замещаемая должность)");
 const QString kRelativeWorkPlaceHint = QStringLiteral(
     "(Основное место работы или службы, занимаемая должность; в случае отсутствия основного места "
-    "работы или службы - род занятий)");
+    "работы или службы — род занятий)");
 const QString kRelativeFieldsShown
     = QStringLiteral("Ниже появились поля родственника: фамилия, имя, отчество, дата рождения, место работы");
 const QString kRecipientHint = QStringLiteral(

@@ -9,7 +9,7 @@ namespace {
 
 const QString kPlaceOfWorkCaption = QStringLiteral(
     "(основное место работы или службы, занимаемая должность; в случае отсутствия основного места "
-    "работы или службы - род занятий)");
+    "работы или службы — род занятий)");
 const QString kRelationCaption
     = QStringLiteral("(супруги (супруга), несовершеннолетней дочери, несовершеннолетнего сына)");
 const QString kNameCaption = QStringLiteral("(фамилия, имя, отчество, дата рождения)");

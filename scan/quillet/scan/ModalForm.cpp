@@ -152,7 +152,7 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     showReading(false);
     Button1 = place(
         new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
-    Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными даннымии"), this),
+    Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными данными"), this),
         QStringLiteral("Button2"), 184, 131, 201, 25);
     // The caption keeps the form's own spelling; a screen reader says the words rightly.
     Button2->setAccessibleName(QStringLiteral("Заполнить полученными данными"));
@@ -498,7 +498,7 @@ void TPDF417ScanForm::showEvent(QShowEvent* event)
 void TPDF417ScanForm::keyPressEvent(QKeyEvent* event)
 {
     // No button is the dialog's default, so that a scan's Enter never presses one; Enter on a
-    // button the user has moved to (as to "Заполнить полученными даннымии" once all eight
+    // button the user has moved to (as to "Заполнить полученными данными" once all eight
     // sections are in) presses that button, as Space does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());

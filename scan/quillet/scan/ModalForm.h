@@ -60,7 +60,7 @@ public:
     QScrollArea* ReportArea = nullptr; // Label3, scrolled when the report is long
     QLabel* Label4 = nullptr; // every section still missing
     QPushButton* Button1 = nullptr; // "Отменить"
-    QPushButton* Button2 = nullptr; // "Заполнить полученными даннымии"
+    QPushButton* Button2 = nullptr; // "Заполнить полученными данными"
     QPushButton* Button3 = nullptr; // "Считать из файла…"
     QPushButton* Button4 = nullptr; // "Сканировать…"
     // Shown while files are read, in place of Label3: the page being read ("Страница 3 из 9"),
