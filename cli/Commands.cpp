@@ -326,7 +326,8 @@ Result<scan::PrivateKey> readOfficeKey(const QString& keyPath, QTextStream& err)
     Result<scan::PrivateKey> key
         = scan::readPrivateKey(keyPath.isEmpty() ? scan::privateKeyPath(QString()) : keyPath);
     if (!key.ok())
-        err << "read: " << key.error().message << '\n';
+        err << "read: " << key.error().message << u" Укажите закрытый ключ отдела кадров: --key ФАЙЛ."_s
+            << '\n';
     return key;
 }
 
@@ -412,6 +413,15 @@ int writeReadStatements(const scan::StatementCollector& collector, const ReadTal
     }
     if (collector.waitingPieces() > 0) {
         err << scan::waitingPiecesText(collector) << '\n';
+        failed = true;
+    }
+    // Symbols sealed for another key: the statements of another office, or the wrong key given.
+    if (collector.symbolsForAnotherKey() > 0) {
+        err << u"read: штрих-кодов, зашифрованных не ключом \"%1\": %2. Это не ключ отдела кадров, которому "
+               u"сданы эти справки; если они сданы в ваш отдел, укажите ключ вашего отдела: --key ФАЙЛ."_s
+                   .arg(QFileInfo(collector.key().path).fileName(),
+                       QString::number(collector.symbolsForAnotherKey()))
+            << '\n';
         failed = true;
     }
     const std::vector<scan::CollectedStatement>& statements = collector.statements();

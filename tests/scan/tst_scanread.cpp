@@ -312,6 +312,9 @@ void TestScanRead::eachFileIsReportedInTheSameWords()
         QStringList {
             u"страница 1: "_s + scan::symbolFaultText(scan::SymbolFault::WrongKey, developmentKey()) });
     QVERIFY(!reports[2].good());
+    // The reading knows it met another office's statement (or was given the wrong key), so
+    // whoever shows it can say which key to give.
+    QCOMPARE(collector.symbolsForAnotherKey(), 1);
     QVERIFY2(reports[3].error.contains(u"не является изображением"_s), qPrintable(reports[3].error));
     QVERIFY(!reports[3].good());
 

@@ -334,6 +334,7 @@ ScanOutcome StatementCollector::add(QByteArrayView text, const SequenceInfo& seq
         return outcome;
     case SymbolFault::WrongKey:
         outcome.verdict = ScanVerdict::WrongKey;
+        ++m_symbolsForAnotherKey;
         return outcome;
     case SymbolFault::None:
         break;

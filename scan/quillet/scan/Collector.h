@@ -89,6 +89,8 @@ public:
     const PrivateKey& key() const { return m_key; }
     // Pieces of sections still waiting for the rest of their section.
     int waitingPieces() const;
+    // Symbols refused because they were sealed for another key than this collector's.
+    int symbolsForAnotherKey() const { return m_symbolsForAnotherKey; }
 
     // Putting pieces together is a search (which piece follows which), and pieces come from
     // anyone: the whole search of a run is bounded, in stream checks and in bytes inflated.
@@ -118,6 +120,7 @@ private:
     void dropBeginningsOf(const QString& line);
 
     PrivateKey m_key;
+    int m_symbolsForAnotherKey = 0;
     Declarants m_declarants;
     std::vector<CollectedStatement> m_statements;
     // Person block -> its statement: a stack of thousands of declarants is sorted in one pass.
