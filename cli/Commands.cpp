@@ -417,7 +417,7 @@ int writeReadStatements(const scan::StatementCollector& collector, const ReadTal
     }
     // Symbols sealed for another key: the statements of another office, or the wrong key given.
     if (collector.symbolsForAnotherKey() > 0) {
-        err << u"read: штрих-кодов, зашифрованных не ключом \"%1\": %2. Это не ключ отдела кадров, которому "
+        err << u"read: штрих-кодов, зашифрованных не ключом «%1»: %2. Это не ключ отдела кадров, которому "
                u"сданы эти справки; если они сданы в ваш отдел, укажите ключ вашего отдела: --key ФАЙЛ."_s
                    .arg(QFileInfo(collector.key().path).fileName(),
                        QString::number(collector.symbolsForAnotherKey()))

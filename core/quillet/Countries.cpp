@@ -152,7 +152,7 @@ void CountryNames::add(const QString& name, const QString& published)
 Result<CountryNames> CountryNames::load(const QString& listPath, const QString& translationPath)
 {
     auto fail = [](const QString& path, const QString& reason) {
-        return Error { u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(path, reason),
+        return Error { u"Не удалось прочитать список стран «%1» (пакет iso-codes): %2"_s.arg(path, reason),
             path };
     };
     const Result<QByteArray> list = readBoundedFile(listPath, kCountryFileLimit);

@@ -172,7 +172,7 @@ Result<QStringList> readDeclarationFile(const QString& path)
 {
     const Result<QByteArray> read = readBoundedFile(path, kDeclarationFileLimit);
     if (!read.ok())
-        return Error { QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.error().message),
+        return Error { QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, read.error().message),
             path };
     return decodeDeclarationFile(read.value());
 }

@@ -58,7 +58,7 @@ template <typename Take> void forEachLine(const QByteArray& text, int minimum, i
 
 QString readErrorText(const QString& path, const Error& error)
 {
-    return QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, error.message);
+    return QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, error.message);
 }
 
 // The directory file in `directory`, written out from the program's resources first when it is

@@ -96,7 +96,7 @@ Result<void, WriteFailure> writeWholeFile(const QString& path, const QByteArray&
     if (::stat(directory.constData(), &folder) == 0 && !(folder.st_mode & S_ISVTX)
         && ((folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && folder.st_gid != ::getegid())))
         return WriteFailure { { QStringLiteral(
-                                    "в папку \"%1\" могут писать другие пользователи, и файл в ней "
+                                    "в папку «%1» могут писать другие пользователи, и файл в ней "
                                     "могут подменить; выберите свою папку (например, домашнюю) или "
                                     "попросите администратора закрыть эту папку для записи другим")
                                       .arg(QDir::toNativeSeparators(info.absolutePath())),

@@ -204,7 +204,7 @@ Result<ReceivedStatement> receivedStatement(const QString& path, const QStringLi
         return Error { u"не указаны фамилия и имя служащего"_s, path };
     s.fillDate = QDate::fromString(t.fillDate.trimmed(), u"dd.MM.yyyy"_s);
     if (!s.fillDate.isValid())
-        return Error { u"не читается дата заполнения справки \"%1\""_s.arg(t.fillDate), path };
+        return Error { u"не читается дата заполнения справки «%1»"_s.arg(t.fillDate), path };
     s.year = s.fillDate.year() - 1;
     s.relation = relationOf(t);
     if (s.relation != Relation::Self
@@ -858,7 +858,7 @@ QList<PublishedYear> publishedExtract(const StatementRegister& reg, const Countr
             }
             if (s.relation == Relation::Unknown) {
                 problems.append({ s.path,
-                    u"не опубликована: степень родства \"%1\" не супруг(а) и не "
+                    u"не опубликована: степень родства «%1» не супруг(а) и не "
                     "несовершеннолетний ребенок"_s.arg(s.declaration.title.relation) });
                 continue;
             }

@@ -25,13 +25,13 @@ int ResourceExtractor(const QString& fileName, const QString& resourceName, Mess
 {
     QFile resource(resourcePath(resourceName));
     if (!resource.exists()) {
-        messages.error(QStringLiteral("В программе нет встроенного файла \"%1\": программа установлена не "
+        messages.error(QStringLiteral("В программе нет встроенного файла «%1»: программа установлена не "
                                       "полностью. Переустановите её или обратитесь к администратору.")
                            .arg(resourceName));
         return -1;
     }
     if (!resource.open(QIODevice::ReadOnly)) {
-        messages.error(QStringLiteral("Не удалось прочитать встроенный файл программы \"%1\". Переустановите "
+        messages.error(QStringLiteral("Не удалось прочитать встроенный файл программы «%1». Переустановите "
                                       "программу или обратитесь к администратору.")
                            .arg(resourceName));
         return -1;

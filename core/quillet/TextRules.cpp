@@ -112,16 +112,16 @@ Insertion nameFieldInsertion(const QString& pasted, const QString& fieldName)
     if (!foreign.isEmpty()) {
         QStringList shown;
         for (QChar c : foreign)
-            shown.append(u'"' + QString(c) + u'"');
+            shown.append(u'«' + QString(c) + u'»');
         return { QString(),
-            QStringLiteral("В поле \"%1\" пишутся только русские буквы и дефис, а во вставляемом "
-                           "тексте \"%2\" есть %3. Текст не вставлен.")
+            QStringLiteral("В поле «%1» пишутся только русские буквы и дефис, а во вставляемом "
+                           "тексте «%2» есть %3. Текст не вставлен.")
                 .arg(fieldName, piece, shown.join(QStringLiteral(", "))) };
     }
     if (blank)
         return { QString(),
-            QStringLiteral("В поле \"%1\" пишется одно слово, без пробелов, а вставляемый текст "
-                           "\"%2\" состоит из нескольких слов. Текст не вставлен.")
+            QStringLiteral("В поле «%1» пишется одно слово, без пробелов, а вставляемый текст "
+                           "«%2» состоит из нескольких слов. Текст не вставлен.")
                 .arg(fieldName, piece) };
     return { text, QString() };
 }

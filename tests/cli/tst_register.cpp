@@ -407,7 +407,7 @@ void TestRegister::countryListThatCannotBeRead()
     const QString failed = listFails ? listPath : translationPath;
     QCOMPARE(names.error().subject, failed);
     QCOMPARE(names.error().message,
-        u"Не удалось прочитать список стран \"%1\" (пакет iso-codes): %2"_s.arg(failed, reason));
+        u"Не удалось прочитать список стран «%1» (пакет iso-codes): %2"_s.arg(failed, reason));
 }
 
 void TestRegister::spreadsheetReadsBackIndependently()
@@ -638,8 +638,7 @@ void TestRegister::badFolders_data()
         << u"orphan.qlt: пропущен: не опубликована: справки самого служащего Сидоров Семен Семенович за 2009 год нет"_s
         << 6;
     QTest::newRow("unknown relation, extract")
-        << u"relation"_s << u"publish"_s << 1 << u"пропущен: не опубликована: степень родства \"брата\""_s
-        << 6;
+        << u"relation"_s << u"publish"_s << 1 << u"пропущен: не опубликована: степень родства «брата»"_s << 6;
     // A second name of a file already in the folder is the same statement, one row.
     QTest::newRow("a hard link") << u"hardlink"_s << u"register"_s << 0 << QString() << 6;
     QTest::newRow("a link") << u"symlink"_s << u"register"_s << 0 << QString() << 6;

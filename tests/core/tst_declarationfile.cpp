@@ -644,7 +644,7 @@ void TestDeclarationFile::hostileFilesAreRefused()
     const Result<RecordContent, LoadFailure> result = loadDeclarationFile(path, d, messages);
     QCOMPARE(result.error().fault, LoadFault::Unread);
     QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown[0].text, u"Не удалось прочитать файл \"%1\": %2"_s.arg(path, reason));
+    QCOMPARE(messages.shown[0].text, u"Не удалось прочитать файл «%1»: %2"_s.arg(path, reason));
     QCOMPARE(d, fullDeclaration());
 
     // The same for "settings.ini": nothing is read from it, and nothing written over it.

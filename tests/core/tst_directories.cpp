@@ -146,8 +146,7 @@ void TestDirectories::bankDirectoryReadOnFirstLookUp()
     QVERIFY(QFile::remove(dir.filePath(u"bik.csv"_s)));
     QVERIFY(gone.isEmpty());
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(
-        messages.shown[0].text.startsWith(u"Не удалось прочитать файл \""_s + dir.filePath(u"bik.csv"_s)));
+    QVERIFY(messages.shown[0].text.startsWith(u"Не удалось прочитать файл «"_s + dir.filePath(u"bik.csv"_s)));
     QCOMPARE(banks.entries().size(), 1); // read once, kept
 }
 
@@ -158,7 +157,7 @@ void TestDirectories::unreadableFileLeavesAnEmptyList()
     RecordingMessages messages;
     QVERIFY(loadBankDirectory(dir.path(), messages).isEmpty());
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].text.endsWith(u"bik.csv\": это папка, а не файл"_s));
+    QVERIFY(messages.shown[0].text.endsWith(u"bik.csv»: это папка, а не файл"_s));
     messages.shown.clear();
 
     // A working directory that does not exist: the extraction fails with its message.
@@ -204,7 +203,7 @@ void TestDirectories::extractorFailures()
     const QString path = dir.filePath(u"x.bin"_s);
     QCOMPARE(ResourceExtractor(path, u"PACK"_s, messages), -1);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].text.startsWith(u"В программе нет встроенного файла \"PACK\""_s));
+    QVERIFY(messages.shown[0].text.startsWith(u"В программе нет встроенного файла «PACK»"_s));
     QVERIFY(!QFile::exists(path));
 
     QVERIFY(writeAll(path, "old"_ba));

@@ -322,7 +322,7 @@ void TestScan::hostileScannedFilesAreRefused_data()
         QStringLiteral(QUILLET_FIXTURES_DIR "/scans/self-referencing-pages.pdf"), kMegabyte);
     QVERIFY(looping.ok());
     QTest::newRow("a PDF whose page tree holds itself")
-        << -1 << looping.value() << u"\": дерево страниц PDF ссылается само на себя."_s;
+        << -1 << looping.value() << u"»: дерево страниц PDF ссылается само на себя."_s;
 }
 
 void TestScan::hostileScannedFilesAreRefused()
@@ -357,7 +357,7 @@ void TestScan::hostileFilesAreReadWithinTheirBudget_data()
     QTest::addColumn<int>("pages"); // pages read all the same
 
     QTest::newRow("a looping page tree that the walk cannot follow")
-        << u"hidden-loop.pdf"_s << u"Не удалось прочитать файл \"%1\": превышено время на открытие файла."_s
+        << u"hidden-loop.pdf"_s << u"Не удалось прочитать файл «%1»: превышено время на открытие файла."_s
         << QStringList() << 0;
     QTest::newRow("a slow page among quick ones")
         << u"slow.pdf"_s << QString()

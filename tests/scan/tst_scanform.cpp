@@ -153,7 +153,7 @@ void TestScanForm::scansAreAnsweredAtOnce_data()
         << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("sealed for another key")
         << QStringList { u"stranger:1"_s }
-        << QStringList { u"зашифрован другим ключом, а не ключом \"dev-private.key\": это не ключ отдела кадров"_s }
+        << QStringList { u"зашифрован другим ключом, а не ключом «dev-private.key»: это не ключ отдела кадров"_s }
         << u"1"_s << u"Не считаны разделы: 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
     QTest::newRow("another declarant keeps the sections read")
         << QStringList { u"1"_s, u"other:2.1"_s, u"2.1"_s }

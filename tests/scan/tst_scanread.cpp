@@ -358,7 +358,7 @@ void TestScanRead::aReadingOverItsBudgetNamesWhatWasNotRead()
         QStringList { u"slow.pdf: страницы 2–3 не прочитаны: превышено время на чтение всех файлов."_s });
     for (int file : { 1, 2 }) {
         QCOMPARE(reports[size_t(file)].error,
-            u"Файл \"%1\" не прочитан: превышено время на чтение всех файлов."_s.arg(files[file]));
+            u"Файл «%1» не прочитан: превышено время на чтение всех файлов."_s.arg(files[file]));
         QCOMPARE(reports[size_t(file)].pages, 0);
     }
     QVERIFY(collector.statements().empty());

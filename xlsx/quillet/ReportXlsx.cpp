@@ -374,7 +374,7 @@ Result<QStringList> writeReportFile(const QString& path, const QList<ReportTable
     QStringList notes;
     const std::optional<ReportFormat> format = reportFormat(path);
     if (!format)
-        return Error { u"\"%1\": имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path),
+        return Error { u"«%1»: имя файла должно оканчиваться на .xlsx, .html, .csv или .txt"_s.arg(path),
             path };
     QByteArray bytes;
     switch (*format) {
@@ -390,7 +390,7 @@ Result<QStringList> writeReportFile(const QString& path, const QList<ReportTable
     case ReportFormat::Xlsx: {
         const Result<QByteArray> book = reportXlsx(tables, &notes);
         if (!book.ok())
-            return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, book.error().message), path };
+            return Error { u"Не удалось записать файл «%1»: %2"_s.arg(path, book.error().message), path };
         bytes = book.value();
         break;
     }

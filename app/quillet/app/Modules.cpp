@@ -40,7 +40,7 @@ template <typename Module> Loaded<Module> load(const QString& fileName, const ch
     const QString path = privateFilePath(fileName);
     if (path.isEmpty()) {
         loaded.error
-            = QStringLiteral("нет части программы \"%1\": программа установлена не полностью; переустановите "
+            = QStringLiteral("нет части программы «%1»: программа установлена не полностью; переустановите "
                              "её или обратитесь к администратору")
                   .arg(fileName);
         return loaded;
@@ -50,14 +50,14 @@ template <typename Module> Loaded<Module> load(const QString& fileName, const ch
     const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
     if (!entry) {
         loaded.error
-            = QStringLiteral("не удалось загрузить часть программы \"%1\" (%2); переустановите программу или "
+            = QStringLiteral("не удалось загрузить часть программы «%1» (%2); переустановите программу или "
                              "обратитесь к администратору")
                   .arg(path, library.errorString());
         return loaded;
     }
     loaded.module = entry(version);
     if (!loaded.module)
-        loaded.error = QStringLiteral("часть программы \"%1\" осталась от другой её версии; переустановите "
+        loaded.error = QStringLiteral("часть программы «%1» осталась от другой её версии; переустановите "
                                       "программу или обратитесь к администратору")
                            .arg(path);
     return loaded;

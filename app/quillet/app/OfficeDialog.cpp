@@ -53,7 +53,7 @@ Result<QStringList> writeReportFile(const QString& path, const QList<ReportTable
 {
     const Loaded<WorkbookModule>& loaded = workbookModule();
     if (!loaded.module)
-        return Error { u"Не удалось записать файл \"%1\": %2"_s.arg(path, loaded.error), path };
+        return Error { u"Не удалось записать файл «%1»: %2"_s.arg(path, loaded.error), path };
     return loaded.module->writeReportFile(path, tables, title, options);
 }
 

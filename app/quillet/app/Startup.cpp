@@ -53,19 +53,17 @@ Result<void> enterWorkingDirectory(const QString& directory)
 {
     const QFileInfo info(directory);
     if (info.exists() && !info.isDir())
-        return Error {
-            QStringLiteral("Рабочая папка \"%1\" не создана: на её месте есть файл.").arg(directory),
-            directory
-        };
+        return Error { QStringLiteral("Рабочая папка «%1» не создана: на её месте есть файл.").arg(directory),
+            directory };
     // The declarations kept there are personal data: a folder made for them is the user's alone.
     if (!info.exists()) {
         if (const Result<void> made = makePrivateFolder(directory); !made.ok())
-            return Error { QStringLiteral("Не смогли создать рабочую папку \"%1\": %2.")
+            return Error { QStringLiteral("Не смогли создать рабочую папку «%1»: %2.")
                                .arg(directory, made.error().message),
                 directory };
     }
     if (!QDir::setCurrent(directory))
-        return Error { QStringLiteral("Не смогли открыть рабочую папку \"%1\".").arg(directory), directory };
+        return Error { QStringLiteral("Не смогли открыть рабочую папку «%1».").arg(directory), directory };
     return {};
 }
 

@@ -94,7 +94,7 @@ StatementDrawing writeStatement(const Declaration& declaration, const PrintEnvir
         return drawing;
 
     if (const Result<void, WriteFailure> written = writeWholeFile(path, document); !written.ok())
-        drawing.error = QStringLiteral("Не удалось записать файл \"%1\": %2. Справка не сохранена.")
+        drawing.error = QStringLiteral("Не удалось записать файл «%1»: %2. Справка не сохранена.")
                             .arg(path, written.error().message);
     return drawing;
 }
@@ -162,7 +162,7 @@ PrintResult runPrint(const Declaration& declaration, const PrintRequest& request
                                                            : QStringLiteral("принтеры системы недоступны");
         if (!failure.isEmpty()) {
             result.status = PrintResult::Status::Failed;
-            result.error = QStringLiteral("Не удалось напечатать справку на принтере \"%1\": %2. Проверьте "
+            result.error = QStringLiteral("Не удалось напечатать справку на принтере «%1»: %2. Проверьте "
                                           "принтер (включён ли он, есть ли бумага) или выберите другой %3.")
                                .arg(printer, failure, request.otherPrinterHint);
             messages.error(result.error);

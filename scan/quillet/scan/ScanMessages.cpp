@@ -25,7 +25,7 @@ QString symbolFaultText(SymbolFault fault, const PrivateKey& key)
         return QStringLiteral("Штрих-код не принят: это не штрих-код справки, или он считан не полностью "
                               "или повреждён.");
     case SymbolFault::WrongKey:
-        return QStringLiteral("Штрих-код не принят: он зашифрован другим ключом, а не ключом \"%1\": это не "
+        return QStringLiteral("Штрих-код не принят: он зашифрован другим ключом, а не ключом «%1»: это не "
                               "ключ отдела кадров, которому сдана справка.")
             .arg(QFileInfo(key.path).fileName());
     }

@@ -64,11 +64,11 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
             file.unmap(mapped);
         if (!tree.ok()) {
             result.error
-                = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, tree.error().message);
+                = QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, tree.error().message);
             return result;
         }
         if (!file.seek(0)) {
-            result.error = QStringLiteral("Не удалось открыть файл PDF \"%1\".").arg(path);
+            result.error = QStringLiteral("Не удалось открыть файл PDF «%1».").arg(path);
             return result;
         }
     }
@@ -79,7 +79,7 @@ PagesResult readPdf(const QString& path, QFile& file, const std::function<void(i
     // cannot be read.
     document.load(&file);
     if (document.status() != QPdfDocument::Status::Ready) {
-        result.error = QStringLiteral("Не удалось открыть файл PDF \"%1\".").arg(path);
+        result.error = QStringLiteral("Не удалось открыть файл PDF «%1».").arg(path);
         return result;
     }
     const int pages = std::min(document.pageCount(), limits.maxPages);
@@ -135,7 +135,7 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
     // afterwards: up to four times the page limit, in 32-bit pixels, is allowed for that.
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 16 / (1024 * 1024) + 1, 2047)));
     if (!reader.canRead()) {
-        result.error = QStringLiteral("Файл \"%1\" не является изображением или файлом PDF, "
+        result.error = QStringLiteral("Файл «%1» не является изображением или файлом PDF, "
                                       "которые можно прочитать.")
                            .arg(path);
         return result;
@@ -164,7 +164,7 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
         // JPEG alone decodes straight to a smaller size.
         if (!decodesScaled && qint64(size.width()) * size.height() > 4 * limits.maxPixels) {
             const QString tooLarge
-                = QStringLiteral("Изображение \"%1\" слишком велико: %2×%3 точек (предел %4 млн точек).")
+                = QStringLiteral("Изображение «%1» слишком велико: %2×%3 точек (предел %4 млн точек).")
                       .arg(path)
                       .arg(size.width())
                       .arg(size.height())
@@ -193,7 +193,7 @@ PagesResult readImages(const QString& path, QFile& file, const std::function<voi
             // The reader's own reason is in English and says no more than this.
             if (page == 1)
                 result.error
-                    = QStringLiteral("Не удалось прочитать изображение \"%1\": файл повреждён или неполон.")
+                    = QStringLiteral("Не удалось прочитать изображение «%1»: файл повреждён или неполон.")
                           .arg(path);
             break;
         }
@@ -223,7 +223,7 @@ PagesResult readPages(const QString& path, const std::function<void(int, const Q
     if (!opened.ok()) {
         PagesResult result;
         result.error
-            = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
+            = QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, opened.error().message);
         return result;
     }
     QFile& file = *opened.value();
@@ -381,21 +381,21 @@ FileSymbols readFileSymbols(
         const Result<std::unique_ptr<QFile>> opened = openBoundedFile(path, limits.maxFileBytes);
         if (!opened.ok()) {
             result.error
-                = QStringLiteral("Не удалось прочитать файл \"%1\": %2.").arg(path, opened.error().message);
+                = QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, opened.error().message);
             return result;
         }
     }
     const QString program = pageReaderProgram();
     if (program.isEmpty()) {
-        result.error = QStringLiteral("Файл \"%1\" не прочитан: не найдена программа чтения страниц "
-                                      "\"quillet-pages\" (она ставится вместе с программой).")
+        result.error = QStringLiteral("Файл «%1» не прочитан: не найдена программа чтения страниц "
+                                      "«quillet-pages» (она ставится вместе с программой).")
                            .arg(path);
         return result;
     }
     // The files of one reading share a budget too: once it is spent, a file is not started.
     const QString runOut = QStringLiteral("превышено время на чтение всех файлов");
     if (progress.runDeadline.hasExpired()) {
-        result.error = QStringLiteral("Файл \"%1\" не прочитан: %2.").arg(path, runOut);
+        result.error = QStringLiteral("Файл «%1» не прочитан: %2.").arg(path, runOut);
         return result;
     }
     const QString name = QFileInfo(path).fileName();
@@ -414,9 +414,9 @@ FileSymbols readFileSymbols(
                 options.retry ? QStringLiteral("1") : QStringLiteral("0"),
                 QString::number(options.maxRetries), QString::number(limits.memoryBytes) });
         if (!child.waitForStarted(10'000)) {
-            result.error = QStringLiteral(
-                "Файл \"%1\" не прочитан: не удалось запустить программу чтения страниц \"%2\".")
-                               .arg(path, program);
+            result.error
+                = QStringLiteral("Файл «%1» не прочитан: не удалось запустить программу чтения страниц «%2».")
+                      .arg(path, program);
             return result;
         }
         QElapsedTimer pageClock;
@@ -532,18 +532,18 @@ FileSymbols readFileSymbols(
         if (pageCount < 0) {
             if (fault == Fault::Ended)
                 result.error
-                    = QStringLiteral("Не удалось прочитать файл \"%1\": файл повреждён или слишком сложен.")
+                    = QStringLiteral("Не удалось прочитать файл «%1»: файл повреждён или слишком сложен.")
                           .arg(path);
             else if (fault == Fault::RunTime)
-                result.error = QStringLiteral("Файл \"%1\" не прочитан: %2.").arg(path, runOut);
+                result.error = QStringLiteral("Файл «%1» не прочитан: %2.").arg(path, runOut);
             else if (step == Step::Opening)
                 // The decoder took its budget to open the file: a PDF file whose page tree the walk
                 // could not follow, and that loops.
                 result.error
-                    = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время на открытие файла.")
+                    = QStringLiteral("Не удалось прочитать файл «%1»: превышено время на открытие файла.")
                           .arg(path);
             else
-                result.error = QStringLiteral("Не удалось прочитать файл \"%1\": превышено время.").arg(path);
+                result.error = QStringLiteral("Не удалось прочитать файл «%1»: превышено время.").arg(path);
             return result;
         }
         if (fault == Fault::FileTime || fault == Fault::RunTime) {

@@ -52,20 +52,20 @@ Result<PrivateKey> readPrivateKey(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return Error { QStringLiteral("Не найден файл закрытого ключа \"%1\". Штрих-коды можно считать, "
-                                      "только когда файл \"%2\" лежит в папке %3.")
+        return Error { QStringLiteral("Не найден файл закрытого ключа «%1». Штрих-коды можно считать, "
+                                      "только когда файл «%2» лежит в папке %3.")
                            .arg(absolute, kPrivateKeyFile, QFileInfo(absolute).absolutePath()),
             absolute };
     // The key lies in a folder the office fills; a pipe or a link to a device there must neither
     // hold the reading up nor be read without end.
     Result<QByteArray> read = readBoundedFile(path, kKeyFileLimit);
     if (!read.ok())
-        return Error { QStringLiteral("Не удалось прочитать файл закрытого ключа \"%1\": %2.")
+        return Error { QStringLiteral("Не удалось прочитать файл закрытого ключа «%1»: %2.")
                            .arg(absolute, read.error().message),
             absolute };
     if (!looksLikePrivateBlob(read.value()))
         return Error { QStringLiteral(
-                           "Файл \"%1\" не является закрытым ключом RSA: нужен закрытый ключ отдела кадров, "
+                           "Файл «%1» не является закрытым ключом RSA: нужен закрытый ключ отдела кадров, "
                            "файл private.key размером %2 байт.")
                            .arg(absolute)
                            .arg(kPrivateBlobSize),
