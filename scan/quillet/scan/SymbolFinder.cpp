@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <ZXing/ReadBarcode.h>
+#include <pdf417/GreyDecoder.h>
 
 #include <algorithm>
 #include <array>
@@ -491,11 +492,53 @@ QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& col
     return view;
 }
 
+// Reads the symbol that starts in `column` from the grey levels themselves, where zxing-cpp read
+// nothing: modules too narrow or too blurred to survive binarising.
+bool readGrey(const QImage& grey, const StartColumn& column, const FindOptions& options,
+    std::vector<FoundSymbol>& found)
+{
+    pdf417::SymbolHint hint;
+    hint.module = column.module();
+    hint.upsideDown = column.turned();
+    for (const StartHit& h : column.hits)
+        hint.edge.push_back({ h.x, double(h.y) });
+    pdf417::GreyDecodeOptions greyOptions;
+    if (options.accept)
+        greyOptions.accept = [&](const std::vector<std::uint8_t>& bytes) {
+            return options.accept(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        };
+    // The work of reading the place's pixels a few times over.
+    greyOptions.sampleBudget
+        = std::max(4e6, 12.0 * symbolArea(column, grey.size()).width() * 40 * column.module());
+    const pdf417::GreyDecoded read = pdf417::decodeGrey(
+        { grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine() }, hint, greyOptions);
+    if (!read.ok)
+        return false;
+    FoundSymbol symbol;
+    symbol.bytes = QByteArray(reinterpret_cast<const char*>(read.bytes.data()), qsizetype(read.bytes.size()));
+    if (std::any_of(
+            found.begin(), found.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }))
+        return false;
+    QPolygonF corners;
+    for (const pdf417::EdgePoint& p : read.corners)
+        corners << QPointF(p.x, p.y);
+    symbol.bounds = corners.boundingRect().toAlignedRect().intersected(grey.rect());
+    symbol.errorCorrection = QString::number(read.errorCorrectionLevel);
+    if (read.segmentIndex >= 0) {
+        symbol.sequenceIndex = read.segmentIndex;
+        symbol.sequenceCount = read.segmentCount;
+        symbol.sequenceId = QByteArray::fromStdString(read.fileId);
+    }
+    found.push_back(std::move(symbol));
+    return true;
+}
+
 // Reads a page as it lies: the whole page once, then each place where a symbol starts (`starts`,
 // found on the page with specks removed when `speckled`) and was not read, again and again
 // within the budget. A `crisp` page is binarised by a fixed threshold at first.
 PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled, bool crisp,
-    const FindOptions& options, Budget& budget, bool wholePage = true)
+    const FindOptions& options, Budget& budget, bool wholePage = true, bool* plainRead = nullptr)
 {
     PageSymbols result;
     if (wholePage) {
@@ -528,6 +571,8 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
                 [&](const StartColumn& c) { return c.module() >= 3 && !covered(c, result.symbols); });
         }
         if (again) {
+            if (plainRead)
+                *plainRead = true;
             std::vector<FoundSymbol> all = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
             for (FoundSymbol& symbol : result.symbols)
                 if (std::none_of(all.begin(), all.end(),
@@ -537,6 +582,13 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
         }
     }
     std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
+
+    // Where a symbol starts and zxing-cpp read nothing, the grey levels are read before any of
+    // zxing-cpp's retries: they read what binarising loses, at a fraction of the retries' cost.
+    if (options.retry)
+        for (const StartColumn& column : missed)
+            if (!covered(column, result.symbols) && readGrey(grey, column, options, result.symbols))
+                ++result.recovered;
 
     if (options.retry) {
         for (const StartColumn& column : missed) {
@@ -624,9 +676,10 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
             }
         }
     }
+    bool plainRead = false;
     if (!read) {
         const int sideRetries = result.retries;
-        result = readPage(grey, std::move(starts), speckled, drawn, options, budget);
+        result = readPage(grey, std::move(starts), speckled, drawn, options, budget, true, &plainRead);
         result.retries += sideRetries;
     }
     // Nothing read and no symbol's edge seen: on a blurred scan the narrow bars of the start
@@ -639,6 +692,23 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
             result = readPage(grey, std::move(sharpStarts), speckled, drawn, options, budget, false);
             result.retries += earlier;
         }
+    }
+    // Before a place is given up: zxing-cpp alone on the whole page as it lies, if that reading
+    // was not made yet. It sometimes reads a symbol that none of the views of its place read (a
+    // fold that shifts the symbol's lower rows), and the reader never reads less than it.
+    if (!result.unreadPlaces.empty() && !plainRead) {
+        for (FoundSymbol& symbol : decode(grey, ZXing::Binarizer::LocalAverage, QTransform()))
+            if (std::none_of(result.symbols.begin(), result.symbols.end(),
+                    [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; })) {
+                result.symbols.push_back(std::move(symbol));
+                ++result.recovered;
+            }
+        std::erase_if(result.unreadPlaces, [&](const QRect& place) {
+            return std::any_of(result.symbols.begin(), result.symbols.end(), [&](const FoundSymbol& s) {
+                return s.bounds.adjusted(-8, -8, 8, 8).contains(place.center());
+            });
+        });
+        result.unread = int(result.unreadPlaces.size());
     }
     std::sort(result.symbols.begin(), result.symbols.end(), [](const FoundSymbol& a, const FoundSymbol& b) {
         return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top()
