@@ -75,28 +75,31 @@ struct Characters {
     }
 };
 
-const Characters& characters(size_t blur)
+// The characters as they look between a space and a bar (`alone` false), or on paper alone, with
+// what their neighbours spill into them taken out.
+const Characters& characters(size_t blur, bool alone = false)
 {
-    static const std::array<Characters, kBlurs.size()> all = [] {
-        std::array<Characters, kBlurs.size()> a;
-        for (size_t b = 0; b < kBlurs.size(); ++b) {
+    static const std::array<Characters, 2 * kBlurs.size()> all = [] {
+        std::array<Characters, 2 * kBlurs.size()> a;
+        for (size_t b = 0; b < a.size(); ++b) {
+            const size_t level = b % kBlurs.size();
+            const int after = b < kBlurs.size() ? 1 : 0;
             a[b].t.assign(size_t(3) * kWidth * kValues, 0);
             for (int k = 0; k < 3; ++k)
                 for (int v = 0; v < kValues; ++v) {
-                    // A character follows a space and is followed by a bar, whatever its neighbours.
                     std::vector<int> bits { 0 };
                     const std::uint32_t pattern = detail::kSymbolCharacters[k][v];
                     for (int bit = 16; bit >= 0; --bit)
                         bits.push_back(int(pattern >> bit & 1u));
-                    bits.push_back(1);
-                    const std::vector<float> p = profile(bits, kBlurs[b], 1, kWidth);
+                    bits.push_back(after);
+                    const std::vector<float> p = profile(bits, kBlurs[level], 1, kWidth);
                     for (int m = 0; m < kWidth; ++m)
                         a[b].t[(size_t(k) * kWidth + size_t(m)) * kValues + size_t(v)] = p[size_t(m)];
                 }
         }
         return a;
     }();
-    return all[blur];
+    return all[blur + (alone ? kBlurs.size() : 0)];
 }
 
 // Runs of modules, bar first, to bits; `before` light modules first, `after` light ones last.
@@ -397,6 +400,23 @@ constexpr float kPatternScore = 0.7f;
 
 } // namespace
 
+double startPatternScore(const GreyView& view, double& x, double y, double module)
+{
+    if (!view.pixels || view.width < 8 || view.height < 8 || !(module >= 0.8) || module > 40)
+        return 0;
+    const Image image { view, false };
+    const Guides& g = guides();
+    const double step = std::clamp(module / 6, 0.2, 0.5);
+    Found best;
+    for (size_t b = 0; b < kBlurs.size(); ++b) {
+        const Found f = searchLine(image, y, g.start[b], -kQuiet, module, x - module, x + module, step);
+        if (f.score > best.score)
+            best = f;
+    }
+    x = best.x;
+    return best.score;
+}
+
 GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyDecodeOptions& options)
 {
     GreyDecoded result;
@@ -417,6 +437,33 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
     double m = hint.module;
     const Guides& g = guides();
     const size_t middleBlur = 2;
+    // The module width the hint gives may be off by a fifth (bars that blur runs together): the
+    // width at which the pattern shows best on a few of the hint's lines is taken.
+    {
+        double bestScale = 1, bestScore = -1;
+        for (const double scale : { 0.8, 0.85, 0.9, 0.95, 1.0, 1.05, 1.1, 1.15, 1.2 }) {
+            const double module = hint.module * scale;
+            // At every blur: a blurred pattern read too wide looks sharp.
+            for (size_t b = 0; b < kBlurs.size(); ++b) {
+                double sum = 0;
+                for (size_t i = 0; i < hintPoints.size(); i += std::max<size_t>(1, hintPoints.size() / 6)) {
+                    const Point& p = hintPoints[i];
+                    const double window = 2 * hint.module;
+                    sum += !upsideDown
+                        ? searchLine(image, p.y, g.start[b], -kQuiet, module, p.x - window, p.x + window, 0.5)
+                              .score
+                        : searchLine(
+                            image, p.y, g.stop[b], -kStopModules, module, p.x - window, p.x + window, 0.5)
+                              .score;
+                }
+                if (sum > bestScore) {
+                    bestScore = sum;
+                    bestScale = scale;
+                }
+            }
+        }
+        m *= bestScale;
+    }
     const double step = std::clamp(m / 6, 0.2, 0.5);
 
     // The pattern the hint stands on: the start, or the stop of a symbol upside down (then seen
@@ -713,31 +760,100 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
     const int reserve = options.accept ? 0 : std::min(4, ecCount / 4);
     for (const size_t b : blurs) {
         const Characters& chars = characters(b);
+        const Characters& alone = characters(b, true);
+        const std::array<double, 41> spread = blurWeights(kBlurs[b]);
         std::vector<int> codewords(static_cast<size_t>(total));
         std::vector<float> confidence(static_cast<size_t>(total));
+        // A row's characters, the indicators included: value, the shift it read best at.
+        const int characters = columns + 2;
+        std::vector<int> value(static_cast<size_t>(characters)), shiftOf(static_cast<size_t>(characters));
+        std::vector<float> normal(static_cast<size_t>(modules));
         for (int r = 0; r < rows; ++r) {
             const float* samples = rowSamples.data() + size_t(r) * size_t(subs);
-            for (int c = 0; c < columns; ++c) {
-                const int first = 34 + 17 * c;
+            const auto moduleValues = [&](int first, int shift, float* out) {
+                const int from = 3 * first + shift;
+                if (from < 0 || from + 3 * kWidth > subs)
+                    return false;
+                for (int k = 0; k < kWidth; ++k)
+                    out[k]
+                        = (samples[from + 3 * k] + samples[from + 3 * k + 1] + samples[from + 3 * k + 2]) / 3;
+                return true;
+            };
+            for (int i = 0; i < characters; ++i) {
+                const int first = 17 + 17 * i;
                 Decision best;
                 // A third of a module either way, where the character's place is off that much.
                 for (const int shift : { 0, -1, 1 }) {
-                    const int from = 3 * first + shift;
-                    if (from < 0 || from + 3 * kWidth > subs)
+                    if (!moduleValues(first, shift, values))
                         continue;
-                    for (int k = 0; k < kWidth; ++k)
-                        values[k]
-                            = (samples[from + 3 * k] + samples[from + 3 * k + 1] + samples[from + 3 * k + 2])
-                            / 3;
                     const Decision d = decide(values, chars, r % 3);
-                    if (d.score > best.score)
+                    if (d.score > best.score) {
                         best = d;
+                        shiftOf[size_t(i)] = shift;
+                    }
                     if (best.margin > 0.15f)
                         break;
                 }
-                codewords[size_t(r * columns + c)] = best.value;
-                confidence[size_t(r * columns + c)] = best.score < 0.5f ? 0 : best.margin * best.score;
+                value[size_t(i)] = best.value;
+                if (i > 0 && i <= columns) {
+                    codewords[size_t(r * columns + i - 1)] = best.value;
+                    confidence[size_t(r * columns + i - 1)]
+                        = best.score < 0.5f ? 0 : best.margin * best.score;
+                }
             }
+            // Under blur a character's narrow bars take in what its neighbours spill: with the
+            // row's ink and paper known (the start and stop patterns' wide bar and space), the
+            // neighbours decided are taken out and the character decided again on its own.
+            const auto meanOf = [&](int from, int to) {
+                float sum = 0;
+                for (int u = from; u <= to; ++u)
+                    sum += (samples[3 * u] + samples[3 * u + 1] + samples[3 * u + 2]) / 3;
+                return sum / float(to - from + 1);
+            };
+            const float inkLeft = meanOf(2, 5), paperLeft = meanOf(15, 15);
+            const float inkRight = meanOf(modules - 16, modules - 13),
+                        paperRight = meanOf(modules - 8, modules - 8);
+            if (inkLeft - paperLeft < 20 || inkRight - paperRight < 20)
+                continue;
+            for (int u = 0; u < modules; ++u) {
+                const float t = float(u) / float(modules - 1);
+                const float ink = inkLeft + t * (inkRight - inkLeft),
+                            paper = paperLeft + t * (paperRight - paperLeft);
+                normal[size_t(u)] = (samples[3 * u] + samples[3 * u + 1] + samples[3 * u + 2]) / 3;
+                normal[size_t(u)] = (normal[size_t(u)] - paper) / (ink - paper);
+            }
+            const auto bitsOf = [&](int i, int k) {
+                if (i < 0)
+                    return k >= 14; // the start pattern's last space
+                if (i >= characters)
+                    return k < 7; // the stop pattern's wide bar
+                return (detail::kSymbolCharacters[r % 3][value[size_t(i)]] >> (16 - k) & 1u) != 0;
+            };
+            for (int pass = 0; pass < 2; ++pass)
+                for (int i = 1; i <= columns; ++i) {
+                    const int first = 17 + 17 * i;
+                    float own[kWidth];
+                    for (int k = 0; k < kWidth; ++k) {
+                        const int u = std::clamp(first + k, 0, modules - 1);
+                        float spill = 0;
+                        for (int j = -20; j <= 20; ++j) {
+                            const int n = k + j; // the neighbour's module, from this character's first
+                            if (n >= 0 && n < kWidth)
+                                continue;
+                            const int neighbour = n < 0 ? i - 1 : i + 1;
+                            const int at = n < 0 ? n + kWidth : n - kWidth;
+                            if (at < 0 || at >= kWidth)
+                                continue;
+                            if (bitsOf(neighbour, at))
+                                spill += float(spread[size_t(j + 20)]);
+                        }
+                        own[k] = normal[size_t(u)] - spill;
+                    }
+                    const Decision d = decide(own, alone, r % 3);
+                    value[size_t(i)] = d.value;
+                    codewords[size_t(r * columns + i - 1)] = d.value;
+                    confidence[size_t(r * columns + i - 1)] = d.score < 0.5f ? 0 : d.margin * d.score;
+                }
         }
         std::vector<int> order(static_cast<size_t>(total));
         std::iota(order.begin(), order.end(), 0);

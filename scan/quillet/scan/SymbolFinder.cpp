@@ -204,6 +204,8 @@ template <size_t N> bool matches(const int* runs, const std::array<int, N>& patt
     return true;
 }
 
+std::vector<StartColumn> columnsOf(const std::vector<StartHit>& hits, int rowStep);
+
 std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& levels)
 {
     const int threshold = inkThreshold(levels);
@@ -267,6 +269,12 @@ std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& leve
         }
     }
 
+    return columnsOf(hits, rowStep);
+}
+
+// Hits on sampled rows `rowStep` apart, top to bottom, gathered into the columns they make.
+std::vector<StartColumn> columnsOf(const std::vector<StartHit>& hits, int rowStep)
+{
     // Hits on consecutive sampled rows at nearly the same x make one column.
     std::vector<StartColumn> columns;
     for (const StartHit& hit : hits) {
@@ -315,6 +323,54 @@ std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& leve
 std::vector<StartColumn> findStartColumns(const QImage& grey)
 {
     return findStartColumns(grey, levelsOf(grey));
+}
+
+// Where symbols start on a page so blurred that the narrow bars of the start pattern run together
+// under any threshold: its wide bar still stands out, and where one does, the whole pattern is
+// looked for in the grey levels.
+std::vector<StartColumn> findBlurredStartColumns(const QImage& grey)
+{
+    const int threshold = inkThreshold(levelsOf(grey));
+    const int width = grey.width();
+    const int height = grey.height();
+    const int rowStep = std::max(2, height / 700);
+    const pdf417::GreyView view { grey.constBits(), width, height, grey.bytesPerLine() };
+    std::vector<StartHit> hits;
+    for (int y = 0; y < height; y += rowStep) {
+        const uchar* row = grey.constScanLine(y);
+        int light = 0;
+        for (int x = 0; x < width;) {
+            if (row[x] > threshold) {
+                ++light;
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && row[end] <= threshold)
+                ++end;
+            const int dark = end - x;
+            // The wide bar is eight modules, of 1.2 pixels and up, with two modules of paper before
+            // it; blur may join the narrow bars after it to it.
+            if (dark >= 10 && dark <= 200 && light >= dark / 6) {
+                double bestScore = 0, bestEdge = x, bestModule = 0;
+                for (const int modules : { 8, 10, 12, 14 }) {
+                    double edge = x;
+                    const double module = double(dark) / modules;
+                    const double score = pdf417::startPatternScore(view, edge, y, module);
+                    if (score > bestScore) {
+                        bestScore = score;
+                        bestEdge = edge;
+                        bestModule = module;
+                    }
+                }
+                if (bestScore >= 0.85)
+                    hits.push_back({ bestEdge, y, bestModule, false });
+            }
+            light = 0;
+            x = end;
+        }
+    }
+    return columnsOf(hits, rowStep);
 }
 
 // The part of the page where the symbol that starts in `column` stands, with a margin.
@@ -508,9 +564,9 @@ bool readGrey(const QImage& grey, const StartColumn& column, const FindOptions& 
             return options.accept(QByteArray::fromRawData(
                 reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
         };
-    // The work of reading the place's pixels a few times over.
+    // The work of reading the place's pixels some twenty times over: a few tens of milliseconds.
     greyOptions.sampleBudget
-        = std::max(4e6, 12.0 * symbolArea(column, grey.size()).width() * 40 * column.module());
+        = std::max(1.5e7, 20.0 * symbolArea(column, grey.size()).width() * 60 * column.module());
     const pdf417::GreyDecoded read = pdf417::decodeGrey(
         { grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine() }, hint, greyOptions);
     if (!read.ok)
@@ -687,6 +743,8 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     // sharpened, and the places found there read by the retries.
     if (options.retry && result.symbols.empty() && result.unreadPlaces.empty()) {
         std::vector<StartColumn> sharpStarts = findStartColumns(sharpen(grey, 1.0, 2.0));
+        if (sharpStarts.empty())
+            sharpStarts = findBlurredStartColumns(speckled ? removeSpecks(grey) : grey);
         if (!sharpStarts.empty()) {
             const int earlier = result.retries;
             result = readPage(grey, std::move(sharpStarts), speckled, drawn, options, budget, false);

@@ -68,6 +68,11 @@ struct GreyDecoded {
 [[nodiscard]] GreyDecoded decodeGrey(
     const GreyView& image, const SymbolHint& hint, const GreyDecodeOptions& options = {});
 
+// How well a start pattern whose bar begins near x on pixel line y, `module` pixels a module,
+// shows in the grey levels (a correlation, 1 at best) at any blur; `x` is moved to the best edge
+// within a module either way, to a fraction of a pixel.
+[[nodiscard]] double startPatternScore(const GreyView& image, double& x, double y, double module);
+
 // ---- The steps, for their tests and for readers of codewords from elsewhere --------------------
 
 // Reed–Solomon over GF(929) of a whole symbol's codewords (data then `ecCount` error-correction
