@@ -566,95 +566,117 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
     for (const Point& w : widths)
         ratios.push_back(w.x / m);
     std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
-    const int columns = int(std::lround((ratios[ratios.size() / 2] - 1) / 17.0)) - 4;
+    // The columns, from the width in modules; the indicators say them too, and where they say
+    // otherwise (the hint's module a few hundredths off) the rows are measured again with theirs.
+    int columns = int(std::lround((ratios[ratios.size() / 2] - 1) / 17.0)) - 4;
     if (columns < 1 || columns > 30)
         return result;
-    const int modules = 17 * (columns + 4) + 1;
-    const Fit distance = robustFit(widths, 4 * m);
-    std::vector<Point> lefts, rights;
-    for (Line& l : lines) {
-        const double d = distance.at(l.y);
-        l.stop = findOther(l.y, l.start.x, d - 3 * m, d + 3 * m, step);
-        // Start on the left, stop on the right, whichever the hint stood on.
-        if (upsideDown)
-            std::swap(l.start, l.stop);
-        if (l.start.score >= kPatternScore)
-            lefts.push_back({ l.start.x, l.y });
-        if (l.stop.score >= kPatternScore)
-            rights.push_back({ l.stop.x, l.y });
-        if (image.samples > options.sampleBudget)
-            return result;
-    }
-    if (lefts.size() < 3 || rights.size() < 3)
-        return result;
-    const Fit leftEdge = robustFit(lefts, 2 * m);
-    const Fit rightEdge = robustFit(rights, 2 * m);
-    {
-        std::vector<double> d;
-        for (const Line& l : lines)
-            if (l.start.score >= kPatternScore && l.stop.score >= kPatternScore)
-                d.push_back((l.stop.x - l.start.x) / modules);
-        if (d.size() >= 2) {
-            std::nth_element(d.begin(), d.begin() + std::ptrdiff_t(d.size() / 2), d.end());
-            m = d[d.size() / 2];
-        }
-    }
-    // Along a row: perpendicular to its edge.
-    const auto rowStep = [&](const Fit& edge) {
-        const double n = std::sqrt(1 + edge.b * edge.b);
-        const double along = m / n; // the horizontal module, shortened by the turn
-        return Point { along / n, -edge.b * along / n };
-    };
-    const Point leftStep = rowStep(leftEdge), rightStep = rowStep(rightEdge);
-
-    // The row indicators on every line: which row each line crosses at either edge.
-    const Characters& middle = characters(blur);
+    const std::vector<Line> anchored = lines;
+    const double hintedModule = m;
+    int modules = 0;
+    int rowGroup = 0, levelRows = 0;
+    Fit leftEdge, rightEdge;
+    Point leftStep, rightStep;
     std::vector<Indicator> leftRows, rightRows;
-    float values[kWidth];
-    // A character on one pixel line, and on the lines next to it where rows are high enough to
-    // hold them (three modules at least): noise averages out.
-    const int beside = int(0.6 * m);
-    const auto indicatorValues = [&](Point origin, Point along, int first) {
-        const double length = std::hypot(along.x, along.y);
-        const Point across { -along.y / length, along.x / length };
-        std::fill(values, values + kWidth, 0.0f);
-        for (int o = -beside; o <= beside; ++o)
-            for (int k = 0; k < kWidth; ++k)
-                values[k] += image.module(origin + double(o) * across, along, first + k);
-    };
-    for (const Line& l : lines) {
-        if (l.start.score >= kPatternScore) {
-            const Point origin { l.start.x, l.y };
-            indicatorValues(origin, leftStep, 17);
-            int cluster = 0;
-            const Decision d = decideAnyCluster(values, middle, cluster);
-            if (d.score >= 0.6f && d.margin >= 0.03f)
-                leftRows.push_back({ origin, 3 * (d.value / 30) + cluster, cluster, d.value % 30 });
-        }
-        if (l.stop.score >= kPatternScore) {
-            const Point origin { l.stop.x, l.y };
-            indicatorValues(origin, rightStep, -35);
-            int cluster = 0;
-            const Decision d = decideAnyCluster(values, middle, cluster);
-            if (d.score >= 0.6f && d.margin >= 0.03f)
-                rightRows.push_back({ origin, 3 * (d.value / 30) + cluster, cluster, d.value % 30 });
-        }
-    }
-    // What the indicators say of the symbol: rows, columns, error-correction level.
     std::vector<int> rowGroups, levelAndRows, columnVotes;
-    for (const Indicator& i : leftRows)
-        (i.cluster == 0 ? rowGroups : i.cluster == 1 ? levelAndRows : columnVotes).push_back(i.low);
-    for (const Indicator& i : rightRows)
-        (i.cluster == 0 ? columnVotes : i.cluster == 1 ? rowGroups : levelAndRows).push_back(i.low);
-    int votes = 0;
-    const int rowGroup = majority(rowGroups, votes);
-    if (votes < 2)
-        return result;
-    const int levelRows = majority(levelAndRows, votes);
-    if (votes < 2)
-        return result;
-    if (majority(columnVotes, votes) != columns - 1 || votes < 2)
-        return result;
+    float values[kWidth];
+    for (int measure = 0;; ++measure) {
+        lines = anchored;
+        m = hintedModule;
+        leftRows.clear();
+        rightRows.clear();
+        rowGroups.clear();
+        levelAndRows.clear();
+        columnVotes.clear();
+        modules = 17 * (columns + 4) + 1;
+        const Fit distance = robustFit(widths, 4 * hintedModule);
+        std::vector<Point> lefts, rights;
+        for (Line& l : lines) {
+            const double d = distance.at(l.y);
+            l.stop = findOther(l.y, l.start.x, d - 3 * m, d + 3 * m, step);
+            // Start on the left, stop on the right, whichever the hint stood on.
+            if (upsideDown)
+                std::swap(l.start, l.stop);
+            if (l.start.score >= kPatternScore)
+                lefts.push_back({ l.start.x, l.y });
+            if (l.stop.score >= kPatternScore)
+                rights.push_back({ l.stop.x, l.y });
+            if (image.samples > options.sampleBudget)
+                return result;
+        }
+        if (lefts.size() < 3 || rights.size() < 3)
+            return result;
+        leftEdge = robustFit(lefts, 2 * m);
+        rightEdge = robustFit(rights, 2 * m);
+        {
+            std::vector<double> d;
+            for (const Line& l : lines)
+                if (l.start.score >= kPatternScore && l.stop.score >= kPatternScore)
+                    d.push_back((l.stop.x - l.start.x) / modules);
+            if (d.size() >= 2) {
+                std::nth_element(d.begin(), d.begin() + std::ptrdiff_t(d.size() / 2), d.end());
+                m = d[d.size() / 2];
+            }
+        }
+        // Along a row: perpendicular to its edge.
+        const auto rowStep = [&](const Fit& edge) {
+            const double n = std::sqrt(1 + edge.b * edge.b);
+            const double along = m / n; // the horizontal module, shortened by the turn
+            return Point { along / n, -edge.b * along / n };
+        };
+        leftStep = rowStep(leftEdge);
+        rightStep = rowStep(rightEdge);
+
+        // The row indicators on every line: which row each line crosses at either edge.
+        const Characters& middle = characters(blur);
+        // A character on one pixel line, and on the lines next to it where rows are high enough to
+        // hold them (three modules at least): noise averages out.
+        const int beside = int(0.6 * m);
+        const auto indicatorValues = [&](Point origin, Point along, int first) {
+            const double length = std::hypot(along.x, along.y);
+            const Point across { -along.y / length, along.x / length };
+            std::fill(values, values + kWidth, 0.0f);
+            for (int o = -beside; o <= beside; ++o)
+                for (int k = 0; k < kWidth; ++k)
+                    values[k] += image.module(origin + double(o) * across, along, first + k);
+        };
+        for (const Line& l : lines) {
+            if (l.start.score >= kPatternScore) {
+                const Point origin { l.start.x, l.y };
+                indicatorValues(origin, leftStep, 17);
+                int cluster = 0;
+                const Decision d = decideAnyCluster(values, middle, cluster);
+                if (d.score >= 0.6f && d.margin >= 0.03f)
+                    leftRows.push_back({ origin, 3 * (d.value / 30) + cluster, cluster, d.value % 30 });
+            }
+            if (l.stop.score >= kPatternScore) {
+                const Point origin { l.stop.x, l.y };
+                indicatorValues(origin, rightStep, -35);
+                int cluster = 0;
+                const Decision d = decideAnyCluster(values, middle, cluster);
+                if (d.score >= 0.6f && d.margin >= 0.03f)
+                    rightRows.push_back({ origin, 3 * (d.value / 30) + cluster, cluster, d.value % 30 });
+            }
+        }
+        // What the indicators say of the symbol: rows, columns, error-correction level.
+        for (const Indicator& i : leftRows)
+            (i.cluster == 0 ? rowGroups : i.cluster == 1 ? levelAndRows : columnVotes).push_back(i.low);
+        for (const Indicator& i : rightRows)
+            (i.cluster == 0 ? columnVotes : i.cluster == 1 ? rowGroups : levelAndRows).push_back(i.low);
+        int votes = 0;
+        rowGroup = majority(rowGroups, votes);
+        if (votes < 2)
+            return result;
+        levelRows = majority(levelAndRows, votes);
+        if (votes < 2)
+            return result;
+        const int saidColumns = majority(columnVotes, votes) + 1;
+        if (saidColumns == columns && votes >= 2)
+            break;
+        if (measure > 0 || votes < 2 || std::abs(saidColumns - columns) > 2)
+            return result;
+        columns = saidColumns;
+    }
     const int rows = 3 * rowGroup + levelRows % 3 + 1;
     const int level = levelRows / 3;
     if (rows < 3 || rows > 90 || level > 8 || rows * columns > 928 + 2)
