@@ -86,7 +86,8 @@ void fuzzImage(Reader& in)
     const int height = int(std::max<std::size_t>(8, in.left() / std::size_t(width)));
     std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height), 255);
     std::copy_n(in.data + in.at, std::min(in.left(), pixels.size()), pixels.begin());
-    (void)decodeGrey({ pixels.data(), width, height, width }, hint, { .accept = nullptr, .sampleBudget = 2e6 });
+    (void)decodeGrey(
+        { pixels.data(), width, height, width }, hint, { .accept = nullptr, .sampleBudget = 2e6 });
 }
 
 } // namespace

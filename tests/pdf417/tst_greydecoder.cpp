@@ -206,6 +206,8 @@ private Q_SLOTS:
         QTest::newRow("1.55 px (200 dpi)") << Drawing { .module = 1.55 };
         QTest::newRow("1.55 px, turned 1.5°, noise")
             << Drawing { .module = 1.55, .degrees = 1.5, .noise = 20 };
+        QTest::newRow("1.556 px, turned 0.7°, blur 0.7, noise (an office scan)")
+            << Drawing { .module = 1.556, .degrees = 0.7, .blur = 0.7, .noise = 12 };
         QTest::newRow("1.55 px, turned -3°") << Drawing { .module = 1.55, .degrees = -3 };
         QTest::newRow("1.3 px (150 dpi), blur 0.5") << Drawing { .module = 1.3, .blur = 0.5 };
         QTest::newRow("2.33 px (300 dpi), blur 1.5") << Drawing { .module = 2.33, .blur = 1.5 };

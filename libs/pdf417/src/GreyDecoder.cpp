@@ -568,9 +568,12 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
     std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
     // The columns, from the width in modules; the indicators say them too, and where they say
     // otherwise (the hint's module a few hundredths off) the rows are measured again with theirs.
-    int columns = int(std::lround((ratios[ratios.size() / 2] - 1) / 17.0)) - 4;
+    const double ratio = ratios[ratios.size() / 2];
+    int columns = int(std::lround((ratio - 1) / 17.0)) - 4;
     if (columns < 1 || columns > 30)
         return result;
+    // A stop pattern found off the symbol (something like one beside it) is no width of it.
+    std::erase_if(widths, [&](const Point& w) { return std::abs(w.x / m - ratio) > 0.05 * ratio; });
     const std::vector<Line> anchored = lines;
     const double hintedModule = m;
     int modules = 0;
@@ -757,7 +760,7 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
             = r + 1 < rows ? leftEnds[size_t(r) + 1].y - a.y : a.y - leftEnds[size_t(r) - 1].y;
         const double height = std::abs(heightLeft);
         const Point across { -along.y / length, along.x / length };
-        const int half = std::max(0, int(0.3 * height));
+        const int half = std::max(0, int(0.4 * height));
         const int count = 2 * half + 1;
         float* out = rowSamples.data() + size_t(r) * size_t(subs);
         for (int o = -half; o <= half; ++o) {

@@ -573,9 +573,14 @@ bool readGrey(const QImage& grey, const StartColumn& column, const FindOptions& 
         return false;
     FoundSymbol symbol;
     symbol.bytes = QByteArray(reinterpret_cast<const char*>(read.bytes.data()), qsizetype(read.bytes.size()));
-    if (std::any_of(
-            found.begin(), found.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; }))
+    // The lower part of a symbol already read (its start pattern seen as two columns): the place
+    // is read, and the symbol's bounds take it in.
+    if (const auto known = std::find_if(
+            found.begin(), found.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
+        known != found.end()) {
+        known->bounds = known->bounds.united(column.area());
         return false;
+    }
     QPolygonF corners;
     for (const pdf417::EdgePoint& p : read.corners)
         corners << QPointF(p.x, p.y);
