@@ -583,7 +583,11 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
     std::vector<Indicator> leftRows, rightRows;
     std::vector<int> rowGroups, levelAndRows, columnVotes;
     float values[kWidth];
-    for (int measure = 0;; ++measure) {
+    std::vector<int> candidates { columns };
+    for (size_t measure = 0;; ++measure) {
+        if (measure >= candidates.size())
+            return result;
+        columns = candidates[measure];
         lines = anchored;
         m = hintedModule;
         leftRows.clear();
@@ -666,19 +670,21 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
             (i.cluster == 0 ? rowGroups : i.cluster == 1 ? levelAndRows : columnVotes).push_back(i.low);
         for (const Indicator& i : rightRows)
             (i.cluster == 0 ? columnVotes : i.cluster == 1 ? rowGroups : levelAndRows).push_back(i.low);
-        int votes = 0;
-        rowGroup = majority(rowGroups, votes);
-        if (votes < 2)
-            return result;
-        levelRows = majority(levelAndRows, votes);
-        if (votes < 2)
-            return result;
+        int rowVotes = 0, levelVotes = 0, votes = 0;
+        rowGroup = majority(rowGroups, rowVotes);
+        levelRows = majority(levelAndRows, levelVotes);
         const int saidColumns = majority(columnVotes, votes) + 1;
-        if (saidColumns == columns && votes >= 2)
+        if (saidColumns == columns && votes >= 2 && rowVotes >= 2 && levelVotes >= 2)
             break;
-        if (measure > 0 || votes < 2 || std::abs(saidColumns - columns) > 2)
-            return result;
-        columns = saidColumns;
+        // Tried next: the count the indicators said, then one either side of the width's (a
+        // module a few hundredths off over 324 modules: a photo's perspective).
+        if (measure == 0) {
+            for (const int c : { votes >= 2 && std::abs(saidColumns - columns) <= 2 ? saidColumns : 0,
+                     columns - 1, columns + 1 })
+                if (c >= 1 && c <= 30
+                    && std::find(candidates.begin(), candidates.end(), c) == candidates.end())
+                    candidates.push_back(c);
+        }
     }
     const int rows = 3 * rowGroup + levelRows % 3 + 1;
     const int level = levelRows / 3;
