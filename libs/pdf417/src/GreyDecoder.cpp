@@ -117,7 +117,6 @@ std::vector<int> runBits(std::initializer_list<int> runs, int before, int after)
 
 // The start pattern with two quiet modules before it, the stop pattern with two after it.
 constexpr int kQuiet = 2;
-constexpr int kStartModules = 17;
 constexpr int kStopModules = 18;
 
 struct Guides {
@@ -664,6 +663,8 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
                 if (d.score >= 0.6f && d.margin >= 0.03f)
                     rightRows.push_back({ origin, 3 * (d.value / 30) + cluster, cluster, d.value % 30 });
             }
+            if (image.samples > options.sampleBudget)
+                return result;
         }
         // What the indicators say of the symbol: rows, columns, error-correction level.
         for (const Indicator& i : leftRows)
