@@ -573,18 +573,19 @@ bool readGrey(const QImage& grey, const StartColumn& column, const FindOptions& 
         return false;
     FoundSymbol symbol;
     symbol.bytes = QByteArray(reinterpret_cast<const char*>(read.bytes.data()), qsizetype(read.bytes.size()));
-    // The lower part of a symbol already read (its start pattern seen as two columns): the place
-    // is read, and the symbol's bounds take it in.
-    if (const auto known = std::find_if(
-            found.begin(), found.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
-        known != found.end()) {
-        known->bounds = known->bounds.united(column.area());
-        return false;
-    }
     QPolygonF corners;
     for (const pdf417::EdgePoint& p : read.corners)
         corners << QPointF(p.x, p.y);
     symbol.bounds = corners.boundingRect().toAlignedRect().intersected(grey.rect());
+    // A symbol read already whose place does not cover the column (zxing-cpp now and then reports
+    // corners far off a symbol it read): the place is read, and the symbol takes the place the
+    // grey levels show, as a retry's reading would give it (see addNew).
+    if (const auto known = std::find_if(
+            found.begin(), found.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
+        known != found.end()) {
+        known->bounds = covered(column, { symbol }) ? symbol.bounds : known->bounds.united(column.area());
+        return false;
+    }
     symbol.errorCorrection = QString::number(read.errorCorrectionLevel);
     if (read.segmentIndex >= 0) {
         symbol.sequenceIndex = read.segmentIndex;
