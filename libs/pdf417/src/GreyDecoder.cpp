@@ -436,11 +436,12 @@ GreyDecoded decodeGrey(const GreyView& view, const SymbolHint& hint, const GreyD
     double m = hint.module;
     const Guides& g = guides();
     const size_t middleBlur = 2;
-    // The module width the hint gives may be off by a fifth (bars that blur runs together): the
-    // width at which the pattern shows best on a few of the hint's lines is taken.
+    // The module width the hint gives may be off by a third (bars that blur runs together, runs
+    // of one pixel at 150 dpi): the width at which the pattern shows best on a few of the hint's
+    // lines is taken.
     {
         double bestScale = 1, bestScore = -1;
-        for (const double scale : { 0.8, 0.85, 0.9, 0.95, 1.0, 1.05, 1.1, 1.15, 1.2 }) {
+        for (double scale = 0.6; scale < 1.52; scale += 0.05) {
             const double module = hint.module * scale;
             // At every blur: a blurred pattern read too wide looks sharp.
             for (size_t b = 0; b < kBlurs.size(); ++b) {
