@@ -320,6 +320,26 @@ private Q_SLOTS:
         QCOMPARE(read.errorCorrectionLevel, level);
     }
 
+    // Data codewords no encoder writes (reserved, ECI, a macro field out of place) are refused,
+    // at once: a reserved one once stopped the reader from moving on.
+    void strayCodewordsAreRefused_data()
+    {
+        QTest::addColumn<QList<int>>("data");
+        QTest::newRow("reserved 912") << QList<int> { 2, 912 };
+        QTest::newRow("reserved 903 after text") << QList<int> { 3, 1, 903 };
+        QTest::newRow("ECI 927") << QList<int> { 3, 927, 5 };
+        QTest::newRow("optional field without macro block") << QList<int> { 3, 923, 1 };
+        QTest::newRow("length descriptor off") << QList<int> { 5, 901, 65 };
+    }
+    void strayCodewordsAreRefused()
+    {
+        QFETCH(QList<int>, data);
+        const std::vector<int> codewords(data.begin(), data.end());
+        std::vector<std::uint8_t> bytes;
+        MacroInfo macro;
+        QVERIFY(!decodeData(codewords, bytes, macro));
+    }
+
     // What is no symbol, or a hint off any symbol, reads as nothing, at once.
     void nothingWhereNoSymbolStands()
     {

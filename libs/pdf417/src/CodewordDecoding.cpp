@@ -196,9 +196,6 @@ constexpr int kNumericLatch = 902;
 constexpr int kByteShift = 913;
 constexpr int kMacroOptionalField = 923;
 constexpr int kByteLatchSix = 924;
-constexpr int kEciUser = 925;
-constexpr int kEciGeneral = 926;
-constexpr int kEciCharacterSet = 927;
 constexpr int kMacroTerminator = 922;
 constexpr int kMacroBlock = 928;
 
@@ -421,9 +418,12 @@ bool decodeData(std::span<const int> data, std::vector<std::uint8_t>& bytes, Mac
             ++at;
             return decodeMacro(data, at, macro);
         }
-        if (c == kMacroOptionalField || c == kMacroTerminator || c == kEciUser || c == kEciGeneral
-            || c == kEciCharacterSet)
+        // ECI, a stray macro field and the reserved codewords (903..912, 914..921) are no data
+        // this reader takes.
+        if (c >= kTextLatch && c != kTextLatch && c != kByteLatch && c != kByteLatchSix && c != kNumericLatch
+            && c != kByteShift)
             return false;
+        const size_t before = at;
         if (c == kTextLatch || c == kByteLatch || c == kByteLatchSix || c == kNumericLatch) {
             mode = c;
             ++at;
@@ -451,6 +451,9 @@ bool decodeData(std::span<const int> data, std::vector<std::uint8_t>& bytes, Mac
             bytes.push_back(std::uint8_t(data[at + 1]));
             at += 2;
         }
+        // Every pass takes at least one codeword.
+        if (at == before)
+            return false;
     }
     return true;
 }
