@@ -264,13 +264,16 @@ private Q_SLOTS:
         }
     }
 
-    // A sequence's segment: its place, count and file id come with the bytes.
+    // A sequence's segment: its place, count and file id come with the bytes, the file id as
+    // zxing-cpp gives it, so that a sequence read partly by each reader joins.
     void readsMacroSegment()
     {
         const QByteArray text = base64Text(300, 9);
-        const Drawn drawn
-            = draw(modulesOf(encode(bytesOf(text), MacroSegment { .index = 1, .count = 3, .fileId = 17 })),
-                { .module = 1.6, .degrees = 1 });
+        const Symbol symbol = encode(bytesOf(text), MacroSegment { .index = 1, .count = 3, .fileId = 17 });
+        const Decoded byZxing = decode(renderModules(symbol));
+        QVERIFY(byZxing.valid);
+        QCOMPARE(byZxing.fileId, QStringLiteral("017"));
+        const Drawn drawn = draw(modulesOf(symbol), { .module = 1.6, .degrees = 1 });
         const GreyDecoded read = decodeGrey(drawn.view(), drawn.hint);
         QVERIFY(read.ok);
         QVERIFY(read.bytes == asBytes(text));
