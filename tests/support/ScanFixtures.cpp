@@ -549,6 +549,12 @@ QImage degradedScan(const QImage& fine, int oversample, const Degradation& d, co
         page.save(&buffer, "JPEG", d.jpegQuality);
         page = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_Grayscale8);
     }
+    if (d.bilevel)
+        for (int y = 0; y < page.height(); ++y) {
+            uchar* row = page.scanLine(y);
+            for (int x = 0; x < page.width(); ++x)
+                row[x] = row[x] < 128 ? 0 : 255;
+        }
     return page;
 }
 

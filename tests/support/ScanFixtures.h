@@ -106,6 +106,7 @@ struct Degradation {
     double perspective = 0; // a phone held at an angle: the top edge narrower by this share
     int creaseShift = 0; // a fold across the page: what lies below it shifted by so many pixels
     int jpegQuality = 0; // saved as JPEG at this quality; 0: not
+    bool bilevel = false; // black and white only at the end, as a fax sends a page (threshold at mid-grey)
     unsigned seed = 1;
 };
 

@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <ZXing/ReadBarcode.h>
+#include <pdf417/GreyDecoder.h>
 
 #include <algorithm>
 #include <array>
@@ -203,6 +204,8 @@ template <size_t N> bool matches(const int* runs, const std::array<int, N>& patt
     return true;
 }
 
+std::vector<StartColumn> columnsOf(const std::vector<StartHit>& hits, int rowStep);
+
 std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& levels)
 {
     const int threshold = inkThreshold(levels);
@@ -266,6 +269,12 @@ std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& leve
         }
     }
 
+    return columnsOf(hits, rowStep);
+}
+
+// Hits on sampled rows `rowStep` apart, top to bottom, gathered into the columns they make.
+std::vector<StartColumn> columnsOf(const std::vector<StartHit>& hits, int rowStep)
+{
     // Hits on consecutive sampled rows at nearly the same x make one column.
     std::vector<StartColumn> columns;
     for (const StartHit& hit : hits) {
@@ -314,6 +323,54 @@ std::vector<StartColumn> findStartColumns(const QImage& grey, const Levels& leve
 std::vector<StartColumn> findStartColumns(const QImage& grey)
 {
     return findStartColumns(grey, levelsOf(grey));
+}
+
+// Where symbols start on a page so blurred that the narrow bars of the start pattern run together
+// under any threshold: its wide bar still stands out, and where one does, the whole pattern is
+// looked for in the grey levels.
+std::vector<StartColumn> findBlurredStartColumns(const QImage& grey)
+{
+    const int threshold = inkThreshold(levelsOf(grey));
+    const int width = grey.width();
+    const int height = grey.height();
+    const int rowStep = std::max(2, height / 700);
+    const pdf417::GreyView view { grey.constBits(), width, height, grey.bytesPerLine() };
+    std::vector<StartHit> hits;
+    for (int y = 0; y < height; y += rowStep) {
+        const uchar* row = grey.constScanLine(y);
+        int light = 0;
+        for (int x = 0; x < width;) {
+            if (row[x] > threshold) {
+                ++light;
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && row[end] <= threshold)
+                ++end;
+            const int dark = end - x;
+            // The wide bar is eight modules, of 1.2 pixels and up, with two modules of paper before
+            // it; blur may join the narrow bars after it to it.
+            if (dark >= 10 && dark <= 200 && light >= dark / 6) {
+                double bestScore = 0, bestEdge = x, bestModule = 0;
+                for (const int modules : { 8, 10, 12, 14 }) {
+                    double edge = x;
+                    const double module = double(dark) / modules;
+                    const double score = pdf417::startPatternScore(view, edge, y, module);
+                    if (score > bestScore) {
+                        bestScore = score;
+                        bestEdge = edge;
+                        bestModule = module;
+                    }
+                }
+                if (bestScore >= 0.85)
+                    hits.push_back({ bestEdge, y, bestModule, false });
+            }
+            light = 0;
+            x = end;
+        }
+    }
+    return columnsOf(hits, rowStep);
 }
 
 // The part of the page where the symbol that starts in `column` stands, with a margin.
@@ -491,11 +548,59 @@ QImage attemptView(const QImage& grey, const QRect& area, const StartColumn& col
     return view;
 }
 
+// Reads the symbol that starts in `column` from the grey levels themselves, where zxing-cpp read
+// nothing: modules too narrow or too blurred to survive binarising.
+bool readGrey(const QImage& grey, const StartColumn& column, const FindOptions& options,
+    std::vector<FoundSymbol>& found)
+{
+    pdf417::SymbolHint hint;
+    hint.module = column.module();
+    hint.upsideDown = column.turned();
+    for (const StartHit& h : column.hits)
+        hint.edge.push_back({ h.x, double(h.y) });
+    pdf417::GreyDecodeOptions greyOptions;
+    if (options.accept)
+        greyOptions.accept = [&](const std::vector<std::uint8_t>& bytes) {
+            return options.accept(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        };
+    // The work of reading the place's pixels some twenty times over: a few tens of milliseconds.
+    greyOptions.sampleBudget
+        = std::max(1.5e7, 20.0 * symbolArea(column, grey.size()).width() * 60 * column.module());
+    const pdf417::GreyDecoded read = pdf417::decodeGrey(
+        { grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine() }, hint, greyOptions);
+    if (!read.ok)
+        return false;
+    FoundSymbol symbol;
+    symbol.bytes = QByteArray(reinterpret_cast<const char*>(read.bytes.data()), qsizetype(read.bytes.size()));
+    QPolygonF corners;
+    for (const pdf417::EdgePoint& p : read.corners)
+        corners << QPointF(p.x, p.y);
+    symbol.bounds = corners.boundingRect().toAlignedRect().intersected(grey.rect());
+    // A symbol read already whose place does not cover the column (zxing-cpp now and then reports
+    // corners far off a symbol it read): the place is read, and the symbol takes the place the
+    // grey levels show, as a retry's reading would give it (see addNew).
+    if (const auto known = std::find_if(
+            found.begin(), found.end(), [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; });
+        known != found.end()) {
+        known->bounds = covered(column, { symbol }) ? symbol.bounds : known->bounds.united(column.area());
+        return false;
+    }
+    symbol.errorCorrection = QString::number(read.errorCorrectionLevel);
+    if (read.segmentIndex >= 0) {
+        symbol.sequenceIndex = read.segmentIndex;
+        symbol.sequenceCount = read.segmentCount;
+        symbol.sequenceId = QByteArray::fromStdString(read.fileId);
+    }
+    found.push_back(std::move(symbol));
+    return true;
+}
+
 // Reads a page as it lies: the whole page once, then each place where a symbol starts (`starts`,
 // found on the page with specks removed when `speckled`) and was not read, again and again
 // within the budget. A `crisp` page is binarised by a fixed threshold at first.
 PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool speckled, bool crisp,
-    const FindOptions& options, Budget& budget, bool wholePage = true)
+    const FindOptions& options, Budget& budget, bool wholePage = true, bool* plainRead = nullptr)
 {
     PageSymbols result;
     if (wholePage) {
@@ -528,6 +633,8 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
                 [&](const StartColumn& c) { return c.module() >= 3 && !covered(c, result.symbols); });
         }
         if (again) {
+            if (plainRead)
+                *plainRead = true;
             std::vector<FoundSymbol> all = decode(grey, ZXing::Binarizer::LocalAverage, QTransform());
             for (FoundSymbol& symbol : result.symbols)
                 if (std::none_of(all.begin(), all.end(),
@@ -537,6 +644,13 @@ PageSymbols readPage(const QImage& grey, std::vector<StartColumn> missed, bool s
         }
     }
     std::erase_if(missed, [&](const StartColumn& c) { return covered(c, result.symbols); });
+
+    // Where a symbol starts and zxing-cpp read nothing, the grey levels are read before any of
+    // zxing-cpp's retries: they read what binarising loses, at a fraction of the retries' cost.
+    if (options.retry)
+        for (const StartColumn& column : missed)
+            if (!covered(column, result.symbols) && readGrey(grey, column, options, result.symbols))
+                ++result.recovered;
 
     if (options.retry) {
         for (const StartColumn& column : missed) {
@@ -624,9 +738,10 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
             }
         }
     }
+    bool plainRead = false;
     if (!read) {
         const int sideRetries = result.retries;
-        result = readPage(grey, std::move(starts), speckled, drawn, options, budget);
+        result = readPage(grey, std::move(starts), speckled, drawn, options, budget, true, &plainRead);
         result.retries += sideRetries;
     }
     // Nothing read and no symbol's edge seen: on a blurred scan the narrow bars of the start
@@ -634,11 +749,30 @@ PageSymbols findSymbols(const QImage& page, const FindOptions& options)
     // sharpened, and the places found there read by the retries.
     if (options.retry && result.symbols.empty() && result.unreadPlaces.empty()) {
         std::vector<StartColumn> sharpStarts = findStartColumns(sharpen(grey, 1.0, 2.0));
+        if (sharpStarts.empty())
+            sharpStarts = findBlurredStartColumns(speckled ? removeSpecks(grey) : grey);
         if (!sharpStarts.empty()) {
             const int earlier = result.retries;
             result = readPage(grey, std::move(sharpStarts), speckled, drawn, options, budget, false);
             result.retries += earlier;
         }
+    }
+    // Before a place is given up: zxing-cpp alone on the whole page as it lies, if that reading
+    // was not made yet. It sometimes reads a symbol that none of the views of its place read (a
+    // fold that shifts the symbol's lower rows), and the reader never reads less than it.
+    if (!result.unreadPlaces.empty() && !plainRead) {
+        for (FoundSymbol& symbol : decode(grey, ZXing::Binarizer::LocalAverage, QTransform()))
+            if (std::none_of(result.symbols.begin(), result.symbols.end(),
+                    [&](const FoundSymbol& s) { return s.bytes == symbol.bytes; })) {
+                result.symbols.push_back(std::move(symbol));
+                ++result.recovered;
+            }
+        std::erase_if(result.unreadPlaces, [&](const QRect& place) {
+            return std::any_of(result.symbols.begin(), result.symbols.end(), [&](const FoundSymbol& s) {
+                return s.bounds.adjusted(-8, -8, 8, 8).contains(place.center());
+            });
+        });
+        result.unread = int(result.unreadPlaces.size());
     }
     std::sort(result.symbols.begin(), result.symbols.end(), [](const FoundSymbol& a, const FoundSymbol& b) {
         return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top()

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
 namespace quillet::scan {
@@ -33,6 +34,10 @@ struct FindOptions {
     // multiple of the page's own pixels (at least those of a page at 200 dpi): a hopeless page
     // costs a few times a clean one, never many seconds.
     double workBudget = 8;
+    // Whether a symbol's bytes are what a symbol of ours carries (its sealed text unseals). Given,
+    // the grey-level reader may spend every error-correction codeword on a hard symbol; not
+    // given, it keeps four back to check its correction by.
+    std::function<bool(const QByteArray&)> accept = nullptr;
 };
 
 struct PageSymbols {
