@@ -313,7 +313,9 @@ void TestMainForm::writeProtectedDirectory()
 
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0],
-        (Message { u"Автоматическая запись на диск [путь] невозможна, диск защищен от записи."_s,
+        (Message { u"Автоматическая запись на диск «%1» невозможна, диск защищён от записи: справка не будет "
+                   u"сохраняться. Обратитесь к администратору, чтобы в эту папку можно было писать."_s.arg(
+                       f->dir.path()),
             u"Внимание"_s, MessageIcon::Information, MessageButtons::Ok }));
 
     auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);

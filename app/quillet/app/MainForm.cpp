@@ -133,7 +133,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // Automatic saving: off for good on a write-protected directory, else as the user left it.
     m_writeProtected = m_env.isWriteProtected(m_env.workingDirectory);
     if (m_writeProtected) {
-        m_messages.notice(kWriteProtectedMessage);
+        m_messages.notice(writeProtectedMessage(m_env.workingDirectory));
         lockAutoSave();
     } else {
         cbDisableAutoSave->setChecked(readAutosaveDisabled(m_env.workingDirectory));

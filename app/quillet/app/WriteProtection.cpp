@@ -16,4 +16,12 @@ bool isWriteProtected(const QString& directory)
     return access(path.constData(), W_OK) != 0;
 }
 
+QString writeProtectedMessage(const QString& directory)
+{
+    return QStringLiteral("Автоматическая запись на диск «%1» невозможна, диск защищён от записи: справка "
+                          "не будет сохраняться. Обратитесь к администратору, чтобы в эту папку можно было "
+                          "писать.")
+        .arg(directory);
+}
+
 } // namespace quillet::app

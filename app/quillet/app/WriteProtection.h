@@ -9,9 +9,7 @@ namespace quillet::app {
 // into it. Automatic saving is then off for the whole run.
 bool isWriteProtected(const QString& directory);
 
-// The notice shown at start-up for such a directory. Its text is fixed: it names no directory,
-// "[путь]" standing in it word for word.
-inline const QString kWriteProtectedMessage
-    = QStringLiteral("Автоматическая запись на диск [путь] невозможна, диск защищен от записи.");
+// The notice shown at start-up for such a directory, naming it and saying what follows.
+QString writeProtectedMessage(const QString& directory);
 
 } // namespace quillet::app
