@@ -254,19 +254,10 @@ std::optional<Arguments> parse(const QString& command, const QStringList& given,
     return parsed;
 }
 
-// One line per problem, each told once however many ways it was come upon.
 void tellProblems(const QList<RegisterProblem>& problems, QTextStream& err)
 {
-    QSet<QString> told;
-    for (const RegisterProblem& p : problems) {
-        QString line = p.path + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text;
-        line.replace(u'\n', u' ');
-        line.replace(u'\r', u' ');
-        if (told.contains(line))
-            continue;
-        told.insert(line);
+    for (const QString& line : problemLines(problems))
         err << line << '\n';
-    }
 }
 
 // The tables to OUT (whole or not at all) or, without OUT, as text to standard output; false

@@ -133,6 +133,23 @@ QString publishedRelation(Relation relation)
     return QString();
 }
 
+QStringList problemLines(const QList<RegisterProblem>& problems, ProblemPath path)
+{
+    QStringList lines;
+    QSet<QString> told;
+    for (const RegisterProblem& p : problems) {
+        QString line = (path == ProblemPath::FileName ? QFileInfo(p.path).fileName() : p.path) + u": "_s
+            + (p.skipped ? u"пропущен: "_s : QString()) + p.text;
+        line.replace(u'\n', u' ');
+        line.replace(u'\r', u' ');
+        if (!told.contains(line)) {
+            told.insert(line);
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
 QString relationNoun(Relation relation)
 {
     switch (relation) {

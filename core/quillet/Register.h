@@ -87,6 +87,12 @@ struct RegisterProblem {
     bool operator==(const RegisterProblem&) const = default;
 };
 
+// The problems as the officer reads them: one line each ("FILE: пропущен: …", a line end inside
+// a text made a blank), each told once however many ways it was come upon. The window shows the
+// file's name alone, the command line its path as given.
+enum class ProblemPath { AsGiven, FileName };
+QStringList problemLines(const QList<RegisterProblem>& problems, ProblemPath path = ProblemPath::AsGiven);
+
 struct StatementRegister {
     // Ordered by reporting year, official (by name, then birth date), the official's own
     // statement first, then the spouse, then the children by birth date; the same person's

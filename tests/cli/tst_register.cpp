@@ -1386,7 +1386,8 @@ document.getElementById('f').onload = () => {
   const people = [...d.querySelectorAll('th[scope=row]')].slice(0, 5).map(p => p.getBoundingClientRect());
   document.body.setAttribute('data-result', JSON.stringify({
     scrolls, captionInside: c.left >= -1 && c.right <= w + 1, captionLines: c.height,
-    namesInSight: people.every(p => p.left >= r.left - 1 && p.right <= r.right + 1 && p.width > 40)}));
+    namesInSight: people.length == 5
+      && people.every(p => p.left >= r.left - 1 && p.right <= r.right + 1 && p.width > 40)}));
 };
 </script></body></html>)"_s.arg(width)
             .toUtf8()));

@@ -65,20 +65,6 @@ const WorkbookModule* officeModule(MessageSink& messages)
     return loaded.module;
 }
 
-// One line per problem, each told once.
-QStringList problemLines(const QList<RegisterProblem>& problems)
-{
-    QStringList lines;
-    for (const RegisterProblem& p : problems) {
-        QString line
-            = QFileInfo(p.path).fileName() + u": "_s + (p.skipped ? u"пропущен: "_s : QString()) + p.text;
-        line.replace(u'\n', u' ');
-        if (!lines.contains(line))
-            lines.append(line);
-    }
-    return lines;
-}
-
 } // namespace
 
 OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirectory, QWidget* parent)
@@ -261,7 +247,7 @@ void OfficeDialog::addInputs(const QStringList& filesOrFolders)
         return;
     QList<RegisterProblem> problems;
     const Result<int> recorded = loaded.module->recordFiles(registerLocation(), added, problems);
-    QStringList lines = problemLines(problems);
+    QStringList lines = problemLines(problems, ProblemPath::FileName);
     if (!recorded.ok())
         lines.append(recorded.error().message);
     else if (recorded.value() > 0)
@@ -386,7 +372,7 @@ bool OfficeDialog::showRegister()
     const Result<QList<ReportTable>> tables
         = module->registerTables(registerLocation(), inputs(), only, calendarFile(), problems);
     if (!tables.ok()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(tables.error().message);
         return false;
     }
@@ -418,7 +404,7 @@ bool OfficeDialog::showRegister()
                 u"в реестре нет списка сотрудников: загрузите его кнопкой «Список сотрудников…»"_s, false });
     }
     setShown(table);
-    showProblems(problemLines(problems), QString());
+    showProblems(problemLines(problems, ProblemPath::FileName), QString());
     return true;
 }
 
@@ -527,17 +513,17 @@ bool OfficeDialog::writeRegister(const QString& output)
     const Result<QList<ReportTable>> tables
         = module->registerTables(registerLocation(), inputs(), {}, calendarFile(), problems);
     if (!tables.ok() || tables.value().isEmpty()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(tables.ok() ? u"Ни одной справки не прочитано."_s : tables.error().message);
         return false;
     }
     const Result<QStringList> written = writeReportFile(output, tables.value(), u"Реестр принятых справок"_s);
     if (!written.ok()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problemLines(problems) + written.value(), output);
+    showProblems(problemLines(problems, ProblemPath::FileName) + written.value(), output);
     return true;
 }
 
@@ -557,7 +543,7 @@ bool OfficeDialog::writePublished(const QString& output)
             problems.begin(), problems.end(), [](const RegisterProblem& p) { return p.blocks; });
     };
     if (tables.ok() && blocked() > 0) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         if (!m_messages.askYesNo(u"Страна не определена по адресу у объектов: %1 (они перечислены в окне). "
                                  u"Опубликовать их со словами «страна не указана»?"_s.arg(blocked())))
             return false;
@@ -566,7 +552,7 @@ bool OfficeDialog::writePublished(const QString& output)
         tables = module->publishedTables(registerLocation(), inputs(), options, problems);
     }
     if (!tables.ok() || tables.value().isEmpty()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(tables.ok() ? u"Нечего публиковать: ни одной справки служащего не прочитано."_s
                                      : tables.error().message);
         return false;
@@ -575,11 +561,11 @@ bool OfficeDialog::writePublished(const QString& output)
     const Result<QStringList> written
         = writeReportFile(output, tables.value(), title, { FileAccess::Public });
     if (!written.ok()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problemLines(problems) + written.value(), output);
+    showProblems(problemLines(problems, ProblemPath::FileName) + written.value(), output);
     return true;
 }
 
@@ -592,18 +578,18 @@ bool OfficeDialog::writeComparison(const QString& lastYear, const QString& outpu
     const Result<ReportTable> table
         = module->comparisonTable(registerLocation(), lastYear, inputs(), problems);
     if (!table.ok()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(table.error().message);
         return false;
     }
     const Result<QStringList> written
         = writeReportFile(output, { table.value() }, u"Изменения по сравнению с прошлым годом"_s);
     if (!written.ok()) {
-        showProblems(problemLines(problems), QString());
+        showProblems(problemLines(problems, ProblemPath::FileName), QString());
         m_messages.error(written.error().message);
         return false;
     }
-    showProblems(problemLines(problems) + written.value(), output);
+    showProblems(problemLines(problems, ProblemPath::FileName) + written.value(), output);
     return true;
 }
 
