@@ -809,9 +809,9 @@ private:
             m_problems.append({ m_statement->path, what + u" — опубликовано «страна не указана»"_s, false });
             return u"страна не указана"_s;
         }
-        RegisterProblem problem { m_statement->path,
-            what + u" — укажите страну: --country \"ЧАСТЬ АДРЕСА=СТРАНА\", или --country-unknown=warn"_s,
-            false };
+        // How to settle it is the caller's to say: the command line names its options, the window
+        // asks.
+        RegisterProblem problem { m_statement->path, what, false };
         problem.blocks = true;
         m_problems.append(problem);
         return QString();
