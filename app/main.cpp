@@ -1,6 +1,6 @@
 #include "quillet/Files.h"
 #include "quillet/app/FormEnvironment.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 #include "quillet/app/MessageBoxSink.h"
 #include "quillet/app/PngIconEngine.h"
 #include "quillet/app/Startup.h"
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
     // before the saved declarations are offered. A file-size limit fails a save, not the program.
     quillet::removeStaleSaveFiles(environment.workingDirectory);
     quillet::failWritesPastTheSizeLimit();
-    quillet::app::TForm1 window(environment);
+    quillet::app::MainWindow window(environment);
     window.show();
     // Offered once the window is on screen, so that the question and the file dialog stand over it.
     QTimer::singleShot(0, &window, [&window] {

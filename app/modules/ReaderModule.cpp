@@ -2,7 +2,7 @@
 // on first use.
 
 #include "quillet/app/Modules.h"
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 #include "quillet/scan/SymbolCheck.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "quillet/Messages.h"
 #include "quillet/SystemInfo.h"
 #include "quillet/app/FormEnvironment.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 
 #include "WindowBenchmarkMain.h"
 
@@ -61,7 +61,7 @@ void loadInto(benchmark::State& state, const QString& workingDirectory, const QS
     environment.workingDirectory = workingDirectory;
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<quillet::app::TForm1>(environment);
+        auto window = std::make_unique<quillet::app::MainWindow>(environment);
         window->show();
         QCoreApplication::processEvents();
         state.ResumeTiming();

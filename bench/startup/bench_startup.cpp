@@ -7,7 +7,7 @@
 #include "quillet/Directories.h"
 #include "quillet/Messages.h"
 #include "quillet/app/FormEnvironment.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 
 #include "WindowBenchmarkMain.h"
 
@@ -44,10 +44,10 @@ void BM_MainWindow(benchmark::State& state)
     {
         // The first start writes the directories into the working directory; the starts that
         // are measured read them from there, as every later start of the program does.
-        quillet::app::TForm1 first(environment);
+        quillet::app::MainWindow first(environment);
     }
     for (auto _ : state) {
-        quillet::app::TForm1 window(environment);
+        quillet::app::MainWindow window(environment);
         window.show();
         waitUntilShown();
         benchmark::DoNotOptimize(window.bankDirectory().entries().size());

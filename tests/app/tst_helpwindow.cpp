@@ -2,10 +2,10 @@
 // copy built into the program, and the help window stays inside the guide.
 
 #include "quillet/app/HelpWindow.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 #include "quillet/app/OfficeDialog.h"
 #include "quillet/entry/DeclarationPage.h"
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 
 #include "quillet/Messages.h"
 
@@ -38,11 +38,11 @@ namespace {
 struct Window {
     QTemporaryDir dir;
     RecordingMessages messages;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     bool open()
     {
-        form = std::make_unique<TForm1>(FormEnvironment {
+        form = std::make_unique<MainWindow>(FormEnvironment {
             .messages = messages,
             .workingDirectory = dir.path(),
             .today = [] { return QDate(2010, 4, 30); },
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void f1OpensThePageOfTheWindowPage_data()
     {
         QTest::addColumn<int>("page");
-        for (int page = 0; page < TForm1::kPageCount; ++page)
+        for (int page = 0; page < MainWindow::kPageCount; ++page)
             QTest::addRow("%s", qPrintable(guidePageFor(page))) << page;
     }
     void f1OpensThePageOfTheWindowPage()
@@ -129,7 +129,7 @@ private Q_SLOTS:
         button->click();
         QCOMPARE(w.help()->browser()->source(), guideUrl(u"ru/section-3.md"_s));
         w.help()->close();
-        tabs->setCurrentIndex(TForm1::kTitlePage);
+        tabs->setCurrentIndex(MainWindow::kTitlePage);
         w.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
         QTest::keyClick(w.form.get(), Qt::Key_F1);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(browser->source(), contents);
         // Every page the contents links to opens with its text.
         const QStringList pages = QDir(u":/guide/ru"_s).entryList({ u"*.md"_s });
-        QVERIFY(pages.size() >= TForm1::kPageCount + 5);
+        QVERIFY(pages.size() >= MainWindow::kPageCount + 5);
         int images = 0;
         for (const QString& page : pages) {
             help.showPage(u"ru/"_s + page);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         if (dialog == u"office"_s)
             shown = std::make_unique<OfficeDialog>(w.messages, w.dir.path(), w.form.get());
         else
-            shown = std::make_unique<scan::TPDF417ScanForm>(quillet::testing::developmentKey(), w.form.get());
+            shown = std::make_unique<scan::ScanDialog>(quillet::testing::developmentKey(), w.form.get());
         shown->open(); // modal, as the window shows it
         QVERIFY(QTest::qWaitForWindowActive(shown.get()));
         // The key goes where the dialog's keyboard is, or to the dialog itself.

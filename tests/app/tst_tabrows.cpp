@@ -1,5 +1,5 @@
 #include "quillet/Declaration.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 #include "quillet/app/TabRows.h"
 
 #include "SampleDeclarations.h"
@@ -47,7 +47,7 @@ void TestTabRows::tabRows()
     // The nine captions do not fit side by side: the tabs wrap into rows inside the window, each
     // holding its whole caption at its weight, and a click on a tab turns to its page and saves.
     QVERIFY(f->open());
-    TForm1& w = *f->window;
+    MainWindow& w = *f->window;
     Declaration d = quillet::testing::fullDeclaration();
     d.table(TableKind::RealEstateInUse).rows
         = { { { u"Квартира"_s, u"служебная"_s, u"найм"_s, u"г. Москва"_s, u"60"_s } } };
@@ -253,7 +253,7 @@ void TestTabRows::tableAndTitlePageWeights()
 void TestTabRows::highlightAndNextButtons()
 {
     QVERIFY(f->open());
-    TForm1& w = *f->window;
+    MainWindow& w = *f->window;
     QVERIFY(w.isTabHighlighted(8));
     f->clickTab(0);
     QVERIFY(w.isTabHighlighted(0));

@@ -2,7 +2,7 @@
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
-#include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/entry/OtherIncomeFrame.h"
 
 #include "quillet/Messages.h"
 
@@ -36,13 +36,13 @@ struct FieldOfKind {
     {
         auto* layout = new QVBoxLayout(&window);
         if (kind == u"layout"_s) {
-            field = new TLayoutEdit(messages, &window);
+            field = new LayoutEdit(messages, &window);
         } else if (kind == u"date"_s) {
-            field = new TDateEdit(messages, &window);
+            field = new DateEdit(messages, &window);
         } else if (kind == u"birth date"_s) {
-            field = new TMaskEdit(&window);
+            field = new MaskEdit(&window);
         } else if (kind == u"amount"_s) {
-            auto* row = new TFrame1(&window);
+            auto* row = new OtherIncomeFrame(&window);
             layout->addWidget(row);
             field = row->amountEdit();
         } else if (kind == u"list"_s) {

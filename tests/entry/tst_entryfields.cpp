@@ -1,7 +1,7 @@
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
-#include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/entry/OtherIncomeFrame.h"
 #include "quillet/entry/TypingFilter.h"
 
 #include "Typing.h"
@@ -81,10 +81,10 @@ private Q_SLOTS:
 
 void TestEntryFields::colourFollowsText()
 {
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     const QColor filled = w.field->ColorFilled();
-    QCOMPARE(w.background(), TLayoutEdit::kLightPink); // the default while empty
-    w.field->setColorEmpty(TLayoutEdit::kLightYellow);
+    QCOMPARE(w.background(), LayoutEdit::kLightPink); // the default while empty
+    w.field->setColorEmpty(LayoutEdit::kLightYellow);
     QCOMPARE(w.background(), QColor(255, 255, 128));
 
     QTest::keyClick(w.field, Qt::Key_A);
@@ -120,7 +120,7 @@ void TestEntryFields::numbersOnly()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(int, number);
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     w.field->setNumbersOnly(true);
     w.field->setText(text);
     w.leave();
@@ -158,7 +158,7 @@ void TestEntryFields::firstUpperCase()
     QFETCH(bool, on);
     QFETCH(QString, typed);
     QFETCH(QString, left);
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     QVERIFY(w.field->FirstUpperCase()); // the default
     w.field->setFirstUpperCase(on);
     typeText(w.field, typed);
@@ -170,9 +170,9 @@ void TestEntryFields::firstUpperCase()
 void TestEntryFields::exitRunsOwnerHandlerFirst()
 {
     // The owner's handler sees the text as the user left it, before the field's own processing.
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     QString seen;
-    QObject::connect(w.field, &TLayoutEdit::exiting, w.field, [&] { seen = w.field->text(); });
+    QObject::connect(w.field, &LayoutEdit::exiting, w.field, [&] { seen = w.field->text(); });
     typeText(w.field, QStringLiteral("пЕТР"));
     w.leave();
     QCOMPARE(seen, QStringLiteral("пЕТР"));
@@ -183,8 +183,8 @@ void TestEntryFields::otherWindowIsNotAnExit()
 {
     // A message box or another program taking over is not leaving the field: its checks would
     // otherwise run again every time a message appears.
-    FieldWindow<TDateEdit> w;
-    QSignalSpy exits(w.field, &TLayoutEdit::exiting);
+    FieldWindow<DateEdit> w;
+    QSignalSpy exits(w.field, &LayoutEdit::exiting);
     w.field->setText(QStringLiteral("99.99.9999"));
     for (Qt::FocusReason reason : { Qt::ActiveWindowFocusReason, Qt::PopupFocusReason }) {
         QFocusEvent out(QEvent::FocusOut, reason);
@@ -214,7 +214,7 @@ void TestEntryFields::dateEdit()
 {
     QFETCH(QString, typed);
     QFETCH(QDate, date);
-    FieldWindow<TDateEdit> w;
+    FieldWindow<DateEdit> w;
     typeText(w.field, typed);
     w.leave();
     QVERIFY2(w.messages.shown.isEmpty(), qPrintable(w.messages.texts().join(u'|')));
@@ -224,7 +224,7 @@ void TestEntryFields::dateEdit()
 
 void TestEntryFields::refusedDate()
 {
-    FieldWindow<TDateEdit> w;
+    FieldWindow<DateEdit> w;
     w.field->setDate(QDate(2010, 4, 30));
     w.field->clear();
     typeText(w.field, QStringLiteral("31.02.2009"));
@@ -253,7 +253,7 @@ void TestEntryFields::refusedDate()
 
 void TestEntryFields::emptyDateIsLeftAlone()
 {
-    FieldWindow<TDateEdit> w;
+    FieldWindow<DateEdit> w;
     w.field->setDate(QDate(2009, 3, 15));
     w.field->clear();
     w.leave();
@@ -270,8 +270,8 @@ void TestEntryFields::twoRefusedFieldsDoNotTradeTheFocus()
     // field that was left, not to and fro between the two.
     RecordingMessages messages;
     QWidget window;
-    auto* first = new TDateEdit(messages, &window);
-    auto* second = new TDateEdit(messages, &window);
+    auto* first = new DateEdit(messages, &window);
+    auto* second = new DateEdit(messages, &window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(first);
     layout->addWidget(second);
@@ -307,7 +307,7 @@ void TestEntryFields::unsafeCharactersNeverGetIn()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     w.field->setFirstUpperCase(false);
     typeText(w.field, typed);
     QCOMPARE(w.field->text(), kept);
@@ -315,7 +315,7 @@ void TestEntryFields::unsafeCharactersNeverGetIn()
 
 void TestEntryFields::pastedTextIsFiltered()
 {
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     typeText(w.field, QStringLiteral("АБ"));
     w.field->setCursorPosition(1);
     QGuiApplication::clipboard()->setText(QStringLiteral("[x]"));
@@ -345,7 +345,7 @@ void TestEntryFields::insertionRule()
     QFETCH(QString, text);
     QFETCH(int, caret);
     QFETCH(bool, refused);
-    FieldWindow<TLayoutEdit> w;
+    FieldWindow<LayoutEdit> w;
     setInsertionRule(
         w.field, [](const QString& piece) { return nameFieldInsertion(piece, QStringLiteral("Имя")); },
         w.messages);
@@ -361,15 +361,15 @@ void TestEntryFields::insertionRule()
 void TestEntryFields::programTextIsShownAsGiven()
 {
     // A loaded value is shown as it stands; only typing is filtered.
-    FieldWindow<TFrame1> row(true);
+    FieldWindow<OtherIncomeFrame> row(true);
     row.field->setField(2, QStringLiteral("12.5"));
     QCOMPARE(row.field->field(2), QStringLiteral("12.5"));
 }
 
 void TestEntryFields::maskEdit()
 {
-    FieldWindow<TMaskEdit> w(true);
-    QSignalSpy exits(w.field, &TMaskEdit::exited);
+    FieldWindow<MaskEdit> w(true);
+    QSignalSpy exits(w.field, &MaskEdit::exited);
     QCOMPARE(w.field->maskedText(), QStringLiteral("  .  .    "));
 
     // Clicked anywhere, an untouched field takes the date from its first digit.
@@ -392,8 +392,8 @@ void TestEntryFields::maskEdit()
 
 void TestEntryFields::otherIncomeRow()
 {
-    FieldWindow<TFrame1> row(true);
-    TFrame1* frame = row.field;
+    FieldWindow<OtherIncomeFrame> row(true);
+    OtherIncomeFrame* frame = row.field;
     frame->setLabels(QStringLiteral("Вид дохода"), QStringLiteral("Величина дохода"));
     QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("le1Label"))->text(), QStringLiteral("Вид дохода"));
     QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("(руб.)"));

@@ -1,6 +1,6 @@
 #include "quillet/Messages.h"
 #include "quillet/entry/IncomePageWidget.h"
-#include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/entry/OtherIncomeFrame.h"
 
 #include "PageFixture.h"
 #include "Typing.h"
@@ -13,7 +13,7 @@
 
 using namespace quillet;
 using namespace Qt::StringLiterals;
-using entry::TFrame1;
+using entry::OtherIncomeFrame;
 using quillet::testing::background;
 using quillet::testing::kYellow;
 using quillet::testing::typeText;
@@ -90,7 +90,7 @@ void TestIncomePage::amounts()
     QFETCH(QString, stored);
     QLineEdit* edit = nullptr;
     if (field.startsWith(u"a0."_s)) {
-        TFrame1* row = page()->addOtherIncome();
+        OtherIncomeFrame* row = page()->addOtherIncome();
         QVERIFY(row);
         edit = row->amountEdit();
     } else {
@@ -139,7 +139,7 @@ void TestIncomePage::addOtherIncome()
     // The first press adds a row without any check.
     QTest::mouseClick(add, Qt::LeftButton);
     QCOMPARE(page()->otherIncomeCount(), 1);
-    TFrame1* first = page()->otherIncome(1);
+    OtherIncomeFrame* first = page()->otherIncome(1);
     QCOMPARE(first->objectName(), u"a0"_s);
     QVERIFY(first->field(1).isEmpty() && first->field(2).isEmpty());
     QVERIFY(f->messages.shown.isEmpty());

@@ -19,7 +19,7 @@
 
 using namespace quillet;
 using namespace Qt::StringLiterals;
-using entry::TMaskEdit;
+using entry::MaskEdit;
 using quillet::testing::background;
 using quillet::testing::kYellow;
 using quillet::testing::namedDeclaration;
@@ -254,7 +254,7 @@ void TestTitlePage::birthDate()
     QFETCH(QString, stored);
     QFETCH(QString, message);
     f->find<QRadioButton>(u"RadioButton2"_s)->click();
-    auto* edit = f->find<TMaskEdit>(field);
+    auto* edit = f->find<MaskEdit>(field);
     edit->setFocus(Qt::TabFocusReason);
     edit->setCursorPosition(0);
     typeText(edit, typed);
@@ -274,7 +274,7 @@ void TestTitlePage::birthDate()
 
 void TestTitlePage::birthDateColours()
 {
-    auto* dr = f->find<TMaskEdit>(u"dr"_s);
+    auto* dr = f->find<MaskEdit>(u"dr"_s);
     QLineEdit* workPlace = f->edit(u"WorkPlace"_s);
     QCOMPARE(dr->background(), kYellow);
     dr->setFocus(Qt::TabFocusReason);
@@ -291,14 +291,14 @@ void TestTitlePage::birthDateColours()
     f->leaveFor(workPlace);
     QCOMPARE(dr->background(), QColor(Qt::white));
 
-    QCOMPARE(f->find<TMaskEdit>(u"dr2"_s)->background(), QColor(Qt::white));
+    QCOMPARE(f->find<MaskEdit>(u"dr2"_s)->background(), QColor(Qt::white));
 
     // A loaded birth date is entered as well.
     QVERIFY(f->open());
     Declaration d = namedDeclaration();
     d.title.birthDate = u"01.02.1970"_s;
     f->setDeclaration(d);
-    QCOMPARE(f->find<TMaskEdit>(u"dr"_s)->background(), QColor(Qt::white));
+    QCOMPARE(f->find<MaskEdit>(u"dr"_s)->background(), QColor(Qt::white));
 }
 
 void TestTitlePage::relativeSwitch()

@@ -1,7 +1,7 @@
 // The scan dialog's text path: what a keyboard-wedge scanner (or a paste) puts into the scan
 // field, taken at Enter, under either keyboard layout. Whatever the text, the dialog answers
 // with a message and keeps only sections that carry a declarant.
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +14,7 @@
 using namespace quillet::scan;
 
 namespace {
-TPDF417ScanForm* form = nullptr;
+ScanDialog* form = nullptr;
 }
 
 // tests/fuzz/lsan.supp, built in (see CMakeLists.txt).
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
     if (!key.ok())
         std::abort();
-    form = new TPDF417ScanForm(key.value());
+    form = new ScanDialog(key.value());
     return 0;
 }
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const quillet::Result<PrivateKey> key
             = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
         delete form;
-        form = new TPDF417ScanForm(key.value());
+        form = new ScanDialog(key.value());
     }
     return 0;
 }

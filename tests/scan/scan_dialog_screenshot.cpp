@@ -5,7 +5,7 @@
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     const QStringList lines = testing::sectionLines(testing::fullDeclaration());
-    scan::TPDF417ScanForm form(testing::developmentKey());
+    scan::ScanDialog form(testing::developmentKey());
     form.show();
     const auto scanText = [&](const QByteArray& text) {
         form.Edit1->setText(QString::fromLatin1(text));

@@ -6,7 +6,7 @@
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
              .convertToFormat(QImage::Format_Grayscale8)
              .save(page, "PGM"))
         return 1;
-    scan::TPDF417ScanForm form(testing::developmentKey());
+    scan::ScanDialog form(testing::developmentKey());
     form.show();
     QTimer::singleShot(300, &form, [&] {
         scan::ScanRequest request;

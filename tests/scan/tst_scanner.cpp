@@ -10,7 +10,7 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/scan/Collector.h"
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 #include "quillet/scan/Scanner.h"
 #include "quillet/scan/SymbolFinder.h"
 
@@ -309,7 +309,7 @@ void TestScanner::stopEndsThePageBeingScanned()
 
 void TestScanner::dialogReadsEachPageAsScanned()
 {
-    scan::TPDF417ScanForm form(developmentKey());
+    scan::ScanDialog form(developmentKey());
     form.scanFromScanner(pnmRequest(m_firstPage));
     QVERIFY(!form.complete());
     QVERIFY2(form.Label3->text().startsWith(u"Страница 1: штрих-кодов "_s), qPrintable(form.Label3->text()));
@@ -326,7 +326,7 @@ void TestScanner::dialogReadsEachPageAsScanned()
 void TestScanner::dialogRemembersTheScanner()
 {
     QTemporaryDir dir;
-    scan::TPDF417ScanForm form(developmentKey());
+    scan::ScanDialog form(developmentKey());
     form.settingsDirectory = dir.path();
     QStringList offered;
     form.chooseScanner = [&](QWidget*, const QString& last) {

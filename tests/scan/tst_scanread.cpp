@@ -8,8 +8,8 @@
 
 #include "quillet/DeclarationFile.h"
 #include "quillet/RecordText.h"
-#include "quillet/scan/ModalForm.h"
 #include "quillet/scan/Reading.h"
+#include "quillet/scan/ScanDialog.h"
 #include "quillet/scan/ScanMessages.h"
 
 #include <QBuffer>
@@ -126,7 +126,7 @@ void TestScanRead::readsScannedStatement()
     QCOMPARE(fileContent(out), m_expected);
 
     // The dialog's file command, into an empty form.
-    scan::TPDF417ScanForm form(developmentKey());
+    scan::ScanDialog form(developmentKey());
     form.readFiles(files);
     QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
     QVERIFY(form.Button2->isEnabled());
@@ -267,7 +267,7 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
     QTemporaryDir dir;
     const QString page = dir.filePath(u"page1.png"_s);
     QVERIFY(m_pages.first().save(page));
-    scan::TPDF417ScanForm form(developmentKey());
+    scan::ScanDialog form(developmentKey());
     form.readFiles({ page });
     const QRegularExpression taken(u"считаны разделы (\\d(?:\\.\\d)?(?:, \\d(?:\\.\\d)?)*)"_s);
     const QString sections = taken.match(form.Label3->text()).captured(1);

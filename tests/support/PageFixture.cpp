@@ -1,8 +1,8 @@
 #include "PageFixture.h"
 
 #include "quillet/entry/AccessibleControls.h"
-#include "quillet/entry/AltTable.h"
-#include "quillet/entry/Houses.h"
+#include "quillet/entry/PropertyFrame.h"
+#include "quillet/entry/TableFrame.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -12,7 +12,7 @@ namespace quillet::testing {
 bool insideFrame(const QObject* object)
 {
     for (const QObject* p = object->parent(); p; p = p->parent())
-        if (qobject_cast<const entry::THouseFrame*>(p) || qobject_cast<const entry::TAltTable*>(p))
+        if (qobject_cast<const entry::PropertyFrame*>(p) || qobject_cast<const entry::TableFrame*>(p))
             return true;
     return false;
 }

@@ -2,9 +2,9 @@
 
 #include "Typing.h"
 
-#include "quillet/entry/AltTable.h"
-#include "quillet/entry/Houses.h"
+#include "quillet/entry/PropertyFrame.h"
 #include "quillet/entry/PropertyPage.h"
+#include "quillet/entry/TableFrame.h"
 #include "quillet/entry/TablePage.h"
 #include "quillet/scan/SymbolCheck.h"
 
@@ -65,12 +65,12 @@ app::FormEnvironment WindowFixture::environment()
 
 bool WindowFixture::open()
 {
-    window = std::make_unique<app::TForm1>(environment());
+    window = std::make_unique<app::MainWindow>(environment());
     window->show();
     return QTest::qWaitForWindowActive(window.get());
 }
 
-entry::TAltTable* WindowFixture::table(int number) const
+entry::TableFrame* WindowFixture::table(int number) const
 {
     // The page is built when asked for, as when its tab is first shown.
     auto* page = qobject_cast<entry::TablePage*>(window->page(int(Section::Accounts) + number - 1));
@@ -130,7 +130,7 @@ void WindowFixture::typeObject(const QString& frame, int kind, const QStringList
 
 QStringList WindowFixture::gridRows(const QString& frame) const
 {
-    auto* houses = static_cast<entry::THouseFrame*>(frameNamed(frame));
+    auto* houses = static_cast<entry::PropertyFrame*>(frameNamed(frame));
     QStringList rows;
     for (int r = 1; r <= houses->gridRowCount(); ++r) {
         QStringList cells;

@@ -5,7 +5,7 @@
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
 #include "quillet/app/FormEnvironment.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/print/PrintRun.h"
@@ -26,7 +26,7 @@ class QLineEdit;
 class QTabWidget;
 
 namespace quillet::entry {
-class TAltTable;
+class TableFrame;
 }
 
 namespace quillet::testing {
@@ -54,7 +54,7 @@ struct WindowFixture {
     // What the scan dialog gives back (nothing: the user cancelled), and where it looked for the key.
     std::optional<QStringList> scannedLines;
     QStringList scanKeyDirectories;
-    std::unique_ptr<app::TForm1> window;
+    std::unique_ptr<app::MainWindow> window;
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QStringList declarationFiles() const;
@@ -77,7 +77,7 @@ struct WindowFixture {
         return child;
     }
     // The table frame "bank1".."bank5" of table section 1..5.
-    entry::TAltTable* table(int number) const;
+    entry::TableFrame* table(int number) const;
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     QTabWidget* pages() const { return find<QTabWidget>(QStringLiteral("pcAll")); }
 

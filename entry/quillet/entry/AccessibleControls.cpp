@@ -23,9 +23,9 @@ const QString kRequiredDescription = QStringLiteral("Обязательное п
 
 bool isRequiredField(const QWidget* field)
 {
-    if (const auto* edit = qobject_cast<const TLayoutEdit*>(field))
-        return edit->ColorEmpty() == TLayoutEdit::kLightYellow;
-    if (const auto* date = qobject_cast<const TMaskEdit*>(field))
+    if (const auto* edit = qobject_cast<const LayoutEdit*>(field))
+        return edit->ColorEmpty() == LayoutEdit::kLightYellow;
+    if (const auto* date = qobject_cast<const MaskEdit*>(field))
         return date->isRequired();
     return false;
 }
@@ -388,7 +388,7 @@ protected:
 // The masked date field: its text as shown ("01.02.____"), and no value until a digit is typed.
 class DateFieldAccessible : public LineEditAccessible {
 public:
-    explicit DateFieldAccessible(TMaskEdit* edit)
+    explicit DateFieldAccessible(MaskEdit* edit)
         : LineEditAccessible(edit)
     { }
 
@@ -397,7 +397,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) {
-            const QString shown = static_cast<TMaskEdit*>(edit())->maskedText();
+            const QString shown = static_cast<MaskEdit*>(edit())->maskedText();
             return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); }) ? shown
                                                                                                 : QString();
         }
@@ -407,7 +407,7 @@ public:
 
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
 {
-    if (auto* date = qobject_cast<TMaskEdit*>(object))
+    if (auto* date = qobject_cast<MaskEdit*>(object))
         return new DateFieldAccessible(date);
     if (auto* edit = qobject_cast<QLineEdit*>(object))
         return new LineEditAccessible(edit);

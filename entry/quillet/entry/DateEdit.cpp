@@ -5,17 +5,17 @@
 
 namespace quillet::entry {
 
-TDateEdit::TDateEdit(MessageSink& messages, QWidget* parent)
-    : TLayoutEdit(messages, parent)
+DateEdit::DateEdit(MessageSink& messages, QWidget* parent)
+    : LayoutEdit(messages, parent)
 { }
 
-void TDateEdit::setDate(const QDate& date)
+void DateEdit::setDate(const QDate& date)
 {
     m_date = date;
     setText(date.isValid() ? dateText(date) : QString());
 }
 
-void TDateEdit::leaveDate()
+void DateEdit::leaveDate()
 {
     if (text().isEmpty())
         return;

@@ -6,15 +6,15 @@
 
 namespace quillet::entry {
 
-// A TLayoutEdit for a date. The user may type it short (150309, 15031999, 15/03/99, 5.3.2009);
+// A LayoutEdit for a date. The user may type it short (150309, 15031999, 15/03/99, 5.3.2009);
 // leaving the field rewrites it as "dd.mm.yyyy". A text that is no date is kept as the user left
 // it, with a message, and the focus comes back to the field.
-class TDateEdit : public TLayoutEdit {
+class DateEdit : public LayoutEdit {
     Q_OBJECT
     Q_PROPERTY(QDate Date READ Date WRITE setDate)
 
 public:
-    explicit TDateEdit(MessageSink& messages, QWidget* parent = nullptr);
+    explicit DateEdit(MessageSink& messages, QWidget* parent = nullptr);
 
     // The date last read from the field or set; a null date stands for no date.
     QDate Date() const { return m_date; }

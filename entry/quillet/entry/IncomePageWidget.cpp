@@ -3,8 +3,8 @@
 #include "quillet/Sections.h"
 #include "quillet/TextRules.h"
 #include "quillet/entry/LayoutEdit.h"
+#include "quillet/entry/OtherIncomeFrame.h"
 #include "quillet/entry/PageControls.h"
-#include "quillet/entry/TwoPoleFrame.h"
 #include "quillet/entry/TypingFilter.h"
 
 #include <QGridLayout>
@@ -51,7 +51,7 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
     fixed->setHorizontalSpacing(8);
     fixed->setVerticalSpacing(4);
     Edit1 = makeLayoutEdit(m_messages, QStringLiteral("Edit1"), page);
-    Edit1->setColorEmpty(TLayoutEdit::kLightYellow);
+    Edit1->setColorEmpty(LayoutEdit::kLightYellow);
     m_amounts[0] = Edit1;
     for (int k = 1; k < IncomeSection::kFixedCount; ++k) {
         m_amounts[k] = new QLineEdit(page);
@@ -121,7 +121,7 @@ void IncomePageWidget::writeTo(Declaration& declaration) const
     for (int k = 0; k < IncomeSection::kFixedCount; ++k)
         declaration.income.amounts[k] = amountValue(m_amounts[k]);
     declaration.income.otherIncomes.clear();
-    for (const TFrame1* row : m_otherIncomes)
+    for (const OtherIncomeFrame* row : m_otherIncomes)
         declaration.income.otherIncomes.append({ row->field(1), row->field(2) });
 }
 
@@ -141,15 +141,15 @@ void IncomePageWidget::merge(const RecordContent& content)
 void IncomePageWidget::appendOtherIncomes(const QList<OtherIncomeRow>& incomes)
 {
     for (const OtherIncomeRow& income : incomes) {
-        TFrame1* row = createOtherIncomeRow();
+        OtherIncomeFrame* row = createOtherIncomeRow();
         row->setField(1, income.kind);
         row->setField(2, income.amount);
     }
 }
 
-TFrame1* IncomePageWidget::createOtherIncomeRow()
+OtherIncomeFrame* IncomePageWidget::createOtherIncomeRow()
 {
-    auto* row = new TFrame1(Panel1);
+    auto* row = new OtherIncomeFrame(Panel1);
     row->setObjectName(QStringLiteral("a%1").arg(m_otherIncomes.size()));
     row->setLabels(QStringLiteral("Вид дохода"), QStringLiteral("Величина дохода"));
     QWidget* previous = m_otherIncomes.isEmpty() ? m_amounts.back() : m_otherIncomes.back()->amountEdit();
@@ -164,7 +164,7 @@ TFrame1* IncomePageWidget::createOtherIncomeRow()
     return row;
 }
 
-void IncomePageWidget::removeOtherIncome(TFrame1* row)
+void IncomePageWidget::removeOtherIncome(OtherIncomeFrame* row)
 {
     const qsizetype at = m_otherIncomes.indexOf(row);
     if (at < 0)
@@ -183,7 +183,7 @@ bool IncomePageWidget::eventFilter(QObject* watched, QEvent* event)
         return DeclarationPage::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     auto* field = qobject_cast<QLineEdit*>(watched);
-    auto* row = field != nullptr ? qobject_cast<TFrame1*>(field->parentWidget()) : nullptr;
+    auto* row = field != nullptr ? qobject_cast<OtherIncomeFrame*>(field->parentWidget()) : nullptr;
     if (row == nullptr || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return DeclarationPage::eventFilter(watched, event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -201,17 +201,17 @@ bool IncomePageWidget::eventFilter(QObject* watched, QEvent* event)
 
 void IncomePageWidget::removeOtherIncomeRows()
 {
-    for (TFrame1* row : std::as_const(m_otherIncomes)) {
+    for (OtherIncomeFrame* row : std::as_const(m_otherIncomes)) {
         m_rowsLayout->removeWidget(row);
         delete row;
     }
     m_otherIncomes.clear();
 }
 
-TFrame1* IncomePageWidget::addOtherIncome()
+OtherIncomeFrame* IncomePageWidget::addOtherIncome()
 {
     if (!m_otherIncomes.isEmpty()) {
-        const TFrame1* last = m_otherIncomes.back();
+        const OtherIncomeFrame* last = m_otherIncomes.back();
         if (last->field(1).isEmpty() || last->field(2).isEmpty()) {
             m_messages.notice(kUnfinishedRowMessage);
             return nullptr;
@@ -221,13 +221,13 @@ TFrame1* IncomePageWidget::addOtherIncome()
         m_messages.notice(kTooManyRowsMessage);
         return nullptr;
     }
-    TFrame1* row = createOtherIncomeRow();
+    OtherIncomeFrame* row = createOtherIncomeRow();
     row->kindEdit()->setFocus();
     QTimer::singleShot(0, row, [this, row] { ScrollBox1->ensureWidgetVisible(row); });
     return row;
 }
 
-TFrame1* IncomePageWidget::otherIncome(int position) const
+OtherIncomeFrame* IncomePageWidget::otherIncome(int position) const
 {
     return m_otherIncomes.value(position - 1, nullptr);
 }

@@ -15,8 +15,8 @@ class QVBoxLayout;
 
 namespace quillet::entry {
 
-class TFrame1;
-class TLayoutEdit;
+class OtherIncomeFrame;
+class LayoutEdit;
 
 // Section 1, the income: six fixed amounts and, under "7. Иные доходы", the other-income rows,
 // added one by one with "Добавить". Amounts keep only digits and the decimal comma as they are
@@ -40,12 +40,12 @@ public:
 
     // Adds an empty other-income row after checking that the last one is complete ("Добавить");
     // the new row, or nullptr when it was refused with a message.
-    TFrame1* addOtherIncome();
+    OtherIncomeFrame* addOtherIncome();
     int otherIncomeCount() const { return int(m_otherIncomes.size()); }
     // Rows by their position 1..count.
-    TFrame1* otherIncome(int position) const;
+    OtherIncomeFrame* otherIncome(int position) const;
     // Takes a row away (one added by mistake); the rows after it move up and are renamed.
-    void removeOtherIncome(TFrame1* row);
+    void removeOtherIncome(OtherIncomeFrame* row);
 
 protected:
     // In a row: Enter in the kind goes to the amount, Enter in the amount to "Добавить"; Delete
@@ -53,14 +53,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TFrame1* createOtherIncomeRow();
+    OtherIncomeFrame* createOtherIncomeRow();
     void removeOtherIncomeRows();
     void appendOtherIncomes(const QList<OtherIncomeRow>& incomes);
 
     MessageSink& m_messages;
-    QList<TFrame1*> m_otherIncomes;
+    QList<OtherIncomeFrame*> m_otherIncomes;
 
-    TLayoutEdit* Edit1 = nullptr;
+    LayoutEdit* Edit1 = nullptr;
     std::array<QLineEdit*, IncomeSection::kFixedCount> m_amounts {};
     QGroupBox* GroupBox1 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;

@@ -9,33 +9,33 @@
 
 namespace quillet::entry {
 
-const QColor TLayoutEdit::kLightYellow = QColor(255, 255, 128);
-const QColor TLayoutEdit::kLightPink = QColor(255, 187, 187);
+const QColor LayoutEdit::kLightYellow = QColor(255, 255, 128);
+const QColor LayoutEdit::kLightPink = QColor(255, 187, 187);
 
-TLayoutEdit::TLayoutEdit(MessageSink& messages, QWidget* parent)
+LayoutEdit::LayoutEdit(MessageSink& messages, QWidget* parent)
     : QLineEdit(parent)
     , m_messages(messages)
     , m_layoutKeyboard(platform::kRussianLayout)
     , m_colorFilled(palette().color(QPalette::Base))
 {
     setTypingFilter(this, recordSafeText);
-    connect(this, &QLineEdit::textChanged, this, &TLayoutEdit::updateColor);
+    connect(this, &QLineEdit::textChanged, this, &LayoutEdit::updateColor);
     updateColor();
 }
 
-void TLayoutEdit::setColorEmpty(const QColor& color)
+void LayoutEdit::setColorEmpty(const QColor& color)
 {
     m_colorEmpty = color;
     updateColor();
 }
 
-void TLayoutEdit::setColorFilled(const QColor& color)
+void LayoutEdit::setColorFilled(const QColor& color)
 {
     m_colorFilled = color;
     updateColor();
 }
 
-void TLayoutEdit::updateColor()
+void LayoutEdit::updateColor()
 {
     const QColor color = text().isEmpty() ? m_colorEmpty : m_colorFilled;
     if (palette().color(QPalette::Base) == color)
@@ -45,21 +45,21 @@ void TLayoutEdit::updateColor()
     setPalette(p);
 }
 
-void TLayoutEdit::focusInEvent(QFocusEvent* event)
+void LayoutEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (movesBetweenFields(event->reason()))
         platform::SwitchKeyboardLayout(m_layoutKeyboard);
 }
 
-void TLayoutEdit::focusOutEvent(QFocusEvent* event)
+void LayoutEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (movesBetweenFields(event->reason()))
         leave();
 }
 
-void TLayoutEdit::leave()
+void LayoutEdit::leave()
 {
     Q_EMIT exiting();
     updateColor();

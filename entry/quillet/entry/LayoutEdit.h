@@ -13,7 +13,7 @@ namespace quillet::entry {
 // checks a positive number if asked to, and writes the first letter in upper case and the rest
 // in lower case if asked to. Brackets and characters outside code page 1251 never get in: the
 // record text could not carry them.
-class TLayoutEdit : public QLineEdit {
+class LayoutEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString LayoutKeyboard READ LayoutKeyboard WRITE setLayoutKeyboard)
     Q_PROPERTY(bool FirstUpperCase READ FirstUpperCase WRITE setFirstUpperCase)
@@ -27,7 +27,7 @@ public:
     // RGB(255, 187, 187): the default while empty.
     static const QColor kLightPink;
 
-    explicit TLayoutEdit(MessageSink& messages, QWidget* parent = nullptr);
+    explicit LayoutEdit(MessageSink& messages, QWidget* parent = nullptr);
 
     QString LayoutKeyboard() const { return m_layoutKeyboard; }
     void setLayoutKeyboard(const QString& layoutId) { m_layoutKeyboard = layoutId; }

@@ -13,20 +13,20 @@ const QString kDateMask = QStringLiteral("00.00.0000;_");
 constexpr QChar kShownBlank = u'_';
 } // namespace
 
-TMaskEdit::TMaskEdit(QWidget* parent)
+MaskEdit::MaskEdit(QWidget* parent)
     : QLineEdit(parent)
 {
     setInputMask(kDateMask);
 }
 
-QString TMaskEdit::maskedText() const
+QString MaskEdit::maskedText() const
 {
     QString text = displayText();
     text.replace(kShownBlank, u' ');
     return text;
 }
 
-void TMaskEdit::setMaskedText(const QString& text)
+void MaskEdit::setMaskedText(const QString& text)
 {
     QString shown = kBlankDate;
     shown.replace(u' ', kShownBlank);
@@ -36,26 +36,26 @@ void TMaskEdit::setMaskedText(const QString& text)
     setText(shown);
 }
 
-void TMaskEdit::setBackground(const QColor& color)
+void MaskEdit::setBackground(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);
 }
 
-QColor TMaskEdit::background() const
+QColor MaskEdit::background() const
 {
     return palette().color(QPalette::Base);
 }
 
-void TMaskEdit::mousePressEvent(QMouseEvent* event)
+void MaskEdit::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);
     if (maskedText() == kBlankDate)
         setCursorPosition(0);
 }
 
-void TMaskEdit::focusOutEvent(QFocusEvent* event)
+void MaskEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (movesBetweenFields(event->reason()))

@@ -8,11 +8,11 @@ namespace quillet::entry {
 // The masked field of a date of birth: "dd.mm.yyyy" with only digits in the blanks. Its text is
 // read as the form shows it with every blank position a space, so an untouched field reads
 // "  .  .    " and a half-typed one "12.0 .    ".
-class TMaskEdit : public QLineEdit {
+class MaskEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit TMaskEdit(QWidget* parent = nullptr);
+    explicit MaskEdit(QWidget* parent = nullptr);
 
     QString maskedText() const;
     // Digits go to their positions; anything else leaves its position blank.

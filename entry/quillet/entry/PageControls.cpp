@@ -70,9 +70,9 @@ QFont boldFont(const QFont& base)
     return f;
 }
 
-TLayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget* parent)
+LayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget* parent)
 {
-    auto* edit = new TLayoutEdit(messages, parent);
+    auto* edit = new LayoutEdit(messages, parent);
     edit->setObjectName(name);
     return edit;
 }

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace quillet::entry {
 
-class TLayoutEdit;
+class LayoutEdit;
 
 // Small pieces the pages and the window's command row are built from.
 
@@ -20,7 +20,7 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const QString& name = {}
 // The grey explanation under a field, wrapped to the field's width.
 QLabel* makeHint(const QString& text, QWidget* parent);
 QFont boldFont(const QFont& base);
-TLayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget* parent);
+LayoutEdit* makeLayoutEdit(MessageSink& messages, const QString& name, QWidget* parent);
 // The radio buttons of an exclusive group on the keyboard, as every desktop has them: Tab enters
 // the group on its checked button (the others are left out of the Tab chain), and the arrow keys
 // check the button they move to, round from the last to the first.

@@ -1,7 +1,7 @@
 #include "quillet/entry/PropertyPage.h"
 
 #include "quillet/Sections.h"
-#include "quillet/entry/Houses.h"
+#include "quillet/entry/PropertyFrame.h"
 
 #include <QVBoxLayout>
 
@@ -29,7 +29,7 @@ PropertyPage::PropertyPage(Section section, MessageSink& messages, QWidget* pare
     layout->setContentsMargins(6, 6, 6, 6);
 }
 
-THouseFrame* PropertyPage::frame()
+PropertyFrame* PropertyPage::frame()
 {
     if (m_frame == nullptr)
         build();
@@ -38,7 +38,7 @@ THouseFrame* PropertyPage::frame()
 
 void PropertyPage::build()
 {
-    m_frame = new THouseFrame(m_messages, this);
+    m_frame = new PropertyFrame(m_messages, this);
     if (m_section == Section::RealEstate)
         configureRealEstateFrame(m_frame);
     else

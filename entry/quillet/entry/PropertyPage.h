@@ -6,7 +6,7 @@
 
 namespace quillet::entry {
 
-class THouseFrame;
+class PropertyFrame;
 
 // The page of section 2.1 (real estate, frame "land") or 2.2 (vehicles, frame "tc"): the
 // property frame at the top of the tab, which holds the section.
@@ -22,7 +22,7 @@ public:
     PropertyPage(Section section, MessageSink& messages, QWidget* parent = nullptr);
 
     // The frame, built now if it is not yet.
-    THouseFrame* frame();
+    PropertyFrame* frame();
     bool isBuilt() const { return m_frame != nullptr; }
 
     QString caption() const override;
@@ -42,7 +42,7 @@ private:
 
     Section m_section;
     MessageSink& m_messages;
-    THouseFrame* m_frame = nullptr;
+    PropertyFrame* m_frame = nullptr;
     // The objects, in the order shown, until the frame is built.
     PropertyList m_list;
 };

@@ -1,7 +1,7 @@
 #include "quillet/entry/TablePage.h"
 
 #include "quillet/Sections.h"
-#include "quillet/entry/AltTable.h"
+#include "quillet/entry/TableFrame.h"
 
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -11,7 +11,7 @@ namespace quillet::entry {
 namespace {
 
 // Column widths of each table, columns 0..5; -1 keeps the frame's own width.
-constexpr std::array<std::array<int, TAltTable::kColumnCount>, Declaration::kTableCount> kWidths { {
+constexpr std::array<std::array<int, TableFrame::kColumnCount>, Declaration::kTableCount> kWidths { {
     { -1, 300, 140, 90, 110, 130 },
     { -1, -1, 175, -1, 90, 110 },
     { -1, 160, 220, 210, -1, 110 },
@@ -34,7 +34,7 @@ TablePage::TablePage(Section section, MessageSink& messages, std::function<QDate
     layout->addStretch(1);
 }
 
-TAltTable* TablePage::frame()
+TableFrame* TablePage::frame()
 {
     if (m_frame == nullptr)
         build();
@@ -43,7 +43,7 @@ TAltTable* TablePage::frame()
 
 void TablePage::build()
 {
-    m_frame = new TAltTable(m_messages, m_today, this);
+    m_frame = new TableFrame(m_messages, m_today, this);
     m_frame->setObjectName(QStringLiteral("bank%1").arg(int(m_kind)));
     m_frame->configure(m_kind, kWidths.at(int(m_kind) - 1));
     if (m_kind == TableKind::Participation)

@@ -15,7 +15,7 @@ class CurrencyClassifier;
 
 namespace quillet::entry {
 
-class TAltTable;
+class TableFrame;
 
 // The page of one table section, 3 to 5.2: its table frame, named "bank1" to "bank5" by the
 // table's number and configured with the section's captions, masks and widths. Shares and other
@@ -33,7 +33,7 @@ public:
         Section section, MessageSink& messages, std::function<QDate()> today, QWidget* parent = nullptr);
 
     // The frame, built now if it is not yet.
-    TAltTable* frame();
+    TableFrame* frame();
     bool isBuilt() const { return m_frame != nullptr; }
     TableKind kind() const { return m_kind; }
     // The accounts table finds banks by their code and currencies by the account number.
@@ -62,7 +62,7 @@ private:
     const CurrencyClassifier* m_currencies = nullptr;
     // The rows until the frame is built.
     TableEditor m_rows;
-    TAltTable* m_frame = nullptr;
+    TableFrame* m_frame = nullptr;
     int m_designedGridHeight = 0;
 };
 

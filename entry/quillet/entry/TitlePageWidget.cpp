@@ -37,9 +37,9 @@ const QString kRelativeFieldsShown
 const QString kRecipientHint = QStringLiteral(
     "(указывается наименование кадрового подразделения федерального государственного органа)");
 
-TMaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWidget* parent)
+MaskEdit* makeBirthDateField(const QString& name, const QColor& background, QWidget* parent)
 {
-    auto* field = new TMaskEdit(parent);
+    auto* field = new MaskEdit(parent);
     field->setObjectName(name);
     field->setBackground(background);
     field->setFixedWidth(80);
@@ -101,7 +101,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _f = makeLayoutEdit(m_messages, QStringLiteral("_f"), page);
     _i = makeLayoutEdit(m_messages, QStringLiteral("_i"), page);
     _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
-    dr = makeBirthDateField(QStringLiteral("dr"), TLayoutEdit::kLightYellow, page);
+    dr = makeBirthDateField(QStringLiteral("dr"), LayoutEdit::kLightYellow, page);
     dr->setRequired(true);
     addNameColumns(names, { _f, _i, _o, dr }, page, false);
     layout->addLayout(names);
@@ -184,7 +184,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     _o2 = makeLayoutEdit(m_messages, QStringLiteral("_o2"), Panel2);
     // A plain date field for the relative, kept hidden: the masked dr2 takes the date, and dr22
     // carries nothing.
-    dr22 = new TDateEdit(m_messages, Panel2);
+    dr22 = new DateEdit(m_messages, Panel2);
     dr22->setObjectName(QStringLiteral("dr22"));
     dr22->setColorEmpty(Qt::white);
     dr22->hide();
@@ -295,7 +295,7 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     const std::array<QString, 3> nameCaptions { QStringLiteral("Фамилия"), QStringLiteral("Имя"),
         QStringLiteral("Отчество") };
     for (size_t k = 0; k < m_nameFields.size(); ++k) {
-        TLayoutEdit* field = m_nameFields[k];
+        LayoutEdit* field = m_nameFields[k];
         field->setFirstUpperCase(false);
         field->installEventFilter(this);
         // Typed keys go through the key filter (nameKeyPress); a pasted or dropped name is taken
@@ -305,17 +305,17 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
             [caption = nameCaptions[k % 3]](
                 const QString& piece) { return nameFieldInsertion(piece, caption); },
             m_messages);
-        connect(field, &TLayoutEdit::exiting, this, [this, field] { nameFieldExit(field); });
+        connect(field, &LayoutEdit::exiting, this, [this, field] { nameFieldExit(field); });
     }
-    for (TLayoutEdit* field : { _f, _i, _o, Address, LabeledEdit1 }) {
+    for (LayoutEdit* field : { _f, _i, _o, Address, LabeledEdit1 }) {
         field->setFirstUpperCase(false);
-        field->setColorEmpty(TLayoutEdit::kLightYellow);
+        field->setColorEmpty(LayoutEdit::kLightYellow);
     }
-    for (TLayoutEdit* field : { _f2, _i2, _o2 })
+    for (LayoutEdit* field : { _f2, _i2, _o2 })
         field->setColorEmpty(field->ColorFilled());
 
-    connect(dr, &TMaskEdit::exited, this, [this] { birthDateExit(dr, true); });
-    connect(dr2, &TMaskEdit::exited, this, [this] { birthDateExit(dr2, false); });
+    connect(dr, &MaskEdit::exited, this, [this] { birthDateExit(dr, true); });
+    connect(dr2, &MaskEdit::exited, this, [this] { birthDateExit(dr2, false); });
     for (QLineEdit* field : { WorkPlace, WorkPlace2, ComboBox2->lineEdit() })
         setTypingFilter(field, entry::recordSafeText);
     setTypingFilter(ComboBox3->lineEdit(), entry::regionSafeText);
@@ -328,7 +328,7 @@ QString TitlePageWidget::caption() const
 
 void TitlePageWidget::startAfresh()
 {
-    dr->setBackground(TLayoutEdit::kLightYellow);
+    dr->setBackground(LayoutEdit::kLightYellow);
 }
 
 void TitlePageWidget::focusFirstField()
@@ -427,7 +427,7 @@ void TitlePageWidget::merge(const RecordContent& content)
 bool TitlePageWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        for (TLayoutEdit* field : m_nameFields)
+        for (LayoutEdit* field : m_nameFields)
             if (watched == field)
                 return nameKeyPress(field, static_cast<QKeyEvent*>(event));
     }
@@ -446,14 +446,14 @@ bool TitlePageWidget::nameKeyPress(QLineEdit* field, QKeyEvent* event)
     return true;
 }
 
-void TitlePageWidget::nameFieldExit(TLayoutEdit* field)
+void TitlePageWidget::nameFieldExit(LayoutEdit* field)
 {
     const QString text = nameExitText(field->text());
     if (text != field->text())
         field->setText(text);
 }
 
-void TitlePageWidget::birthDateExit(TMaskEdit* field, bool recolour)
+void TitlePageWidget::birthDateExit(MaskEdit* field, bool recolour)
 {
     const BirthDateCheck check = checkBirthDate(field->maskedText(), m_today());
     if (check == BirthDateCheck::Blank)

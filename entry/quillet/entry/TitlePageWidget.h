@@ -16,9 +16,9 @@ class QRadioButton;
 
 namespace quillet::entry {
 
-class TDateEdit;
-class TLayoutEdit;
-class TMaskEdit;
+class DateEdit;
+class LayoutEdit;
+class MaskEdit;
 
 // The title page: who makes the statement and about whom, the declarant's status and position
 // type, and the personnel department that receives it. Names take Cyrillic letters and the
@@ -54,29 +54,29 @@ private:
     void showTitle(const TitlePage& title);
 
     // Handlers.
-    void nameFieldExit(TLayoutEdit* field);
-    void birthDateExit(TMaskEdit* field, bool recolour);
+    void nameFieldExit(LayoutEdit* field);
+    void birthDateExit(MaskEdit* field, bool recolour);
     bool nameKeyPress(QLineEdit* field, QKeyEvent* event);
 
     MessageSink& m_messages;
     std::function<QDate()> m_today;
 
-    TLayoutEdit* _f = nullptr;
-    TLayoutEdit* _i = nullptr;
-    TLayoutEdit* _o = nullptr;
-    TMaskEdit* dr = nullptr;
+    LayoutEdit* _f = nullptr;
+    LayoutEdit* _i = nullptr;
+    LayoutEdit* _o = nullptr;
+    MaskEdit* dr = nullptr;
     QLineEdit* WorkPlace = nullptr;
     QComboBox* ComboBox3 = nullptr;
-    TLayoutEdit* Address = nullptr;
+    LayoutEdit* Address = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QFrame* Panel2 = nullptr;
-    TLayoutEdit* _f2 = nullptr;
-    TLayoutEdit* _i2 = nullptr;
-    TLayoutEdit* _o2 = nullptr;
-    TDateEdit* dr22 = nullptr;
-    TMaskEdit* dr2 = nullptr;
+    LayoutEdit* _f2 = nullptr;
+    LayoutEdit* _i2 = nullptr;
+    LayoutEdit* _o2 = nullptr;
+    DateEdit* dr22 = nullptr;
+    MaskEdit* dr2 = nullptr;
     QLineEdit* WorkPlace2 = nullptr;
     QFrame* Panel3 = nullptr;
     QRadioButton* RadioButton4 = nullptr;
@@ -86,8 +86,8 @@ private:
     QRadioButton* RadioButton5 = nullptr;
     QRadioButton* RadioButton6 = nullptr;
     QRadioButton* RadioButton7 = nullptr;
-    TLayoutEdit* LabeledEdit1 = nullptr;
-    std::array<TLayoutEdit*, 6> m_nameFields {};
+    LayoutEdit* LabeledEdit1 = nullptr;
+    std::array<LayoutEdit*, 6> m_nameFields {};
 };
 
 } // namespace quillet::entry

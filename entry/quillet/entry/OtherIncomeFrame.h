@@ -9,11 +9,11 @@ namespace quillet::entry {
 
 // One row of the other incomes: the kind of income (le1), its amount in roubles (le2), and the
 // unit label (Label1). The amount keeps only digits and the decimal comma as it is typed.
-class TFrame1 : public QFrame {
+class OtherIncomeFrame : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TFrame1(QWidget* parent = nullptr);
+    explicit OtherIncomeFrame(QWidget* parent = nullptr);
 
     // Field 1 is the kind, field 2 the amount; any other number reads as empty and is not set.
     QString field(int number) const;

@@ -1,4 +1,4 @@
-#include "quillet/entry/TwoPoleFrame.h"
+#include "quillet/entry/OtherIncomeFrame.h"
 
 #include "quillet/TextRules.h"
 #include "quillet/entry/TypingFilter.h"
@@ -9,7 +9,7 @@
 
 namespace quillet::entry {
 
-TFrame1::TFrame1(QWidget* parent)
+OtherIncomeFrame::OtherIncomeFrame(QWidget* parent)
     : QFrame(parent)
     , kindLabel(new QLabel(this))
     , le1(new QLineEdit(this))
@@ -38,7 +38,7 @@ TFrame1::TFrame1(QWidget* parent)
     layout->addWidget(Label1);
 }
 
-QString TFrame1::field(int number) const
+QString OtherIncomeFrame::field(int number) const
 {
     switch (number) {
     case 1:
@@ -50,7 +50,7 @@ QString TFrame1::field(int number) const
     }
 }
 
-void TFrame1::setField(int number, const QString& text)
+void OtherIncomeFrame::setField(int number, const QString& text)
 {
     if (number == 1)
         le1->setText(text);
@@ -58,7 +58,7 @@ void TFrame1::setField(int number, const QString& text)
         le2->setText(text);
 }
 
-void TFrame1::setLabels(const QString& kindText, const QString& amountText)
+void OtherIncomeFrame::setLabels(const QString& kindText, const QString& amountText)
 {
     kindLabel->setText(kindText);
     amountLabel->setText(amountText);

@@ -2,22 +2,22 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Settings.h"
 #include "quillet/app/DefaultPrinter.h"
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 #include "quillet/app/MessageBoxSink.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/Translations.h"
-#include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/DeclarationPage.h"
 #include "quillet/entry/GridColumns.h"
-#include "quillet/entry/Houses.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
+#include "quillet/entry/OtherIncomeFrame.h"
+#include "quillet/entry/PropertyFrame.h"
 #include "quillet/entry/PropertyPage.h"
+#include "quillet/entry/TableFrame.h"
 #include "quillet/entry/TablePage.h"
-#include "quillet/entry/TwoPoleFrame.h"
 #include "quillet/office/RegisterDatabase.h"
 
 #include "SampleDeclarations.h"
@@ -61,10 +61,10 @@
 using namespace quillet;
 using namespace quillet::app;
 using namespace Qt::StringLiterals;
-using entry::TDateEdit;
-using entry::TFrame1;
-using entry::TLayoutEdit;
-using entry::TMaskEdit;
+using entry::DateEdit;
+using entry::LayoutEdit;
+using entry::MaskEdit;
+using entry::OtherIncomeFrame;
 using quillet::testing::background;
 using quillet::testing::kPink;
 using quillet::testing::kYellow;
@@ -102,7 +102,7 @@ Declaration otherDeclaration()
 // What each page of the window holds of a declaration, tab by tab: copies that part from one
 // declaration into another. The fill date is shown above the tabs, on no page.
 using PagePart = void (*)(const Declaration& from, Declaration& to);
-const std::array<std::pair<const char*, PagePart>, TForm1::kPageCount> kPageParts { {
+const std::array<std::pair<const char*, PagePart>, MainWindow::kPageCount> kPageParts { {
     { "1", [](const Declaration& from, Declaration& to) { to.income = from.income; } },
     { "2.1", [](const Declaration& from, Declaration& to) { to.realEstate = from.realEstate; } },
     { "2.2", [](const Declaration& from, Declaration& to) { to.vehicles = from.vehicles; } },
@@ -136,7 +136,7 @@ const std::array<std::pair<const char*, PagePart>, TForm1::kPageCount> kPagePart
 
 } // namespace
 
-class TestMainForm : public quillet::testing::WindowTest {
+class TestMainWindow : public quillet::testing::WindowTest {
     Q_OBJECT
 private Q_SLOTS:
     void startUp_data();
@@ -198,14 +198,14 @@ private Q_SLOTS:
     void newStatement();
 };
 
-void TestMainForm::startUp_data()
+void TestMainWindow::startUp_data()
 {
     QTest::addColumn<bool>("privateKey");
     QTest::newRow("a declarant's computer") << false;
     QTest::newRow("the personnel department's, with the private key") << true;
 }
 
-void TestMainForm::startUp()
+void TestMainWindow::startUp()
 {
     QFETCH(bool, privateKey);
     if (privateKey) {
@@ -213,7 +213,7 @@ void TestMainForm::startUp()
         QVERIFY(key.open(QIODevice::WriteOnly));
     }
     QVERIFY(f->open());
-    TForm1& w = *f->window;
+    MainWindow& w = *f->window;
 
     QCOMPARE(w.windowTitle(), u"Норвест - ZIR \"Квиллет\" версия 1.06 E"_s);
     // Opens at its designed size, and may be enlarged and maximised.
@@ -266,7 +266,7 @@ void TestMainForm::startUp()
     QCOMPARE(w.declaration().title.birthDate, kBlankDate);
 }
 
-void TestMainForm::settingsRead_data()
+void TestMainWindow::settingsRead_data()
 {
     QTest::addColumn<QByteArray>("settings"); // empty: no file
     QTest::addColumn<bool>("checked");
@@ -277,7 +277,7 @@ void TestMainForm::settingsRead_data()
     QTest::newRow("other section") << QByteArray("[other]\nautosave=true\n") << false;
 }
 
-void TestMainForm::settingsRead()
+void TestMainWindow::settingsRead()
 {
     QFETCH(QByteArray, settings);
     QFETCH(bool, checked);
@@ -292,7 +292,7 @@ void TestMainForm::settingsRead()
     QVERIFY(box->isEnabled());
 }
 
-void TestMainForm::settingsWrite()
+void TestMainWindow::settingsWrite()
 {
     QVERIFY(f->open());
     auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
@@ -306,7 +306,7 @@ void TestMainForm::settingsWrite()
     QVERIFY(file.readAll().contains("autosave=false"));
 }
 
-void TestMainForm::writeProtectedDirectory()
+void TestMainWindow::writeProtectedDirectory()
 {
     f->writeProtected = true;
     QVERIFY(f->open());
@@ -335,7 +335,7 @@ void TestMainForm::writeProtectedDirectory()
     QCOMPARE(f->messages.shown.size(), 1);
 }
 
-void TestMainForm::startUpOffer_data()
+void TestMainWindow::startUpOffer_data()
 {
     QTest::addColumn<QString>("saved"); // the declaration file in the directory, if any
     QTest::addColumn<bool>("yes");
@@ -350,7 +350,7 @@ void TestMainForm::startUpOffer_data()
     QTest::newRow("Yes, file chosen") << "saved.qlt" << true << "saved.qlt" << true << 1 << "Петров";
 }
 
-void TestMainForm::startUpOffer()
+void TestMainWindow::startUpOffer()
 {
     QFETCH(QString, saved);
     QFETCH(bool, yes);
@@ -374,7 +374,7 @@ void TestMainForm::startUpOffer()
     QCOMPARE(f->edit(u"_f"_s)->text(), surname);
 }
 
-void TestMainForm::questionsAndDialogsInRussian()
+void TestMainWindow::questionsAndDialogsInRussian()
 {
     // The start-up offer as the user sees it, in a real message box: answered "Да" or "Нет", and
     // Qt's own texts of the dialogs in Russian whatever the system's language.
@@ -388,7 +388,7 @@ void TestMainForm::questionsAndDialogsInRussian()
     QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), namedDeclaration(), quillet::testing::testSystem()));
     MessageBoxSink boxes;
     const FormEnvironment recorded = f->environment();
-    TForm1 window(FormEnvironment { boxes, recorded.workingDirectory, recorded.today,
+    MainWindow window(FormEnvironment { boxes, recorded.workingDirectory, recorded.today,
         recorded.chooseDeclarationFile, recorded.choosePrinter, recorded.defaultPrinterName,
         recorded.isWriteProtected, recorded.printStatement, recorded.showPreview, recorded.scanStatement });
     window.show();
@@ -433,7 +433,7 @@ void TestMainForm::questionsAndDialogsInRussian()
     QCOMPARE(selected, u"Справки (*.qlt)"_s);
 }
 
-void TestMainForm::requiredFields()
+void TestMainWindow::requiredFields()
 {
     // The fill date, above the tabs (the pages' own required fields are tested with the pages).
     QVERIFY(f->open());
@@ -443,7 +443,7 @@ void TestMainForm::requiredFields()
     QCOMPARE(background(fillDate), kPink);
 }
 
-void TestMainForm::enterPressesButtonsAndMovesThroughRows()
+void TestMainWindow::enterPressesButtonsAndMovesThroughRows()
 {
     // Without the mouse: Enter on a focused button presses it; in an other-income row Enter goes
     // on to the amount, then to "Добавить"; Delete in an empty row takes it away again.
@@ -454,7 +454,7 @@ void TestMainForm::enterPressesButtonsAndMovesThroughRows()
     QTest::keyClick(printerButton, Qt::Key_Return);
     QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Kitchen"_s);
 
-    f->clickTab(TForm1::kIncomePage);
+    f->clickTab(MainWindow::kIncomePage);
     entry::IncomePageWidget* income = f->window->incomePage();
     auto* add = f->find<QPushButton>(u"BitBtn1"_s);
     add->setFocus(Qt::TabFocusReason);
@@ -480,12 +480,12 @@ void TestMainForm::enterPressesButtonsAndMovesThroughRows()
     QCOMPARE(income->otherIncomeCount(), 2);
     QVERIFY(f->messages.shown.isEmpty());
 
-    f->clickTab(TForm1::kTitlePage);
+    f->clickTab(MainWindow::kTitlePage);
     QCOMPARE(savedIn(*f, u"quillet.qlt"_s).income.otherIncomes,
         (QList<OtherIncomeRow> { { u"Пенсия"_s, u"1000"_s }, { u"Клад"_s, QString() } }));
 }
 
-void TestMainForm::loadedRowsAreAllShown()
+void TestMainWindow::loadedRowsAreAllShown()
 {
     // A file may hold more other incomes than "Добавить" makes; every one of them is shown, and
     // loading adds them to the rows already there.
@@ -494,7 +494,7 @@ void TestMainForm::loadedRowsAreAllShown()
         saved.income.otherIncomes.append({ u"Доход %1"_s.arg(i), u"%1"_s.arg(i) });
     QVERIFY(saveDeclarationFile(f->path(u"many.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
-    TFrame1* typed = f->window->incomePage()->addOtherIncome();
+    OtherIncomeFrame* typed = f->window->incomePage()->addOtherIncome();
     typed->setField(1, u"Премия"_s);
     typed->setField(2, u"5"_s);
 
@@ -514,7 +514,7 @@ void TestMainForm::loadedRowsAreAllShown()
     QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
 }
 
-void TestMainForm::unsafeCharacters_data()
+void TestMainWindow::unsafeCharacters_data()
 {
     // "[" and "]" would end a field of the record text, a comma in the region would move the rest
     // of it into the address, and characters outside code page 1251 cannot be saved.
@@ -527,7 +527,7 @@ void TestMainForm::unsafeCharacters_data()
                                << "01.05.2010";
 }
 
-void TestMainForm::unsafeCharacters()
+void TestMainWindow::unsafeCharacters()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
@@ -539,7 +539,7 @@ void TestMainForm::unsafeCharacters()
     QCOMPARE(edit->text(), kept);
 }
 
-void TestMainForm::roundTrip_data()
+void TestMainWindow::roundTrip_data()
 {
     QTest::addColumn<Declaration>("declaration");
     QTest::newRow("every kind of row") << quillet::testing::fullDeclaration();
@@ -556,7 +556,7 @@ void TestMainForm::roundTrip_data()
     QTest::newRow("half-typed birth date, texts outside the lists") << blank;
 }
 
-void TestMainForm::roundTrip()
+void TestMainWindow::roundTrip()
 {
     QFETCH(Declaration, declaration);
     QVERIFY(f->open());
@@ -583,7 +583,7 @@ QByteArray asWrittenHere(const QByteArray& file)
     return out;
 }
 
-void TestMainForm::loadThenSaveIsByteForByte_data()
+void TestMainWindow::loadThenSaveIsByteForByte_data()
 {
     QTest::addColumn<QByteArray>("file");
     QFile sample(QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt"));
@@ -622,7 +622,7 @@ void TestMainForm::loadThenSaveIsByteForByte_data()
     QTest::newRow("nothing in the tables") << declarationFileContent(namedDeclaration(), here);
 }
 
-void TestMainForm::loadThenSaveIsByteForByte()
+void TestMainWindow::loadThenSaveIsByteForByte()
 {
     // Everything a file holds reaches the pages and comes back out unchanged: the frames take
     // their objects and rows through their own way in, the record reader's.
@@ -641,20 +641,20 @@ void TestMainForm::loadThenSaveIsByteForByte()
     QVERIFY(f->messages.shown.isEmpty());
 }
 
-void TestMainForm::pageRoundTrip_data()
+void TestMainWindow::pageRoundTrip_data()
 {
     roundTrip_data();
     QTest::newRow("nothing filled in") << Declaration {};
 }
 
-void TestMainForm::pageRoundTrip()
+void TestMainWindow::pageRoundTrip()
 {
     // Every page shows its part of a declaration in place of what it held, and writes back
     // exactly that part, leaving the other pages' parts alone.
     QFETCH(Declaration, declaration);
     QVERIFY(f->open());
     const Declaration other = otherDeclaration();
-    for (int index = 0; index < TForm1::kPageCount; ++index) {
+    for (int index = 0; index < MainWindow::kPageCount; ++index) {
         const auto& [name, copyPart] = kPageParts[index];
         f->window->setDeclaration(other);
         entry::DeclarationPage* page = f->window->page(index);
@@ -668,7 +668,7 @@ void TestMainForm::pageRoundTrip()
     }
 }
 
-void TestMainForm::loadMergesIntoEveryPage_data()
+void TestMainWindow::loadMergesIntoEveryPage_data()
 {
     QTest::addColumn<Declaration>("shown");
     QTest::addColumn<Declaration>("saved");
@@ -681,7 +681,7 @@ void TestMainForm::loadMergesIntoEveryPage_data()
     QTest::newRow("about oneself: the relative shown stays") << otherDeclaration() << aboutOneself;
 }
 
-void TestMainForm::loadMergesIntoEveryPage()
+void TestMainWindow::loadMergesIntoEveryPage()
 {
     // Each page takes in its own part of a loaded file; together they give what merging the file
     // into the declaration shown gives: the title page and the fixed amounts replaced, rows added
@@ -720,7 +720,7 @@ QByteArray fileBytes(const QString& path)
 
 } // namespace
 
-void TestMainForm::sectionPagesBuiltWhenShown_data()
+void TestMainWindow::sectionPagesBuiltWhenShown_data()
 {
     QTest::addColumn<Declaration>("declaration");
     QTest::newRow("nothing filled in") << Declaration {};
@@ -743,7 +743,7 @@ void TestMainForm::sectionPagesBuiltWhenShown_data()
     QTest::newRow("odd objects and rows") << odd;
 }
 
-void TestMainForm::sectionPagesBuiltWhenShown()
+void TestMainWindow::sectionPagesBuiltWhenShown()
 {
     // A section page is built the first time its tab is shown; until then the window holds what
     // the page would hold. Showing, merging, saving, printing and starting a new statement give
@@ -752,7 +752,7 @@ void TestMainForm::sectionPagesBuiltWhenShown()
     Fixture built;
     QVERIFY(built.open());
     QVERIFY(f->open());
-    for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index) {
+    for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index) {
         QVERIFY(!sectionPageBuilt(f->window->page(index)));
         QVERIFY(sectionPageBuilt(built.window->page(index), true));
     }
@@ -763,7 +763,7 @@ void TestMainForm::sectionPagesBuiltWhenShown()
     auto sameAsBuilt = [&] {
         bool same = f->window->declaration() == built.window->declaration()
             && f->window->hasUnsavedChanges() == built.window->hasUnsavedChanges();
-        for (int index = 0; index < TForm1::kPageCount; ++index)
+        for (int index = 0; index < MainWindow::kPageCount; ++index)
             same = same && f->window->page(index)->hasData() == built.window->page(index)->hasData();
         return same;
     };
@@ -803,14 +803,14 @@ void TestMainForm::sectionPagesBuiltWhenShown()
         w.window->setDeclaration(declaration);
         QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s)));
     });
-    for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index)
+    for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index)
         QVERIFY(!sectionPageBuilt(f->window->page(index)));
     const Declaration held = f->window->declaration();
     bothWindows([&](Fixture& w) {
-        for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index)
+        for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index)
             w.clickTab(index);
     });
-    for (int index = TForm1::kIncomePage + 1; index < TForm1::kTitlePage; ++index) {
+    for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index) {
         QVERIFY(sectionPageBuilt(f->window->page(index)));
         QCOMPARE(f->window->TabFontWeight(index), built.window->TabFontWeight(index));
     }
@@ -820,7 +820,7 @@ void TestMainForm::sectionPagesBuiltWhenShown()
     QCOMPARE(f->gridRows(u"tc"_s), built.gridRows(u"tc"_s));
 }
 
-void TestMainForm::windowGrows()
+void TestMainWindow::windowGrows()
 {
     // The account column shows a whole account number with this platform's font; the grid takes
     // what a larger window gives, its columns in proportion, and the tabs need no more rows; a
@@ -878,7 +878,7 @@ void TestMainForm::windowGrows()
     QCOMPARE(savedIn(*f, u"2010_04_30_Иванова_Мария.qlt"_s), quillet::testing::fullDeclaration());
 }
 
-void TestMainForm::focusChain_data()
+void TestMainWindow::focusChain_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("aboutRelative");
@@ -911,7 +911,7 @@ void TestMainForm::focusChain_data()
                u"leCount"_s, u"leUchastie"_s, u"leCapital"_s, u"BitBtn1"_s, u"Button1"_s };
 }
 
-void TestMainForm::focusChain()
+void TestMainWindow::focusChain()
 {
     // Tab goes round the whole window: the section tabs, every control of the page shown, then
     // the commands above the tabs and back to the tabs; Shift+Tab goes the same way back. A group
@@ -925,7 +925,7 @@ void TestMainForm::focusChain()
         f->find<QRadioButton>(u"RadioButton2"_s)->click();
     f->clickTab(page);
     for (int i = 0; i < otherIncomes; ++i) {
-        TFrame1* row = f->window->incomePage()->addOtherIncome();
+        OtherIncomeFrame* row = f->window->incomePage()->addOtherIncome();
         row->setField(1, u"Пенсия"_s);
         row->setField(2, u"1"_s);
     }
@@ -934,7 +934,7 @@ void TestMainForm::focusChain()
     auto name = [](QWidget* w) {
         if (!w)
             return u"(none)"_s;
-        const auto* row = qobject_cast<TFrame1*>(w->parentWidget());
+        const auto* row = qobject_cast<OtherIncomeFrame*>(w->parentWidget());
         return row ? row->objectName() + u'.' + w->objectName() : w->objectName();
     };
     auto walk = [&](bool forward) {
@@ -984,7 +984,7 @@ void TestMainForm::focusChain()
     }
 }
 
-void TestMainForm::controlsNamedForScreenReaders_data()
+void TestMainWindow::controlsNamedForScreenReaders_data()
 {
     QTest::addColumn<QString>("control"); // frame/name, or name
     QTest::addColumn<QString>("name");
@@ -994,7 +994,7 @@ void TestMainForm::controlsNamedForScreenReaders_data()
     QTest::newRow("kinds of vehicles") << u"tc/ComboBox1"_s << u"Вид ТС"_s;
 }
 
-void TestMainForm::controlsNamedForScreenReaders()
+void TestMainWindow::controlsNamedForScreenReaders()
 {
     // A screen reader names each control by its label, never by what it holds.
     QFETCH(QString, control);
@@ -1008,13 +1008,13 @@ void TestMainForm::controlsNamedForScreenReaders()
     QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
-void TestMainForm::everyControlHasAName()
+void TestMainWindow::everyControlHasAName()
 {
     // Every control the keyboard reaches, on every page, and every scroll bar, is heard by a name
     // of its own, spoken as it is written: no blank at either end.
     QVERIFY(f->open());
     QStringList faults;
-    for (int page = 0; page < TForm1::kPageCount; ++page) {
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
         f->clickTab(page);
         for (QWidget* w : f->window->findChildren<QWidget*>()) {
             const bool scrollBar = qobject_cast<QScrollBar*>(w) != nullptr;
@@ -1038,7 +1038,7 @@ void TestMainForm::everyControlHasAName()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
 }
 
-void TestMainForm::scannedStatementFillsTheWindow_data()
+void TestMainWindow::scannedStatementFillsTheWindow_data()
 {
     QTest::addColumn<QString>("scan"); // what the dialog gives back
     QTest::newRow("eight sections") << u"whole"_s;
@@ -1046,7 +1046,7 @@ void TestMainForm::scannedStatementFillsTheWindow_data()
     QTest::newRow("another declarant in one section") << u"two declarants"_s;
 }
 
-void TestMainForm::scannedStatementFillsTheWindow()
+void TestMainWindow::scannedStatementFillsTheWindow()
 {
     // "Считать штрих-код" takes the eight section lines into the window as a declaration file
     // is loaded; a cancelled dialog or lines of two declarants change nothing.
@@ -1100,7 +1100,7 @@ void TestMainForm::scannedStatementFillsTheWindow()
     }
 }
 
-void TestMainForm::nextButtonSavesOnce()
+void TestMainWindow::nextButtonSavesOnce()
 {
     // A save that cannot be written says so each time it is tried: a "next" button tries once.
     QVERIFY(f->open());
@@ -1112,7 +1112,7 @@ void TestMainForm::nextButtonSavesOnce()
     QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
 }
 
-void TestMainForm::editCompletedBeforeSaving_data()
+void TestMainWindow::editCompletedBeforeSaving_data()
 {
     QTest::addColumn<QString>("way"); // how the user moves on while typing the fill date
     QTest::addColumn<QString>("typed");
@@ -1126,7 +1126,7 @@ void TestMainForm::editCompletedBeforeSaving_data()
     }
 }
 
-void TestMainForm::editCompletedBeforeSaving()
+void TestMainWindow::editCompletedBeforeSaving()
 {
     // The field being typed in is left first, so its exit rule runs (with its message) before the
     // declaration is saved: the file holds the date as the rule wrote it, never the raw keys.
@@ -1144,7 +1144,7 @@ void TestMainForm::editCompletedBeforeSaving()
     QVERIFY(f->declarationFiles().isEmpty());
 
     if (way == u"click on a tab"_s)
-        f->clickTab(TForm1::kIncomePage);
+        f->clickTab(MainWindow::kIncomePage);
     else if (way == u"Ctrl+Tab"_s)
         QTest::keyClick(fillDate, Qt::Key_Tab, Qt::ControlModifier);
     else
@@ -1162,13 +1162,13 @@ void TestMainForm::editCompletedBeforeSaving()
         if (!refused)
             QCOMPARE(f->printedDeclarations[0].title.fillDate, saved);
     } else {
-        QCOMPARE(f->pages()->currentIndex(), TForm1::kIncomePage);
+        QCOMPARE(f->pages()->currentIndex(), MainWindow::kIncomePage);
     }
     if (refused)
         QTRY_VERIFY(fillDate->hasFocus());
 }
 
-void TestMainForm::automaticSave_data()
+void TestMainWindow::automaticSave_data()
 {
     QTest::addColumn<Declaration>("declaration");
     QTest::addColumn<QString>("file");
@@ -1178,7 +1178,7 @@ void TestMainForm::automaticSave_data()
     QTest::newRow("no names") << Declaration {} << "quillet.qlt";
 }
 
-void TestMainForm::automaticSave()
+void TestMainWindow::automaticSave()
 {
     QFETCH(Declaration, declaration);
     QFETCH(QString, file);
@@ -1193,7 +1193,7 @@ void TestMainForm::automaticSave()
     QCOMPARE(loaded, f->window->declaration());
 }
 
-void TestMainForm::noSaveWhenSwitchedOff()
+void TestMainWindow::noSaveWhenSwitchedOff()
 {
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
@@ -1206,7 +1206,7 @@ void TestMainForm::noSaveWhenSwitchedOff()
     QVERIFY(f->declarationFiles().isEmpty());
 }
 
-void TestMainForm::defaultFileButtons()
+void TestMainWindow::defaultFileButtons()
 {
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
@@ -1217,7 +1217,7 @@ void TestMainForm::defaultFileButtons()
     QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
 }
 
-void TestMainForm::printCommand_data()
+void TestMainWindow::printCommand_data()
 {
     QTest::addColumn<int>("page"); // shown when printing
     QTest::addColumn<PrePrintResult>("checks");
@@ -1228,7 +1228,7 @@ void TestMainForm::printCommand_data()
     QTest::newRow("too short, on another page") << 0 << PrePrintResult::ShortWorkPlace << "";
 }
 
-void TestMainForm::printCommand()
+void TestMainWindow::printCommand()
 {
     QFETCH(int, page);
     QFETCH(PrePrintResult, checks);
@@ -1258,7 +1258,7 @@ void TestMainForm::printCommand()
         QVERIFY(!f->edit(u"WorkPlace"_s)->hasFocus() && !f->edit(u"WorkPlace2"_s)->hasFocus());
 }
 
-void TestMainForm::partlyTypedTablesAreAskedAbout()
+void TestMainWindow::partlyTypedTablesAreAskedAbout()
 {
     // The checks before printing look at the last row of each table as the user left it.
     f->realPrint = true;
@@ -1286,7 +1286,7 @@ void TestMainForm::partlyTypedTablesAreAskedAbout()
     QVERIFY(!QFile::exists(f->path(u"statement.pdf"_s)));
 }
 
-void TestMainForm::printerChoice()
+void TestMainWindow::printerChoice()
 {
     QVERIFY(f->open());
     auto* choose = f->find<QPushButton>(u"Button3"_s);
@@ -1304,7 +1304,7 @@ void TestMainForm::printerChoice()
     QVERIFY(f->printRequests.last().printerName.isEmpty());
 }
 
-void TestMainForm::defaultPrinterAnswer_data()
+void TestMainWindow::defaultPrinterAnswer_data()
 {
     QTest::addColumn<bool>("chooseFirst"); // the user chooses a printer before the system answers
     QTest::addColumn<bool>("answered"); // false: the system's answer never comes
@@ -1314,7 +1314,7 @@ void TestMainForm::defaultPrinterAnswer_data()
     QTest::newRow("no answer") << false << false << QString();
 }
 
-void TestMainForm::defaultPrinterAnswer()
+void TestMainWindow::defaultPrinterAnswer()
 {
     QFETCH(bool, chooseFirst);
     QFETCH(bool, answered);
@@ -1343,7 +1343,7 @@ void TestMainForm::defaultPrinterAnswer()
     QCOMPARE(f->printRequests.last().printerName, shown);
 }
 
-void TestMainForm::closedWhileTheSystemIsAsked()
+void TestMainWindow::closedWhileTheSystemIsAsked()
 {
     // The default printer asked in a helper that never answers (a printer on the network that
     // does not reply): the window closes at once all the same, the helper is stopped with it, and
@@ -1357,7 +1357,7 @@ void TestMainForm::closedWhileTheSystemIsAsked()
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     FormEnvironment environment = f->environment();
     environment.defaultPrinterName = [program](QObject* owner) { return askDefaultPrinter(program, owner); };
-    auto window = std::make_unique<TForm1>(environment);
+    auto window = std::make_unique<MainWindow>(environment);
     window->show();
     QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
     QFile file(pidFile);
@@ -1370,7 +1370,7 @@ void TestMainForm::closedWhileTheSystemIsAsked()
     QCoreApplication::processEvents();
 }
 
-void TestMainForm::preview_data()
+void TestMainWindow::preview_data()
 {
     QTest::addColumn<Declaration>("declaration");
     QTest::addColumn<QStringList>("withoutBarcode"); // the sections listed for the preview
@@ -1401,7 +1401,7 @@ void TestMainForm::preview_data()
         << badShare << QStringList() << "Раздел 4.1, строка 1: значение \"сто\"";
 }
 
-void TestMainForm::preview()
+void TestMainWindow::preview()
 {
     // The statement on screen as it would be printed, without the print run: nothing saved,
     // nothing checked, nothing written.
@@ -1448,7 +1448,7 @@ void TestMainForm::preview()
     QCOMPARE(sheets, shown.pages.size());
 }
 
-void TestMainForm::typedSavedReloadedPrintedAndReadBack()
+void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
 {
     // A declarant types the title page, the income section and the five tables, moves between
     // tabs, closes the program, loads the saved declaration at the next start and prints it;
@@ -1461,10 +1461,10 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     typeText(f->edit(u"WorkPlace"_s), u"Минфин России, советник"_s);
     typeText(f->edit(u"Address"_s), u"ул. Ленина, д. 1"_s);
     typeText(f->edit(u"LabeledEdit1"_s), u"Отдел кадров"_s);
-    f->clickTab(TForm1::kIncomePage);
+    f->clickTab(MainWindow::kIncomePage);
     typeText(f->edit(u"Edit1"_s), u"120000,50"_s);
     QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
-    auto* row = f->window->findChild<TFrame1*>(u"a0"_s);
+    auto* row = f->window->findChild<OtherIncomeFrame*>(u"a0"_s);
     QVERIFY(row);
     typeText(row->findChild<QLineEdit*>(u"le1"_s), u"Пенсия"_s);
     typeText(row->findChild<QLineEdit*>(u"le2"_s), u"1000"_s);
@@ -1483,7 +1483,7 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QVERIFY(f->typeRow(1, 1,
         { u"044525225"_s, u"40817810938160925982"_s, u"15032005"_s, u"Текущий, рубли"_s, u"15230,40"_s }));
     f->clickTab(4);
-    entry::TAltTable* shares = f->table(2);
+    entry::TableFrame* shares = f->table(2);
     for (const auto& [name, text] : { std::pair { "eName", u"ООО \"Ромашка\""_s },
              { "eAddress", u"г. Москва, ул. Тверская, 1"_s }, { "lePrice", u"100"_s }, { "leCount", u"20"_s },
              { "leUchastie", u"Учредительный договор"_s }, { "leCapital", u"10000"_s } }) {
@@ -1506,7 +1506,7 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
     QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
     QVERIFY(f->typeRow(5, 2, { u"Заем"_s, u"Петров П.П."_s, u"Расписка"_s, u"10000"_s, u"беспроцентный"_s }));
     QVERIFY(f->messages.shown.isEmpty());
-    f->clickTab(TForm1::kTitlePage);
+    f->clickTab(MainWindow::kTitlePage);
     QCOMPARE(f->gridRows(u"land"_s),
         (QStringList { u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s,
             u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s }));
@@ -1582,7 +1582,7 @@ void TestMainForm::typedSavedReloadedPrintedAndReadBack()
         QVERIFY2(read[3 + t].endsWith(u"]}"_s + tableBodies[t]), qPrintable(tableBodies[t]));
 }
 
-void TestMainForm::loadAddsObjectsAfterThoseShown()
+void TestMainWindow::loadAddsObjectsAfterThoseShown()
 {
     Declaration saved = namedDeclaration();
     saved.realEstate.addObject(5, { u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s });
@@ -1645,7 +1645,7 @@ Declaration savedIn(const Fixture& f, const QString& name)
 
 } // namespace
 
-void TestMainForm::closingAsksAboutUnsavedChanges_data()
+void TestMainWindow::closingAsksAboutUnsavedChanges_data()
 {
     QTest::addColumn<bool>("typed"); // a patronymic typed and still being edited
     QTest::addColumn<bool>("savingOff"); // "Запретить автоматическое сохранение" checked
@@ -1662,7 +1662,7 @@ void TestMainForm::closingAsksAboutUnsavedChanges_data()
     QTest::newRow("a save that fails stays") << true << false << true << yes << false << false;
 }
 
-void TestMainForm::closingAsksAboutUnsavedChanges()
+void TestMainWindow::closingAsksAboutUnsavedChanges()
 {
     // Closing completes the field being typed in (its exit rule capitalises the patronymic) and,
     // when anything is unsaved, asks; only "Да" writes, and only what the window shows.
@@ -1714,7 +1714,7 @@ void TestMainForm::closingAsksAboutUnsavedChanges()
     }
 }
 
-void TestMainForm::statementsReadOneAfterAnotherReplace()
+void TestMainWindow::statementsReadOneAfterAnotherReplace()
 {
     // The officer reads a husband's statement, then his wife's: the first is saved as it was read,
     // the second replaces it on every page, and what is saved under the wife's name is hers alone.
@@ -1743,7 +1743,7 @@ void TestMainForm::statementsReadOneAfterAnotherReplace()
     QVERIFY(f->messages.shown.isEmpty());
 }
 
-void TestMainForm::newStatement_data()
+void TestMainWindow::newStatement_data()
 {
     QTest::addColumn<bool>("savingOff");
     QTest::addColumn<int>("answer"); // when saving is off
@@ -1755,7 +1755,7 @@ void TestMainForm::newStatement_data()
     QTest::newRow("saving off: asked, Отмена") << true << int(MessageAnswer::Cancel) << false << false;
 }
 
-void TestMainForm::newStatement()
+void TestMainWindow::newStatement()
 {
     // Ctrl+N, typed wherever the user is: the statement is saved (the field being typed in is
     // completed first) and every page is emptied for the next one, the fill date kept.
@@ -1769,7 +1769,7 @@ void TestMainForm::newStatement()
     const Declaration blank = f->window->declaration();
     Declaration shown = quillet::testing::fullDeclaration();
     f->window->setDeclaration(shown);
-    f->clickTab(TForm1::kIncomePage);
+    f->clickTab(MainWindow::kIncomePage);
     f->messages.shown.clear();
     for (const QString& file : f->declarationFiles())
         QVERIFY(QFile::remove(f->path(file)));
@@ -1797,13 +1797,13 @@ void TestMainForm::newStatement()
     Declaration next = blank;
     next.title.fillDate = shown.title.fillDate;
     QCOMPARE(f->window->declaration(), next);
-    QCOMPARE(f->pages()->currentIndex(), TForm1::kTitlePage);
+    QCOMPARE(f->pages()->currentIndex(), MainWindow::kTitlePage);
     QVERIFY(f->edit(u"_f"_s)->hasFocus());
     QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
     QVERIFY(!f->window->hasUnsavedChanges());
 }
 
-void TestMainForm::cancelledQuestionGivesTheFieldBack_data()
+void TestMainWindow::cancelledQuestionGivesTheFieldBack_data()
 {
     QTest::addColumn<bool>("closing"); // else Ctrl+N, "Новая справка"
     QTest::addColumn<bool>("inTable"); // typing in a cell of section 3, else in an income field
@@ -1813,7 +1813,7 @@ void TestMainForm::cancelledQuestionGivesTheFieldBack_data()
     QTest::newRow("Ctrl+N, a cell") << false << true;
 }
 
-void TestMainForm::cancelledQuestionGivesTheFieldBack()
+void TestMainWindow::cancelledQuestionGivesTheFieldBack()
 {
     // "Отмена" (or Escape) on "Сохранить изменения в справке?": the user goes on typing in the
     // field he was in, its text kept, instead of losing his next keys to the tabs.
@@ -1826,7 +1826,7 @@ void TestMainForm::cancelledQuestionGivesTheFieldBack()
         f->clickTab(int(Section::Accounts));
         QVERIFY(f->typeIntoTable(1, 1, 1, u"Сбер"_s));
     } else {
-        f->clickTab(TForm1::kIncomePage);
+        f->clickTab(MainWindow::kIncomePage);
         field = f->edit(u"Edit2"_s);
         field->setFocus(Qt::TabFocusReason);
         typeText(field, u"25"_s);
@@ -1855,5 +1855,5 @@ void TestMainForm::cancelledQuestionGivesTheFieldBack()
         QCOMPARE(f->window->declaration().income.amounts[1], u"250"_s);
 }
 
-QTEST_MAIN(TestMainForm)
-#include "tst_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

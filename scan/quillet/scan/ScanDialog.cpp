@@ -1,4 +1,4 @@
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 
 #include "quillet/Settings.h"
 
@@ -93,7 +93,7 @@ void ScanEdit::inputMethodEvent(QInputMethodEvent* event)
     QLineEdit::inputMethodEvent(&latin);
 }
 
-TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
+ScanDialog::ScanDialog(PrivateKey key, QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
@@ -148,7 +148,7 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     ProgressBar1->setAccessibleName(QStringLiteral("Чтение файла"));
     StopButton = place(
         new QPushButton(QStringLiteral("Остановить"), this), QStringLiteral("StopButton"), 356, 94, 85, 25);
-    connect(StopButton, &QPushButton::clicked, this, &TPDF417ScanForm::stopReading);
+    connect(StopButton, &QPushButton::clicked, this, &ScanDialog::stopReading);
     showReading(false);
     Button1 = place(
         new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
@@ -168,7 +168,7 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     setTabOrder(Button3, Button4);
     Edit1->setFocus();
 
-    connect(Edit1, &ScanEdit::enterPressed, this, &TPDF417ScanForm::Edit1Enter);
+    connect(Edit1, &ScanEdit::enterPressed, this, &ScanDialog::Edit1Enter);
     connect(Edit1, &QLineEdit::inputRejected, Edit1, &ScanEdit::tooLong);
     connect(Edit1, &ScanEdit::tooLong, this, [this] {
         report(QStringLiteral("Текст не принят: он длиннее, чем может быть штрих-код справки (%1 знаков).")
@@ -177,8 +177,8 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button3, &QPushButton::clicked, this, &TPDF417ScanForm::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TPDF417ScanForm::Button4Click);
+    connect(Button3, &QPushButton::clicked, this, &ScanDialog::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &ScanDialog::Button4Click);
     chooseScanner = askForScanner;
     settingsDirectory = QDir::currentPath();
 
@@ -193,19 +193,19 @@ TPDF417ScanForm::TPDF417ScanForm(PrivateKey key, QWidget* parent)
     showProgress();
 }
 
-TPDF417ScanForm::~TPDF417ScanForm() = default;
+ScanDialog::~ScanDialog() = default;
 
-bool TPDF417ScanForm::complete() const
+bool ScanDialog::complete() const
 {
     return !m_collector.statements().empty() && m_collector.statements().front().complete();
 }
 
-QStringList TPDF417ScanForm::sectionLines() const
+QStringList ScanDialog::sectionLines() const
 {
     return complete() ? m_collector.statements().front().orderedLines() : QStringList();
 }
 
-void TPDF417ScanForm::Edit1Enter()
+void ScanDialog::Edit1Enter()
 {
     if (complete())
         return;
@@ -216,7 +216,7 @@ void TPDF417ScanForm::Edit1Enter()
     showProgress();
 }
 
-void TPDF417ScanForm::readFiles(const QStringList& paths)
+void ScanDialog::readFiles(const QStringList& paths)
 {
     if (m_reading || paths.isEmpty())
         return;
@@ -296,7 +296,7 @@ void TPDF417ScanForm::readFiles(const QStringList& paths)
     showProgress();
 }
 
-void TPDF417ScanForm::stopReading()
+void ScanDialog::stopReading()
 {
     if (!m_reading)
         return;
@@ -305,7 +305,7 @@ void TPDF417ScanForm::stopReading()
     ProgressLabel->setText(ProgressLabel->text() + QStringLiteral(" — остановка…"));
 }
 
-void TPDF417ScanForm::showReading(bool reading)
+void ScanDialog::showReading(bool reading)
 {
     m_reading = reading;
     ReportArea->setVisible(!reading);
@@ -329,7 +329,7 @@ void TPDF417ScanForm::showReading(bool reading)
     }
 }
 
-void TPDF417ScanForm::showPage(int file, int files, const QString& name, int page, int pageCount)
+void ScanDialog::showPage(int file, int files, const QString& name, int page, int pageCount)
 {
     if (!m_reading || m_stop)
         return;
@@ -343,7 +343,7 @@ void TPDF417ScanForm::showPage(int file, int files, const QString& name, int pag
         (file - 1) * kProgressSteps + (page - 1) * kProgressSteps / std::max(1, pageCount));
 }
 
-void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
+void ScanDialog::scanFromScanner(const ScanRequest& request)
 {
     if (m_reading)
         return;
@@ -405,7 +405,7 @@ void TPDF417ScanForm::scanFromScanner(const ScanRequest& request)
     showProgress();
 }
 
-void TPDF417ScanForm::takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize)
+void ScanDialog::takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize)
 {
     const ReadReport pageRead = collectScannedPage(m_collector, page, found, pageSize);
     QString line = QStringLiteral("Страница %1: штрих-кодов %2").arg(page).arg(pageRead.symbols);
@@ -418,7 +418,7 @@ void TPDF417ScanForm::takeScannedPage(int page, const PageSymbols& found, const 
     showProgress();
 }
 
-void TPDF417ScanForm::Button4Click()
+void ScanDialog::Button4Click()
 {
     const ChosenScanner chosen = chooseScanner(this, readScannerName(settingsDirectory));
     if (!chosen.error.isEmpty())
@@ -432,14 +432,14 @@ void TPDF417ScanForm::Button4Click()
     scanFromScanner(request);
 }
 
-void TPDF417ScanForm::Button3Click()
+void ScanDialog::Button3Click()
 {
     const QStringList paths = chooseFiles(this);
     if (!paths.isEmpty())
         readFiles(paths);
 }
 
-void TPDF417ScanForm::report(const QString& text, bool good)
+void ScanDialog::report(const QString& text, bool good)
 {
     Label3->setText(text);
     ReportArea->verticalScrollBar()->setValue(0);
@@ -454,14 +454,14 @@ void TPDF417ScanForm::report(const QString& text, bool good)
         QApplication::beep();
 }
 
-QList<Section> TPDF417ScanForm::missingSections() const
+QList<Section> ScanDialog::missingSections() const
 {
     if (m_collector.statements().empty())
         return QList<Section>(kAllSections.begin(), kAllSections.end());
     return m_collector.statements().front().missing();
 }
 
-void TPDF417ScanForm::showMissing(const QList<Section>& missing)
+void ScanDialog::showMissing(const QList<Section>& missing)
 {
     if (missing.isEmpty()) {
         Label2->setText(sectionNumber(Section::Obligations));
@@ -473,7 +473,7 @@ void TPDF417ScanForm::showMissing(const QList<Section>& missing)
     Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
 }
 
-void TPDF417ScanForm::showProgress()
+void ScanDialog::showProgress()
 {
     const QList<Section> missing = missingSections();
     showMissing(missing);
@@ -486,7 +486,7 @@ void TPDF417ScanForm::showProgress()
     }
 }
 
-void TPDF417ScanForm::showEvent(QShowEvent* event)
+void ScanDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_layoutSwitched) {
@@ -495,7 +495,7 @@ void TPDF417ScanForm::showEvent(QShowEvent* event)
     }
 }
 
-void TPDF417ScanForm::keyPressEvent(QKeyEvent* event)
+void ScanDialog::keyPressEvent(QKeyEvent* event)
 {
     // No button is the dialog's default, so that a scan's Enter never presses one; Enter on a
     // button the user has moved to (as to "Заполнить полученными данными" once all eight
@@ -511,7 +511,7 @@ void TPDF417ScanForm::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TPDF417ScanForm::done(int result)
+void ScanDialog::done(int result)
 {
     // Closing while files are read stops the reading after the page being read.
     m_stop = true;
@@ -531,7 +531,7 @@ std::optional<QStringList> runScanDialog(
         messages.error(key.error().message);
         return std::nullopt;
     }
-    TPDF417ScanForm form(std::move(key).value(), parent);
+    ScanDialog form(std::move(key).value(), parent);
     if (form.exec() != QDialog::Accepted || !form.complete())
         return std::nullopt;
     return form.sectionLines();

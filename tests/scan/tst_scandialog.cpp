@@ -6,7 +6,7 @@
 #include "ScanFixtures.h"
 
 #include "quillet/TextRules.h"
-#include "quillet/scan/ModalForm.h"
+#include "quillet/scan/ScanDialog.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -84,7 +84,7 @@ struct Symbols {
     }
 };
 
-void typeScan(TPDF417ScanForm& form, const QString& text)
+void typeScan(ScanDialog& form, const QString& text)
 {
     // Key by key, each with the character it gives in the active layout.
     for (QChar c : text)
@@ -95,7 +95,7 @@ void typeScan(TPDF417ScanForm& form, const QString& text)
 
 } // namespace
 
-class TestScanForm : public QObject {
+class TestScanDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -114,12 +114,12 @@ private:
     std::unique_ptr<Symbols> m_symbols;
 };
 
-void TestScanForm::initTestCase()
+void TestScanDialog::initTestCase()
 {
     m_symbols = std::make_unique<Symbols>();
 }
 
-void TestScanForm::scansAreAnsweredAtOnce_data()
+void TestScanDialog::scansAreAnsweredAtOnce_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("answers"); // what Label3 says after each step
@@ -162,14 +162,14 @@ void TestScanForm::scansAreAnsweredAtOnce_data()
         << u"2.2"_s << u"Не считаны разделы: 2.2, 3, 4.1, 4.2, 5.1, 5.2"_s;
 }
 
-void TestScanForm::scansAreAnsweredAtOnce()
+void TestScanDialog::scansAreAnsweredAtOnce()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, answers);
     QFETCH(QString, label2);
     QFETCH(QString, missing);
 
-    TPDF417ScanForm form(developmentKey());
+    ScanDialog form(developmentKey());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -193,9 +193,9 @@ void TestScanForm::scansAreAnsweredAtOnce()
     QCOMPARE(form.sectionLines(), complete ? m_symbols->lines : QStringList());
 }
 
-void TestScanForm::formAsDesigned()
+void TestScanDialog::formAsDesigned()
 {
-    TPDF417ScanForm form(developmentKey());
+    ScanDialog form(developmentKey());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), u"Сканирование штрих-кода"_s);
@@ -243,7 +243,7 @@ void TestScanForm::formAsDesigned()
     QCOMPARE(form.chooseFiles(&form), QStringList());
 }
 
-void TestScanForm::dialogGivesTheLinesInFormOrder_data()
+void TestScanDialog::dialogGivesTheLinesInFormOrder_data()
 {
     QTest::addColumn<bool>("fill");
     QTest::addColumn<bool>("byEnter"); // Enter on the button that has the focus, not a click
@@ -253,7 +253,7 @@ void TestScanForm::dialogGivesTheLinesInFormOrder_data()
     QTest::newRow("cancelled by Enter on the focused button") << false << true;
 }
 
-void TestScanForm::dialogGivesTheLinesInFormOrder()
+void TestScanDialog::dialogGivesTheLinesInFormOrder()
 {
     QFETCH(bool, fill);
     QFETCH(bool, byEnter);
@@ -263,7 +263,7 @@ void TestScanForm::dialogGivesTheLinesInFormOrder()
 
     bool shown = false;
     QTimer::singleShot(0, this, [&] {
-        auto* form = qobject_cast<TPDF417ScanForm*>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<ScanDialog*>(QApplication::activeModalWidget());
         QVERIFY(form);
         shown = true;
         // However the steps go, the dialog is closed in the end, so that the test ends.
@@ -295,7 +295,7 @@ void TestScanForm::dialogGivesTheLinesInFormOrder()
         QCOMPARE(*lines, m_symbols->lines);
 }
 
-void TestScanForm::overlongPasteIsRefusedWithAMessage_data()
+void TestScanDialog::overlongPasteIsRefusedWithAMessage_data()
 {
     QTest::addColumn<qsizetype>("length");
     QTest::addColumn<bool>("taken");
@@ -304,11 +304,11 @@ void TestScanForm::overlongPasteIsRefusedWithAMessage_data()
     QTest::newRow("16 MiB") << qsizetype(16 * 1024 * 1024) << false;
 }
 
-void TestScanForm::overlongPasteIsRefusedWithAMessage()
+void TestScanDialog::overlongPasteIsRefusedWithAMessage()
 {
     QFETCH(qsizetype, length);
     QFETCH(bool, taken);
-    TPDF417ScanForm form(developmentKey());
+    ScanDialog form(developmentKey());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QGuiApplication::clipboard()->setText(QString(length, u'A'));
@@ -327,7 +327,7 @@ void TestScanForm::overlongPasteIsRefusedWithAMessage()
     QVERIFY(form.Edit1->text().isEmpty());
 }
 
-void TestScanForm::unusableKeyOpensNoDialog()
+void TestScanDialog::unusableKeyOpensNoDialog()
 {
     QTemporaryDir printDirectory;
     // Should a dialog open all the same, it is closed so that the test ends.
@@ -349,14 +349,14 @@ void TestScanForm::unusableKeyOpensNoDialog()
         qPrintable(messages.shown.first().text));
 }
 
-void TestScanForm::filesAreReadWhileTheDialogAnswers()
+void TestScanDialog::filesAreReadWhileTheDialogAnswers()
 {
     // A statement printed to PDF, read from the dialog: while its pages are read the dialog shows
     // which one and goes on answering; "Остановить" during page 2 keeps what pages 1 and 2 gave.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(fullDeclaration(), pdf));
-    TPDF417ScanForm form(developmentKey());
+    ScanDialog form(developmentKey());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.ProgressBar1->isVisible() && !form.StopButton->isVisible());
@@ -408,7 +408,7 @@ void TestScanForm::filesAreReadWhileTheDialogAnswers()
     QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
 }
 
-void TestScanForm::readingFilesShowsItsHeadway()
+void TestScanDialog::readingFilesShowsItsHeadway()
 {
     // A statement scanned page by page into files of its own, as an office's scanner gives them:
     // while they are read, the bar moves file by file and the sections still missing shrink;
@@ -423,7 +423,7 @@ void TestScanForm::readingFilesShowsItsHeadway()
         files.append(dir.filePath(u"scan%1.jpg"_s.arg(i + 1)));
         QVERIFY(pages[i].save(files.last(), "JPG", 95));
     }
-    TPDF417ScanForm form(developmentKey());
+    ScanDialog form(developmentKey());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -464,5 +464,5 @@ void TestScanForm::readingFilesShowsItsHeadway()
     QVERIFY(scroll->value() > 0);
 }
 
-QTEST_MAIN(TestScanForm)
-#include "tst_scanform.moc"
+QTEST_MAIN(TestScanDialog)
+#include "tst_scandialog.moc"

@@ -28,7 +28,7 @@ namespace quillet::entry {
 // is the user's view of it, and both always hold the same objects: taking the grid's rows kind by
 // kind, in grid order, gives each kind list in its order. The order across kinds is the frame's
 // own knowledge; the section value does not keep it.
-class THouseFrame : public QFrame {
+class PropertyFrame : public QFrame {
     Q_OBJECT
 
 public:
@@ -38,7 +38,7 @@ public:
     // in keeps all of its objects.
     static constexpr int kMaxObjectsPerKind = PropertyList::kMaxObjectsPerKind;
 
-    explicit THouseFrame(MessageSink& messages, QWidget* parent = nullptr);
+    explicit PropertyFrame(MessageSink& messages, QWidget* parent = nullptr);
 
     // Configuration, once at start-up. Writes the grid captions, the kind label (c0) and the
     // labels of the three text fields (c1..c3). With an area caption c4 the frame holds real
@@ -130,8 +130,8 @@ private:
 };
 
 // The window's configuration of its two property frames.
-void configureRealEstateFrame(THouseFrame* frame);
-void configureVehicleFrame(THouseFrame* frame);
+void configureRealEstateFrame(PropertyFrame* frame);
+void configureVehicleFrame(PropertyFrame* frame);
 
 // The area as the grid shows it: a whole number gets ",00".
 QString shownArea(const QString& area);

@@ -1,4 +1,4 @@
-#include "quillet/entry/Houses.h"
+#include "quillet/entry/PropertyFrame.h"
 #include "quillet/entry/GridColumns.h"
 
 #include "quillet/TextRules.h"
@@ -38,7 +38,7 @@ QString shownArea(const QString& area)
     return area + QStringLiteral(",00");
 }
 
-THouseFrame::THouseFrame(MessageSink& messages, QWidget* parent)
+PropertyFrame::PropertyFrame(MessageSink& messages, QWidget* parent)
     : QFrame(parent)
     , m_messages(messages)
 {
@@ -46,7 +46,7 @@ THouseFrame::THouseFrame(MessageSink& messages, QWidget* parent)
     setKinds(kindNames(RealEstateSection::kKindCount, realEstateKindName));
 }
 
-void THouseFrame::buildControls()
+void PropertyFrame::buildControls()
 {
     StringGrid1 = new QTableWidget(1, 5, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -121,7 +121,7 @@ void THouseFrame::buildControls()
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Button2 = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button2, &QPushButton::clicked, this, &THouseFrame::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, &PropertyFrame::Button2Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
@@ -144,7 +144,7 @@ void THouseFrame::buildControls()
     setTabOrder(StringGrid1, Button2);
 }
 
-void THouseFrame::setKinds(const QStringList& kinds)
+void PropertyFrame::setKinds(const QStringList& kinds)
 {
     m_kinds = kinds;
     ComboBox1->clear();
@@ -152,7 +152,7 @@ void THouseFrame::setKinds(const QStringList& kinds)
     ComboBox1->setCurrentIndex(0);
 }
 
-void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QString& c2, const QString& c3,
+void PropertyFrame::setCaptions(const QString& c0, const QString& c1, const QString& c2, const QString& c3,
     const std::optional<QString>& c4)
 {
     m_vehicles = !c4.has_value();
@@ -180,24 +180,24 @@ void THouseFrame::setCaptions(const QString& c0, const QString& c1, const QStrin
     resetLists();
 }
 
-void THouseFrame::setWidths(int w0, int w1, int w2, int w3)
+void PropertyFrame::setWidths(int w0, int w1, int w2, int w3)
 {
     const std::array<int, 4> widths { w0, w1, w2, w3 };
     for (int c = 0; c < 4; ++c)
         GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
 }
 
-void THouseFrame::setGridName(const QString& name)
+void PropertyFrame::setGridName(const QString& name)
 {
     StringGrid1->setAccessibleName(name);
 }
 
-int THouseFrame::kindCount() const
+int PropertyFrame::kindCount() const
 {
     return int(m_kinds.size());
 }
 
-QString THouseFrame::kindName(int kind) const
+QString PropertyFrame::kindName(int kind) const
 {
     return m_kinds.value(kind - 1);
 }
@@ -205,7 +205,7 @@ QString THouseFrame::kindName(int kind) const
 // ---------------------------------------------------------------------------------------------
 // The kind lists
 
-void THouseFrame::resetLists()
+void PropertyFrame::resetLists()
 {
     m_list.clear();
     StringGrid1->setRowCount(0);
@@ -216,33 +216,33 @@ void THouseFrame::resetLists()
 // ---------------------------------------------------------------------------------------------
 // The grid
 
-int THouseFrame::gridRowCount() const
+int PropertyFrame::gridRowCount() const
 {
     return StringGrid1->rowCount();
 }
 
-QString THouseFrame::cell(int column, int row) const
+QString PropertyFrame::cell(int column, int row) const
 {
     const QTableWidgetItem* item = StringGrid1->item(row - 1, column);
     return item ? item->text() : QString();
 }
 
-int THouseFrame::selectedRow() const
+int PropertyFrame::selectedRow() const
 {
     return StringGrid1->currentRow() + 1;
 }
 
-void THouseFrame::selectRow(int row)
+void PropertyFrame::selectRow(int row)
 {
     StringGrid1->setCurrentCell(row - 1, 0);
 }
 
-bool THouseFrame::hasData() const
+bool PropertyFrame::hasData() const
 {
     return m_list.hasData();
 }
 
-void THouseFrame::addToGrid(const Object& object)
+void PropertyFrame::addToGrid(const Object& object)
 {
     int row = gridRowCount();
     if (!cell(0, row).isEmpty()) {
@@ -255,7 +255,7 @@ void THouseFrame::addToGrid(const Object& object)
         StringGrid1->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
 }
 
-int THouseFrame::kindOfRow(int row) const
+int PropertyFrame::kindOfRow(int row) const
 {
     return row >= 1 && row <= m_list.count() ? m_list.at(row).kind : 0;
 }
@@ -263,14 +263,14 @@ int THouseFrame::kindOfRow(int row) const
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void THouseFrame::clearEntryFields()
+void PropertyFrame::clearEntryFields()
 {
     ComboBox1->setCurrentIndex(0);
     for (QLineEdit* edit : m_edits)
         edit->clear();
 }
 
-bool THouseFrame::Button1Click()
+bool PropertyFrame::Button1Click()
 {
     Object object;
     object.kind = ComboBox1->currentIndex() + 1;
@@ -291,7 +291,7 @@ bool THouseFrame::Button1Click()
     return true;
 }
 
-void THouseFrame::Button2Click()
+void PropertyFrame::Button2Click()
 {
     const int rows = gridRowCount();
     const int s = selectedRow();
@@ -308,7 +308,7 @@ void THouseFrame::Button2Click()
         delete StringGrid1->takeItem(0, c);
 }
 
-void THouseFrame::StringGrid1DblClick(int row)
+void PropertyFrame::StringGrid1DblClick(int row)
 {
     // The object's own texts come back, the area as it was typed rather than as the grid shows
     // it, so that adding again gives an identical object.
@@ -320,7 +320,7 @@ void THouseFrame::StringGrid1DblClick(int row)
         m_edits[i]->setText(object->fields[i]);
 }
 
-void THouseFrame::LabeledEdit1Exit()
+void PropertyFrame::LabeledEdit1Exit()
 {
     if (!m_vehicles)
         return;
@@ -331,7 +331,7 @@ void THouseFrame::LabeledEdit1Exit()
     returnFocus(m_edits[0]);
 }
 
-bool THouseFrame::eventFilter(QObject* watched, QEvent* event)
+bool PropertyFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edits[0] && event->type() == QEvent::FocusOut) {
         if (movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
@@ -353,7 +353,7 @@ bool THouseFrame::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // The section
 
-void THouseFrame::setData(
+void PropertyFrame::setData(
     int kind, const QString& field1, const QString& field2, const QString& field3, const QString& area)
 {
     const Object object { kind, { field1, field2, field3, m_vehicles ? QString() : area } };
@@ -361,17 +361,17 @@ void THouseFrame::setData(
         addToGrid(object);
 }
 
-RealEstateSection THouseFrame::realEstate() const
+RealEstateSection PropertyFrame::realEstate() const
 {
     return m_list.realEstate();
 }
 
-VehicleSection THouseFrame::vehicles() const
+VehicleSection PropertyFrame::vehicles() const
 {
     return m_list.vehicles();
 }
 
-template <typename Section_> void THouseFrame::merge(const Section_& section)
+template <typename Section_> void PropertyFrame::merge(const Section_& section)
 {
     for (int kind = 1; kind <= Section_::kKindCount; ++kind) {
         for (const auto& row : section.kinds[kind - 1]) {
@@ -381,7 +381,7 @@ template <typename Section_> void THouseFrame::merge(const Section_& section)
     }
 }
 
-void THouseFrame::showSection(const RealEstateSection& section)
+void PropertyFrame::showSection(const RealEstateSection& section)
 {
     if (m_vehicles)
         return;
@@ -389,7 +389,7 @@ void THouseFrame::showSection(const RealEstateSection& section)
     merge(section);
 }
 
-void THouseFrame::showSection(const VehicleSection& section)
+void PropertyFrame::showSection(const VehicleSection& section)
 {
     if (!m_vehicles)
         return;
@@ -397,13 +397,13 @@ void THouseFrame::showSection(const VehicleSection& section)
     merge(section);
 }
 
-void THouseFrame::mergeSection(const RealEstateSection& section)
+void PropertyFrame::mergeSection(const RealEstateSection& section)
 {
     if (!m_vehicles)
         merge(section);
 }
 
-void THouseFrame::mergeSection(const VehicleSection& section)
+void PropertyFrame::mergeSection(const VehicleSection& section)
 {
     if (m_vehicles)
         merge(section);
@@ -411,14 +411,14 @@ void THouseFrame::mergeSection(const VehicleSection& section)
 
 // ---------------------------------------------------------------------------------------------
 
-void configureRealEstateFrame(THouseFrame* frame)
+void configureRealEstateFrame(PropertyFrame* frame)
 {
     frame->setObjectName(QStringLiteral("land"));
     frame->setCaptions(QStringLiteral("Вид имущества"), QStringLiteral("Наименование имущества"),
         QStringLiteral("Вид собственности"), QStringLiteral("Адрес"), QStringLiteral("Площадь"));
 }
 
-void configureVehicleFrame(THouseFrame* frame)
+void configureVehicleFrame(PropertyFrame* frame)
 {
     frame->setObjectName(QStringLiteral("tc"));
     frame->setCaptions(QStringLiteral("Вид ТС"), QStringLiteral("Марка ТС"),

@@ -27,8 +27,8 @@ class CurrencyClassifier;
 namespace quillet::entry {
 
 namespace detail {
-class AltGrid;
-class AltCellDelegate;
+class TableGrid;
+class TableCellDelegate;
 } // namespace detail
 
 // The table frame of sections 3 to 5.2: a grid with the row number in its fixed first column and
@@ -42,7 +42,7 @@ class AltCellDelegate;
 //
 // Cells are addressed as the grid shows them: column 0 is the row number, columns 1..5 the data;
 // row 0 is the caption row, rows 1.. the data rows.
-class TAltTable : public QFrame {
+class TableFrame : public QFrame {
     Q_OBJECT
 
 public:
@@ -56,8 +56,8 @@ public:
     static const QString kNumberMark; // "d"
 
     // `today` decides the range of opening dates a new row may have.
-    TAltTable(MessageSink& messages, std::function<QDate()> today, QWidget* parent = nullptr);
-    ~TAltTable() override;
+    TableFrame(MessageSink& messages, std::function<QDate()> today, QWidget* parent = nullptr);
+    ~TableFrame() override;
 
     // ------------------------------------------------------------------------------------------
     // Configuration, once, captions first.
@@ -141,8 +141,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class detail::AltGrid;
-    friend class detail::AltCellDelegate;
+    friend class detail::TableGrid;
+    friend class detail::TableCellDelegate;
 
     void buildPanel();
     // The outcome of an event: cells written, rows shown anew, the message, then the keyboard.
@@ -167,7 +167,7 @@ private:
     QMetaObject::Connection m_focusWatch;
     int m_gridHeight = 0;
 
-    detail::AltGrid* StringGrid1 = nullptr;
+    detail::TableGrid* StringGrid1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* Button1 = nullptr;
     QFrame* Panel1 = nullptr;

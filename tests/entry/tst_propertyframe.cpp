@@ -1,5 +1,5 @@
 #include "quillet/entry/GridColumns.h"
-#include "quillet/entry/Houses.h"
+#include "quillet/entry/PropertyFrame.h"
 
 #include "Typing.h"
 
@@ -43,11 +43,11 @@ Typed parseTyped(const QString& text)
 struct FrameWindow {
     RecordingMessages messages;
     QWidget window;
-    THouseFrame* frame;
+    PropertyFrame* frame;
     QLineEdit* elsewhere;
 
     explicit FrameWindow(bool vehicles)
-        : frame(new THouseFrame(messages, &window))
+        : frame(new PropertyFrame(messages, &window))
         , elsewhere(new QLineEdit(&window))
     {
         if (vehicles)
@@ -174,7 +174,7 @@ QString accessibleName(QWidget* w)
 
 } // namespace
 
-class TestHouseFrame : public QObject {
+class TestPropertyFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void configuration_data();
@@ -195,7 +195,7 @@ private Q_SLOTS:
     void randomWalkKeepsGridAndListsTogether();
 };
 
-void TestHouseFrame::configuration_data()
+void TestPropertyFrame::configuration_data()
 {
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<QString>("name");
@@ -224,7 +224,7 @@ void TestHouseFrame::configuration_data()
                         << QList<int> { 180, 150, 180, 280 };
 }
 
-void TestHouseFrame::configuration()
+void TestPropertyFrame::configuration()
 {
     QFETCH(bool, vehicles);
     QFETCH(QString, name);
@@ -270,7 +270,7 @@ void TestHouseFrame::configuration()
     QVERIFY(!w.frame->hasData());
 }
 
-void TestHouseFrame::addObject_data()
+void TestPropertyFrame::addObject_data()
 {
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<QString>("typed"); // kind|field1|field2|field3|area, typed key by key
@@ -310,7 +310,7 @@ void TestHouseFrame::addObject_data()
                                             << "|||" << missing;
 }
 
-void TestHouseFrame::addObject()
+void TestPropertyFrame::addObject()
 {
     QFETCH(bool, vehicles);
     QFETCH(QString, typed);
@@ -342,7 +342,7 @@ void TestHouseFrame::addObject()
     }
 }
 
-void TestHouseFrame::deleteRow_data()
+void TestPropertyFrame::deleteRow_data()
 {
     QTest::addColumn<QStringList>("objects"); // added in this order
     QTest::addColumn<int>("selected");
@@ -382,7 +382,7 @@ void TestHouseFrame::deleteRow_data()
         << QStringList { fresh, fresh, u"Квартира А|инд.|Тверь|60,5"_s, fresh, fresh, fresh };
 }
 
-void TestHouseFrame::deleteRow()
+void TestPropertyFrame::deleteRow()
 {
     QFETCH(QStringList, objects);
     QFETCH(int, selected);
@@ -401,7 +401,7 @@ void TestHouseFrame::deleteRow()
     QVERIFY(w.frame->selectedRow() >= 1 && w.frame->selectedRow() <= w.frame->gridRowCount());
 }
 
-void TestHouseFrame::doubleClickThenAddMakesAnIdenticalObject()
+void TestPropertyFrame::doubleClickThenAddMakesAnIdenticalObject()
 {
     FrameWindow w(false);
     w.add(parseTyped(u"4|Дача|совместная|СНТ Луч|600"_s));
@@ -429,7 +429,7 @@ void TestHouseFrame::doubleClickThenAddMakesAnIdenticalObject()
     QCOMPARE(empty.kinds()->currentIndex(), 0);
 }
 
-void TestHouseFrame::makeNeedsTwoWords_data()
+void TestPropertyFrame::makeNeedsTwoWords_data()
 {
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<QString>("make");
@@ -443,7 +443,7 @@ void TestHouseFrame::makeNeedsTwoWords_data()
     QTest::newRow("real estate has no such rule") << false << "Дом" << false;
 }
 
-void TestHouseFrame::makeNeedsTwoWords()
+void TestPropertyFrame::makeNeedsTwoWords()
 {
     QFETCH(bool, vehicles);
     QFETCH(QString, make);
@@ -467,7 +467,7 @@ void TestHouseFrame::makeNeedsTwoWords()
     QCOMPARE(w.edit(1)->text(), make);
 }
 
-void TestHouseFrame::unsafeTextNeverGetsIn_data()
+void TestPropertyFrame::unsafeTextNeverGetsIn_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
@@ -488,7 +488,7 @@ void TestHouseFrame::unsafeTextNeverGetsIn_data()
                                                           << "1500,50";
 }
 
-void TestHouseFrame::unsafeTextNeverGetsIn()
+void TestPropertyFrame::unsafeTextNeverGetsIn()
 {
     QFETCH(int, field);
     QFETCH(QString, text);
@@ -509,7 +509,7 @@ void TestHouseFrame::unsafeTextNeverGetsIn()
     QCOMPARE(e->text(), kept);
 }
 
-void TestHouseFrame::keyboardOnly()
+void TestPropertyFrame::keyboardOnly()
 {
     // Kind, fields, Enter in the last field adds; Tab to the grid, Delete removes the row.
     FrameWindow w(false);
@@ -556,10 +556,10 @@ void TestHouseFrame::keyboardOnly()
     QVERIFY(w.messages.shown.isEmpty());
 }
 
-void TestHouseFrame::hundredthObjectOfAKindIsRefused()
+void TestPropertyFrame::hundredthObjectOfAKindIsRefused()
 {
     FrameWindow w(false);
-    for (int i = 1; i <= THouseFrame::kMaxObjectsPerKind; ++i)
+    for (int i = 1; i <= PropertyFrame::kMaxObjectsPerKind; ++i)
         w.frame->setData(3, u"Квартира %1"_s.arg(i), u"инд."_s, u"Тверь"_s, u"30"_s);
     const QStringList gridBefore = w.gridRows();
     const QStringList listsBefore = w.lists();
@@ -584,7 +584,7 @@ void TestHouseFrame::hundredthObjectOfAKindIsRefused()
     QCOMPARE(w.messages.shown.size(), 1);
 }
 
-void TestHouseFrame::readObjects()
+void TestPropertyFrame::readObjects()
 {
     FrameWindow w(false);
     // What the user is composing is not touched by objects read in.
@@ -627,7 +627,7 @@ void TestHouseFrame::readObjects()
     QVERIFY(!tc.frame->hasData());
 }
 
-void TestHouseFrame::randomWalkKeepsGridAndListsTogether_data()
+void TestPropertyFrame::randomWalkKeepsGridAndListsTogether_data()
 {
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<quint32>("seed");
@@ -635,7 +635,7 @@ void TestHouseFrame::randomWalkKeepsGridAndListsTogether_data()
     QTest::newRow("tc") << true << 5582009u;
 }
 
-void TestHouseFrame::randomWalkKeepsGridAndListsTogether()
+void TestPropertyFrame::randomWalkKeepsGridAndListsTogether()
 {
     // Random additions, deletions and copies back, with few distinct texts so that objects alike
     // in every field or in all but the area keep turning up. After every step the grid must show
@@ -717,6 +717,6 @@ void TestHouseFrame::randomWalkKeepsGridAndListsTogether()
     }
 }
 
-QTEST_MAIN(TestHouseFrame)
+QTEST_MAIN(TestPropertyFrame)
 
-#include "tst_houseframe.moc"
+#include "tst_propertyframe.moc"

@@ -47,11 +47,11 @@ protected:
 
 // "Сканирование штрих-кода": collects the symbols of one printed statement, each opened at Enter
 // and put in its section's place in any order, until all eight sections are in.
-class TPDF417ScanForm : public QDialog {
+class ScanDialog : public QDialog {
     Q_OBJECT
 public:
-    TPDF417ScanForm(PrivateKey key, QWidget* parent = nullptr);
-    ~TPDF417ScanForm() override;
+    ScanDialog(PrivateKey key, QWidget* parent = nullptr);
+    ~ScanDialog() override;
 
     ScanEdit* Edit1 = nullptr;
     QLabel* Label1 = nullptr;

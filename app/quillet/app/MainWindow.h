@@ -24,8 +24,8 @@ class QTabWidget;
 namespace quillet::entry {
 class DeclarationPage;
 class IncomePageWidget;
-class TAltTable;
-class TDateEdit;
+class TableFrame;
+class DateEdit;
 class TitlePageWidget;
 } // namespace quillet::entry
 
@@ -45,7 +45,7 @@ class TabRows;
 // until then as those controls would. Creating the
 // window runs the start-up steps in their order; the offer to load a saved declaration follows
 // once the window is on screen (offerSavedDeclaration).
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -53,8 +53,8 @@ public:
     static constexpr int kIncomePage = 0;
     static constexpr int kTitlePage = 8;
 
-    explicit TForm1(FormEnvironment environment, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(FormEnvironment environment, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Declaration declaration() const;
     // Shows the declaration on every page, replacing what they held.
@@ -147,7 +147,7 @@ private:
     // his next keys go on into it.
     struct FieldInUse {
         QPointer<QWidget> widget;
-        QPointer<entry::TAltTable> table;
+        QPointer<entry::TableFrame> table;
     };
     FieldInUse fieldInUse() const;
     void giveFieldBack(const FieldInUse& field);
@@ -188,7 +188,7 @@ private:
     QLabel* Label28 = nullptr;
     QLineEdit* Edit7 = nullptr;
     QLabel* Label23 = nullptr;
-    entry::TDateEdit* DateEdit1 = nullptr;
+    entry::DateEdit* DateEdit1 = nullptr;
     QPushButton* BitBtn10 = nullptr;
     // Beside the print command: the statement on screen, before it is printed.
     QPushButton* m_previewButton = nullptr;

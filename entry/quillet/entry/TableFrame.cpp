@@ -1,4 +1,4 @@
-#include "quillet/entry/AltTable.h"
+#include "quillet/entry/TableFrame.h"
 #include "quillet/entry/GridColumns.h"
 
 #include "quillet/AccountKey.h"
@@ -33,9 +33,9 @@
 
 namespace quillet::entry {
 
-const QString TAltTable::kAccountMask = QStringLiteral("000-00-000-0-00000000000");
-const QString TAltTable::kDateMask = QStringLiteral("00.00.0000");
-const QString TAltTable::kNumberMark = QStringLiteral("d");
+const QString TableFrame::kAccountMask = QStringLiteral("000-00-000-0-00000000000");
+const QString TableFrame::kDateMask = QStringLiteral("00.00.0000");
+const QString TableFrame::kNumberMark = QStringLiteral("d");
 
 namespace {
 
@@ -45,7 +45,7 @@ const QString kJointStock = QStringLiteral("Акционерное общест�
 const QString kOtherForm = QStringLiteral("Иное");
 
 // Default widths of columns 0..5.
-constexpr std::array<int, TAltTable::kColumnCount> kDefaultWidths { 24, 296, 117, 118, 77, 93 };
+constexpr std::array<int, TableFrame::kColumnCount> kDefaultWidths { 24, 296, 117, 118, 77, 93 };
 constexpr int kGridHeight = 332;
 constexpr int kRowHeight = 22;
 // Banks offered at once by the completer of column 1.
@@ -104,7 +104,7 @@ namespace detail {
 // Every change of the current cell is first put to the frame, which may refuse it.
 class AltSelectionModel : public QItemSelectionModel {
 public:
-    AltSelectionModel(QAbstractItemModel* model, TAltTable* frame)
+    AltSelectionModel(QAbstractItemModel* model, TableFrame* frame)
         : QItemSelectionModel(model, frame)
         , m_frame(frame)
     { }
@@ -118,12 +118,12 @@ public:
     }
 
 private:
-    TAltTable* m_frame;
+    TableFrame* m_frame;
 };
 
-class AltGrid : public QTableWidget {
+class TableGrid : public QTableWidget {
 public:
-    explicit AltGrid(TAltTable* frame)
+    explicit TableGrid(TableFrame* frame)
         : QTableWidget(frame)
         , m_frame(frame)
     { }
@@ -198,14 +198,14 @@ protected:
     }
 
 private:
-    TAltTable* m_frame;
+    TableFrame* m_frame;
 };
 
 // The in-place editor of a cell: a line edit, masked where the frame says so, whose every change
 // goes to the frame's rules at once.
-class AltCellDelegate : public QStyledItemDelegate {
+class TableCellDelegate : public QStyledItemDelegate {
 public:
-    explicit AltCellDelegate(TAltTable* frame)
+    explicit TableCellDelegate(TableFrame* frame)
         : QStyledItemDelegate(frame)
         , m_frame(frame)
     { }
@@ -344,7 +344,7 @@ private:
         m_completer->complete(QRect(0, 0, std::max(editor->width(), 520), editor->height()));
     }
 
-    TAltTable* m_frame;
+    TableFrame* m_frame;
     mutable QPointer<QLineEdit> m_editor;
     mutable int m_column = 0;
     mutable int m_row = 0;
@@ -353,25 +353,25 @@ private:
 
 } // namespace detail
 
-using detail::AltCellDelegate;
-using detail::AltGrid;
 using detail::AltSelectionModel;
+using detail::TableCellDelegate;
+using detail::TableGrid;
 
 // ---------------------------------------------------------------------------------------------
 // Building
 
-TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidget* parent)
+TableFrame::TableFrame(MessageSink& messages, std::function<QDate()> today, QWidget* parent)
     : QFrame(parent)
     , m_messages(messages)
     , m_today(std::move(today))
 {
-    StringGrid1 = new AltGrid(this);
+    StringGrid1 = new TableGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setColumnCount(kColumnCount);
     QItemSelectionModel* plainSelection = StringGrid1->selectionModel();
     StringGrid1->setSelectionModel(new AltSelectionModel(StringGrid1->model(), this));
     delete plainSelection;
-    StringGrid1->setItemDelegate(new AltCellDelegate(this));
+    StringGrid1->setItemDelegate(new TableCellDelegate(this));
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -402,11 +402,11 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     BitBtn1 = new QPushButton(QStringLiteral("Добавить строку"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAccessibleName(BitBtn1->text());
-    connect(BitBtn1, &QPushButton::clicked, this, &TAltTable::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TableFrame::BitBtn1Click);
     Button1 = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(Button1->text());
-    connect(Button1, &QPushButton::clicked, this, &TAltTable::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &TableFrame::Button1Click);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -428,14 +428,14 @@ TAltTable::TAltTable(MessageSink& messages, std::function<QDate()> today, QWidge
     });
 }
 
-TAltTable::~TAltTable()
+TableFrame::~TableFrame()
 {
     // The grid's editors lose the focus while the children are destroyed, after this frame has
     // stopped being one.
     disconnect(m_focusWatch);
 }
 
-void TAltTable::buildPanel()
+void TableFrame::buildPanel()
 {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -452,7 +452,7 @@ void TAltTable::buildPanel()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({ kJointStock, kOtherForm });
     ComboBox1->setCurrentIndex(0);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TAltTable::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TableFrame::ComboBox1Change);
 
     eName = lineEdit(QStringLiteral("eName"));
     eAddress = lineEdit(QStringLiteral("eAddress"));
@@ -518,12 +518,12 @@ void TAltTable::buildPanel()
     grid->setColumnStretch(3, 1);
 }
 
-QTableWidget* TAltTable::grid() const
+QTableWidget* TableFrame::grid() const
 {
     return StringGrid1;
 }
 
-void TAltTable::ensureRowItems(int gridRow)
+void TableFrame::ensureRowItems(int gridRow)
 {
     for (int c = 0; c < kColumnCount; ++c) {
         if (StringGrid1->item(gridRow, c))
@@ -542,18 +542,18 @@ void TAltTable::ensureRowItems(int gridRow)
 // ---------------------------------------------------------------------------------------------
 // Configuration
 
-void TAltTable::setOwnerForm(const BankDirectory* banks, const CurrencyClassifier* currencies)
+void TableFrame::setOwnerForm(const BankDirectory* banks, const CurrencyClassifier* currencies)
 {
     m_editor.setDirectories(banks, currencies);
 }
 
-void TAltTable::setWidths(const std::array<int, kColumnCount>& widths)
+void TableFrame::setWidths(const std::array<int, kColumnCount>& widths)
 {
     for (int c = 0; c < kColumnCount; ++c)
         GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
 }
 
-void TAltTable::enterPanelMode()
+void TableFrame::enterPanelMode()
 {
     m_panelMode = true;
     m_gridHeight /= 2;
@@ -562,7 +562,7 @@ void TAltTable::enterPanelMode()
     Panel1->show();
 }
 
-void TAltTable::configure(TableKind kind, const std::array<int, kColumnCount>& widths)
+void TableFrame::configure(TableKind kind, const std::array<int, kColumnCount>& widths)
 {
     m_editor = TableEditor(sectionOf(kind));
     const TableColumns& columns = *m_editor.facts().columns;
@@ -577,12 +577,12 @@ void TAltTable::configure(TableKind kind, const std::array<int, kColumnCount>& w
 // ---------------------------------------------------------------------------------------------
 // Cells and rows
 
-int TAltTable::rowCount() const
+int TableFrame::rowCount() const
 {
     return m_editor.rowCount();
 }
 
-QString TAltTable::cell(int column, int row) const
+QString TableFrame::cell(int column, int row) const
 {
     if (column < 0 || column >= kColumnCount || row < 0 || row > rowCount())
         return QString();
@@ -591,7 +591,7 @@ QString TAltTable::cell(int column, int row) const
     return m_editor.cell(column, row);
 }
 
-void TAltTable::setCell(int column, int row, const QString& text)
+void TableFrame::setCell(int column, int row, const QString& text)
 {
     if (column < 0 || column >= kColumnCount || row < 1 || row > rowCount())
         return;
@@ -599,14 +599,14 @@ void TAltTable::setCell(int column, int row, const QString& text)
     showCell(column, row, text);
 }
 
-void TAltTable::showCell(int column, int row, const QString& text)
+void TableFrame::showCell(int column, int row, const QString& text)
 {
     ensureRowItems(row - 1);
     StringGrid1->item(row - 1, column)->setText(text);
-    static_cast<AltCellDelegate*>(StringGrid1->itemDelegate())->cellWritten(column, row, text);
+    static_cast<TableCellDelegate*>(StringGrid1->itemDelegate())->cellWritten(column, row, text);
 }
 
-void TAltTable::showRows()
+void TableFrame::showRows()
 {
     // Adding rows one by one re-lays the grid each time; a long table is shown in one go.
     StringGrid1->setUpdatesEnabled(false);
@@ -621,46 +621,46 @@ void TAltTable::showRows()
     StringGrid1->setUpdatesEnabled(true);
 }
 
-QString TAltTable::bankCode(int row) const
+QString TableFrame::bankCode(int row) const
 {
     return m_editor.bankCode(row);
 }
 
-bool TAltTable::addRow()
+bool TableFrame::addRow()
 {
     const TableOutcome outcome = m_editor.addRow(m_today());
     apply(outcome);
     return !outcome.refused;
 }
 
-bool TAltTable::IsLastRowConsistent() const
+bool TableFrame::IsLastRowConsistent() const
 {
     return m_editor.isLastRowConsistent();
 }
 
-bool TAltTable::hasData() const
+bool TableFrame::hasData() const
 {
     return m_editor.hasData();
 }
 
-TableSection TAltTable::table() const
+TableSection TableFrame::table() const
 {
     return m_editor.table();
 }
 
-void TAltTable::showTable(const TableSection& table)
+void TableFrame::showTable(const TableSection& table)
 {
     m_editor.showTable(table);
     showRows();
 }
 
-void TAltTable::mergeRows(const QList<TableRow>& rows)
+void TableFrame::mergeRows(const QList<TableRow>& rows)
 {
     m_editor.mergeRows(rows);
     showRows();
 }
 
-int TAltTable::selectedRow() const
+int TableFrame::selectedRow() const
 {
     const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
     int top = -1;
@@ -675,7 +675,7 @@ int TAltTable::selectedRow() const
 // ---------------------------------------------------------------------------------------------
 // What the user does, forwarded to the editor
 
-void TAltTable::apply(const TableOutcome& outcome)
+void TableFrame::apply(const TableOutcome& outcome)
 {
     if (outcome.rowsChanged)
         showRows();
@@ -693,7 +693,7 @@ void TAltTable::apply(const TableOutcome& outcome)
     }
 }
 
-void TAltTable::focusCell(TableCell cell, bool later)
+void TableFrame::focusCell(TableCell cell, bool later)
 {
     if (cell.row < 1 || cell.row > rowCount() || cell.column < 1 || cell.column > kDataColumns)
         return;
@@ -744,7 +744,7 @@ void TAltTable::focusCell(TableCell cell, bool later)
     }
 }
 
-void TAltTable::focusCurrentCell()
+void TableFrame::focusCurrentCell()
 {
     const QModelIndex current = StringGrid1->currentIndex();
     if (current.isValid())
@@ -753,22 +753,22 @@ void TAltTable::focusCurrentCell()
         StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-QString TAltTable::StringGrid1GetEditMask(int column, int row) const
+QString TableFrame::StringGrid1GetEditMask(int column, int row) const
 {
     return m_editor.editMask(column, row);
 }
 
-void TAltTable::StringGrid1SetEditText(int column, int row, const QString& text)
+void TableFrame::StringGrid1SetEditText(int column, int row, const QString& text)
 {
     apply(m_editor.textTyped(column, row, text));
 }
 
-void TAltTable::cellEditCancelled()
+void TableFrame::cellEditCancelled()
 {
     apply(m_editor.editCancelled());
 }
 
-bool TAltTable::StringGrid1SelectCell(int column, int row)
+bool TableFrame::StringGrid1SelectCell(int column, int row)
 {
     if (m_movingCurrent || row < 1 || row > rowCount())
         return true;
@@ -783,7 +783,7 @@ bool TAltTable::StringGrid1SelectCell(int column, int row)
     return true;
 }
 
-void TAltTable::StringGrid1Exit()
+void TableFrame::StringGrid1Exit()
 {
     std::optional<TableCell> current;
     const QModelIndex index = StringGrid1->currentIndex();
@@ -797,7 +797,7 @@ void TAltTable::StringGrid1Exit()
         focusCell(*focus, true);
 }
 
-void TAltTable::chooseBank(int row, const QString& code)
+void TableFrame::chooseBank(int row, const QString& code)
 {
     apply(m_editor.bankChosen(row, code));
 }
@@ -805,7 +805,7 @@ void TAltTable::chooseBank(int row, const QString& code)
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TAltTable::BitBtn1Click()
+void TableFrame::BitBtn1Click()
 {
     // A click that took the focus from a cell whose text was refused does nothing more: the
     // cell's message was shown, and the keyboard goes back to it.
@@ -821,7 +821,7 @@ void TAltTable::BitBtn1Click()
     }
 }
 
-bool TAltTable::addFromPanel()
+bool TableFrame::addFromPanel()
 {
     PanelRow row;
     row.jointStock = ComboBox1->currentIndex() == 0;
@@ -841,14 +841,14 @@ bool TAltTable::addFromPanel()
     return true;
 }
 
-void TAltTable::Button1Click()
+void TableFrame::Button1Click()
 {
     if (fieldTakingFocusBack() == StringGrid1)
         return;
     apply(m_editor.deleteRow(selectedRow()));
 }
 
-void TAltTable::StringGrid1DblClick()
+void TableFrame::StringGrid1DblClick()
 {
     if (!m_panelMode)
         return;
@@ -878,7 +878,7 @@ void TAltTable::StringGrid1DblClick()
     ComboBox1Change();
 }
 
-void TAltTable::ComboBox1Change()
+void TableFrame::ComboBox1Change()
 {
     const bool jointStock = ComboBox1->currentIndex() == 0;
     GroupBox1->setEnabled(jointStock);
@@ -887,7 +887,7 @@ void TAltTable::ComboBox1Change()
     lePortion->setEnabled(!jointStock);
 }
 
-void TAltTable::lePortionExit()
+void TableFrame::lePortionExit()
 {
     const QString portion = amountValue(lePortion);
     if (portion.isEmpty() || isValidSharePercent(portion))
@@ -896,7 +896,7 @@ void TAltTable::lePortionExit()
     returnFocus(lePortion);
 }
 
-bool TAltTable::eventFilter(QObject* watched, QEvent* event)
+bool TableFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lePortion && event->type() == QEvent::FocusOut
         && movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))

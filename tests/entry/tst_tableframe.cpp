@@ -1,6 +1,6 @@
 #include "quillet/Directories.h"
-#include "quillet/entry/AltTable.h"
 #include "quillet/entry/GridColumns.h"
+#include "quillet/entry/TableFrame.h"
 
 #include "Typing.h"
 
@@ -80,11 +80,11 @@ struct TableWindow {
     BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
     CurrencyClassifier currencies = CurrencyClassifier::fromText(cp1251(kCurrencies));
     QWidget window;
-    TAltTable* frame;
+    TableFrame* frame;
     QLineEdit* outside;
 
     explicit TableWindow(TableKind kind)
-        : frame(new TAltTable(
+        : frame(new TableFrame(
             messages, [] { return kToday; }, &window))
         , outside(new QLineEdit(&window))
     {
@@ -141,7 +141,7 @@ struct TableWindow {
         QStringList result;
         for (int r = 1; r <= frame->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < TAltTable::kColumnCount; ++c)
+            for (int c = 0; c < TableFrame::kColumnCount; ++c)
                 cells.append(frame->cell(c, r));
             result.append(cells.join(u'|'));
         }
@@ -221,7 +221,7 @@ bool runStep(TableWindow& w, const QString& step)
 
 } // namespace
 
-class TestAltTable : public QObject {
+class TestTableFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void typing_data();
@@ -242,7 +242,7 @@ private Q_SLOTS:
     void addedRowTakesTheKeyboard();
 };
 
-void TestAltTable::typing_data()
+void TestTableFrame::typing_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("steps");
@@ -460,7 +460,7 @@ void TestAltTable::typing_data()
         << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
 }
 
-void TestAltTable::typing()
+void TestTableFrame::typing()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, steps);
@@ -483,7 +483,7 @@ void TestAltTable::typing()
         QCOMPARE(w.grid()->currentColumn(), currentColumn);
 }
 
-void TestAltTable::bankCodesFollowTheirRows()
+void TestTableFrame::bankCodesFollowTheirRows()
 {
     TableWindow w { TableKind::Accounts };
     const QStringList rows[] = {
@@ -514,14 +514,14 @@ void TestAltTable::bankCodesFollowTheirRows()
 
     QVERIFY(runStep(w, QStringLiteral("delete 1")));
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), TAltTable::kAccountMask);
+    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), TableFrame::kAccountMask);
     // Emptying the only row forgets its bank too: its next account number is free text.
     QVERIFY(runStep(w, QStringLiteral("delete 1")));
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
     QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
 }
 
-void TestAltTable::completerFillsTheBank()
+void TestTableFrame::completerFillsTheBank()
 {
     TableWindow w { TableKind::Accounts };
     QVERIFY(w.typeInto(1, 1, QStringLiteral("сбер")));
@@ -550,7 +550,7 @@ void TestAltTable::completerFillsTheBank()
     QVERIFY(w.messages.shown.isEmpty());
 }
 
-void TestAltTable::pastedBlockKeepsWhatTheColumnAllows()
+void TestTableFrame::pastedBlockKeepsWhatTheColumnAllows()
 {
     TableWindow w { TableKind::Accounts };
     QVERIFY(w.typeInto(5, 1, QString()));
@@ -566,7 +566,7 @@ void TestAltTable::pastedBlockKeepsWhatTheColumnAllows()
     QCOMPARE(w.frame->cell(4, 1), QStringLiteral("Вклад до востребования рубли"));
 }
 
-void TestAltTable::editorSurvivesAModalMessage()
+void TestTableFrame::editorSurvivesAModalMessage()
 {
     // The window's messages are modal boxes; the editor that raised one stays open under it and
     // keeps what was typed.
@@ -583,7 +583,7 @@ void TestAltTable::editorSurvivesAModalMessage()
     } boxes;
     BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
     QWidget window;
-    auto* frame = new TAltTable(
+    auto* frame = new TableFrame(
         boxes, [] { return kToday; }, &window);
     frame->configure(TableKind::Accounts, { -1, -1, -1, -1, -1, -1 });
     frame->setOwnerForm(&banks, nullptr);
@@ -613,7 +613,7 @@ void TestAltTable::editorSurvivesAModalMessage()
     QCOMPARE(boxes.texts.size(), 1);
 }
 
-void TestAltTable::keyboardGoesThroughTheGrid()
+void TestTableFrame::keyboardGoesThroughTheGrid()
 {
     // Tab comes into the first data cell, where typing starts at once, goes through the cells of
     // the row and, past the last one, on to the next control; Shift+Tab leaves before the first.
@@ -647,7 +647,7 @@ void TestAltTable::keyboardGoesThroughTheGrid()
     QCOMPARE(w.frame->cell(1, 1), QStringLiteral("Loan"));
 }
 
-void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()
+void TestTableFrame::loadedRowsMergeAsTheReaderAddsThem()
 {
     TableWindow w { TableKind::Accounts };
     const QStringList typed { QStringLiteral("044525225"), QStringLiteral("40817810938160925982"),
@@ -689,7 +689,7 @@ void TestAltTable::loadedRowsMergeAsTheReaderAddsThem()
     QVERIFY(!w.frame->hasData());
 }
 
-void TestAltTable::configuration()
+void TestTableFrame::configuration()
 {
     TableWindow w { TableKind::Accounts };
     w.frame->setWidths({ -1, 300, 140, 0, 110, 130 });
@@ -707,7 +707,7 @@ void TestAltTable::configuration()
     QCOMPARE(w.frame->cell(1, 2), QString());
     w.frame->setCell(1, 2, QStringLiteral("x")); // outside the grid: ignored
     QCOMPARE(w.frame->rowCount(), 1);
-    QCOMPARE(w.frame->StringGrid1GetEditMask(3, 1), TAltTable::kDateMask);
+    QCOMPARE(w.frame->StringGrid1GetEditMask(3, 1), TableFrame::kDateMask);
     QCOMPARE(w.frame->StringGrid1GetEditMask(5, 1), QString());
     QVERIFY(!w.control<QWidget>("Panel1")->isVisible());
     QCOMPARE(w.control<QPushButton>("BitBtn1")->accessibleName(), QStringLiteral("Добавить строку"));
@@ -740,7 +740,7 @@ void TestAltTable::configuration()
     QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
 }
 
-void TestAltTable::typingAfterAMessage_data()
+void TestTableFrame::typingAfterAMessage_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("steps");
@@ -783,7 +783,7 @@ void TestAltTable::typingAfterAMessage_data()
     }
 }
 
-void TestAltTable::typingAfterAMessage()
+void TestTableFrame::typingAfterAMessage()
 {
     // After a message about a cell the keyboard is in that cell, ready for typing: the next keys
     // go there and nowhere else (never into the next field of the window).
@@ -814,7 +814,7 @@ void TestAltTable::typingAfterAMessage()
     QCOMPARE(w.messages.shown.size(), 1);
 }
 
-void TestAltTable::twoWordRuleWaitsForItsCell()
+void TestTableFrame::twoWordRuleWaitsForItsCell()
 {
     // A row read with a one-word kind of account: typing the other cells says nothing and
     // touches nothing; the kind is judged when its own cell is left.
@@ -835,7 +835,7 @@ void TestAltTable::twoWordRuleWaitsForItsCell()
     QCOMPARE(w.frame->cell(3, 1), QStringLiteral("01.01.2000"));
 }
 
-void TestAltTable::escapeGivesTheCellBack()
+void TestTableFrame::escapeGivesTheCellBack()
 {
     TableWindow w { TableKind::Accounts };
     QVERIFY(w.typeInto(4, 1, QStringLiteral("Вклад рубли")));
@@ -860,7 +860,7 @@ void TestAltTable::escapeGivesTheCellBack()
     QVERIFY(w.messages.shown.isEmpty());
 }
 
-void TestAltTable::enterInThePanelAddsTheRow()
+void TestTableFrame::enterInThePanelAddsTheRow()
 {
     // Enter goes from field to field, skipping the one the ownership form disables; in the last
     // field it adds the row and the next one starts at the form.
@@ -881,14 +881,14 @@ void TestAltTable::enterInThePanelAddsTheRow()
     QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());
 }
 
-void TestAltTable::addedRowTakesTheKeyboard_data()
+void TestTableFrame::addedRowTakesTheKeyboard_data()
 {
     QTest::addColumn<Qt::Key>("key"); // pressed on "Добавить строку"
     QTest::newRow("Space") << Qt::Key_Space;
     QTest::newRow("Enter") << Qt::Key_Return;
 }
 
-void TestAltTable::addedRowTakesTheKeyboard()
+void TestTableFrame::addedRowTakesTheKeyboard()
 {
     // "Добавить строку" pressed from the keyboard: what is typed next goes into the new row's
     // first cell, not nowhere.
@@ -912,5 +912,5 @@ void TestAltTable::addedRowTakesTheKeyboard()
     QVERIFY(w.messages.shown.isEmpty());
 }
 
-QTEST_MAIN(TestAltTable)
-#include "tst_alttable.moc"
+QTEST_MAIN(TestTableFrame)
+#include "tst_tableframe.moc"

@@ -1,4 +1,4 @@
-#include "quillet/app/MainForm.h"
+#include "quillet/app/MainWindow.h"
 
 #include "quillet/DeclarationFile.h"
 #include "quillet/Files.h"
@@ -10,12 +10,12 @@
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/AccessibleControls.h"
-#include "quillet/entry/AltTable.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/PageControls.h"
 #include "quillet/entry/PropertyPage.h"
+#include "quillet/entry/TableFrame.h"
 #include "quillet/entry/TablePage.h"
 #include "quillet/entry/TitlePageWidget.h"
 #include "quillet/platform/KeyboardLayout.h"
@@ -43,7 +43,7 @@ using namespace Qt::StringLiterals;
 
 namespace quillet::app {
 
-using entry::TDateEdit;
+using entry::DateEdit;
 
 namespace {
 
@@ -72,7 +72,7 @@ QFont windowFont()
     return QFont(families, 8);
 }
 
-TForm1::TForm1(FormEnvironment environment, QWidget* parent)
+MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(environment))
     , m_messages(m_env.messages)
@@ -147,7 +147,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     // the answer when it comes (a statement printed before then goes to the default printer all
     // the same). The question starts once the window is up: starting the helper takes the
     // processor from the window's first paint.
-    QTimer::singleShot(0, this, &TForm1::askDefaultPrinter);
+    QTimer::singleShot(0, this, &MainWindow::askDefaultPrinter);
     // The statement is dated today.
     DateEdit1->setDate(m_env.today());
     // The currency classifier and the bank directory, which the account table looks banks up in.
@@ -158,7 +158,7 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
     pcAll->setCurrentIndex(kTitlePage);
     m_shownPage = kTitlePage;
     m_tabRows->setHighlighted(kTitlePage, true);
-    connect(pcAll, &QTabWidget::currentChanged, this, &TForm1::pageShown);
+    connect(pcAll, &QTabWidget::currentChanged, this, &MainWindow::pageShown);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
     const std::array<QWidget*, 10> commandOrder { DateEdit1, Button3, cbDisableAutoSave, m_helpButton,
         Button1, m_officeButton, m_newButton, m_previewButton, BitBtn10, m_tabRows };
@@ -179,13 +179,13 @@ TForm1::TForm1(FormEnvironment environment, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // The pages go before the focus leaves them: no tab is weighed on the way out.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
-void TForm1::askDefaultPrinter()
+void MainWindow::askDefaultPrinter()
 {
     // The question belongs to the window: closing it ends the question, and no answer comes after.
     m_defaultPrinter = m_env.defaultPrinterName(this);
@@ -198,16 +198,16 @@ void TForm1::askDefaultPrinter()
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-QPushButton* TForm1::makeNextButton(const QString& name, const QString& caption, QWidget* tab)
+QPushButton* MainWindow::makeNextButton(const QString& name, const QString& caption, QWidget* tab)
 {
     auto* button = new QPushButton(caption, tab);
     button->setObjectName(name);
     button->hide();
-    connect(button, &QPushButton::clicked, this, &TForm1::nextPageClick);
+    connect(button, &QPushButton::clicked, this, &MainWindow::nextPageClick);
     return button;
 }
 
-void TForm1::placePage(int index, entry::DeclarationPage* page)
+void MainWindow::placePage(int index, entry::DeclarationPage* page)
 {
     m_pages[index] = page;
     static_cast<QVBoxLayout*>(m_tabs[index]->layout())->insertWidget(0, page, 1);
@@ -215,24 +215,24 @@ void TForm1::placePage(int index, entry::DeclarationPage* page)
     m_tabRows->updateGeometry();
 }
 
-void TForm1::buildCommands()
+void MainWindow::buildCommands()
 {
     cbDisableAutoSave = new QCheckBox(QStringLiteral("Запретить автоматическое сохранение"), this);
     cbDisableAutoSave->setObjectName(QStringLiteral("cbDisableAutoSave"));
-    connect(cbDisableAutoSave, &QCheckBox::clicked, this, &TForm1::cbDisableAutoSaveClick);
+    connect(cbDisableAutoSave, &QCheckBox::clicked, this, &MainWindow::cbDisableAutoSaveClick);
 
     Button5 = new QPushButton(QStringLiteral("Загрузить данные"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
     Button5->hide();
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
     Button4 = new QPushButton(QStringLiteral("Сбросить данные"), this);
     Button4->setObjectName(QStringLiteral("Button4"));
     Button4->hide();
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
 
     Button3 = new QPushButton(QStringLiteral("Выбрать принтер"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
     Label28 = entry::makeLabel(QStringLiteral("Текущий принтер:"), this, QStringLiteral("Label28"));
     Edit7 = new QLineEdit(this);
     Edit7->setObjectName(QStringLiteral("Edit7"));
@@ -242,7 +242,7 @@ void TForm1::buildCommands()
     Edit7->setAccessibleName(QStringLiteral("Текущий принтер"));
 
     Label23 = entry::makeLabel(QStringLiteral("Дата заполнения справки"), this, QStringLiteral("Label23"));
-    DateEdit1 = new TDateEdit(m_messages, this);
+    DateEdit1 = new DateEdit(m_messages, this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFixedWidth(80);
     Label23->setBuddy(DateEdit1);
@@ -253,26 +253,26 @@ void TForm1::buildCommands()
     BitBtn10->setFont(printFont);
     Button1 = new QPushButton(QStringLiteral("Считать штрих-код"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
     BitBtn12 = new QPushButton(QStringLiteral("Распечатать справку"), this);
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
     BitBtn12->hide();
-    connect(BitBtn10, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
-    connect(BitBtn12, &QPushButton::clicked, this, &TForm1::BitBtn12Click);
+    connect(BitBtn10, &QPushButton::clicked, this, &MainWindow::BitBtn12Click);
+    connect(BitBtn12, &QPushButton::clicked, this, &MainWindow::BitBtn12Click);
     // The check of the sealing routines is made by the tests; its button stays hidden.
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->hide();
     m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
-    connect(m_previewButton, &QPushButton::clicked, this, &TForm1::previewClick);
+    connect(m_previewButton, &QPushButton::clicked, this, &MainWindow::previewClick);
     m_newButton = new QPushButton(QStringLiteral("Новая справка"), this);
     m_newButton->setObjectName(QStringLiteral("newStatementButton"));
     m_newButton->setToolTip(QStringLiteral("Сохранить справку и начать следующую (Ctrl+N)"));
-    connect(m_newButton, &QPushButton::clicked, this, &TForm1::newStatement);
+    connect(m_newButton, &QPushButton::clicked, this, &MainWindow::newStatement);
     // Ctrl+N from anywhere in the window, at once (a button's own shortcut clicks it a moment later).
     auto* newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
-    connect(newShortcut, &QShortcut::activated, this, &TForm1::newStatement);
+    connect(newShortcut, &QShortcut::activated, this, &MainWindow::newStatement);
 
     auto* commands = new QGridLayout;
     commands->setHorizontalSpacing(6);
@@ -310,7 +310,7 @@ void TForm1::buildCommands()
     static_cast<QVBoxLayout*>(layout())->addLayout(commands);
 }
 
-void TForm1::createSectionPages()
+void MainWindow::createSectionPages()
 {
     // Sections 2.1 and 2.2: a property frame each, "land" and "tc".
     for (Section section : { Section::RealEstate, Section::Vehicles }) {
@@ -331,15 +331,15 @@ void TForm1::createSectionPages()
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-void TForm1::lockAutoSave()
+void MainWindow::lockAutoSave()
 {
     // Nothing can be saved here until the program ends, and the setting is not written either.
-    disconnect(cbDisableAutoSave, &QCheckBox::clicked, this, &TForm1::cbDisableAutoSaveClick);
+    disconnect(cbDisableAutoSave, &QCheckBox::clicked, this, &MainWindow::cbDisableAutoSaveClick);
     cbDisableAutoSave->setChecked(true);
     cbDisableAutoSave->setEnabled(false);
 }
 
-void TForm1::loadDirectories()
+void MainWindow::loadDirectories()
 {
     const QDir dir(m_env.workingDirectory);
     // A write-protected directory cannot take the directories' files: they are read from the
@@ -354,7 +354,7 @@ void TForm1::loadDirectories()
         m_banks = loadBankDirectory(m_env.workingDirectory, m_messages);
 }
 
-void TForm1::offerSavedDeclaration()
+void MainWindow::offerSavedDeclaration()
 {
     const QDir dir(m_env.workingDirectory);
     if (dir.entryList({ kDeclarationFilePattern }, QDir::Files).isEmpty())
@@ -371,7 +371,7 @@ void TForm1::offerSavedDeclaration()
 // ---------------------------------------------------------------------------------------------
 // The declaration
 
-Declaration TForm1::declaration() const
+Declaration MainWindow::declaration() const
 {
     Declaration d;
     for (const entry::DeclarationPage* page : m_pages)
@@ -380,7 +380,7 @@ Declaration TForm1::declaration() const
     return d;
 }
 
-void TForm1::setDeclaration(const Declaration& declaration)
+void MainWindow::setDeclaration(const Declaration& declaration)
 {
     for (entry::DeclarationPage* page : m_pages)
         page->showDeclaration(declaration);
@@ -388,7 +388,7 @@ void TForm1::setDeclaration(const Declaration& declaration)
     updateTabWeights();
 }
 
-bool TForm1::loadDeclaration(const QString& path)
+bool MainWindow::loadDeclaration(const QString& path)
 {
     const Result<RecordContent, LoadFailure> loaded = loadDeclarationFile(path, m_messages);
     if (!loaded.ok())
@@ -399,7 +399,7 @@ bool TForm1::loadDeclaration(const QString& path)
     return true;
 }
 
-void TForm1::mergeRead(const RecordContent& content)
+void MainWindow::mergeRead(const RecordContent& content)
 {
     for (entry::DeclarationPage* page : m_pages)
         page->merge(content);
@@ -407,14 +407,14 @@ void TForm1::mergeRead(const RecordContent& content)
     updateTabWeights();
 }
 
-void TForm1::saveDeclaration(const QString& fileName)
+void MainWindow::saveDeclaration(const QString& fileName)
 {
     if (cbDisableAutoSave->isChecked())
         return;
     writeDeclaration(fileName);
 }
 
-bool TForm1::writeDeclaration(const QString& fileName)
+bool MainWindow::writeDeclaration(const QString& fileName)
 {
     const Declaration shown = declaration();
     const QString path = QDir(m_env.workingDirectory).filePath(fileName);
@@ -437,12 +437,12 @@ bool TForm1::writeDeclaration(const QString& fileName)
     return true;
 }
 
-bool TForm1::hasUnsavedChanges() const
+bool MainWindow::hasUnsavedChanges() const
 {
     return declaration() != m_saved;
 }
 
-bool TForm1::settleUnsavedChanges(bool saveFirst)
+bool MainWindow::settleUnsavedChanges(bool saveFirst)
 {
     if (saveFirst && hasUnsavedChanges())
         automaticSave();
@@ -461,7 +461,7 @@ bool TForm1::settleUnsavedChanges(bool saveFirst)
     }
 }
 
-void TForm1::emptyPages()
+void MainWindow::emptyPages()
 {
     Declaration empty = m_blank;
     empty.title.fillDate = DateEdit1->text();
@@ -469,7 +469,7 @@ void TForm1::emptyPages()
     m_title->startAfresh();
 }
 
-bool TForm1::newStatement()
+bool MainWindow::newStatement()
 {
     const FieldInUse field = fieldInUse();
     finishEditing(m_newButton);
@@ -491,7 +491,7 @@ bool TForm1::newStatement()
     return true;
 }
 
-TForm1::FieldInUse TForm1::fieldInUse() const
+MainWindow::FieldInUse MainWindow::fieldInUse() const
 {
     FieldInUse field;
     QWidget* focused = QApplication::focusWidget();
@@ -499,7 +499,7 @@ TForm1::FieldInUse TForm1::fieldInUse() const
         return field;
     field.widget = focused;
     for (QWidget* w = focused; w != nullptr && w != this; w = w->parentWidget()) {
-        if (auto* table = qobject_cast<entry::TAltTable*>(w)) {
+        if (auto* table = qobject_cast<entry::TableFrame*>(w)) {
             field.table = table;
             break;
         }
@@ -507,7 +507,7 @@ TForm1::FieldInUse TForm1::fieldInUse() const
     return field;
 }
 
-void TForm1::giveFieldBack(const FieldInUse& field)
+void MainWindow::giveFieldBack(const FieldInUse& field)
 {
     // A cell's editor was closed when the command completed the edit; its table opens it anew.
     if (field.widget && field.widget->isVisible() && field.widget->isEnabled())
@@ -516,7 +516,7 @@ void TForm1::giveFieldBack(const FieldInUse& field)
         field.table->focusCurrentCell();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The pages and their frames come and go with their scroll bars; each is named as it shows.
     if (event->type() == QEvent::Show) {
@@ -536,7 +536,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     const FieldInUse field = fieldInUse();
     finishEditing(m_tabRows);
@@ -548,13 +548,13 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
 }
 
-QString TForm1::automaticFileName() const
+QString MainWindow::automaticFileName() const
 {
     return quillet::automaticFileName(
         declaration().title, m_env.today(), fileNameByteLimit(m_env.workingDirectory));
 }
 
-void TForm1::automaticSave()
+void MainWindow::automaticSave()
 {
     saveDeclaration(automaticFileName());
 }
@@ -562,24 +562,24 @@ void TForm1::automaticSave()
 // ---------------------------------------------------------------------------------------------
 // Pages
 
-int TForm1::TabFontWeight(int page) const
+int MainWindow::TabFontWeight(int page) const
 {
     return m_tabRows->fontWeight(page);
 }
 
-bool TForm1::isTabHighlighted(int page) const
+bool MainWindow::isTabHighlighted(int page) const
 {
     return m_tabRows->isHighlighted(page);
 }
 
-void TForm1::finishEditing(QWidget* next)
+void MainWindow::finishEditing(QWidget* next)
 {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused != next && isAncestorOf(focused))
         next->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::pageShown(int page)
+void MainWindow::pageShown(int page)
 {
     if (m_selectingPage)
         return;
@@ -592,13 +592,13 @@ void TForm1::pageShown(int page)
     pcAllChange(page);
 }
 
-void TForm1::pcAllChanging(int page)
+void MainWindow::pcAllChanging(int page)
 {
     m_tabRows->setHighlighted(page, false);
     updateTabWeights();
 }
 
-void TForm1::updateTabWeights()
+void MainWindow::updateTabWeights()
 {
     // A bold tab says that its section holds data: after a new statement, a load or a reading as
     // much as after typing.
@@ -607,13 +607,13 @@ void TForm1::updateTabWeights()
             page, m_pages[page]->hasData() ? TabRows::kBoldWeight : TabRows::kNormalWeight);
 }
 
-void TForm1::pcAllChange(int page)
+void MainWindow::pcAllChange(int page)
 {
     m_tabRows->setHighlighted(page, true);
     automaticSave();
 }
 
-void TForm1::nextPageClick()
+void MainWindow::nextPageClick()
 {
     // The next page, the first after the last, saved once as every change of page is. The page
     // left keeps its weight and highlight: only the user's own change of page looks at them.
@@ -629,14 +629,14 @@ void TForm1::nextPageClick()
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TForm1::cbDisableAutoSaveClick(bool checked)
+void MainWindow::cbDisableAutoSaveClick(bool checked)
 {
     if (!writeAutosaveDisabled(m_env.workingDirectory, checked).ok())
         m_messages.error(QStringLiteral("Не удалось записать настройку в файл \"%1\".")
                              .arg(QDir::toNativeSeparators(settingsPath(m_env.workingDirectory))));
 }
 
-void TForm1::BitBtn12Click()
+void MainWindow::BitBtn12Click()
 {
     // The edit in progress is completed first, then the declaration is saved before anything is
     // checked, so a refused print loses nothing. A field that refused what was typed into it is
@@ -660,7 +660,7 @@ void TForm1::BitBtn12Click()
         field->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::previewClick()
+void MainWindow::previewClick()
 {
     // Only looked at: the declaration is neither saved nor checked, so a statement still being
     // filled in can be seen as it stands.
@@ -668,7 +668,7 @@ void TForm1::previewClick()
         m_env.showPreview(this, *preview);
 }
 
-void TForm1::Button1Click()
+void MainWindow::Button1Click()
 {
     if (!m_env.scanStatement)
         return;
@@ -696,18 +696,18 @@ void TForm1::Button1Click()
         m_read = ReadStatement { *lines, declaration() };
 }
 
-void TForm1::Button3Click()
+void MainWindow::Button3Click()
 {
     Edit7->setText(m_env.choosePrinter(this).value_or(QString()));
     m_printerChosen = true;
 }
 
-void TForm1::Button4Click()
+void MainWindow::Button4Click()
 {
     saveDeclaration(kDefaultDeclarationFile);
 }
 
-void TForm1::Button5Click()
+void MainWindow::Button5Click()
 {
     loadDeclaration(QDir(m_env.workingDirectory).filePath(kDefaultDeclarationFile));
 }
