@@ -4,6 +4,7 @@
 #include "RegisterCommands.h"
 #include "ScannerCommands.h"
 
+#include "quillet/Comparison.h"
 #include "quillet/Cp1251.h"
 #include "quillet/Declaration.h"
 #include "quillet/DeclarationFile.h"

@@ -1,7 +1,9 @@
 #include "RegisterCommands.h"
 #include "Language.h"
 
+#include "quillet/Comparison.h"
 #include "quillet/Countries.h"
+#include "quillet/Extract.h"
 #include "quillet/FileWriting.h"
 #include "quillet/Files.h"
 #include "quillet/Register.h"

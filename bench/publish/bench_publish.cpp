@@ -3,6 +3,7 @@
 // per statement should stay flat from 500 to 2,000 statements.
 #include "quillet/Countries.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Extract.h"
 #include "quillet/Register.h"
 #include "quillet/ReportTable.h"
 #include "quillet/ReportXlsx.h"

@@ -6,6 +6,7 @@
 
 #include "quillet/Countries.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Extract.h"
 #include "quillet/RecordText.h"
 #include "quillet/Register.h"
 #include "quillet/SystemInfo.h"

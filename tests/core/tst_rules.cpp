@@ -1,7 +1,8 @@
 #include "quillet/AccountKey.h"
 #include "quillet/Calendar.h"
+#include "quillet/FieldRules.h"
 #include "quillet/Securities.h"
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "quillet/Checks.h"
 #include "quillet/Cp1251.h"
 #include "quillet/Directories.h"
+#include "quillet/FieldRules.h"
 #include "quillet/TableEditor.h"
-#include "quillet/TextRules.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "SampleDeclarations.h"
 #include "ScanFixtures.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/scan/ScanDialog.h"
 
 #include <QAccessible>

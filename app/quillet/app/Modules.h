@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/Extract.h"
 #include "quillet/StaffList.h"
 
 #include "quillet/Messages.h"

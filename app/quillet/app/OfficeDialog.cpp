@@ -2,7 +2,9 @@
 
 #include "quillet/entry/PageControls.h"
 
+#include "quillet/Comparison.h"
 #include "quillet/Countries.h"
+#include "quillet/Extract.h"
 #include "quillet/Register.h"
 #include "quillet/Settings.h"
 #include "quillet/app/Modules.h"

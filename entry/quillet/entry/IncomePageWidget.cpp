@@ -1,7 +1,7 @@
 #include "quillet/entry/IncomePageWidget.h"
 
 #include "quillet/Sections.h"
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/OtherIncomeFrame.h"
 #include "quillet/entry/PageControls.h"

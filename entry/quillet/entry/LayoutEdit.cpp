@@ -1,6 +1,6 @@
 #include "quillet/entry/LayoutEdit.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/TypingFilter.h"
 #include "quillet/platform/KeyboardLayout.h"

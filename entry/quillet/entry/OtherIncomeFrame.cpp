@@ -1,6 +1,6 @@
 #include "quillet/entry/OtherIncomeFrame.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/entry/TypingFilter.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,8 @@
 #include "quillet/entry/PropertyFrame.h"
 #include "quillet/entry/GridColumns.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/FieldRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/TypingFilter.h"
 

@@ -5,7 +5,8 @@
 #include "quillet/Calendar.h"
 #include "quillet/Checks.h"
 #include "quillet/Directories.h"
-#include "quillet/TextRules.h"
+#include "quillet/FieldRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/TypingFilter.h"
 

@@ -1,6 +1,7 @@
 #include "quillet/entry/TitlePageWidget.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/FieldRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/LayoutEdit.h"

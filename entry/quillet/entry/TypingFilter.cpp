@@ -1,6 +1,6 @@
 #include "quillet/entry/TypingFilter.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quillet/Messages.h"
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/Comparison.h"
+#include "quillet/Extract.h"
 #include "quillet/ReportTable.h"
 #include "quillet/Result.h"
 #include "quillet/StaffList.h"

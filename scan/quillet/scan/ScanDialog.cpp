@@ -2,7 +2,7 @@
 
 #include "quillet/Settings.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/TypingRules.h"
 #include "quillet/platform/KeyboardLayout.h"
 #include "quillet/scan/Reading.h"
 #include "quillet/scan/ScanMessages.h"

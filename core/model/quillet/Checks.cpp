@@ -1,6 +1,6 @@
 #include "quillet/Checks.h"
 
-#include "quillet/TextRules.h"
+#include "quillet/FieldRules.h"
 
 namespace quillet {
 
