@@ -1,5 +1,5 @@
+#include "CliRun.h"
 #include "Commands.h"
-
 #include "HostileFiles.h"
 
 #include "quillet/Checks.h"
@@ -18,45 +18,17 @@
 #include <QTest>
 
 using namespace quillet;
+using quillet::testing::CliRun;
+using quillet::testing::fileContent;
 using quillet::testing::Hostile;
+using quillet::testing::runCli;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = 0;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& args, QIODevice& in)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = cli::run(args, in, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-Run runCli(const QStringList& args, const QByteArray& input = {})
-{
-    QByteArray inputBytes = input;
-    QBuffer in(&inputBytes);
-    in.open(QIODevice::ReadOnly);
-    return runCli(args, in);
-}
-
 const QString kSample = QStringLiteral(QUILLET_EXAMPLES_DIR "/sample.qlt");
 const QString kDevKey = QStringLiteral(QUILLET_FIXTURES_DIR "/keys/dev-private.key");
 const QString kStrangerKey = QStringLiteral(QUILLET_FIXTURES_DIR "/pack/stranger-private.key");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -84,14 +56,14 @@ private Q_SLOTS:
 
 void TestCli::showPrintsWhatTheProgramWritesBack()
 {
-    const Run run = runCli({ u"show"_s, kSample });
+    const CliRun run = runCli({ u"show"_s, kSample });
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 8);
 
     // The file's own lines, but for the system field, which describes the machine writing them.
-    const QStringList fileLines = decodeDeclarationFile(readAll(kSample));
+    const QStringList fileLines = decodeDeclarationFile(fileContent(kSample));
     const QString here = u"[" + currentSystemInfo().osVersion + u"]["_s;
     for (int i = 0; i < 8; ++i) {
         QString expected = fileLines[i];
@@ -105,7 +77,7 @@ void TestCli::showRefuses_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file
     QTest::addColumn<QString>("message");
-    const QByteArray sample = readAll(kSample);
+    const QByteArray sample = fileContent(kSample);
     QByteArray edited = sample;
     const qsizetype lastLine = edited.lastIndexOf("7B504552534F4E7D"); // "{PERSON}" of line 8
     edited.replace(lastLine + 20, 2, "C0");
@@ -125,7 +97,7 @@ void TestCli::showRefuses()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const Run run = runCli({ u"show"_s, path });
+    const CliRun run = runCli({ u"show"_s, path });
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -134,13 +106,13 @@ void TestCli::showRefuses()
 void TestCli::sealThenUnseal()
 {
     const QString line = u"{PERSON}{[Иванов][Иван]}{3}{[Банк «Восток»][1]}"_s;
-    const Run sealed = runCli({ u"seal"_s }, line.toUtf8() + "\n");
+    const CliRun sealed = runCli({ u"seal"_s }, line.toUtf8() + "\n");
     QCOMPARE(sealed.status, 0);
     QVERIFY(sealed.err.isEmpty());
     const QString text = sealed.out.trimmed();
     QVERIFY(QRegularExpression(u"^[A-Za-z0-9+/]+=*$"_s).match(text).hasMatch());
 
-    const Run unsealed = runCli({ u"unseal"_s, u"--key"_s, kDevKey }, text.toLatin1());
+    const CliRun unsealed = runCli({ u"unseal"_s, u"--key"_s, kDevKey }, text.toLatin1());
     QCOMPARE(unsealed.status, 0);
     QCOMPARE(unsealed.out, line + u'\n');
 
@@ -153,10 +125,10 @@ void TestCli::sealThenUnseal()
 void TestCli::unsealsAnIndependentlySealedLine()
 {
     // Sealed with gzip and the openssl command, not with our code.
-    const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
-    const QByteArray line = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.txt"));
+    const QByteArray sealed = fileContent(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
+    const QByteArray line = fileContent(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.txt"));
     QVERIFY(!sealed.isEmpty() && !line.isEmpty());
-    const Run run = runCli({ u"unseal"_s, u"--key"_s, kDevKey }, sealed + "\r\n");
+    const CliRun run = runCli({ u"unseal"_s, u"--key"_s, kDevKey }, sealed + "\r\n");
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, fromCp1251(line) + u'\n');
 }
@@ -166,7 +138,7 @@ void TestCli::unsealRefuses_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("status");
-    const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
+    const QByteArray sealed = fileContent(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
     QTest::newRow("wrong key") << kStrangerKey << sealed << 1;
     QTest::newRow("not Base64") << kDevKey << "not a sealed text"_ba << 1;
     QTest::newRow("empty") << kDevKey << QByteArray() << 1;
@@ -179,7 +151,7 @@ void TestCli::unsealRefuses()
     QFETCH(QString, key);
     QFETCH(QByteArray, input);
     QFETCH(int, status);
-    const Run run = runCli({ u"unseal"_s, u"--key"_s, key }, input);
+    const CliRun run = runCli({ u"unseal"_s, u"--key"_s, key }, input);
     QCOMPARE(run.status, status);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.startsWith(u"unseal: "_s));
@@ -209,8 +181,8 @@ void TestCli::hostileFilesAreRefused()
     const QString path = dir.filePath(u"x"_s);
     const bool show = command == u"show"_s;
     QVERIFY(testing::makeHostile(Hostile(kind), path, show ? kDeclarationFileLimit : kKeyFileLimit));
-    const QByteArray sealed = readAll(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
-    const Run run = show         ? runCli({ u"show"_s, path })
+    const QByteArray sealed = fileContent(QStringLiteral(QUILLET_FIXTURES_DIR "/pack/line.sealed"));
+    const CliRun run = show      ? runCli({ u"show"_s, path })
         : command == u"unseal"_s ? runCli({ u"unseal"_s, u"--key"_s, path }, sealed)
                                  : runCli({ u"read"_s, u"--key"_s, path, kSample });
     QCOMPARE(run.status, 1);
@@ -239,7 +211,7 @@ void TestCli::endlessInputIsRefused()
     QStringList args { command };
     if (command == u"unseal"_s)
         args << u"--key"_s << kDevKey;
-    Run run;
+    CliRun run;
     if (input.isEmpty()) {
         // Base64 all through, so that only its length is wrong with it.
         run = runCli(args, QByteArray(kScannedTextLimit + 1, 'A'));
@@ -294,15 +266,15 @@ void TestCli::print()
     QStringList args { u"print"_s, file, u"-o"_s, pdf };
     if (yes)
         args.append(u"--yes"_s);
-    const Run run = runCli(args);
+    const CliRun run = runCli(args);
     QCOMPARE(run.status, status);
     if (!message.isEmpty())
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (status == 0) {
         QVERIFY(run.out.startsWith(u"Справка сохранена в файл: "_s + pdf));
-        QCOMPARE(readAll(pdf).left(5), "%PDF-"_ba);
+        QCOMPARE(fileContent(pdf).left(5), "%PDF-"_ba);
     } else {
-        QCOMPARE(readAll(pdf), "an earlier statement"_ba);
+        QCOMPARE(fileContent(pdf), "an earlier statement"_ba);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), change.isEmpty() ? 1 : 2); // no debris
 }
@@ -329,13 +301,13 @@ void TestCli::printPastAFileSizeLimit()
     QCOMPARE(bash.exitCode(), 1);
     QVERIFY2(err.contains(u"Не удалось записать файл"_s), qPrintable(err));
     QVERIFY(bash.readAllStandardOutput().isEmpty());
-    QCOMPARE(readAll(pdf), "an earlier statement"_ba);
+    QCOMPARE(fileContent(pdf), "an earlier statement"_ba);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"statement.pdf"_s });
 }
 
 void TestCli::usage()
 {
-    const Run help = runCli({ u"--help"_s });
+    const CliRun help = runCli({ u"--help"_s });
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(u"show FILE.qlt"_s));
     QCOMPARE(runCli({}).status, 2);
@@ -392,7 +364,7 @@ void TestCli::nothingPrintedDrivesTheTerminal()
     QStringList arguments { command };
     if (command == u"read"_s)
         arguments << u"--key"_s << kDevKey;
-    const Run run = runCli(arguments << path);
+    const CliRun run = runCli(arguments << path);
     const QString said = run.out + run.err;
     QVERIFY2(said.contains(shown), qPrintable(said));
     for (const QChar c : said)

@@ -2,38 +2,19 @@
 // a command line (and so does the window's --help), decided from LC_ALL, LC_MESSAGES and LANG as the C
 // library decides, with no generated locale needed. The program itself is run, as a user runs it.
 
+#include "CliRun.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using quillet::testing::CliRun;
+using quillet::testing::runProgram;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runProgram(const QString& program, const QStringList& args, const QStringList& locale)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : { u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANG"_s, u"LANGUAGE"_s })
-        env.remove(name);
-    for (const QString& setting : locale)
-        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        return {};
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
-}
-
-Run runCli(const QStringList& args, const QStringList& locale)
+CliRun runCli(const QStringList& args, const QStringList& locale)
 {
     return runProgram(QStringLiteral(QUILLET_CLI), args, locale);
 }
@@ -76,20 +57,20 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, locale);
         QFETCH(bool, russian);
-        const Run help = runCli({ u"--help"_s }, locale);
+        const CliRun help = runCli({ u"--help"_s }, locale);
         QCOMPARE(help.status, 0);
         QCOMPARE(help.out.startsWith(u"Использование: quillet-cli"_s), russian);
         QCOMPARE(help.out.startsWith(u"Usage: quillet-cli"_s), !russian);
 
         // A wrong command line: the reason, then the help, in the same language.
-        const Run wrong = runCli({ u"show"_s }, locale);
+        const CliRun wrong = runCli({ u"show"_s }, locale);
         QCOMPARE(wrong.status, 2);
         QCOMPARE(wrong.err.startsWith(u"show: нужен один файл справки\n\nИспользование:"_s), russian);
         QCOMPARE(wrong.err.startsWith(u"show: expected one declaration file\n\nUsage:"_s), !russian);
-        const Run unknown = runCli({ u"frobnicate"_s }, locale);
+        const CliRun unknown = runCli({ u"frobnicate"_s }, locale);
         QCOMPARE(unknown.status, 2);
         // The window's own --help, answered before any window is made, follows the same rule.
-        const Run window = runProgram(QStringLiteral(QUILLET_WINDOW), { u"--help"_s }, locale);
+        const CliRun window = runProgram(QStringLiteral(QUILLET_WINDOW), { u"--help"_s }, locale);
         QCOMPARE(window.status, 0);
         QCOMPARE(window.out.startsWith(u"Использование: quillet [--help"_s), russian);
         QCOMPARE(window.out.startsWith(u"Usage: quillet [--help"_s), !russian);
@@ -129,9 +110,9 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QString, russian);
         QFETCH(QString, english);
-        const Run ru = runCli(args, { u"LANG=ru_RU.UTF-8"_s });
+        const CliRun ru = runCli(args, { u"LANG=ru_RU.UTF-8"_s });
         QVERIFY2(ru.err.contains(russian), qPrintable(ru.err));
-        const Run en = runCli(args, { u"LANG=C.UTF-8"_s });
+        const CliRun en = runCli(args, { u"LANG=C.UTF-8"_s });
         QVERIFY2(en.err.contains(english), qPrintable(en.err));
     }
 

@@ -1,8 +1,11 @@
+#include "CliRun.h"
 #include "Commands.h"
 
+#include "quillet/Comparison.h"
 #include "quillet/Countries.h"
 #include "quillet/Cp1251.h"
 #include "quillet/DeclarationFile.h"
+#include "quillet/Extract.h"
 #include "quillet/RecordText.h"
 #include "quillet/Register.h"
 #include "quillet/SystemInfo.h"
@@ -10,7 +13,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,28 +29,10 @@
 
 using namespace quillet;
 using namespace Qt::StringLiterals;
+using quillet::testing::CliRun;
+using quillet::testing::runCli;
 
 namespace {
-
-struct Run {
-    int status = 0;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& args)
-{
-    Run run;
-    QByteArray none;
-    QBuffer in(&none);
-    in.open(QIODevice::ReadOnly);
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = cli::run(args, in, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
 
 const SystemInfo kSystem { u"Linux,6.1.0"_s, QString() };
 
@@ -270,7 +254,7 @@ void TestRegister::registerListsEveryStatement()
     QCOMPARE(table.rows[5].cells[1].text, u"Петров Петр Петрович, 05.06.1965"_s);
     QCOMPARE(table.rows[5].cells[0].text, u"2009"_s);
 
-    const Run run = runCli({ u"register"_s, office.folder });
+    const CliRun run = runCli({ u"register"_s, office.folder });
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
     QVERIFY(run.out.contains(u"нет, заменена справкой от 28.04.2010"_s));
@@ -323,7 +307,7 @@ void TestRegister::extractPublishesOnlyWhatItMay()
     // address, account, obligation or the kind of the other income; nor the replaced statement.
     QTemporaryDir out;
     const QString page = out.filePath(u"site.html"_s);
-    const Run run = runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, page, office.folder });
+    const CliRun run = runCli({ u"publish"_s, u"--include-incomplete"_s, u"-o"_s, page, office.folder });
     QCOMPARE(run.status, 0);
     QFile file(page);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -574,7 +558,7 @@ void TestRegister::compareTwoStatements()
             u"2.2 - Водный транспорт: Лодка Прогресс, индивидуальная, ГИМС"_s,
             u"5.2 + Кредит, Сбербанк, договор"_s,
         }));
-    const Run run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
+    const CliRun run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
     QCOMPARE(run.status, 0);
     QVERIFY2(
         run.out.contains(u"доход: 1 000 000,00 → 1 500 000,50 руб., разница +500 000,50 руб. (+50,0 %)"_s),
@@ -594,7 +578,7 @@ void TestRegister::compareTwoFolders()
     wife.income.amounts[0] = u"500000"_s;
     QVERIFY(save(QDir(lastYear).filePath(u"a.qlt"_s), ivanov));
     QVERIFY(save(QDir(lastYear).filePath(u"b.qlt"_s), wife));
-    const Run run = runCli({ u"compare"_s, lastYear, office.folder });
+    const CliRun run = runCli({ u"compare"_s, lastYear, office.folder });
     QCOMPARE(run.status, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     // Matched by official and family member; a child without last year's statement is listed.
@@ -714,7 +698,7 @@ void TestRegister::badFolders()
     QStringList arguments { command, u"-o"_s, csv, office.folder };
     if (command == u"publish"_s)
         arguments.insert(1, u"--include-incomplete"_s);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     // The rest is written all the same.
@@ -767,7 +751,7 @@ void TestRegister::outputIsWrittenWholeOrNotAtAll()
     }
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
     // A folder that does not exist: nothing written, the reason told.
-    const Run run = runCli({ u"register"_s, u"-o"_s, out.filePath(u"missing/r.xlsx"_s), office.folder });
+    const CliRun run = runCli({ u"register"_s, u"-o"_s, out.filePath(u"missing/r.xlsx"_s), office.folder });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(u"Не удалось создать файл"_s), qPrintable(run.err));
     // A format the command does not know is a wrong command line.
@@ -784,7 +768,7 @@ void TestRegister::textTooLongForACellIsCutAndTold()
     QVERIFY(save(office.path(u"long.qlt"_s), d));
     QTemporaryDir out;
     const QString book = out.filePath(u"r.xlsx"_s);
-    const Run run = runCli({ u"register"_s, u"-o"_s, book, office.folder });
+    const CliRun run = runCli({ u"register"_s, u"-o"_s, book, office.folder });
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.contains(u"лист «Реестр», строка "_s)
             && run.err.contains(u"столбец «Служащий»: текст из "_s)
@@ -832,15 +816,13 @@ void TestRegister::killedRunLeavesNothingBehind()
     QProcess killed;
     start(killed);
     QVERIFY(killed.waitForStarted());
-    // Killed as soon as the workbook is being built, or half-way.
-    QElapsedTimer clock;
-    clock.start();
-    while (killed.state() == QProcess::Running) {
-        if (!left().isEmpty() || clock.elapsed() > 1500)
-            ::kill(pid_t(killed.processId()), SIGKILL);
+    // Killed as soon as the workbook is being built: its scratch files are there.
+    while (killed.state() == QProcess::Running && left().isEmpty())
         killed.waitForFinished(1);
-    }
-    killed.waitForFinished(10000);
+    QVERIFY2(killed.state() == QProcess::Running, "the workbook was written before the run could be stopped");
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished(10000));
+    QVERIFY(!left().isEmpty());
     for (const QString& name : left()) {
         QVERIFY2(name.startsWith(u".quillet-tmp-"_s), qPrintable(name));
         // Some time later, the next run.
@@ -863,11 +845,11 @@ void TestRegister::filesAddedAreRecordedOnce()
     // lists them.
     Office office;
     const QString database = office.dir.filePath(u"register.sqlite"_s);
-    const Run first = runCli({ u"add"_s, u"--database"_s, database, office.folder });
+    const CliRun first = runCli({ u"add"_s, u"--database"_s, database, office.folder });
     QVERIFY2(first.status == 0 && first.out.contains(u"справок: 6."_s), qPrintable(first.out + first.err));
-    const Run again = runCli({ u"add"_s, u"--database"_s, database, office.folder });
+    const CliRun again = runCli({ u"add"_s, u"--database"_s, database, office.folder });
     QVERIFY2(again.status == 0 && again.out.contains(u"справок: 0."_s), qPrintable(again.out + again.err));
-    const Run shown = runCli({ u"register"_s, u"--database"_s, database });
+    const CliRun shown = runCli({ u"register"_s, u"--database"_s, database });
     QCOMPARE(shown.status, 0);
     QVERIFY2(shown.out.contains(u"нет: 4.2 не считан"_s)
             && shown.out.contains(u"заменена справкой от 28.04.2010"_s),
@@ -933,14 +915,14 @@ wb.save(sys.argv[1]); print("{}")
             { list, QString::fromUtf8(QJsonDocument(table).toJson(QJsonDocument::Compact)) })
                      .isNull());
     }
-    const Run loaded = runCli({ u"staff"_s, u"--database"_s, database, u"--year"_s, u"2009"_s, list });
+    const CliRun loaded = runCli({ u"staff"_s, u"--database"_s, database, u"--year"_s, u"2009"_s, list });
     QVERIFY2(loaded.status == 0 && loaded.out.contains(u"Список сотрудников за 2009 год записан в реестр"_s)
             && loaded.out.contains(u"человек — 4"_s),
         qPrintable(loaded.out + loaded.err));
     QStringList arguments { u"register"_s, u"--database"_s, database, office.folder };
     if (!only.isEmpty())
         arguments << u"--only"_s << only;
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.status, 0);
     QString out = run.out;
     out.replace(QRegularExpression(u" +\\|"_s), u" |"_s);
@@ -1033,7 +1015,7 @@ void TestRegister::sectionNotReadIsNeverNothingDeclared()
         args.append(a.startsWith(u'-') ? a : dir.filePath(a));
     if (arguments.first() == u"compare"_s)
         args.remove(3, 2); // its text says more than its table
-    const Run run = runCli(args);
+    const CliRun run = runCli(args);
     QString all = run.out + run.err;
     QFile csv(dir.filePath(u"out.csv"_s));
     if (csv.open(QIODevice::ReadOnly))
@@ -1108,7 +1090,7 @@ void TestRegister::extractNamesWhatItCannotPublishAsIs()
     const QString page = out.filePath(u"site.html"_s);
 
     // Nothing is written while a country is unknown; the object is named, each problem on one line.
-    const Run stopped = runCli({ u"publish"_s, u"-o"_s, page, office.folder });
+    const CliRun stopped = runCli({ u"publish"_s, u"-o"_s, page, office.folder });
     QCOMPARE(stopped.status, 1);
     QVERIFY(!QFile::exists(page));
     QVERIFY2(
@@ -1119,7 +1101,7 @@ void TestRegister::extractNamesWhatItCannotPublishAsIs()
     const QStringList lines = stopped.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
 
-    const Run warned = runCli({ u"publish"_s, u"--country-unknown=warn"_s, u"-o"_s, page, office.folder });
+    const CliRun warned = runCli({ u"publish"_s, u"--country-unknown=warn"_s, u"-o"_s, page, office.folder });
     QCOMPARE(warned.status, 0);
     QFile written(page);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -1135,7 +1117,7 @@ void TestRegister::extractNamesWhatItCannotPublishAsIs()
     QCOMPARE(QFileInfo(page).permissions() & QFile::ReadOther, QFile::ReadOther);
 
     // The officer names the country and lets the text through.
-    const Run settled = runCli({ u"publish"_s, u"--country"_s, u"ул. Ленина=Италия"_s, u"--allow-text"_s,
+    const CliRun settled = runCli({ u"publish"_s, u"--country"_s, u"ул. Ленина=Италия"_s, u"--allow-text"_s,
         u"-o"_s, page, office.folder });
     QCOMPARE(settled.status, 0);
     written.close();
@@ -1157,7 +1139,7 @@ void TestRegister::figuresAreRounded()
     const QString lastPath = office.dir.filePath(u"last.qlt"_s);
     QVERIFY(save(lastPath, last));
     QVERIFY(save(office.path(u"ivanov-2.qlt"_s), office.ivanov));
-    const Run run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
+    const CliRun run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
     QVERIFY2(run.out.contains(u"разница +254 321,10 руб. (+6,5 %)"_s), qPrintable(run.out));
     QTemporaryDir out;
     const QString csv = out.filePath(u"changes.csv"_s);
@@ -1268,7 +1250,7 @@ void keep(const QString& path, const QString& name)
 }
 
 // Runs a program to its end; false with its output told when it fails or takes too long.
-bool runProgram(const QString& program, const QStringList& args, QByteArray* output = nullptr)
+bool runTool(const QString& program, const QStringList& args, QByteArray* output = nullptr)
 {
     QProcess process;
     process.start(program, args);
@@ -1313,14 +1295,14 @@ print(json.dumps({"orientation": ws.page_setup.orientation, "paper": ws.page_set
 
     // And what a spreadsheet program prints of it.
     const QString profile = QUrl::fromLocalFile(out.filePath(u"office-profile"_s)).toString();
-    QVERIFY(runProgram(u"soffice"_s,
+    QVERIFY(runTool(u"soffice"_s,
         { u"-env:UserInstallation="_s + profile, u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
             u"pdf"_s, u"--outdir"_s, out.path(), book }));
     const QString pdf = out.filePath(u"site.pdf"_s);
     keep(book, u"site.xlsx"_s);
     keep(pdf, u"site.pdf"_s);
     QByteArray info;
-    QVERIFY(runProgram(u"pdfinfo"_s, { pdf }, &info));
+    QVERIFY(runTool(u"pdfinfo"_s, { pdf }, &info));
     const QRegularExpressionMatch pages
         = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(info));
     QVERIFY(pages.hasMatch());
@@ -1329,13 +1311,13 @@ print(json.dumps({"orientation": ws.page_setup.orientation, "paper": ws.page_set
     QString all;
     for (int page = 1; page <= count; ++page) {
         QByteArray text;
-        QVERIFY(runProgram(u"pdftotext"_s,
+        QVERIFY(runTool(u"pdftotext"_s,
             { u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), u"-layout"_s, pdf, u"-"_s },
             &text));
         const QString shown = QString::fromUtf8(text);
         all += shown;
         QByteArray box;
-        QVERIFY(runProgram(
+        QVERIFY(runTool(
             u"pdfinfo"_s, { u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), pdf }, &box));
         const QRegularExpressionMatch size
             = QRegularExpression(u"Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+)"_s)
@@ -1392,7 +1374,7 @@ document.getElementById('f').onload = () => {
 </script></body></html>)"_s.arg(width)
             .toUtf8()));
     QByteArray dom;
-    QVERIFY(runProgram(u"chromium"_s,
+    QVERIFY(runTool(u"chromium"_s,
         { u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--allow-file-access-from-files"_s,
             u"--window-size=1600,1000"_s, u"--virtual-time-budget=5000"_s, u"--dump-dom"_s,
             QUrl::fromLocalFile(frame).toString() },

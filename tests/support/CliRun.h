@@ -1,41 +1,31 @@
 #pragma once
 
-// The command line run in this process, its streams captured: what the reading tests ask of
-// quillet-cli.
+// quillet-cli as the tests run it: in this process through its entry point, with what it writes
+// captured, or as the program itself, as a user runs it (its locale, its exit code).
 
-#include "Commands.h"
-
-#include <QBuffer>
-#include <QFile>
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 namespace quillet::testing {
 
 struct CliRun {
-    int status = -1;
+    int status = -1; // -1 when the program did not finish
     QString out;
     QString err;
 };
 
-inline CliRun runCli(const QStringList& arguments)
-{
-    CliRun run;
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = cli::run(arguments, in, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
+// The command line run in this process; `input` is its standard input.
+CliRun runCli(const QStringList& arguments, const QByteArray& input = {});
+CliRun runCli(const QStringList& arguments, QIODevice& input);
 
-inline QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+// A program run to its end with nothing on its standard input; `environment` ("NAME=value") is
+// set over the test's own, after the locale variables are taken away, so that a test decides
+// the language the program speaks.
+CliRun runProgram(const QString& program, const QStringList& arguments, const QStringList& environment = {});
+
+// A file's bytes; empty when it cannot be read.
+QByteArray fileContent(const QString& path);
 
 } // namespace quillet::testing
