@@ -116,7 +116,7 @@ int readFromScanner(const QStringList& given, QTextStream& out, QTextStream& err
             if (!ok || request.dotsPerInch < 50 || request.dotsPerInch > 2400) {
                 err << "read: --dpi "
                     << say(u"takes a resolution from 50 to 2400 dots per inch, not ",
-                           u"принимает разрешение от 50 до 2400 точек на дюйм, а не ")
+                           u"принимает разрешение от 50 до 2400\u00A0точек на дюйм, а не ")
                     << args[i] << '\n';
                 return 2;
             }

@@ -505,7 +505,7 @@ void TestRegister::csvOpensInARussianSpreadsheet()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8 that Excel recognises
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
     QCOMPARE(lines[0].split(u';').size(), 13);
-    QVERIFY(lines[0].startsWith(u"Служащий;№ п/п;Фамилия, имя, отчество;Должность;"_s));
+    QVERIFY(lines[0].startsWith(u"Служащий;№\u00A0п/п;Фамилия, имя, отчество;Должность;"_s));
     QCOMPARE(lines[1].split(u';').mid(0, 7),
         (QStringList { u"Иванов Иван Иванович"_s, u"1"_s, u"Иванов Иван Иванович"_s,
             u"Министерство финансов, советник отдела"_s, u"1500000,50"_s, u"Земельный участок"_s,
@@ -554,14 +554,15 @@ void TestRegister::compareTwoStatements()
             + change.description);
     QCOMPARE(changes,
         (QStringList {
-            u"2.1 + Земельный участок: Участок, индивидуальная, Московская обл., д. Горки, 1200 кв. м"_s,
+            u"2.1 + Земельный участок: Участок, индивидуальная, Московская обл., д. Горки, 1200\u00A0кв.\u00A0м"_s,
             u"2.2 - Водный транспорт: Лодка Прогресс, индивидуальная, ГИМС"_s,
             u"5.2 + Кредит, Сбербанк, договор"_s,
         }));
     const CliRun run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
     QCOMPARE(run.status, 0);
     QVERIFY2(
-        run.out.contains(u"доход: 1 000 000,00 → 1 500 000,50 руб., разница +500 000,50 руб. (+50,0 %)"_s),
+        run.out.contains(
+            u"доход: 1 000 000,00 → 1 500 000,50\u00A0руб., разница +500 000,50\u00A0руб. (+50,0\u00A0%)"_s),
         qPrintable(run.out));
     QVERIFY(run.out.contains(u"2.2 исчезло: Водный транспорт: Лодка Прогресс"_s));
 }
@@ -584,7 +585,8 @@ void TestRegister::compareTwoFolders()
     // Matched by official and family member; a child without last year's statement is listed.
     QVERIFY2(lines.contains(u"Иванов Иван Иванович — сам служащий: 2008 → 2009 год"_s), qPrintable(run.out));
     QVERIFY(lines.contains(u"Иванов Иван Иванович — супруга Иванова Мария Иванович: 2008 → 2009 год"_s));
-    QVERIFY(lines.contains(u"  доход: 500 000,00 → 450 000,00 руб., разница −50 000,00 руб. (−10,0 %)"_s));
+    QVERIFY(lines.contains(
+        u"  доход: 500 000,00 → 450 000,00\u00A0руб., разница −50 000,00\u00A0руб. (−10,0\u00A0%)"_s));
     QVERIFY(run.out.contains(
         u"Петров Петр Петрович — сам служащий: справка за 2009 год, за прошлый год справки нет"_s));
     QVERIFY(run.out.contains(
@@ -601,7 +603,7 @@ void TestRegister::badFolders_data()
     QTest::newRow("not a declaration")
         << u"notes"_s << u"register"_s << 1 << u"notes.txt: пропущен: в файле нет данных справки"_s << 6;
     QTest::newRow("damaged") << u"damaged"_s << u"register"_s << 1
-                             << u"damaged.qlt: пропущен: файл поврежден: "_s + kIntegrityMessage << 6;
+                             << u"damaged.qlt: пропущен: файл повреждён: "_s + kIntegrityMessage << 6;
     QTest::newRow("a pipe") << u"fifo"_s << u"register"_s << 1 << u"pipe.qlt: пропущен: "_s << 6;
     QTest::newRow("no fill date") << u"nodate"_s << u"register"_s << 1
                                   << u"nodate.qlt: пропущен: не читается дата заполнения справки"_s << 6;
@@ -1140,7 +1142,7 @@ void TestRegister::figuresAreRounded()
     QVERIFY(save(lastPath, last));
     QVERIFY(save(office.path(u"ivanov-2.qlt"_s), office.ivanov));
     const CliRun run = runCli({ u"compare"_s, lastPath, office.path(u"ivanov-2.qlt"_s) });
-    QVERIFY2(run.out.contains(u"разница +254 321,10 руб. (+6,5 %)"_s), qPrintable(run.out));
+    QVERIFY2(run.out.contains(u"разница +254 321,10\u00A0руб. (+6,5\u00A0%)"_s), qPrintable(run.out));
     QTemporaryDir out;
     const QString csv = out.filePath(u"changes.csv"_s);
     QCOMPARE(runCli({ u"compare"_s, u"-o"_s, csv, lastPath, office.path(u"ivanov-2.qlt"_s) }).status, 0);

@@ -32,6 +32,14 @@ QString unescape(QStringView literal)
             continue;
         }
         const QChar c = literal[++i];
+        // "\u00A0": a non-breaking space, as between a number and its unit.
+        bool code = false;
+        const ushort unit = c == u'u' ? literal.mid(i + 1, 4).toUShort(&code, 16) : 0;
+        if (code) {
+            out += QChar(unit);
+            i += 4;
+            continue;
+        }
         out += c == u'n' || c == u'r' ? QChar(u'\n') : c == u't' ? QChar(u'\t') : c;
     }
     return out;

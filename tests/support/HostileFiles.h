@@ -32,7 +32,7 @@ inline QString hostileReason(Hostile kind, qint64 limit)
     case Hostile::Oversized:
         break;
     }
-    return QStringLiteral("файл больше %1 МБ").arg(limit / (1024 * 1024));
+    return QStringLiteral("файл больше %1\u00A0МБ").arg(limit / (1024 * 1024));
 }
 
 inline bool makeHostile(Hostile kind, const QString& path, qint64 limit)

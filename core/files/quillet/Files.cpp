@@ -47,7 +47,7 @@ bool readUpTo(int fd, qint64 limit, QByteArray& bytes, int& error)
 
 QString tooLargeText(qint64 limit)
 {
-    return QStringLiteral("файл больше %1 МБ").arg(limit / kMegabyte);
+    return QStringLiteral("файл больше %1\u00A0МБ").arg(limit / kMegabyte);
 }
 
 namespace {

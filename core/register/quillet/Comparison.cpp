@@ -59,7 +59,7 @@ QList<Item> comparedItems(const Declaration& d)
                         + r.area),
                     realEstateKindName(k) + u": "_s
                         + joined({ r.name, r.ownership, r.address,
-                            r.area.isEmpty() ? QString() : areaText(r.area) + u" кв. м"_s }) });
+                            r.area.isEmpty() ? QString() : areaText(r.area) + u"\u00A0кв.\u00A0м"_s }) });
     for (int k = 1; k <= VehicleSection::kKindCount; ++k)
         for (const VehicleRow& r : d.vehicles.kinds[k - 1])
             if (!r.make.isEmpty())
@@ -77,7 +77,7 @@ QList<Item> comparedItems(const Declaration& d)
     for (const TableRow& r : d.table(Section::RealEstateInUse).filledRows())
         items.append({ Section::RealEstateInUse, tight(r.cells[0] + u'|' + r.cells[3] + u'|' + r.cells[4]),
             joined({ r.cells[0], r.cells[3],
-                r.cells[4].isEmpty() ? QString() : areaText(r.cells[4]) + u" кв. м"_s }) });
+                r.cells[4].isEmpty() ? QString() : areaText(r.cells[4]) + u"\u00A0кв.\u00A0м"_s }) });
     for (const TableRow& r : d.table(Section::Obligations).filledRows())
         items.append({ Section::Obligations, tight(r.cells[0] + u'|' + r.cells[1] + u'|' + r.cells[2]),
             joined({ r.cells[0], r.cells[1], r.cells[2] }) });
@@ -231,7 +231,7 @@ QString percentText(double value)
 {
     QString text = QString::number(std::abs(value), 'f', 1);
     text.replace(u'.', u',');
-    return (value < -0.05 ? u"−"_s : value > 0.05 ? u"+"_s : QString()) + text + u" %"_s;
+    return (value < -0.05 ? u"−"_s : value > 0.05 ? u"+"_s : QString()) + text + u"\u00A0%"_s;
 }
 
 QString changeWord(const ItemChange& change)
@@ -259,7 +259,7 @@ QString comparisonText(const QList<StatementComparison>& comparisons)
         out += u": %1 → %2 год\n"_s.arg(c.oldYear).arg(c.newYear);
         if (c.incomeKnown()) {
             const double diff = c.newIncome - c.oldIncome;
-            out += u"  доход: %1 → %2 руб., разница %3 руб."_s.arg(
+            out += u"  доход: %1 → %2\u00A0руб., разница %3\u00A0руб."_s.arg(
                 money(c.oldIncome), money(c.newIncome), signedMoney(diff));
             if (const std::optional<double> p = percent(c))
                 out += u" (%1)"_s.arg(percentText(*p));

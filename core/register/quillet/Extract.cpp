@@ -341,7 +341,7 @@ QList<ReportTable> publishedTables(const QList<PublishedYear>& extract)
         const QString used = u"Объекты недвижимости, находящиеся в пользовании"_s;
         const QString vehicles = u"Транспортные средства, принадлежащие на праве собственности"_s;
         table.columns = {
-            { u"№ п/п"_s, {}, true, 0 },
+            { u"№\u00A0п/п"_s, {}, true, 0 },
             { u"Фамилия, имя, отчество"_s, {}, false, 0 },
             { u"Должность"_s, {}, false, 0 },
             { u"Декларированный годовой доход (руб.)"_s, {}, true, 2 },

@@ -177,7 +177,7 @@ Result<ReceivedStatement> receivedStatement(const QString& path, const QStringLi
     const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
     if (!read.ok())
         return Error { read.error().outcome == ReadOutcome::PersonBlocksDiffer
-                ? u"файл поврежден: "_s + kIntegrityMessage
+                ? u"файл повреждён: "_s + kIntegrityMessage
                 : u"в файле нет данных справки"_s,
             path };
     ReceivedStatement s;
@@ -249,7 +249,7 @@ QStringList statementFiles(const QStringList& filesOrFolders, QList<RegisterProb
                 continue;
             if (entry.isDir())
                 problems.append(
-                    { entry.filePath(), u"вложенная папка не просматривается; укажите ее отдельно"_s, true });
+                    { entry.filePath(), u"вложенная папка не просматривается; укажите её отдельно"_s, true });
             else
                 add(entry.filePath());
         }
@@ -513,7 +513,7 @@ ReportTable registerTable(const StatementRegister& reg)
         = u"Реестр принятых справок о доходах, об имуществе и обязательствах имущественного характера"_s;
     table.sheetName = u"Реестр"_s;
     table.columns = {
-        { u"Отчетный год"_s, {}, false, 0 },
+        { u"Отчётный год"_s, {}, false, 0 },
         { u"Служащий"_s, {}, false, 0 },
         { u"О ком справка"_s, {}, false, 0 },
         { u"Степень родства"_s, {}, false, 0 },

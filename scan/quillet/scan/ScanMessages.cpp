@@ -101,8 +101,8 @@ QStringList unreadPlacesText(const FileSymbols& read)
     for (auto& [page, places] : byPage) {
         const int count = int(places.size());
         places.removeDuplicates();
-        lines.append(QStringLiteral(
-            "страница %1: %2 (%3 страницы); отсканируйте страницу заново с разрешением 300 точек на дюйм.")
+        lines.append(QStringLiteral("страница %1: %2 (%3 страницы); отсканируйте страницу заново с "
+                                    "разрешением 300\u00A0точек на дюйм.")
                          .arg(page)
                          .arg(symbolsNotRead(count), places.join(QStringLiteral(", "))));
     }

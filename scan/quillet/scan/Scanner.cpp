@@ -763,8 +763,9 @@ void scanSession(const std::shared_ptr<Shared>& shared, const ScanRequest& reque
     int dpi = error.isEmpty() ? options.resolution() : 0;
     if (dpi > 0 && dpi != request.dotsPerInch)
         addNote(*shared,
-            QStringLiteral("Сканер «%1» не сканирует с разрешением %2 точек на дюйм; страницы сканируются с "
-                           "разрешением %3.")
+            QStringLiteral(
+                "Сканер «%1» не сканирует с разрешением %2\u00A0точек на дюйм; страницы сканируются с "
+                "разрешением %3.")
                 .arg(device)
                 .arg(request.dotsPerInch)
                 .arg(dpi));

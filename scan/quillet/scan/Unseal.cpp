@@ -66,7 +66,7 @@ Result<PrivateKey> readPrivateKey(const QString& path)
     if (!looksLikePrivateBlob(read.value()))
         return Error { QStringLiteral(
                            "Файл «%1» не является закрытым ключом RSA: нужен закрытый ключ отдела кадров, "
-                           "файл private.key размером %2 байт.")
+                           "файл private.key размером %2\u00A0байт.")
                            .arg(absolute)
                            .arg(kPrivateBlobSize),
             absolute };
