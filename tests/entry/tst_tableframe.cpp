@@ -90,7 +90,7 @@ struct TableWindow {
     {
         frame->configure(kind, { -1, -1, -1, -1, -1, -1 });
         if (kind == TableKind::Accounts)
-            frame->setOwnerForm(&banks, &currencies);
+            frame->setDirectories(&banks, &currencies);
         if (kind == TableKind::Participation)
             frame->enterPanelMode();
         auto* layout = new QVBoxLayout(&window);
@@ -152,13 +152,13 @@ struct TableWindow {
 // One step of a case: "R,C=text" types into cell (C, R); "type text" types on where the focus
 // is, in a cell's editor; "tab"; "add"; "delete R"; "leave"
 // (the focus goes to a field outside the grid); "go R,C" (a click on the cell); panel steps
-// "eName=text" and the like type into an entry field; "form=N" chooses the ownership form;
+// "organisationNameField=text" and the like type into an entry field; "form=N" chooses the ownership form;
 // "leave field" goes from an entry field to the outside; "dblclick R".
 bool runStep(TableWindow& w, const QString& step)
 {
     static const QRegularExpression typing(QStringLiteral("^(\\d+),(\\d+)=(.*)$"));
     static const QRegularExpression go(QStringLiteral("^go (\\d+),(\\d+)$"));
-    static const QRegularExpression panel(QStringLiteral("^(e\\w+|le\\w+)=(.*)$"));
+    static const QRegularExpression panel(QStringLiteral("^([a-z]\\w*Field)=(.*)$"));
     if (const auto m = typing.match(step); m.hasMatch())
         return w.typeInto(m.captured(2).toInt(), m.captured(1).toInt(), m.captured(3));
     if (step == QStringLiteral("tab")) {
@@ -180,12 +180,12 @@ bool runStep(TableWindow& w, const QString& step)
         return true;
     }
     if (step == QStringLiteral("add")) {
-        QTest::mouseClick(w.control<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(w.control<QPushButton>("addRowButton"), Qt::LeftButton);
         return true;
     }
     if (step.startsWith(QStringLiteral("delete "))) {
         w.selectRow(step.mid(7).toInt());
-        QTest::mouseClick(w.control<QPushButton>("Button1"), Qt::LeftButton);
+        QTest::mouseClick(w.control<QPushButton>("deleteRowButton"), Qt::LeftButton);
         return true;
     }
     if (step == QStringLiteral("leave")) {
@@ -205,7 +205,7 @@ bool runStep(TableWindow& w, const QString& step)
         return true;
     }
     if (step.startsWith(QStringLiteral("form="))) {
-        w.control<QComboBox>("ComboBox1")->setCurrentIndex(step.mid(5).toInt());
+        w.control<QComboBox>("ownershipFormList")->setCurrentIndex(step.mid(5).toInt());
         return true;
     }
     if (step.startsWith(QStringLiteral("dblclick "))) {
@@ -394,68 +394,72 @@ void TestTableFrame::typing_data()
         << QStringList {} << 0;
 
     // Section 4.1 and its entry panel.
-    const QStringList organisation { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
-        QStringLiteral("leUchastie=Учредительный договор"), QStringLiteral("leCapital=10000") };
+    const QStringList organisation { QStringLiteral("organisationNameField=ООО Ромашка"),
+        QStringLiteral("organisationAddressField=Москва"),
+        QStringLiteral("shareBasisField=Учредительный договор"), QStringLiteral("capitalField=10000") };
     QTest::newRow("shares of a joint-stock company")
         << shares
         << organisation
-            + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("leCount=20"),
+            + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("shareCountField=20"),
                   QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|100*20|Учредительный договор") }
         << QStringList {} << 0;
     QTest::newRow("a share in per cent, then a second row")
         << shares
         << organisation
-            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=25,5"),
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=25,5"),
                   QStringLiteral("add") }
             + organisation
-            + QStringList { QStringLiteral("form=0"), QStringLiteral("lePrice=1"),
-                  QStringLiteral("leCount=3"), QStringLiteral("add") }
+            + QStringList { QStringLiteral("form=0"), QStringLiteral("nominalValueField=1"),
+                  QStringLiteral("shareCountField=3"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|25,5|Учредительный договор"),
                QStringLiteral("2|ООО Ромашка|Москва|10000|1*3|Учредительный договор") }
         << QStringList {} << 0;
     QTest::newRow("panel amounts with thousands points")
         << shares
-        << QStringList { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
-               QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
-               QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("organisationNameField=ООО Ромашка"),
+               QStringLiteral("organisationAddressField=Москва"), QStringLiteral("shareBasisField=Устав"),
+               QStringLiteral("capitalField=1.000.000"), QStringLiteral("nominalValueField=1.000"),
+               QStringLiteral("shareCountField=20"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1000*20|Устав") } << QStringList {}
         << 0;
     QTest::newRow("a share in per cent keeps its thousandths")
         << shares
         << organisation
-            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=2.125"),
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=2.125"),
                   QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|2,125|Учредительный договор") }
         << QStringList {} << 0;
     QTest::newRow("key filters of the panel")
         << shares
         << organisation
-            + QStringList { QStringLiteral("lePrice=1.5a,0"), QStringLiteral("leCount=2,5"),
+            + QStringList { QStringLiteral("nominalValueField=1.5a,0"), QStringLiteral("shareCountField=2,5"),
                   QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|1,50*25|Учредительный договор") }
         << QStringList {} << 0;
     QTest::newRow("share 0 refused") << shares
-                                     << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=0"),
-                                            QStringLiteral("leave") }
+                                     << QStringList { QStringLiteral("form=1"),
+                                            QStringLiteral("sharePercentField=0"), QStringLiteral("leave") }
                                      << QStringList { QStringLiteral("1|||||") } << QStringList { percent }
                                      << 0;
     QTest::newRow("share 100 accepted")
         << shares
-        << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=100"), QStringLiteral("leave") }
+        << QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=100"),
+               QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||") } << QStringList {} << 0;
     QTest::newRow("share 100,5 refused")
         << shares
-        << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=100,5"),
+        << QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=100,5"),
                QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { percent } << 0;
     QTest::newRow("panel with a field missing")
-        << shares << organisation + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("add") }
+        << shares
+        << organisation + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
     QTest::newRow("shares are not taken while another form is chosen")
         << shares
         << organisation
-            + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("leCount=2"),
+            + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("shareCountField=2"),
                   QStringLiteral("form=1"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
 }
@@ -514,11 +518,11 @@ void TestTableFrame::bankCodesFollowTheirRows()
 
     QVERIFY(runStep(w, QStringLiteral("delete 1")));
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), TableFrame::kAccountMask);
+    QCOMPARE(w.frame->editMask(2, 1), TableFrame::kAccountMask);
     // Emptying the only row forgets its bank too: its next account number is free text.
     QVERIFY(runStep(w, QStringLiteral("delete 1")));
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
+    QCOMPARE(w.frame->editMask(2, 1), QString());
 }
 
 void TestTableFrame::completerFillsTheBank()
@@ -586,7 +590,7 @@ void TestTableFrame::editorSurvivesAModalMessage()
     auto* frame = new TableFrame(
         boxes, [] { return kToday; }, &window);
     frame->configure(TableKind::Accounts, { -1, -1, -1, -1, -1, -1 });
-    frame->setOwnerForm(&banks, nullptr);
+    frame->setDirectories(&banks, nullptr);
     (new QVBoxLayout(&window))->addWidget(frame);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -671,7 +675,7 @@ void TestTableFrame::loadedRowsMergeAsTheReaderAddsThem()
     // text until a code is typed again.
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
     QCOMPARE(w.frame->bankCode(3), QString());
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 3), QString());
+    QCOMPARE(w.frame->editMask(2, 3), QString());
     QVERIFY(w.messages.shown.isEmpty());
 
     // Shown as a value: exactly its rows, numbered, none with a code.
@@ -681,11 +685,11 @@ void TestTableFrame::loadedRowsMergeAsTheReaderAddsThem()
     QCOMPARE(w.frame->table(), section);
     QCOMPARE(w.frame->bankCode(1), QString());
     QCOMPARE(w.rows().last().section(u'|', 0, 0), QStringLiteral("2"));
-    QVERIFY(!w.frame->IsLastRowConsistent());
+    QVERIFY(!w.frame->isLastRowConsistent());
     QVERIFY(w.frame->hasData());
     w.frame->showTable(TableSection { QList<TableRow> {} });
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
-    QVERIFY(w.frame->IsLastRowConsistent());
+    QVERIFY(w.frame->isLastRowConsistent());
     QVERIFY(!w.frame->hasData());
 }
 
@@ -707,37 +711,37 @@ void TestTableFrame::configuration()
     QCOMPARE(w.frame->cell(1, 2), QString());
     w.frame->setCell(1, 2, QStringLiteral("x")); // outside the grid: ignored
     QCOMPARE(w.frame->rowCount(), 1);
-    QCOMPARE(w.frame->StringGrid1GetEditMask(3, 1), TableFrame::kDateMask);
-    QCOMPARE(w.frame->StringGrid1GetEditMask(5, 1), QString());
-    QVERIFY(!w.control<QWidget>("Panel1")->isVisible());
-    QCOMPARE(w.control<QPushButton>("BitBtn1")->accessibleName(), QStringLiteral("Добавить строку"));
+    QCOMPARE(w.frame->editMask(3, 1), TableFrame::kDateMask);
+    QCOMPARE(w.frame->editMask(5, 1), QString());
+    QVERIFY(!w.control<QWidget>("entryPanel")->isVisible());
+    QCOMPARE(w.control<QPushButton>("addRowButton")->accessibleName(), QStringLiteral("Добавить строку"));
     // A cell's editor is named after its column.
     QVERIFY(w.typeInto(4, 1, QString()));
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Вид и валюта счета"));
 
     TableWindow shares { TableKind::Participation };
-    QVERIFY(shares.control<QWidget>("Panel1")->isVisible());
+    QVERIFY(shares.control<QWidget>("entryPanel")->isVisible());
     QCOMPARE(shares.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(!shares.control<QLineEdit>("lePortion")->isEnabled());
-    QCOMPARE(shares.control<QLineEdit>("eName")->accessibleName(),
+    QVERIFY(!shares.control<QLineEdit>("sharePercentField")->isEnabled());
+    QCOMPARE(shares.control<QLineEdit>("organisationNameField")->accessibleName(),
         QStringLiteral("Наименование и организационно-правовая форма организации"));
     // Double-click loads a row back into the panel and chooses its form.
     shares.frame->mergeRows({ TableRow { { QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
         QStringLiteral("500"), QStringLiteral("12,5"), QStringLiteral("Устав") } } });
     QVERIFY(runStep(shares, QStringLiteral("dblclick 1")));
-    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
-    QCOMPARE(shares.control<QComboBox>("ComboBox1")->currentIndex(), 1);
-    QCOMPARE(shares.control<QLineEdit>("lePortion")->text(), QStringLiteral("12,5"));
-    QVERIFY(shares.control<QLineEdit>("lePortion")->isEnabled());
-    QVERIFY(!shares.control<QLineEdit>("lePrice")->isEnabled());
-    QCOMPARE(shares.control<QLineEdit>("leCapital")->text(), QStringLiteral("500"));
-    QCOMPARE(shares.control<QLineEdit>("leUchastie")->text(), QStringLiteral("Устав"));
+    QCOMPARE(shares.control<QLineEdit>("organisationNameField")->text(), QStringLiteral("АО Вега"));
+    QCOMPARE(shares.control<QComboBox>("ownershipFormList")->currentIndex(), 1);
+    QCOMPARE(shares.control<QLineEdit>("sharePercentField")->text(), QStringLiteral("12,5"));
+    QVERIFY(shares.control<QLineEdit>("sharePercentField")->isEnabled());
+    QVERIFY(!shares.control<QLineEdit>("nominalValueField")->isEnabled());
+    QCOMPARE(shares.control<QLineEdit>("capitalField")->text(), QStringLiteral("500"));
+    QCOMPARE(shares.control<QLineEdit>("shareBasisField")->text(), QStringLiteral("Устав"));
     QCOMPARE(shares.frame->rowCount(), 1);
     // From the keyboard, Enter on the selected row does the same.
-    shares.control<QLineEdit>("eName")->clear();
+    shares.control<QLineEdit>("organisationNameField")->clear();
     shares.selectRow(1);
     shares.press(Qt::Key_Return);
-    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
+    QCOMPARE(shares.control<QLineEdit>("organisationNameField")->text(), QStringLiteral("АО Вега"));
 }
 
 void TestTableFrame::typingAfterAMessage_data()
@@ -851,7 +855,7 @@ void TestTableFrame::escapeGivesTheCellBack()
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
     w.press(Qt::Key_Escape);
     QCOMPARE(w.frame->cell(1, 1), QString());
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
+    QCOMPARE(w.frame->editMask(2, 1), QString());
 
     // A half-typed date is not kept by Escape either.
     QVERIFY(w.typeInto(3, 1, QStringLiteral("1203")));
@@ -865,7 +869,7 @@ void TestTableFrame::enterInThePanelAddsTheRow()
     // Enter goes from field to field, skipping the one the ownership form disables; in the last
     // field it adds the row and the next one starts at the form.
     TableWindow w { TableKind::Participation };
-    auto* form = w.control<QComboBox>("ComboBox1");
+    auto* form = w.control<QComboBox>("ownershipFormList");
     form->setFocus(Qt::TabFocusReason);
     w.press(Qt::Key_Tab);
     for (const QString& text : { QStringLiteral("АО Вега"), QStringLiteral("Тверь"), QStringLiteral("100"),
@@ -878,7 +882,7 @@ void TestTableFrame::enterInThePanelAddsTheRow()
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|АО Вега|Тверь|1000000|100*20|Устав") });
     QCOMPARE(QApplication::focusWidget(), form);
     QVERIFY(w.messages.shown.isEmpty());
-    QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());
+    QCOMPARE(w.control<QLineEdit>("organisationNameField")->text(), QString());
 }
 
 void TestTableFrame::addedRowTakesTheKeyboard_data()
@@ -896,7 +900,7 @@ void TestTableFrame::addedRowTakesTheKeyboard()
     TableWindow w { TableKind::Obligations };
     for (int c = 1; c <= 5; ++c)
         QVERIFY(w.typeInto(c, 1, c == 4 ? QStringLiteral("100") : QStringLiteral("Кредит")));
-    auto* add = w.control<QPushButton>("BitBtn1");
+    auto* add = w.control<QPushButton>("addRowButton");
     add->setFocus(Qt::TabFocusReason);
     // The window clicks a button on Enter; here an auto-default button does the same.
     add->setAutoDefault(true);
