@@ -94,8 +94,8 @@ std::optional<TableStep> parseTableStep(const QString& step)
     return s;
 }
 
-void checkTableCase(
-    TableDriver& table, const QStringList& steps, QStringList rows, const QStringList& messages, const QString& current)
+void checkTableCase(TableDriver& table, const QStringList& steps, QStringList rows,
+    const QStringList& messages, const QString& current)
 {
     for (const QString& step : steps) {
         const std::optional<TableStep> parsed = parseTableStep(step);

@@ -60,8 +60,8 @@ public:
 
 // Runs the steps, then compares the rows ("{044525225}" stands for that bank's name), the
 // messages given and, unless it is empty, the cell the keyboard ends in ("R,C").
-void checkTableCase(TableDriver& table, const QStringList& steps, QStringList rows, const QStringList& messages,
-    const QString& current = QString());
+void checkTableCase(TableDriver& table, const QStringList& steps, QStringList rows,
+    const QStringList& messages, const QString& current = QString());
 
 // The directories the cases look banks and currencies up in: two banks, one whose code ends in
 // 000 (its accounts take "0" and the code's fifth and sixth digits as the key prefix).
