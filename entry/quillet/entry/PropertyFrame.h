@@ -18,10 +18,10 @@ class QTableWidget;
 
 namespace quillet::entry {
 
-// The frame of a property section: real estate ("realEstateFrame") or vehicles ("vehicleFrame"). The user
-// composes one object at a time in the entry fields under the grid (kind, name or make, kind of ownership,
-// address or place of registration, and for real estate the area), adds it, and sees every object as one row
-// of the grid, in the order the objects were added.
+// The frame of a property section: real estate ("realEstateFrame") or vehicles ("vehicleFrame").
+// The user composes one object at a time in the entry fields under the grid (kind, name or make,
+// kind of ownership, address or place of registration, and for real estate the area), adds it,
+// and sees every object as one row of the grid, in the order the objects were added.
 //
 // Behind the grid the frame keeps one list per kind: the section value (RealEstateSection or
 // VehicleSection), which is the section's data that the record text and printing read. The grid
