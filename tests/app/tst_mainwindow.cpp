@@ -242,22 +242,21 @@ void TestMainWindow::startUp()
     QCOMPARE(f->find<QPushButton>(u"officeButton"_s)->isVisible(), privateKey);
     for (const char* shown : { "cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10" })
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(shown))->isVisible(), shown);
-    for (const char* hidden :
-        { "Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "Panel2", "dr22", "ComboBox1" })
+    for (const char* hidden : { "Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "relativePanel" })
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(hidden))->isHidden(), hidden);
     QTRY_COMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
     QVERIFY(f->edit(u"Edit7"_s)->isReadOnly());
     QCOMPARE(f->edit(u"DateEdit1"_s)->text(), u"30.04.2010"_s);
     QVERIFY(!f->find<QCheckBox>(u"cbDisableAutoSave"_s)->isChecked());
 
-    auto* regions = f->find<QComboBox>(u"ComboBox3"_s);
+    auto* regions = f->find<QComboBox>(u"regionList"_s);
     QCOMPARE(regions->count(), 83);
     QCOMPARE(regions->currentText(), u"Москва"_s);
     QCOMPARE(regions->itemText(82), u"Ярославская область"_s);
-    QCOMPARE(f->find<QComboBox>(u"ComboBox2"_s)->currentText(), u"несовершеннолетнего сына"_s);
-    QVERIFY(f->find<QRadioButton>(u"RadioButton1"_s)->isChecked());
-    QVERIFY(f->find<QRadioButton>(u"RadioButton4"_s)->isChecked());
-    QVERIFY(f->find<QRadioButton>(u"RadioButton7"_s)->isChecked());
+    QCOMPARE(f->find<QComboBox>(u"relationList"_s)->currentText(), u"несовершеннолетнего сына"_s);
+    QVERIFY(f->find<QRadioButton>(u"aboutSelfButton"_s)->isChecked());
+    QVERIFY(f->find<QRadioButton>(u"holdingButton"_s)->isChecked());
+    QVERIFY(f->find<QRadioButton>(u"civilServantButton"_s)->isChecked());
 
     // The directories were loaded from the program's own copies.
     QVERIFY(w.bankDirectory().entries().size() > 3000);
@@ -371,7 +370,7 @@ void TestMainWindow::startUpOffer()
     const Message question { kLoadQuestion, u"Внимание"_s, MessageIcon::Information, MessageButtons::YesNo };
     QCOMPARE(f->messages.shown, asked ? QList<Message> { question } : QList<Message> {});
     QCOMPARE(f->fileDialogs, dialogs);
-    QCOMPARE(f->edit(u"_f"_s)->text(), surname);
+    QCOMPARE(f->edit(u"surnameField"_s)->text(), surname);
 }
 
 void TestMainWindow::questionsAndDialogsInRussian()
@@ -456,15 +455,15 @@ void TestMainWindow::enterPressesButtonsAndMovesThroughRows()
 
     f->clickTab(MainWindow::kIncomePage);
     entry::IncomePageWidget* income = f->window->incomePage();
-    auto* add = f->find<QPushButton>(u"BitBtn1"_s);
+    auto* add = f->find<QPushButton>(u"addOtherIncomeButton"_s);
     add->setFocus(Qt::TabFocusReason);
     auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
     key(Qt::Key_Return);
     QCOMPARE(income->otherIncomeCount(), 1);
-    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->kindEdit());
+    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->kindField());
     typeText(QApplication::focusWidget(), u"Пенсия"_s);
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->amountEdit());
+    QCOMPARE(QApplication::focusWidget(), income->otherIncome(1)->amountField());
     typeText(QApplication::focusWidget(), u"1000"_s);
     key(Qt::Key_Enter);
     QCOMPARE(QApplication::focusWidget(), add);
@@ -474,7 +473,7 @@ void TestMainWindow::enterPressesButtonsAndMovesThroughRows()
     QCOMPARE(income->otherIncomeCount(), 1);
     QCOMPARE(QApplication::focusWidget(), add);
     key(Qt::Key_Return);
-    QCOMPARE(income->otherIncome(2)->objectName(), u"a1"_s);
+    QCOMPARE(income->otherIncome(2)->objectName(), u"otherIncome1"_s);
     typeText(QApplication::focusWidget(), u"Клад"_s);
     key(Qt::Key_Delete); // not empty: stays
     QCOMPARE(income->otherIncomeCount(), 2);
@@ -503,8 +502,8 @@ void TestMainWindow::loadedRowsAreAllShown()
     const QList<OtherIncomeRow> rows = f->window->declaration().income.otherIncomes;
     QCOMPARE(rows.first(), (OtherIncomeRow { u"Премия"_s, u"5"_s }));
     QCOMPARE(rows.mid(1), saved.income.otherIncomes);
-    QCOMPARE(f->window->incomePage()->otherIncome(151)->objectName(), u"a150"_s);
-    QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
+    QCOMPARE(f->window->incomePage()->otherIncome(151)->objectName(), u"otherIncome150"_s);
+    QCOMPARE(f->edit(u"surnameField"_s)->text(), u"Иванов"_s);
 
     // A file that cannot be read changes nothing.
     const Declaration before = f->window->declaration();
@@ -816,8 +815,8 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     }
     QCOMPARE(f->window->declaration(), held);
     QVERIFY(sameAsBuilt());
-    QCOMPARE(f->gridRows(u"land"_s), built.gridRows(u"land"_s));
-    QCOMPARE(f->gridRows(u"tc"_s), built.gridRows(u"tc"_s));
+    QCOMPARE(f->gridRows(u"realEstateFrame"_s), built.gridRows(u"realEstateFrame"_s));
+    QCOMPARE(f->gridRows(u"vehicleFrame"_s), built.gridRows(u"vehicleFrame"_s));
 }
 
 void TestMainWindow::windowGrows()
@@ -887,28 +886,34 @@ void TestMainWindow::focusChain_data()
     const QStringList commands { u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
         u"BitBtn10"_s };
     QTest::newRow("title page") << 8 << false << 0
-                                << QStringList { u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s,
-                                       u"ComboBox3"_s, u"Address"_s, u"RadioButton1"_s, u"ComboBox2"_s,
-                                       u"RadioButton4"_s, u"RadioButton7"_s, u"LabeledEdit1"_s };
+                                << QStringList { u"surnameField"_s, u"firstNameField"_s, u"patronymicField"_s,
+                                       u"birthDateField"_s, u"workPlaceField"_s, u"regionList"_s,
+                                       u"addressField"_s, u"aboutSelfButton"_s, u"relationList"_s,
+                                       u"holdingButton"_s, u"civilServantButton"_s, u"recipientField"_s };
     QTest::newRow("title page about a relative")
         << 8 << true << 0
-        << QStringList { u"_f"_s, u"_i"_s, u"_o"_s, u"dr"_s, u"WorkPlace"_s, u"ComboBox3"_s, u"Address"_s,
-               u"RadioButton2"_s, u"ComboBox2"_s, u"_f2"_s, u"_i2"_s, u"_o2"_s, u"dr2"_s, u"WorkPlace2"_s,
-               u"RadioButton4"_s, u"RadioButton7"_s, u"LabeledEdit1"_s };
+        << QStringList { u"surnameField"_s, u"firstNameField"_s, u"patronymicField"_s, u"birthDateField"_s,
+               u"workPlaceField"_s, u"regionList"_s, u"addressField"_s, u"aboutRelativeButton"_s,
+               u"relationList"_s, u"relativeSurnameField"_s, u"relativeFirstNameField"_s,
+               u"relativePatronymicField"_s, u"relativeBirthDateField"_s, u"relativeWorkPlaceField"_s,
+               u"holdingButton"_s, u"civilServantButton"_s, u"recipientField"_s };
     QTest::newRow("income with two other incomes")
         << 0 << false << 2
-        << QStringList { u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s, u"a0.le1"_s,
-               u"a0.le2"_s, u"a1.le1"_s, u"a1.le2"_s, u"BitBtn1"_s };
+        << QStringList { u"mainIncomeField"_s, u"teachingIncomeField"_s, u"researchIncomeField"_s,
+               u"creativeIncomeField"_s, u"depositIncomeField"_s, u"securitiesIncomeField"_s,
+               u"otherIncome0.kindField"_s, u"otherIncome0.amountField"_s, u"otherIncome1.kindField"_s,
+               u"otherIncome1.amountField"_s, u"addOtherIncomeButton"_s };
     QTest::newRow("real estate") << 1 << false << 0
-                                 << QStringList { u"ComboBox1"_s, u"LabeledEdit1"_s, u"LabeledEdit2"_s,
-                                        u"LabeledEdit3"_s, u"LabeledEdit4"_s, u"Button1"_s, u"StringGrid1"_s,
-                                        u"Button2"_s };
+                                 << QStringList { u"kindList"_s, u"nameField"_s, u"ownershipField"_s,
+                                        u"placeField"_s, u"areaField"_s, u"addButton"_s, u"grid"_s,
+                                        u"deleteButton"_s };
     QTest::newRow("accounts") << 3 << false << 0
-                              << QStringList { u"StringGrid1"_s, u"BitBtn1"_s, u"Button1"_s };
+                              << QStringList { u"grid"_s, u"addRowButton"_s, u"deleteRowButton"_s };
     QTest::newRow("shares, with the entry panel")
         << 4 << false << 0
-        << QStringList { u"StringGrid1"_s, u"ComboBox1"_s, u"eName"_s, u"eAddress"_s, u"lePrice"_s,
-               u"leCount"_s, u"leUchastie"_s, u"leCapital"_s, u"BitBtn1"_s, u"Button1"_s };
+        << QStringList { u"grid"_s, u"ownershipFormList"_s, u"organisationNameField"_s,
+               u"organisationAddressField"_s, u"nominalValueField"_s, u"shareCountField"_s,
+               u"shareBasisField"_s, u"capitalField"_s, u"addRowButton"_s, u"deleteRowButton"_s };
 }
 
 void TestMainWindow::focusChain()
@@ -922,7 +927,7 @@ void TestMainWindow::focusChain()
     QFETCH(QStringList, pageStops);
     QVERIFY(f->open());
     if (aboutRelative)
-        f->find<QRadioButton>(u"RadioButton2"_s)->click();
+        f->find<QRadioButton>(u"aboutRelativeButton"_s)->click();
     f->clickTab(page);
     for (int i = 0; i < otherIncomes; ++i) {
         OtherIncomeFrame* row = f->window->incomePage()->addOtherIncome();
@@ -971,7 +976,7 @@ void TestMainWindow::focusChain()
         QVERIFY2(expected.contains(name(w)), qPrintable(name(w)));
     }
     // Within a group of radio buttons the arrows reach every button.
-    for (const QString& first : { u"RadioButton5"_s, u"RadioButton4"_s }) {
+    for (const QString& first : { u"governmentMemberButton"_s, u"holdingButton"_s }) {
         auto* button = f->find<QRadioButton>(first);
         button->setFocus(Qt::TabFocusReason);
         QStringList reached { first };
@@ -990,8 +995,8 @@ void TestMainWindow::controlsNamedForScreenReaders_data()
     QTest::addColumn<QString>("name");
     // (The title page's controls are tested with the page.)
     QTest::newRow("printer") << u"Edit7"_s << u"Текущий принтер"_s;
-    QTest::newRow("kinds of real estate") << u"land/ComboBox1"_s << u"Вид имущества"_s;
-    QTest::newRow("kinds of vehicles") << u"tc/ComboBox1"_s << u"Вид ТС"_s;
+    QTest::newRow("kinds of real estate") << u"realEstateFrame/kindList"_s << u"Вид имущества"_s;
+    QTest::newRow("kinds of vehicles") << u"vehicleFrame/kindList"_s << u"Вид ТС"_s;
 }
 
 void TestMainWindow::controlsNamedForScreenReaders()
@@ -1212,9 +1217,9 @@ void TestMainWindow::defaultFileButtons()
     f->window->setDeclaration(namedDeclaration());
     f->find<QPushButton>(u"Button4"_s)->click();
     QCOMPARE(f->declarationFiles(), QStringList { u"quillet.qlt"_s });
-    f->edit(u"_f"_s)->setText(u"Петров"_s);
+    f->edit(u"surnameField"_s)->setText(u"Петров"_s);
     f->find<QPushButton>(u"Button5"_s)->click();
-    QCOMPARE(f->edit(u"_f"_s)->text(), u"Иванов"_s);
+    QCOMPARE(f->edit(u"surnameField"_s)->text(), u"Иванов"_s);
 }
 
 void TestMainWindow::printCommand_data()
@@ -1223,8 +1228,9 @@ void TestMainWindow::printCommand_data()
     QTest::addColumn<PrePrintResult>("checks");
     QTest::addColumn<QString>("focused");
     QTest::newRow("printed") << 8 << PrePrintResult::Go << "";
-    QTest::newRow("work place too short") << 8 << PrePrintResult::ShortWorkPlace << "WorkPlace";
-    QTest::newRow("relative's too short") << 8 << PrePrintResult::ShortRelativeWorkPlace << "WorkPlace2";
+    QTest::newRow("work place too short") << 8 << PrePrintResult::ShortWorkPlace << "workPlaceField";
+    QTest::newRow("relative's too short")
+        << 8 << PrePrintResult::ShortRelativeWorkPlace << "relativeWorkPlaceField";
     QTest::newRow("too short, on another page") << 0 << PrePrintResult::ShortWorkPlace << "";
 }
 
@@ -1255,7 +1261,8 @@ void TestMainWindow::printCommand()
     if (!focused.isEmpty())
         QVERIFY(f->edit(focused)->hasFocus());
     else
-        QVERIFY(!f->edit(u"WorkPlace"_s)->hasFocus() && !f->edit(u"WorkPlace2"_s)->hasFocus());
+        QVERIFY(
+            !f->edit(u"workPlaceField"_s)->hasFocus() && !f->edit(u"relativeWorkPlaceField"_s)->hasFocus());
 }
 
 void TestMainWindow::partlyTypedTablesAreAskedAbout()
@@ -1271,7 +1278,7 @@ void TestMainWindow::partlyTypedTablesAreAskedAbout()
     QVERIFY(f->typeRow(4, 1, { u"Квартира"_s, u"безвозмездное, бессрочное"_s, u"договор"_s }));
     f->clickTab(7);
     QVERIFY(f->typeRow(5, 1, { u"Кредит"_s, u"Банк"_s, u"договор"_s, u"1000"_s, u"12%"_s }));
-    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"addRowButton"_s), Qt::LeftButton);
     QVERIFY(f->typeIntoTable(5, 1, 2, u"Заем"_s));
     QVERIFY(f->messages.shown.isEmpty());
 
@@ -1454,28 +1461,29 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
     // tabs, closes the program, loads the saved declaration at the next start and prints it;
     // every barcode on the statement reads back to what was typed.
     QVERIFY(f->open());
-    typeText(f->edit(u"_f"_s), u"bdfyjd"_s); // Latin keys: Иванов
-    typeText(f->edit(u"_i"_s), u"Bdfy"_s);
-    typeText(f->edit(u"_o"_s), u"Bdfyjdbx"_s);
-    typeText(f->edit(u"dr"_s), u"01021970"_s);
-    typeText(f->edit(u"WorkPlace"_s), u"Минфин России, советник"_s);
-    typeText(f->edit(u"Address"_s), u"ул. Ленина, д. 1"_s);
-    typeText(f->edit(u"LabeledEdit1"_s), u"Отдел кадров"_s);
+    typeText(f->edit(u"surnameField"_s), u"bdfyjd"_s); // Latin keys: Иванов
+    typeText(f->edit(u"firstNameField"_s), u"Bdfy"_s);
+    typeText(f->edit(u"patronymicField"_s), u"Bdfyjdbx"_s);
+    typeText(f->edit(u"birthDateField"_s), u"01021970"_s);
+    typeText(f->edit(u"workPlaceField"_s), u"Минфин России, советник"_s);
+    typeText(f->edit(u"addressField"_s), u"ул. Ленина, д. 1"_s);
+    typeText(f->edit(u"recipientField"_s), u"Отдел кадров"_s);
     f->clickTab(MainWindow::kIncomePage);
-    typeText(f->edit(u"Edit1"_s), u"120000,50"_s);
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
-    auto* row = f->window->findChild<OtherIncomeFrame*>(u"a0"_s);
+    typeText(f->edit(u"mainIncomeField"_s), u"120000,50"_s);
+    QTest::mouseClick(f->find<QPushButton>(u"addOtherIncomeButton"_s), Qt::LeftButton);
+    auto* row = f->window->findChild<OtherIncomeFrame*>(u"otherIncome0"_s);
     QVERIFY(row);
-    typeText(row->findChild<QLineEdit*>(u"le1"_s), u"Пенсия"_s);
-    typeText(row->findChild<QLineEdit*>(u"le2"_s), u"1000"_s);
+    typeText(row->findChild<QLineEdit*>(u"kindField"_s), u"Пенсия"_s);
+    typeText(row->findChild<QLineEdit*>(u"amountField"_s), u"1000"_s);
     // Objects typed into both property frames, not in the order of their kinds.
     f->clickTab(1);
+    f->typeObject(u"realEstateFrame"_s, 3,
+        { u"Квартира"_s, u"общая долевая, 1/2"_s, u"г. Тверь, ул. Мира, 5"_s, u"54"_s });
     f->typeObject(
-        u"land"_s, 3, { u"Квартира"_s, u"общая долевая, 1/2"_s, u"г. Тверь, ул. Мира, 5"_s, u"54"_s });
-    f->typeObject(u"land"_s, 1, { u"Участок садовый"_s, u"индивидуальная"_s, u"д. Гать"_s, u"600,5"_s });
+        u"realEstateFrame"_s, 1, { u"Участок садовый"_s, u"индивидуальная"_s, u"д. Гать"_s, u"600,5"_s });
     f->clickTab(2);
-    f->typeObject(u"tc"_s, 6, { u"Лодка Прогресс-4"_s, u"индивидуальная"_s, u"ГИМС г. Твери"_s });
-    f->typeObject(u"tc"_s, 1, { u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД г. Твери"_s });
+    f->typeObject(u"vehicleFrame"_s, 6, { u"Лодка Прогресс-4"_s, u"индивидуальная"_s, u"ГИМС г. Твери"_s });
+    f->typeObject(u"vehicleFrame"_s, 1, { u"ВАЗ 2107"_s, u"индивидуальная"_s, u"ГИБДД г. Твери"_s });
 
     // The five tables, each on its page: a bank found by its code and an account in its format;
     // shares composed in the entry panel; securities with their computed total; two obligations.
@@ -1484,15 +1492,16 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
         { u"044525225"_s, u"40817810938160925982"_s, u"15032005"_s, u"Текущий, рубли"_s, u"15230,40"_s }));
     f->clickTab(4);
     entry::TableFrame* shares = f->table(2);
-    for (const auto& [name, text] : { std::pair { "eName", u"ООО \"Ромашка\""_s },
-             { "eAddress", u"г. Москва, ул. Тверская, 1"_s }, { "lePrice", u"100"_s }, { "leCount", u"20"_s },
-             { "leUchastie", u"Учредительный договор"_s }, { "leCapital", u"10000"_s } }) {
+    for (const auto& [name, text] : { std::pair { "organisationNameField", u"ООО \"Ромашка\""_s },
+             { "organisationAddressField", u"г. Москва, ул. Тверская, 1"_s },
+             { "nominalValueField", u"100"_s }, { "shareCountField", u"20"_s },
+             { "shareBasisField", u"Учредительный договор"_s }, { "capitalField", u"10000"_s } }) {
         auto* field = shares->findChild<QLineEdit*>(QString::fromLatin1(name));
         QVERIFY(field);
         field->setFocus(Qt::TabFocusReason);
         typeText(field, text);
     }
-    QTest::mouseClick(shares->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QTest::mouseClick(shares->findChild<QPushButton*>(u"addRowButton"_s), Qt::LeftButton);
     f->clickTab(5);
     QVERIFY(f->typeRow(3, 1, { u"Облигации"_s, u"Минфин России"_s, u"1000"_s, u"5"_s }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // into the total
@@ -1503,14 +1512,14 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
     f->clickTab(7);
     QVERIFY(f->typeRow(
         5, 1, { u"Кредит"_s, u"Сбербанк России"_s, u"Кредитный договор"_s, u"500000"_s, u"12% годовых"_s }));
-    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"BitBtn1"_s), Qt::LeftButton);
+    QTest::mouseClick(f->table(5)->findChild<QPushButton*>(u"addRowButton"_s), Qt::LeftButton);
     QVERIFY(f->typeRow(5, 2, { u"Заем"_s, u"Петров П.П."_s, u"Расписка"_s, u"10000"_s, u"беспроцентный"_s }));
     QVERIFY(f->messages.shown.isEmpty());
     f->clickTab(MainWindow::kTitlePage);
-    QCOMPARE(f->gridRows(u"land"_s),
+    QCOMPARE(f->gridRows(u"realEstateFrame"_s),
         (QStringList { u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s,
             u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s }));
-    QCOMPARE(f->gridRows(u"tc"_s),
+    QCOMPARE(f->gridRows(u"vehicleFrame"_s),
         (QStringList { u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s,
             u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s }));
 
@@ -1544,10 +1553,10 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
     f->window->offerSavedDeclaration();
     QCOMPARE(f->window->declaration(), typed);
     // The file keeps the objects kind by kind: the grids show the same rows in kind order.
-    QCOMPARE(f->gridRows(u"land"_s),
+    QCOMPARE(f->gridRows(u"realEstateFrame"_s),
         (QStringList { u"Земельный участок|Участок садовый|индивидуальная|д. Гать|600,5"_s,
             u"Квартира|Квартира|общая долевая, 1/2|г. Тверь, ул. Мира, 5|54,00"_s }));
-    QCOMPARE(f->gridRows(u"tc"_s),
+    QCOMPARE(f->gridRows(u"vehicleFrame"_s),
         (QStringList { u"Автомобиль легковой|ВАЗ 2107|индивидуальная|ГИБДД г. Твери"_s,
             u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s }));
 
@@ -1590,9 +1599,9 @@ void TestMainWindow::loadAddsObjectsAfterThoseShown()
     QVERIFY(saveDeclarationFile(f->path(u"objects.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
     f->clickTab(1);
-    f->typeObject(u"land"_s, 6, { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s });
+    f->typeObject(u"realEstateFrame"_s, 6, { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s });
     QVERIFY(f->window->loadDeclaration(f->path(u"objects.qlt"_s)));
-    QCOMPARE(f->gridRows(u"land"_s),
+    QCOMPARE(f->gridRows(u"realEstateFrame"_s),
         (QStringList { u"Иное недвижимое имущество|Сарай|инд.|Гать|9,00"_s,
             u"Квартира|Квартира|инд.|Тверь|54,3"_s, u"Гараж|Гараж|инд.|Тверь|18,00"_s }));
     const RealEstateSection section = f->window->declaration().realEstate;
@@ -1600,7 +1609,7 @@ void TestMainWindow::loadAddsObjectsAfterThoseShown()
         section.kinds[2], (QList<RealEstateRow> { { u"Квартира"_s, u"инд."_s, u"Тверь"_s, u"54,3"_s } }));
     QCOMPARE(section.kinds[4], (QList<RealEstateRow> { { u"Гараж"_s, u"инд."_s, u"Тверь"_s, u"18"_s } }));
     QCOMPARE(section.kinds[5], (QList<RealEstateRow> { { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s } }));
-    QCOMPARE(f->gridRows(u"tc"_s), QStringList { u"|||"_s });
+    QCOMPARE(f->gridRows(u"vehicleFrame"_s), QStringList { u"|||"_s });
 }
 
 namespace {
@@ -1679,13 +1688,13 @@ void TestMainWindow::closingAsksAboutUnsavedChanges()
     if (savingOff)
         f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
     if (typed) {
-        for (const auto& [name, text] :
-            { std::pair { u"_f"_s, u"Иванов"_s }, { u"_i"_s, u"Иван"_s }, { u"_o"_s, u"иванович"_s } }) {
+        for (const auto& [name, text] : { std::pair { u"surnameField"_s, u"Иванов"_s },
+                 { u"firstNameField"_s, u"Иван"_s }, { u"patronymicField"_s, u"иванович"_s } }) {
             QLineEdit* field = f->edit(name);
             field->setFocus(Qt::TabFocusReason);
             typeText(QApplication::focusWidget(), text);
         }
-        QCOMPARE(QApplication::focusWidget(), f->edit(u"_o"_s));
+        QCOMPARE(QApplication::focusWidget(), f->edit(u"patronymicField"_s));
     }
     if (answer >= 0)
         f->messages.answers = { MessageAnswer(answer) };
@@ -1773,7 +1782,7 @@ void TestMainWindow::newStatement()
     f->messages.shown.clear();
     for (const QString& file : f->declarationFiles())
         QVERIFY(QFile::remove(f->path(file)));
-    QLineEdit* amount = f->edit(u"Edit2"_s);
+    QLineEdit* amount = f->edit(u"teachingIncomeField"_s);
     amount->setFocus(Qt::TabFocusReason);
     typeText(amount, u"250"_s);
     if (answer >= 0)
@@ -1798,8 +1807,8 @@ void TestMainWindow::newStatement()
     next.title.fillDate = shown.title.fillDate;
     QCOMPARE(f->window->declaration(), next);
     QCOMPARE(f->pages()->currentIndex(), MainWindow::kTitlePage);
-    QVERIFY(f->edit(u"_f"_s)->hasFocus());
-    QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
+    QVERIFY(f->edit(u"surnameField"_s)->hasFocus());
+    QCOMPARE(background(f->edit(u"birthDateField"_s)), kYellow);
     QVERIFY(!f->window->hasUnsavedChanges());
 }
 
@@ -1827,7 +1836,7 @@ void TestMainWindow::cancelledQuestionGivesTheFieldBack()
         QVERIFY(f->typeIntoTable(1, 1, 1, u"Сбер"_s));
     } else {
         f->clickTab(MainWindow::kIncomePage);
-        field = f->edit(u"Edit2"_s);
+        field = f->edit(u"teachingIncomeField"_s);
         field->setFocus(Qt::TabFocusReason);
         typeText(field, u"25"_s);
     }

@@ -95,8 +95,9 @@ void TestTabRows::tabKeys_data()
     QTest::addColumn<int>("page"); // turned to from the title page
     const int ctrl = Qt::ControlModifier;
     const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    QTest::newRow("Ctrl+Tab in a field: round to the first page") << "_f" << int(Qt::Key_Tab) << ctrl << 0;
-    QTest::newRow("Ctrl+Shift+Tab in a field") << "_f" << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab in a field: round to the first page")
+        << "surnameField" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab in a field") << "surnameField" << int(Qt::Key_Backtab) << ctrlShift << 7;
     QTest::newRow("Ctrl+Tab in the fill date") << "DateEdit1" << int(Qt::Key_Tab) << ctrl << 0;
     QTest::newRow("Ctrl+Shift+Tab on a command") << "BitBtn10" << int(Qt::Key_Backtab) << ctrlShift << 7;
     QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << int(Qt::Key_Tab) << ctrl << 0;
@@ -161,12 +162,12 @@ void TestTabRows::tabsForScreenReaders()
 void TestTabRows::tabWeights()
 {
     QVERIFY(f->open());
-    QLineEdit* edit1 = f->edit(u"Edit1"_s);
+    QLineEdit* edit1 = f->edit(u"mainIncomeField"_s);
     f->clickTab(0);
     QCOMPARE(f->pages()->currentIndex(), 0);
     QCOMPARE(f->window->TabFontWeight(8), 400); // the title page was left empty
 
-    typeText(f->edit(u"Edit2"_s), u"5"_s);
+    typeText(f->edit(u"teachingIncomeField"_s), u"5"_s);
     f->clickTab(8);
     QCOMPARE(f->window->TabFontWeight(0), 400);
 

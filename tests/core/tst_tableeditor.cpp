@@ -1,24 +1,17 @@
 #include "quillet/Checks.h"
-#include "quillet/Cp1251.h"
 #include "quillet/Directories.h"
 #include "quillet/FieldRules.h"
 #include "quillet/TableEditor.h"
 
-#include <QRegularExpression>
+#include "TableScript.h"
+
 #include <QTest>
 
 using namespace quillet;
 
-namespace {
+using quillet::testing::EditorTable;
 
-const QString kBanks
-    = QStringLiteral("044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
-                     "30101810400000000225\r\n"
-                     "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n");
-const QString kCurrencies = QStringLiteral("RUB;643;Российский рубль\r\n"
-                                           "RUR;810;Российский рубль\r\n"
-                                           "EUR;978;Евро\r\n");
-const QDate kToday(2010, 3, 15);
+namespace {
 
 const QString kAccountKind
     = QStringLiteral("В поле \"Вид и валюта счета\" обязательно должно быть два слова, разделённые пробелом, "
@@ -26,97 +19,6 @@ const QString kAccountKind
 const QString kUseTerm
     = QStringLiteral("В поле \"Вид и сроки пользования\" обязательно должно быть два слова, разделённые "
                      "пробелом, косой чертой, дефисом или запятой.");
-
-struct Run {
-    TableEditor editor;
-    QStringList messages;
-    QString focus; // "column,row" of the last cell a message sent the keyboard to
-    bool lastRefused = false;
-
-    void take(const TableOutcome& outcome)
-    {
-        // What the outcome says was written is what the rows now hold.
-        for (const CellWrite& w : outcome.writes)
-            QCOMPARE(editor.cell(w.column, w.row), w.text);
-        if (outcome.message)
-            messages.append(outcome.message->text);
-        if (outcome.focus)
-            focus = QStringLiteral("%1,%2").arg(outcome.focus->column).arg(outcome.focus->row);
-        lastRefused = outcome.refused;
-    }
-};
-
-// One event: "R,C=text" types the text key by key into cell (C, R) (every prefix is a change);
-// "leave R,C", "enter R,C", "exit R,C" (the keyboard leaves the grid from that cell), "add",
-// "delete R", "cancel" (Escape in the cell being typed in), "panel name|address|capital|price|
-// count|portion|basis" (shares when price is given).
-bool step(Run& run, const QString& event)
-{
-    static const QRegularExpression typing(QStringLiteral("^(\\d+),(\\d+)=(.*)$"));
-    static const QRegularExpression at(QStringLiteral("^(leave|enter|exit) (\\d+),(\\d+)$"));
-    TableEditor& e = run.editor;
-    if (const auto m = typing.match(event); m.hasMatch()) {
-        const int row = m.captured(1).toInt();
-        const int column = m.captured(2).toInt();
-        const QString text = m.captured(3);
-        e.editStarted(column, row);
-        for (qsizetype i = 1; i <= text.size(); ++i)
-            run.take(e.textTyped(column, row, text.left(i)));
-        return true;
-    }
-    if (const auto m = at.match(event); m.hasMatch()) {
-        const int row = m.captured(2).toInt();
-        const int column = m.captured(3).toInt();
-        if (m.captured(1) == QStringLiteral("leave"))
-            run.take(e.cellLeft(column, row));
-        else if (m.captured(1) == QStringLiteral("enter"))
-            run.take(e.cellEntered(column, row));
-        else
-            run.take(e.gridLeft(TableCell { column, row }));
-        return true;
-    }
-    if (event == QStringLiteral("add")) {
-        run.take(e.addRow(kToday));
-        return true;
-    }
-    if (event.startsWith(QStringLiteral("delete "))) {
-        run.take(e.deleteRow(event.mid(7).toInt()));
-        return true;
-    }
-    if (event == QStringLiteral("cancel")) {
-        run.take(e.editCancelled());
-        return true;
-    }
-    if (event.startsWith(QStringLiteral("panel "))) {
-        const QStringList f = event.mid(6).split(u'|');
-        if (f.size() != 7)
-            return false;
-        PanelRow row;
-        row.name = f[0];
-        row.address = f[1];
-        row.capital = f[2];
-        row.price = f[3];
-        row.count = f[4];
-        row.portion = f[5];
-        row.basis = f[6];
-        row.jointStock = !row.price.isEmpty();
-        run.take(e.panelRowAdded(row));
-        return true;
-    }
-    return false;
-}
-
-QStringList rowsOf(const TableEditor& e)
-{
-    QStringList rows;
-    for (int r = 1; r <= e.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c <= TableEditor::kDataColumns; ++c)
-            cells.append(e.cell(c, r));
-        rows.append(cells.join(u'|'));
-    }
-    return rows;
-}
 
 } // namespace
 
@@ -133,10 +35,10 @@ private Q_SLOTS:
 void TestTableEditor::events_data()
 {
     QTest::addColumn<int>("section");
-    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("current"); // the cell the keyboard ends in; empty: not checked
 
     const int accounts = int(Section::Accounts);
     const int shares = int(Section::Participation);
@@ -159,99 +61,106 @@ void TestTableEditor::events_data()
         << QStringList { QStringLiteral("1|044525999||||") } << QStringList {} << QString();
     QTest::newRow("a wrong key is told once, at the complete number")
         << accounts
-        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-8-38160925982") }
-        << QStringList { QStringLiteral("1|{sber}|408-17-810-8-38160925982|||") }
-        << QStringList { kWrongAccountMessage } << QStringLiteral("2,1");
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810838160925982") }
+        << QStringList { QStringLiteral("1|{044525225}|408-17-810-8-38160925982|||") }
+        << QStringList { kWrongAccountMessage } << QStringLiteral("1,2");
     QTest::newRow("a wrong key is told again only after the cell was left")
         << accounts
-        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-8-38160925982"),
-               QStringLiteral("1,2=408-17-810-8-38160925983"), QStringLiteral("leave 1,2"),
-               QStringLiteral("1,2=408-17-810-8-38160925984") }
-        << QStringList { QStringLiteral("1|{sber}|408-17-810-8-38160925984|||") }
-        << QStringList { kWrongAccountMessage, kWrongAccountMessage } << QStringLiteral("2,1");
-    QTest::newRow("a free account of 19 characters is told once when left")
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810838160925982"),
+               QStringLiteral("1,2=40817810838160925983"), QStringLiteral("tab"),
+               QStringLiteral("1,2=40817810838160925984") }
+        << QStringList { QStringLiteral("1|{044525225}|408-17-810-8-38160925984|||") }
+        << QStringList { kWrongAccountMessage, kWrongAccountMessage } << QStringLiteral("1,2");
+    QTest::newRow("a free account of 19 characters is told once, the second Tab goes on")
         << accounts
-        << QStringList { QStringLiteral("1,2=4081781093816092598"), QStringLiteral("leave 1,2"),
-               QStringLiteral("leave 1,2") }
+        << QStringList { QStringLiteral("1,2=4081781093816092598"), QStringLiteral("tab"),
+               QStringLiteral("tab") }
         << QStringList { QStringLiteral("1||4081781093816092598||Российский рубль|") }
-        << QStringList { kAccountLengthMessage } << QStringLiteral("2,1");
+        << QStringList { kAccountLengthMessage } << QStringLiteral("1,3");
     QTest::newRow("a free account of 20 characters passes")
-        << accounts << QStringList { QStringLiteral("1,2=40817810938160925982"), QStringLiteral("leave 1,2") }
+        << accounts << QStringList { QStringLiteral("1,2=40817810938160925982"), QStringLiteral("tab") }
         << QStringList { QStringLiteral("1||40817810938160925982||Российский рубль|") } << QStringList {}
-        << QString();
+        << QStringLiteral("1,3");
     QTest::newRow("a bank's account of 12 digits is told when left, and never added")
         << accounts
-        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408-17-810-9-381        "),
-               QStringLiteral("leave 1,2"), QStringLiteral("1,3=01.01.2000"),
-               QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=1"), QStringLiteral("add") }
-        << QStringList { QStringLiteral("1|{sber}|408-17-810-9-381        |01.01.2000|Вклад рубли|1") }
-        << QStringList { kAccountLengthMessage, kAccountLengthMessage } << QStringLiteral("2,1");
+        << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=408178109381"),
+               QStringLiteral("tab"), QStringLiteral("1,3=01012000"), QStringLiteral("1,4=Вклад рубли"),
+               QStringLiteral("1,5=1"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|{044525225}|408-17-810-9-381        |01.01.2000|Вклад рубли|1") }
+        << QStringList { kAccountLengthMessage, kAccountLengthMessage } << QStringLiteral("1,2");
 
     // The opening date: judged when its cell is left and when the row is added.
     QTest::newRow("opening date 01.01.1950 refused")
-        << accounts << accountRow(QStringLiteral("01.01.1950")) + QStringList { QStringLiteral("add") }
+        << accounts << accountRow(QStringLiteral("01011950")) + QStringList { QStringLiteral("add") }
         << QStringList { accountRowText(QStringLiteral("01.01.1950")) } << QStringList { range }
-        << QStringLiteral("3,1");
+        << QStringLiteral("1,3");
     QTest::newRow("opening date 02.01.1950 accepted")
-        << accounts << accountRow(QStringLiteral("02.01.1950")) + QStringList { QStringLiteral("add") }
+        << accounts << accountRow(QStringLiteral("02011950")) + QStringList { QStringLiteral("add") }
         << QStringList { accountRowText(QStringLiteral("02.01.1950")), QStringLiteral("2|||||") }
-        << QStringList {} << QString();
+        << QStringList {} << QStringLiteral("2,1");
     QTest::newRow("opening date today refused")
-        << accounts << accountRow(QStringLiteral("15.03.2010")) + QStringList { QStringLiteral("add") }
+        << accounts << accountRow(QStringLiteral("15032010")) + QStringList { QStringLiteral("add") }
         << QStringList { accountRowText(QStringLiteral("15.03.2010")) } << QStringList { range }
-        << QStringLiteral("3,1");
+        << QStringLiteral("1,3");
     QTest::newRow("opening date yesterday accepted")
-        << accounts << accountRow(QStringLiteral("14.03.2010")) + QStringList { QStringLiteral("add") }
+        << accounts << accountRow(QStringLiteral("14032010")) + QStringList { QStringLiteral("add") }
         << QStringList { accountRowText(QStringLiteral("14.03.2010")), QStringLiteral("2|||||") }
-        << QStringList {} << QString();
-    QTest::newRow("a half-typed date is told when the row is added")
-        << accounts << accountRow(QStringLiteral("12.03.    ")) + QStringList { QStringLiteral("add") }
+        << QStringList {} << QStringLiteral("2,1");
+    QTest::newRow("a half-typed date read is told when the row is added")
+        << accounts
+        << QStringList { QStringLiteral("read Банк|40817810938160925982|12.03.    |Вклад рубли|100"),
+               QStringLiteral("add") }
         << QStringList { accountRowText(QStringLiteral("12.03.    ")) } << QStringList { kBadDateMessage }
-        << QStringLiteral("3,1");
-    QTest::newRow("a half-typed date is cleared when its cell is left, whichever way")
-        << accounts << QStringList { QStringLiteral("1,3=12.03.    "), QStringLiteral("leave 1,3") }
+        << QStringLiteral("1,3");
+    QTest::newRow("a half-typed date is cleared when its cell is left")
+        << accounts << QStringList { QStringLiteral("1,3=1203"), QStringLiteral("tab") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { kBadDateMessage }
-        << QStringLiteral("3,1");
+        << QStringLiteral("1,3");
     QTest::newRow("opening date 31.12.1899 cleared")
-        << accounts << QStringList { QStringLiteral("1,3=31.12.1899"), QStringLiteral("leave 1,3") }
+        << accounts << QStringList { QStringLiteral("1,3=31121899"), QStringLiteral("go 1,4") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { kBadDateMessage }
-        << QStringLiteral("3,1");
+        << QStringLiteral("1,3");
     QTest::newRow("opening date 30.02.2001 cleared on leaving the grid")
-        << accounts << QStringList { QStringLiteral("1,3=30.02.2001"), QStringLiteral("exit 1,3") }
+        << accounts << QStringList { QStringLiteral("1,3=30022001"), QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { kBadDateMessage }
-        << QStringLiteral("3,1");
-    QTest::newRow("the blank date is emptied quietly")
-        << accounts << QStringList { QStringLiteral("1,3=  .  .    "), QStringLiteral("leave 1,3") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
+        << QStringLiteral("1,3");
+    QTest::newRow("the blank date read is emptied quietly")
+        << accounts
+        << QStringList { QStringLiteral("read Банк|40817810938160925982|  .  .    |Вклад рубли|100"),
+               QStringLiteral("go 1,3"), QStringLiteral("tab") }
+        << QStringList { accountRowText(QString()) } << QStringList {} << QStringLiteral("1,4");
     QTest::newRow("opening date 01.01.1901 kept")
-        << accounts << QStringList { QStringLiteral("1,3=01.01.1901"), QStringLiteral("leave 1,3") }
-        << QStringList { QStringLiteral("1|||01.01.1901||") } << QStringList {} << QString();
+        << accounts << QStringList { QStringLiteral("1,3=01011901"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1|||01.01.1901||") } << QStringList {} << QStringLiteral("1,4");
 
     // The two-word columns: judged when their own cell is left or the row is added, never
     // while another cell is typed in.
-    QTest::newRow("one-word kind of account: nothing while the balance is typed")
-        << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1000") }
-        << QStringList { QStringLiteral("1||||Депозит|1000") } << QStringList {} << QString();
-    QTest::newRow("one-word kind of account: told once when left")
-        << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("leave 1,4") }
-        << QStringList { QStringLiteral("1||||Депозит|") } << QStringList { kAccountKind }
-        << QStringLiteral("4,1");
-    QTest::newRow("one-word kind of account: told when the row is added")
+    QTest::newRow("one-word kind of account read: nothing while the other cells are typed")
         << accounts
-        << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
-               QStringLiteral("1,3=01.01.2000"), QStringLiteral("1,4=Депозит"), QStringLiteral("1,5=1"),
+        << QStringList { QStringLiteral("read Банк|40817810938160925982||Депозит|"),
+               QStringLiteral("1,3=01012000"), QStringLiteral("1,5=1000") }
+        << QStringList { QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1000") }
+        << QStringList {} << QStringLiteral("1,5");
+    QTest::newRow("one-word kind of account: told once when left")
+        << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1||||Депозит|") } << QStringList { kAccountKind }
+        << QStringLiteral("1,4");
+    QTest::newRow("one-word kind of account read: told when the row is added")
+        << accounts
+        << QStringList { QStringLiteral("read Банк|40817810938160925982|01.01.2000|Депозит|1"),
                QStringLiteral("add") }
         << QStringList { QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1") }
-        << QStringList { kAccountKind } << QStringLiteral("4,1");
-    QTest::newRow("one-word use term: nothing while another cell is typed, told when left")
+        << QStringList { kAccountKind } << QStringLiteral("1,4");
+    QTest::newRow("one-word use term read: nothing while another cell is typed, told when left")
         << inUse
-        << QStringList { QStringLiteral("1,2=бессрочное"), QStringLiteral("1,3=договор"),
-               QStringLiteral("leave 1,3"), QStringLiteral("leave 1,2") }
+        << QStringList { QStringLiteral("read |бессрочное|||"), QStringLiteral("1,3=договор"),
+               QStringLiteral("tab"), QStringLiteral("go 1,2"), QStringLiteral("tab") }
         << QStringList { QStringLiteral("1||бессрочное|договор||") } << QStringList { kUseTerm }
-        << QStringLiteral("2,1");
+        << QStringLiteral("1,2");
     QTest::newRow("use term with a comma passes")
-        << inUse << QStringList { QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("leave 1,2") }
-        << QStringList { QStringLiteral("1||бессрочное,пользование|||") } << QStringList {} << QString();
+        << inUse << QStringList { QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("tab") }
+        << QStringList { QStringLiteral("1||бессрочное,пользование|||") } << QStringList {}
+        << QStringLiteral("1,3");
 
     // Amounts: one decimal comma, thousands marks dropped, whatever the separators.
     QTest::newRow("amount with thousands points")
@@ -270,18 +179,18 @@ void TestTableEditor::events_data()
     // The total of securities.
     QTest::newRow("total of securities on entering it")
         << securities
-        << QStringList { QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"), QStringLiteral("enter 1,5") }
-        << QStringList { QStringLiteral("1|||2,5|4|10") } << QStringList {} << QString();
+        << QStringList { QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"), QStringLiteral("go 1,5") }
+        << QStringList { QStringLiteral("1|||2,5|4|10") } << QStringList {} << QStringLiteral("1,5");
     QTest::newRow("total of securities on leaving the grid")
         << securities
         << QStringList { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
                QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"), QStringLiteral("1,5=1"),
                QStringLiteral("add"), QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"),
-               QStringLiteral("exit 2,4") }
+               QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }
         << QStringList {} << QString();
     QTest::newRow("an empty row gets no total")
-        << securities << QStringList { QStringLiteral("enter 1,5"), QStringLiteral("exit 1,5") }
+        << securities << QStringList { QStringLiteral("go 1,5"), QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
 
     // Rows.
@@ -290,7 +199,7 @@ void TestTableEditor::events_data()
         << QStringList { QStringLiteral("1,1=Кредит"), QStringLiteral("1,2=Банк"),
                QStringLiteral("1,3=Договор"), QStringLiteral("1,4=100"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|Кредит|Банк|Договор|100|") }
-        << QStringList { kUnfinishedRowMessage } << QStringLiteral("5,1");
+        << QStringList { kUnfinishedRowMessage } << QStringLiteral("1,5");
     QTest::newRow("deleting row 2 of 4 renumbers")
         << obligations
         << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
@@ -309,8 +218,8 @@ void TestTableEditor::events_data()
         << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
     QTest::newRow("Escape gives the cell back its text")
         << obligations
-        << QStringList { QStringLiteral("1,1=Кредит"), QStringLiteral("leave 1,1"),
-               QStringLiteral("1,1=Заём"), QStringLiteral("cancel") }
+        << QStringList { QStringLiteral("1,1=Кредит"), QStringLiteral("tab"), QStringLiteral("1,1=Заём"),
+               QStringLiteral("cancel") }
         << QStringList { QStringLiteral("1|Кредит||||") } << QStringList {} << QString();
 
     // The entry panel of section 4.1.
@@ -329,31 +238,19 @@ void TestTableEditor::events_data()
 void TestTableEditor::events()
 {
     QFETCH(int, section);
-    QFETCH(QStringList, events);
+    QFETCH(QStringList, steps);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, messages);
-    QFETCH(QString, focus);
+    QFETCH(QString, current);
 
-    const BankDirectory banks = BankDirectory::fromText(toCp1251(kBanks));
-    const CurrencyClassifier currencies = CurrencyClassifier::fromText(toCp1251(kCurrencies));
-    Run run { TableEditor(Section(section)), {}, {}, false };
-    run.editor.setDirectories(&banks, &currencies);
-    for (const QString& event : events) {
-        QVERIFY2(step(run, event), qPrintable(event));
-        if (QTest::currentTestFailed())
-            return;
-    }
-    for (QString& row : rows)
-        row.replace(QStringLiteral("{sber}"), banks.lookUp(QStringLiteral("044525225")));
-    QCOMPARE(rowsOf(run.editor), rows);
-    QCOMPARE(run.messages, messages);
-    QCOMPARE(run.focus, focus);
+    EditorTable table { Section(section) };
+    quillet::testing::checkTableCase(table, steps, rows, messages, current);
 }
 
 void TestTableEditor::cancelledEditRestoresTheBank()
 {
     // A code typed and then cancelled leaves neither the bank's name nor its account format.
-    const BankDirectory banks = BankDirectory::fromText(toCp1251(kBanks));
+    const BankDirectory banks = quillet::testing::sampleBanks();
     TableEditor editor(Section::Accounts);
     editor.setDirectories(&banks, nullptr);
     editor.editStarted(1, 1);

@@ -44,7 +44,7 @@ struct FieldOfKind {
         } else if (kind == u"amount"_s) {
             auto* row = new OtherIncomeFrame(&window);
             layout->addWidget(row);
-            field = row->amountEdit();
+            field = row->amountField();
         } else if (kind == u"list"_s) {
             auto* combo = new QComboBox(&window);
             combo->setEditable(true);

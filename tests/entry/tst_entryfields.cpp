@@ -82,9 +82,9 @@ private Q_SLOTS:
 void TestEntryFields::colourFollowsText()
 {
     FieldWindow<LayoutEdit> w;
-    const QColor filled = w.field->ColorFilled();
+    const QColor filled = w.field->filledColor();
     QCOMPARE(w.background(), LayoutEdit::kLightPink); // the default while empty
-    w.field->setColorEmpty(LayoutEdit::kLightYellow);
+    w.field->setEmptyColor(LayoutEdit::kLightYellow);
     QCOMPARE(w.background(), QColor(255, 255, 128));
 
     QTest::keyClick(w.field, Qt::Key_A);
@@ -94,7 +94,7 @@ void TestEntryFields::colourFollowsText()
 
     w.field->setText(QStringLiteral("loaded"));
     QCOMPARE(w.background(), filled);
-    w.field->setColorFilled(Qt::green);
+    w.field->setFilledColor(Qt::green);
     QCOMPARE(w.background(), QColor(Qt::green));
 }
 
@@ -125,7 +125,7 @@ void TestEntryFields::numbersOnly()
     w.field->setText(text);
     w.leave();
 
-    QCOMPARE(w.field->Number(), number);
+    QCOMPARE(w.field->number(), number);
     QCOMPARE(w.field->text(), text);
     if (message.isEmpty()) {
         QVERIFY(w.messages.shown.isEmpty());
@@ -159,8 +159,8 @@ void TestEntryFields::firstUpperCase()
     QFETCH(QString, typed);
     QFETCH(QString, left);
     FieldWindow<LayoutEdit> w;
-    QVERIFY(w.field->FirstUpperCase()); // the default
-    w.field->setFirstUpperCase(on);
+    QVERIFY(w.field->capitalizesFirstLetter()); // the default
+    w.field->setCapitalizesFirstLetter(on);
     typeText(w.field, typed);
     QCOMPARE(w.field->text(), typed);
     w.leave();
@@ -218,7 +218,7 @@ void TestEntryFields::dateEdit()
     typeText(w.field, typed);
     w.leave();
     QVERIFY2(w.messages.shown.isEmpty(), qPrintable(w.messages.texts().join(u'|')));
-    QCOMPARE(w.field->Date(), date);
+    QCOMPARE(w.field->date(), date);
     QCOMPARE(w.field->text(), date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
@@ -238,7 +238,7 @@ void TestEntryFields::refusedDate()
     QCOMPARE(m.caption, kErrorCaption);
     QCOMPARE(m.icon, MessageIcon::Warning);
     QCOMPARE(w.field->text(), QStringLiteral("31.02.2009"));
-    QCOMPARE(w.field->Date(), QDate(2010, 4, 30));
+    QCOMPARE(w.field->date(), QDate(2010, 4, 30));
     QTRY_VERIFY(w.field->hasFocus());
 
     // Leaving again repeats the check; a corrected text passes.
@@ -248,7 +248,7 @@ void TestEntryFields::refusedDate()
     w.field->setText(QStringLiteral("28022009"));
     w.leave();
     QCOMPARE(w.messages.shown.size(), 2);
-    QCOMPARE(w.field->Date(), QDate(2009, 2, 28));
+    QCOMPARE(w.field->date(), QDate(2009, 2, 28));
 }
 
 void TestEntryFields::emptyDateIsLeftAlone()
@@ -258,7 +258,7 @@ void TestEntryFields::emptyDateIsLeftAlone()
     w.field->clear();
     w.leave();
     QVERIFY(w.messages.shown.isEmpty());
-    QCOMPARE(w.field->Date(), QDate(2009, 3, 15));
+    QCOMPARE(w.field->date(), QDate(2009, 3, 15));
     QVERIFY(w.field->text().isEmpty());
     w.field->setDate({});
     QVERIFY(w.field->text().isEmpty());
@@ -308,7 +308,7 @@ void TestEntryFields::unsafeCharactersNeverGetIn()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     FieldWindow<LayoutEdit> w;
-    w.field->setFirstUpperCase(false);
+    w.field->setCapitalizesFirstLetter(false);
     typeText(w.field, typed);
     QCOMPARE(w.field->text(), kept);
 }
@@ -395,11 +395,11 @@ void TestEntryFields::otherIncomeRow()
     FieldWindow<OtherIncomeFrame> row(true);
     OtherIncomeFrame* frame = row.field;
     frame->setLabels(QStringLiteral("Вид дохода"), QStringLiteral("Величина дохода"));
-    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("le1Label"))->text(), QStringLiteral("Вид дохода"));
-    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("(руб.)"));
+    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("kindLabel"))->text(), QStringLiteral("Вид дохода"));
+    QCOMPARE(frame->findChild<QLabel*>(QStringLiteral("unitLabel"))->text(), QStringLiteral("(руб.)"));
 
-    auto* kind = frame->findChild<QLineEdit*>(QStringLiteral("le1"));
-    auto* amount = frame->findChild<QLineEdit*>(QStringLiteral("le2"));
+    auto* kind = frame->findChild<QLineEdit*>(QStringLiteral("kindField"));
+    auto* amount = frame->findChild<QLineEdit*>(QStringLiteral("amountField"));
     typeText(kind, QStringLiteral("Пенсия [вдовья]"));
     typeText(amount, QStringLiteral("12 345.6р"));
     QCOMPARE(frame->field(1), QStringLiteral("Пенсия вдовья"));

@@ -21,6 +21,9 @@ using quillet::testing::typeText;
 namespace {
 
 const QString kUnfinishedRow = u"У вас не до конца заполнена предыдущая строка! Заполните сначала её."_s;
+// The six amounts' fields, in the order of their lines.
+const QStringList kAmountFields { u"mainIncomeField"_s, u"teachingIncomeField"_s, u"researchIncomeField"_s,
+    u"creativeIncomeField"_s, u"depositIncomeField"_s, u"securitiesIncomeField"_s };
 
 } // namespace
 
@@ -57,28 +60,29 @@ void TestIncomePage::amounts_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("pasted"); // else typed key by key
     QTest::addColumn<QString>("stored");
-    QTest::newRow("blanks") << "Edit3"
+    QTest::newRow("blanks") << "researchIncomeField"
                             << "12 345,67" << false << "12345,67";
-    QTest::newRow("letters, required field") << "Edit1"
+    QTest::newRow("letters, required field") << "mainIncomeField"
                                              << "1о0р" << false << "10";
-    for (const char* field : { "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "a0.le2" })
-        QTest::addRow("%s: a point typed for the comma", field) << field << "1500.50" << false << "1500,50";
-    QTest::newRow("other income") << "a0.le2"
+    for (const QString& field : kAmountFields + QStringList { u"otherIncome0.amountField"_s })
+        QTest::addRow("%s: a point typed for the comma", qPrintable(field))
+            << field << "1500.50" << false << "1500,50";
+    QTest::newRow("other income") << "otherIncome0.amountField"
                                   << "1 000,5 руб." << false << "1000,5";
-    QTest::newRow("pasted with thousands") << "Edit2"
+    QTest::newRow("pasted with thousands") << "teachingIncomeField"
                                            << "1.500,50" << true << "1500,50";
-    QTest::newRow("pasted, other income") << "a0.le2"
+    QTest::newRow("pasted, other income") << "otherIncome0.amountField"
                                           << "12 000.75 р." << true << "12000,75";
-    QTest::newRow("typed with thousands points") << "Edit1"
+    QTest::newRow("typed with thousands points") << "mainIncomeField"
                                                  << "1.000.000" << false << "1000000";
-    QTest::newRow("typed with thousands points, other income") << "a0.le2"
+    QTest::newRow("typed with thousands points, other income") << "otherIncome0.amountField"
                                                                << "1.500,50" << false << "1500,50";
     // Roubles are never written with three decimals: a lone mark before three digits groups them.
-    QTest::newRow("a lone point before three digits") << "Edit1"
+    QTest::newRow("a lone point before three digits") << "mainIncomeField"
                                                       << "2.500" << false << "2500";
-    QTest::newRow("a lone comma before three digits, other income") << "a0.le2"
+    QTest::newRow("a lone comma before three digits, other income") << "otherIncome0.amountField"
                                                                     << "1,000" << false << "1000";
-    QTest::newRow("less than a rouble") << "Edit5"
+    QTest::newRow("less than a rouble") << "depositIncomeField"
                                         << "0,001" << false << "0,001";
 }
 
@@ -89,10 +93,10 @@ void TestIncomePage::amounts()
     QFETCH(bool, pasted);
     QFETCH(QString, stored);
     QLineEdit* edit = nullptr;
-    if (field.startsWith(u"a0."_s)) {
+    if (field.startsWith(u"otherIncome0."_s)) {
         OtherIncomeFrame* row = page()->addOtherIncome();
         QVERIFY(row);
-        edit = row->amountEdit();
+        edit = row->amountField();
     } else {
         edit = f->edit(field);
     }
@@ -106,8 +110,8 @@ void TestIncomePage::amounts()
     // The amount is held as it is read from the whole text, even while the field is still being
     // typed in; once the field is left it shows that amount too.
     const IncomeSection income = f->declaration().income;
-    QCOMPARE(field.startsWith(u"a0."_s) ? income.otherIncomes.first().amount
-                                        : income.amounts[field.mid(4).toInt() - 1],
+    QCOMPARE(field.startsWith(u"otherIncome0."_s) ? income.otherIncomes.first().amount
+                                                  : income.amounts[kAmountFields.indexOf(field)],
         stored);
     QTest::keyClick(edit, Qt::Key_Tab);
     QCOMPARE(edit->text(), stored);
@@ -133,14 +137,14 @@ void TestIncomePage::addOtherIncome()
     QFETCH(QString, kind);
     QFETCH(QString, amount);
     QFETCH(bool, added);
-    auto* add = f->find<QPushButton>(u"BitBtn1"_s);
+    auto* add = f->find<QPushButton>(u"addOtherIncomeButton"_s);
     QCOMPARE(add->text(), u"Добавить"_s);
 
     // The first press adds a row without any check.
     QTest::mouseClick(add, Qt::LeftButton);
     QCOMPARE(page()->otherIncomeCount(), 1);
     OtherIncomeFrame* first = page()->otherIncome(1);
-    QCOMPARE(first->objectName(), u"a0"_s);
+    QCOMPARE(first->objectName(), u"otherIncome0"_s);
     QVERIFY(first->field(1).isEmpty() && first->field(2).isEmpty());
     QVERIFY(f->messages.shown.isEmpty());
 
@@ -149,7 +153,7 @@ void TestIncomePage::addOtherIncome()
     QTest::mouseClick(add, Qt::LeftButton);
     QCOMPARE(page()->otherIncomeCount(), added ? 2 : 1);
     if (added) {
-        QCOMPARE(page()->otherIncome(2)->objectName(), u"a1"_s);
+        QCOMPARE(page()->otherIncome(2)->objectName(), u"otherIncome1"_s);
         QVERIFY(f->messages.shown.isEmpty());
     } else {
         QCOMPARE(f->messages.shown,
@@ -168,7 +172,7 @@ void TestIncomePage::otherIncomeLimit()
     f->setDeclaration(d);
     QCOMPARE(page()->otherIncomeCount(), 101);
 
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn1"_s), Qt::LeftButton);
+    QTest::mouseClick(f->find<QPushButton>(u"addOtherIncomeButton"_s), Qt::LeftButton);
     QCOMPARE(page()->otherIncomeCount(), 101);
     QCOMPARE(f->messages.shown.size(), 1);
     QVERIFY(f->messages.shown[0].text.contains(u"101"_s));
@@ -177,13 +181,13 @@ void TestIncomePage::otherIncomeLimit()
 
 void TestIncomePage::requiredFields()
 {
-    QLineEdit* edit = f->edit(u"Edit1"_s);
+    QLineEdit* edit = f->edit(u"mainIncomeField"_s);
     QCOMPARE(background(edit), kYellow);
     edit->setText(u"1"_s);
     QVERIFY(background(edit) != kYellow);
     edit->clear();
     QCOMPARE(background(edit), kYellow);
-    QVERIFY(background(f->edit(u"Edit2"_s)) != kYellow);
+    QVERIFY(background(f->edit(u"teachingIncomeField"_s)) != kYellow);
 }
 
 void TestIncomePage::unsafeCharacters_data()
@@ -199,7 +203,7 @@ void TestIncomePage::unsafeCharacters()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    QLineEdit* edit = page()->addOtherIncome()->kindEdit();
+    QLineEdit* edit = page()->addOtherIncome()->kindField();
     edit->clear();
     typeText(edit, typed);
     QCOMPARE(edit->text(), kept);

@@ -71,10 +71,17 @@ struct FrameWindow {
             qFatal("no control %s", qPrintable(name));
         return w;
     }
-    QLineEdit* edit(int n) const { return child<QLineEdit>(u"LabeledEdit%1"_s.arg(n)); }
-    QComboBox* kinds() const { return child<QComboBox>(u"ComboBox1"_s); }
-    QTableWidget* grid() const { return child<QTableWidget>(u"StringGrid1"_s); }
-    QPushButton* button(int n) const { return child<QPushButton>(u"Button%1"_s.arg(n)); }
+    // Entry field 1..4: the name or make, the kind of ownership, the address or place, the area.
+    static QString fieldName(int n)
+    {
+        const QStringList names { u"nameField"_s, u"ownershipField"_s, u"placeField"_s, u"areaField"_s };
+        return names.value(n - 1);
+    }
+    QLineEdit* edit(int n) const { return child<QLineEdit>(fieldName(n)); }
+    QComboBox* kinds() const { return child<QComboBox>(u"kindList"_s); }
+    QTableWidget* grid() const { return child<QTableWidget>(u"grid"_s); }
+    QPushButton* addButton() const { return child<QPushButton>(u"addButton"_s); }
+    QPushButton* deleteButton() const { return child<QPushButton>(u"deleteButton"_s); }
 
     // Chooses the kind with the keyboard, as a user without a mouse does.
     void chooseKind(int kind)
@@ -101,7 +108,7 @@ struct FrameWindow {
     void add(const Typed& t)
     {
         compose(t);
-        QTest::mouseClick(button(1), Qt::LeftButton);
+        QTest::mouseClick(addButton(), Qt::LeftButton);
     }
     void clickRow(int row)
     {
@@ -126,7 +133,7 @@ struct FrameWindow {
     {
         clickRow(row);
         QCOMPARE(frame->selectedRow(), row);
-        QTest::mouseClick(button(2), Qt::LeftButton);
+        QTest::mouseClick(deleteButton(), Qt::LeftButton);
     }
 
     // The grid's data rows, "kind|name|ownership|address|area as shown".
@@ -200,28 +207,28 @@ void TestPropertyFrame::configuration_data()
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<QStringList>("labels"); // Label1, LabeledEdit1..4 (empty: hidden)
+    QTest::addColumn<QStringList>("labels"); // the kind, then fields 1..4 (empty: hidden)
     QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<QList<int>>("widths");
 
-    QTest::newRow("land") << false << "land"
-                          << QStringList { u"Вид имущества"_s, u"Наименование имущества"_s,
-                                 u"Вид собственности"_s, u"Адрес"_s, u"Площадь"_s }
-                          << QStringList { u"Вид имущества"_s, u"Наименование имущества"_s,
-                                 u"Вид собственности"_s, u"Адрес"_s, u"Площадь (кв.м)"_s }
-                          << QStringList { u"Земельный участок"_s, u"Жилой дом"_s, u"Квартира"_s, u"Дача"_s,
-                                 u"Гараж"_s, u"Иное недвижимое имущество"_s }
-                          << QList<int> { 129, 200, 141, 288, 64 };
-    QTest::newRow("tc") << true << "tc"
-                        << QStringList { u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
-                               u"Место регистрации"_s }
-                        << QStringList { u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
-                               u"Место регистрации"_s, QString() }
-                        << QStringList { u"Автомобиль легковой"_s, u"Автомобиль грузовой"_s, u"Автоприцеп"_s,
-                               u"Мототранспортное средство"_s, u"Сельскохозяйственная техника"_s,
-                               u"Водный транспорт"_s, u"Воздушный транспорт"_s,
-                               u"Иное транспортное средство"_s }
-                        << QList<int> { 180, 150, 180, 280 };
+    QTest::newRow("real estate") << false << "realEstateFrame"
+                                 << QStringList { u"Вид имущества"_s, u"Наименование имущества"_s,
+                                        u"Вид собственности"_s, u"Адрес"_s, u"Площадь"_s }
+                                 << QStringList { u"Вид имущества"_s, u"Наименование имущества"_s,
+                                        u"Вид собственности"_s, u"Адрес"_s, u"Площадь (кв.м)"_s }
+                                 << QStringList { u"Земельный участок"_s, u"Жилой дом"_s, u"Квартира"_s,
+                                        u"Дача"_s, u"Гараж"_s, u"Иное недвижимое имущество"_s }
+                                 << QList<int> { 129, 200, 141, 288, 64 };
+    QTest::newRow("vehicles") << true << "vehicleFrame"
+                              << QStringList { u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
+                                     u"Место регистрации"_s }
+                              << QStringList { u"Вид ТС"_s, u"Марка ТС"_s, u"Вид собственности"_s,
+                                     u"Место регистрации"_s, QString() }
+                              << QStringList { u"Автомобиль легковой"_s, u"Автомобиль грузовой"_s,
+                                     u"Автоприцеп"_s, u"Мототранспортное средство"_s,
+                                     u"Сельскохозяйственная техника"_s, u"Водный транспорт"_s,
+                                     u"Воздушный транспорт"_s, u"Иное транспортное средство"_s }
+                              << QList<int> { 180, 150, 180, 280 };
 }
 
 void TestPropertyFrame::configuration()
@@ -245,21 +252,21 @@ void TestPropertyFrame::configuration()
         QVERIFY(grid->columnWidth(c) >= widths[c]);
     }
     QCOMPARE(w.frame->gridRowCount(), 1); // one empty data row
-    QCOMPARE(w.child<QLabel>(u"Label1"_s)->text(), labels[0]);
+    QCOMPARE(w.child<QLabel>(u"kindLabel"_s)->text(), labels[0]);
     // On this platform a combo box reads out its current item as its name; the label is its
     // given name and its buddy.
     QCOMPARE(w.kinds()->accessibleName(), labels[0]);
-    QCOMPARE(w.child<QLabel>(u"Label1"_s)->buddy(), w.kinds());
+    QCOMPARE(w.child<QLabel>(u"kindLabel"_s)->buddy(), w.kinds());
     for (int i = 1; i <= 4; ++i) {
         QCOMPARE(w.edit(i)->isVisible(), !labels[i].isEmpty());
         if (labels[i].isEmpty())
             continue;
-        QCOMPARE(w.child<QLabel>(u"LabeledEdit%1Label"_s.arg(i))->text(), labels[i]);
+        QCOMPARE(w.child<QLabel>(FrameWindow::fieldName(i) + u"Label"_s)->text(), labels[i]);
         QCOMPARE(accessibleName(w.edit(i)), labels[i]);
-        QCOMPARE(w.child<QLabel>(u"LabeledEdit%1Label"_s.arg(i))->buddy(), w.edit(i));
+        QCOMPARE(w.child<QLabel>(FrameWindow::fieldName(i) + u"Label"_s)->buddy(), w.edit(i));
     }
-    QCOMPARE(accessibleName(w.button(1)), u"Добавить данные"_s);
-    QCOMPARE(accessibleName(w.button(2)), u"Удалить выделенную строку"_s);
+    QCOMPARE(accessibleName(w.addButton()), u"Добавить данные"_s);
+    QCOMPARE(accessibleName(w.deleteButton()), u"Удалить выделенную строку"_s);
     QCOMPARE(accessibleName(grid), u"Раздел"_s);
 
     QStringList items;
@@ -337,7 +344,7 @@ void TestPropertyFrame::addObject()
         QCOMPARE(w.messages.shown[0].icon, MessageIcon::Error);
         QCOMPARE(w.kinds()->currentIndex(), t.kind - 1);
         QCOMPARE(w.edit(1)->text(), t.field1);
-        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != w.button(1));
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != w.addButton());
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text().isEmpty());
     }
 }
@@ -415,7 +422,7 @@ void TestPropertyFrame::doubleClickThenAddMakesAnIdenticalObject()
     QCOMPARE(w.edit(4)->text(), u"600"_s); // the area as typed, not as the grid shows it
     QCOMPARE(w.frame->gridRowCount(), 2); // the row stays
 
-    QTest::mouseClick(w.button(1), Qt::LeftButton);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
     QCOMPARE(w.gridRows(),
         (QStringList { u"Дача|Дача|совместная|СНТ Луч|600,00"_s,
             u"Земельный участок|Участок|индивидуальная|д. Гать|1200,00"_s,
@@ -550,8 +557,8 @@ void TestPropertyFrame::keyboardOnly()
     QTest::keyClick(w.grid(), Qt::Key_Return);
     QCOMPARE(w.edit(1)->text(), u"Г1"_s);
     QTest::keyClick(w.grid(), Qt::Key_Tab);
-    QVERIFY(w.button(2)->hasFocus());
-    QTest::keyClick(w.button(2), Qt::Key_Space);
+    QVERIFY(w.deleteButton()->hasFocus());
+    QTest::keyClick(w.deleteButton(), Qt::Key_Space);
     QCOMPARE(w.gridRows(), QStringList { u"||||"_s });
     QVERIFY(w.messages.shown.isEmpty());
 }
@@ -621,18 +628,18 @@ void TestPropertyFrame::readObjects()
     w.frame->showSection(RealEstateSection {});
     QCOMPARE(w.gridRows(), QStringList { u"||||"_s });
     QVERIFY(!w.frame->hasData());
-    FrameWindow tc(true);
-    tc.frame->mergeSection(shown);
-    QCOMPARE(tc.frame->vehicles(), VehicleSection {});
-    QVERIFY(!tc.frame->hasData());
+    FrameWindow vehicles(true);
+    vehicles.frame->mergeSection(shown);
+    QCOMPARE(vehicles.frame->vehicles(), VehicleSection {});
+    QVERIFY(!vehicles.frame->hasData());
 }
 
 void TestPropertyFrame::randomWalkKeepsGridAndListsTogether_data()
 {
     QTest::addColumn<bool>("vehicles");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("land") << false << 20091u;
-    QTest::newRow("tc") << true << 5582009u;
+    QTest::newRow("real estate") << false << 20091u;
+    QTest::newRow("vehicles") << true << 5582009u;
 }
 
 void TestPropertyFrame::randomWalkKeepsGridAndListsTogether()
@@ -674,7 +681,7 @@ void TestPropertyFrame::randomWalkKeepsGridAndListsTogether()
         } else {
             const int row = 1 + random.bounded(int(model.size()));
             w.doubleClickRow(row);
-            QTest::mouseClick(w.button(1), Qt::LeftButton);
+            QTest::mouseClick(w.addButton(), Qt::LeftButton);
             model.append(model[row - 1]);
         }
         QVERIFY2(w.messages.shown.isEmpty(), qPrintable(w.messages.texts().join(u'\n')));

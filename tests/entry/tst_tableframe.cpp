@@ -2,6 +2,7 @@
 #include "quillet/entry/GridColumns.h"
 #include "quillet/entry/TableFrame.h"
 
+#include "FrameTable.h"
 #include "Typing.h"
 
 #include <QAbstractItemView>
@@ -11,212 +12,23 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
-#include <QVBoxLayout>
 
 using namespace quillet;
 using namespace quillet::entry;
+using quillet::testing::FrameTable;
 using quillet::testing::typeText;
 
 namespace {
 
-// Two banks: one whose code ends in 000, whose accounts take "0" and the code's fifth and sixth
-// digits as the key prefix.
-const QByteArray kBanks
-    = QStringLiteral("044525225;ОАО \"СБЕРБАНК РОССИИ\";117997;Г МОСКВА;Г;МОСКВА;УЛ.ВАВИЛОВА,19;044525000;"
-                     "30101810400000000225\r\n"
-                     "049205000;ОТДЕЛЕНИЕ-НБ РЕСПУБЛИКА ТАТАРСТАН;420111;;Г;КАЗАНЬ;УЛ.ПУШКИНА,6;;\r\n")
-          .toUtf8();
-const QByteArray kCurrencies = QStringLiteral("RUB;643;Российский рубль\r\n"
-                                              "RUR;810;Российский рубль\r\n"
-                                              "EUR;978;Евро\r\n")
-                                   .toUtf8();
-
-const QDate kToday(2010, 3, 15);
-
-QByteArray cp1251(const QByteArray& utf8)
+// Takes one step of the table cases' language.
+bool run(FrameTable& table, const QString& step)
 {
-    // The directories are code page 1251 files; the readers take their bytes.
-    QByteArray out;
-    for (QChar c : QString::fromUtf8(utf8)) {
-        const ushort u = c.unicode();
-        if (u < 0x80)
-            out.append(char(u));
-        else if (u >= 0x410 && u <= 0x44F)
-            out.append(char(0xC0 + (u - 0x410)));
-        else if (u == 0x401)
-            out.append(char(0xA8));
-        else if (u == 0x451)
-            out.append(char(0xB8));
-    }
-    return out;
-}
-
-// Records every message; with `boxes` each is also shown as the window shows it, a modal box
-// that takes the focus while it is open and is closed at once.
-struct TestMessages : RecordingMessages {
-    bool boxes = false;
-    MessageAnswer show(const Message& message) override
-    {
-        if (boxes) {
-            QMessageBox box(QMessageBox::Critical, message.caption, message.text);
-            QTimer::singleShot(0, &box, &QMessageBox::accept);
-            box.exec();
-        }
-        return RecordingMessages::show(message);
-    }
-};
-
-// A frame configured as the window configures the section's, beside a plain field that the
-// focus can leave the grid for.
-struct TableWindow {
-    TestMessages messages;
-    BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
-    CurrencyClassifier currencies = CurrencyClassifier::fromText(cp1251(kCurrencies));
-    QWidget window;
-    TableFrame* frame;
-    QLineEdit* outside;
-
-    explicit TableWindow(TableKind kind)
-        : frame(new TableFrame(
-            messages, [] { return kToday; }, &window))
-        , outside(new QLineEdit(&window))
-    {
-        frame->configure(kind, { -1, -1, -1, -1, -1, -1 });
-        if (kind == TableKind::Accounts)
-            frame->setOwnerForm(&banks, &currencies);
-        if (kind == TableKind::Participation)
-            frame->enterPanelMode();
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(frame);
-        layout->addWidget(outside);
-        window.resize(900, 600);
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            qFatal("the window did not become active");
-    }
-
-    QTableWidget* grid() const { return frame->grid(); }
-    template <typename T> T* control(const char* name) const
-    {
-        return frame->findChild<T*>(QString::fromLatin1(name));
-    }
-
-    // Makes (column, row) the current cell as a click would, then types into its editor.
-    bool typeInto(int column, int row, const QString& text)
-    {
-        grid()->setFocus(Qt::MouseFocusReason);
-        grid()->setCurrentCell(row - 1, column);
-        if (grid()->currentRow() != row - 1 || grid()->currentColumn() != column)
-            return false;
-        QTest::keyClick(grid(), Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor || editor == outside)
-            return false;
-        typeText(editor, text);
-        return true;
-    }
-
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    }
-
-    void selectRow(int row)
-    {
-        grid()->setFocus(Qt::MouseFocusReason);
-        grid()->setCurrentCell(row - 1, 1);
-        grid()->setRangeSelected(QTableWidgetSelectionRange(row - 1, 1, row - 1, 5), true);
-    }
-
-    // Every row as "№|1|2|3|4|5".
-    QStringList rows() const
-    {
-        QStringList result;
-        for (int r = 1; r <= frame->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < TableFrame::kColumnCount; ++c)
-                cells.append(frame->cell(c, r));
-            result.append(cells.join(u'|'));
-        }
-        return result;
-    }
-};
-
-// One step of a case: "R,C=text" types into cell (C, R); "type text" types on where the focus
-// is, in a cell's editor; "tab"; "add"; "delete R"; "leave"
-// (the focus goes to a field outside the grid); "go R,C" (a click on the cell); panel steps
-// "eName=text" and the like type into an entry field; "form=N" chooses the ownership form;
-// "leave field" goes from an entry field to the outside; "dblclick R".
-bool runStep(TableWindow& w, const QString& step)
-{
-    static const QRegularExpression typing(QStringLiteral("^(\\d+),(\\d+)=(.*)$"));
-    static const QRegularExpression go(QStringLiteral("^go (\\d+),(\\d+)$"));
-    static const QRegularExpression panel(QStringLiteral("^(e\\w+|le\\w+)=(.*)$"));
-    if (const auto m = typing.match(step); m.hasMatch())
-        return w.typeInto(m.captured(2).toInt(), m.captured(1).toInt(), m.captured(3));
-    if (step == QStringLiteral("tab")) {
-        w.press(Qt::Key_Tab);
-        return true;
-    }
-    if (step.startsWith(QStringLiteral("type "))) {
-        // Into the cell's editor, wherever the focus has taken it.
-        const auto editing = [&w] {
-            QWidget* focus = QApplication::focusWidget();
-            return focus != w.outside && qobject_cast<QLineEdit*>(focus);
-        };
-        if (!QTest::qWaitFor(editing, 1000))
-            return false;
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor || editor == w.outside)
-            return false;
-        typeText(editor, step.mid(5));
-        return true;
-    }
-    if (step == QStringLiteral("add")) {
-        QTest::mouseClick(w.control<QPushButton>("BitBtn1"), Qt::LeftButton);
-        return true;
-    }
-    if (step.startsWith(QStringLiteral("delete "))) {
-        w.selectRow(step.mid(7).toInt());
-        QTest::mouseClick(w.control<QPushButton>("Button1"), Qt::LeftButton);
-        return true;
-    }
-    if (step == QStringLiteral("leave")) {
-        w.outside->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (const auto m = go.match(step); m.hasMatch()) {
-        w.grid()->setCurrentCell(m.captured(1).toInt() - 1, m.captured(2).toInt());
-        return true;
-    }
-    if (const auto m = panel.match(step); m.hasMatch()) {
-        auto* field = w.control<QLineEdit>(m.captured(1).toLatin1().constData());
-        if (!field)
-            return false;
-        field->setFocus(Qt::TabFocusReason);
-        typeText(field, m.captured(2));
-        return true;
-    }
-    if (step.startsWith(QStringLiteral("form="))) {
-        w.control<QComboBox>("ComboBox1")->setCurrentIndex(step.mid(5).toInt());
-        return true;
-    }
-    if (step.startsWith(QStringLiteral("dblclick "))) {
-        const int row = step.mid(9).toInt();
-        w.selectRow(row);
-        QWidget* viewport = w.grid()->viewport();
-        const QRect cell = w.grid()->visualRect(w.grid()->model()->index(row - 1, 1));
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell.center());
-        return true;
-    }
-    return false;
+    const std::optional<quillet::testing::TableStep> parsed = quillet::testing::parseTableStep(step);
+    return parsed && table.take(*parsed);
 }
 
 } // namespace
@@ -248,7 +60,7 @@ void TestTableFrame::typing_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("currentColumn"); // 0: not checked
+    QTest::addColumn<QString>("current"); // the cell the keyboard ends in; empty: not checked
 
     const int accounts = int(TableKind::Accounts);
     const int shares = int(TableKind::Participation);
@@ -279,99 +91,104 @@ void TestTableFrame::typing_data()
 
     QTest::newRow("known code gives the bank")
         << accounts << QStringList { QStringLiteral("1,1=044525225") }
-        << QStringList { QStringLiteral("1|") + sber + QStringLiteral("||||") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1|") + sber + QStringLiteral("||||") } << QStringList {}
+        << QString();
     QTest::newRow("account matching the bank's key")
         << accounts
         << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810938160925982") }
         << QStringList { QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-9-38160925982|||") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("account not matching the key, told at the 20th digit")
         << accounts
         << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=40817810838160925982") }
         << QStringList { QStringLiteral("1|") + sber + QStringLiteral("|408-17-810-8-38160925982|||") }
-        << QStringList { wrongKey } << 2;
+        << QStringList { wrongKey } << QStringLiteral("1,2");
     QTest::newRow("code ending in 000, right key")
         << accounts
         << QStringList { QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810700000001234") }
         << QStringList { QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-7-00000001234|||") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("code ending in 000, key of its last three digits")
         << accounts
         << QStringList { QStringLiteral("1,1=049205000"), QStringLiteral("1,2=40702810200000001234") }
         << QStringList { QStringLiteral("1|") + kazan + QStringLiteral("|407-02-810-2-00000001234|||") }
-        << QStringList { wrongKey } << 0;
+        << QStringList { wrongKey } << QString();
     QTest::newRow("free account of 19 characters is warned about, the cursor back in it")
         << accounts
         << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=4081781093816092598"),
                QStringLiteral("tab") }
         << QStringList { QStringLiteral("1|Банк|4081781093816092598||Российский рубль|") }
-        << QStringList { length } << 2;
+        << QStringList { length } << QStringLiteral("1,2");
     QTest::newRow("typing on after the 20-digit warning adds to the account's end")
         << accounts
         << QStringList { QStringLiteral("1,1=044525225"), QStringLiteral("1,2=12345"), QStringLiteral("tab"),
                QStringLiteral("type 6"), QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|") + sber + QStringLiteral("|123-45-6  - -           |||") }
-        << QStringList { length, length } << 0;
+        << QStringList { length, length } << QString();
     QTest::newRow("free account of 20 characters is not")
         << accounts
         << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
                QStringLiteral("go 1,3") }
         << QStringList { QStringLiteral("1|Банк|40817810938160925982||Российский рубль|") } << QStringList {}
-        << 3;
+        << QStringLiteral("1,3");
     QTest::newRow("a one-word currency is not filled in, the account typed to the end")
         << accounts << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817978938160925982") }
-        << QStringList { QStringLiteral("1|Банк|40817978938160925982|||") } << QStringList {} << 2;
+        << QStringList { QStringLiteral("1|Банк|40817978938160925982|||") } << QStringList {}
+        << QStringLiteral("1,2");
     QTest::newRow("a kind of account in one word sends the cursor back")
         << accounts << QStringList { QStringLiteral("1,4=Депозит"), QStringLiteral("tab") }
-        << QStringList { QStringLiteral("1||||Депозит|") } << QStringList { accountKind } << 4;
+        << QStringList { QStringLiteral("1||||Депозит|") } << QStringList { accountKind }
+        << QStringLiteral("1,4");
     QTest::newRow("an opening date that is no date is told when the add button takes the focus")
         << accounts
         << QStringList { QStringLiteral("1,1=Банк"), QStringLiteral("1,2=40817810938160925982"),
                QStringLiteral("1,4=Вклад рубли"), QStringLiteral("1,5=100"), QStringLiteral("1,3=30022001"),
                QStringLiteral("add") }
-        << QStringList { accountRowText(QString()) } << QStringList { badDate } << 3;
+        << QStringList { accountRowText(QString()) } << QStringList { badDate } << QStringLiteral("1,3");
     QTest::newRow("a half-typed date is told when the grid is left")
         << accounts << QStringList { QStringLiteral("1,3=1203"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << 3;
+        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << QStringLiteral("1,3");
     QTest::newRow("opening date 30.02.2001 cleared")
         << accounts << QStringList { QStringLiteral("1,3=30022001"), QStringLiteral("go 1,4") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << 3;
+        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << QStringLiteral("1,3");
     QTest::newRow("half-typed opening date cleared")
         << accounts << QStringList { QStringLiteral("1,3=1203"), QStringLiteral("tab") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << 3;
+        << QStringList { QStringLiteral("1|||||") } << QStringList { badDate } << QStringLiteral("1,3");
     QTest::newRow("opening date 01.01.1901 kept on moving")
         << accounts << QStringList { QStringLiteral("1,3=01011901"), QStringLiteral("tab") }
-        << QStringList { QStringLiteral("1|||01.01.1901||") } << QStringList {} << 4;
+        << QStringList { QStringLiteral("1|||01.01.1901||") } << QStringList {} << QStringLiteral("1,4");
     QTest::newRow("numeric column keeps digits and one decimal comma")
         << obligations << QStringList { QStringLiteral("1,4=12а,5"), QStringLiteral("1,5=1.5x") }
-        << QStringList { QStringLiteral("1||||12,5|1.5x") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1||||12,5|1.5x") } << QStringList {} << QString();
     QTest::newRow("thousands points in a numeric column are dropped")
         << obligations << QStringList { QStringLiteral("1,4=1.000.000"), QStringLiteral("tab") }
-        << QStringList { QStringLiteral("1||||1000000|") } << QStringList {} << 5;
+        << QStringList { QStringLiteral("1||||1000000|") } << QStringList {} << QStringLiteral("1,5");
     QTest::newRow("a lone point before three digits in roubles marks thousands")
         << securities
         << QStringList { QStringLiteral("1,3=1.000"), QStringLiteral("1,4=15"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||1000|15|15000") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1|||1000|15|15000") } << QStringList {} << QString();
     QTest::newRow("a nominal value below one keeps its thousandths, a number its decimals")
         << securities
         << QStringList { QStringLiteral("1,3=0,001"), QStringLiteral("1,4=2.500"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||0,001|2,500|0,0025") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1|||0,001|2,500|0,0025") } << QStringList {} << QString();
     QTest::newRow("an area keeps its thousandths")
         << inUse << QStringList { QStringLiteral("1,5=2.500"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||||2,500") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1|||||2,500") } << QStringList {} << QString();
     QTest::newRow("a lone comma before three digits in a sum owed marks thousands")
         << obligations << QStringList { QStringLiteral("1,4=1,000"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1||||1000|") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1||||1000|") } << QStringList {} << QString();
     QTest::newRow("a decimal point in a balance is the decimal comma")
         << accounts << QStringList { QStringLiteral("1,5=187.450,32"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||||187450,32") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("1|||||187450,32") } << QStringList {} << QString();
     QTest::newRow("one-word use term sends the cursor back")
         << inUse << QStringList { QStringLiteral("1,2=бессрочное"), QStringLiteral("tab") }
-        << QStringList { QStringLiteral("1||бессрочное|||") } << QStringList { useTerm } << 2;
+        << QStringList { QStringLiteral("1||бессрочное|||") } << QStringList { useTerm }
+        << QStringLiteral("1,2");
     QTest::newRow("use term with a comma passes")
         << inUse
         << QStringList { QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("1,3=договор") }
-        << QStringList { QStringLiteral("1||бессрочное,пользование|договор||") } << QStringList {} << 3;
+        << QStringList { QStringLiteral("1||бессрочное,пользование|договор||") } << QStringList {}
+        << QStringLiteral("1,3");
     QTest::newRow("total of securities on leaving the grid")
         << securities
         << QStringList { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
@@ -379,7 +196,7 @@ void TestTableFrame::typing_data()
                QStringLiteral("add"), QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"),
                QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("deleting row 2 of 4 renumbers")
         << obligations
         << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
@@ -391,73 +208,77 @@ void TestTableFrame::typing_data()
                QStringLiteral("4,1=d"), QStringLiteral("delete 2") }
         << QStringList { QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
                QStringLiteral("3|d||||") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
 
     // Section 4.1 and its entry panel.
-    const QStringList organisation { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
-        QStringLiteral("leUchastie=Учредительный договор"), QStringLiteral("leCapital=10000") };
+    const QStringList organisation { QStringLiteral("organisationNameField=ООО Ромашка"),
+        QStringLiteral("organisationAddressField=Москва"),
+        QStringLiteral("shareBasisField=Учредительный договор"), QStringLiteral("capitalField=10000") };
     QTest::newRow("shares of a joint-stock company")
         << shares
         << organisation
-            + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("leCount=20"),
+            + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("shareCountField=20"),
                   QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|100*20|Учредительный договор") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("a share in per cent, then a second row")
         << shares
         << organisation
-            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=25,5"),
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=25,5"),
                   QStringLiteral("add") }
             + organisation
-            + QStringList { QStringLiteral("form=0"), QStringLiteral("lePrice=1"),
-                  QStringLiteral("leCount=3"), QStringLiteral("add") }
+            + QStringList { QStringLiteral("form=0"), QStringLiteral("nominalValueField=1"),
+                  QStringLiteral("shareCountField=3"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|25,5|Учредительный договор"),
                QStringLiteral("2|ООО Ромашка|Москва|10000|1*3|Учредительный договор") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("panel amounts with thousands points")
         << shares
-        << QStringList { QStringLiteral("eName=ООО Ромашка"), QStringLiteral("eAddress=Москва"),
-               QStringLiteral("leUchastie=Устав"), QStringLiteral("leCapital=1.000.000"),
-               QStringLiteral("lePrice=1.000"), QStringLiteral("leCount=20"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("organisationNameField=ООО Ромашка"),
+               QStringLiteral("organisationAddressField=Москва"), QStringLiteral("shareBasisField=Устав"),
+               QStringLiteral("capitalField=1.000.000"), QStringLiteral("nominalValueField=1.000"),
+               QStringLiteral("shareCountField=20"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|1000000|1000*20|Устав") } << QStringList {}
-        << 0;
+        << QString();
     QTest::newRow("a share in per cent keeps its thousandths")
         << shares
         << organisation
-            + QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=2.125"),
+            + QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=2.125"),
                   QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|2,125|Учредительный договор") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("key filters of the panel")
         << shares
         << organisation
-            + QStringList { QStringLiteral("lePrice=1.5a,0"), QStringLiteral("leCount=2,5"),
+            + QStringList { QStringLiteral("nominalValueField=1.5a,0"), QStringLiteral("shareCountField=2,5"),
                   QStringLiteral("add") }
         << QStringList { QStringLiteral("1|ООО Ромашка|Москва|10000|1,50*25|Учредительный договор") }
-        << QStringList {} << 0;
+        << QStringList {} << QString();
     QTest::newRow("share 0 refused") << shares
-                                     << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=0"),
-                                            QStringLiteral("leave") }
+                                     << QStringList { QStringLiteral("form=1"),
+                                            QStringLiteral("sharePercentField=0"), QStringLiteral("leave") }
                                      << QStringList { QStringLiteral("1|||||") } << QStringList { percent }
-                                     << 0;
+                                     << QString();
     QTest::newRow("share 100 accepted")
         << shares
-        << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=100"), QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList {} << 0;
+        << QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=100"),
+               QStringLiteral("leave") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
     QTest::newRow("share 100,5 refused")
         << shares
-        << QStringList { QStringLiteral("form=1"), QStringLiteral("lePortion=100,5"),
+        << QStringList { QStringLiteral("form=1"), QStringLiteral("sharePercentField=100,5"),
                QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList { percent } << 0;
+        << QStringList { QStringLiteral("1|||||") } << QStringList { percent } << QString();
     QTest::newRow("panel with a field missing")
-        << shares << organisation + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("add") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
+        << shares
+        << organisation + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("add") }
+        << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << QString();
     QTest::newRow("shares are not taken while another form is chosen")
         << shares
         << organisation
-            + QStringList { QStringLiteral("lePrice=100"), QStringLiteral("leCount=2"),
+            + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("shareCountField=2"),
                   QStringLiteral("form=1"), QStringLiteral("add") }
-        << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << 0;
+        << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << QString();
 }
 
 void TestTableFrame::typing()
@@ -466,26 +287,15 @@ void TestTableFrame::typing()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, messages);
-    QFETCH(int, currentColumn);
+    QFETCH(QString, current);
 
-    TableWindow w { TableKind(kind) };
-    for (const QString& step : steps)
-        QVERIFY2(runStep(w, step), qPrintable(step));
-    QApplication::processEvents();
-
-    for (QString& row : rows) {
-        for (const QString& code : { QStringLiteral("044525225"), QStringLiteral("049205000") })
-            row.replace(QStringLiteral("{%1}").arg(code), w.banks.lookUp(code));
-    }
-    QCOMPARE(w.rows(), rows);
-    QCOMPARE(w.messages.texts(), messages);
-    if (currentColumn > 0)
-        QCOMPARE(w.grid()->currentColumn(), currentColumn);
+    FrameTable w { TableKind(kind) };
+    quillet::testing::checkTableCase(w, steps, rows, messages, current);
 }
 
 void TestTableFrame::bankCodesFollowTheirRows()
 {
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     const QStringList rows[] = {
         { QStringLiteral("Банк"), QStringLiteral("40817810938160925982"), QStringLiteral("01012000"),
             QStringLiteral("Вклад рубли"), QStringLiteral("1") },
@@ -497,12 +307,12 @@ void TestTableFrame::bankCodesFollowTheirRows()
         for (int c = 0; c < rows[r].size(); ++c)
             QVERIFY(w.typeInto(c + 1, r + 1, rows[r][c]));
         if (r < 2)
-            QVERIFY(runStep(w, QStringLiteral("add")));
+            QVERIFY(run(w, QStringLiteral("add")));
     }
     QCOMPARE(w.frame->rowCount(), 3);
-    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(w.messageLog.shown.isEmpty());
 
-    QVERIFY(runStep(w, QStringLiteral("delete 1")));
+    QVERIFY(run(w, QStringLiteral("delete 1")));
     QCOMPARE(w.rows().at(0).left(2), QStringLiteral("1|"));
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("049205000"));
     QCOMPARE(w.frame->bankCode(2), QStringLiteral("044525225"));
@@ -510,20 +320,20 @@ void TestTableFrame::bankCodesFollowTheirRows()
     QVERIFY(w.typeInto(2, 2, QStringLiteral("40817810838160925982")));
     QCOMPARE(w.frame->cell(2, 2), QStringLiteral("408-17-810-8-38160925982"));
     QCOMPARE(
-        w.messages.texts(), QStringList { QStringLiteral("Проверьте правильность ввода номера счета!!!") });
+        w.messageLog.texts(), QStringList { QStringLiteral("Проверьте правильность ввода номера счета!!!") });
 
-    QVERIFY(runStep(w, QStringLiteral("delete 1")));
+    QVERIFY(run(w, QStringLiteral("delete 1")));
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), TableFrame::kAccountMask);
+    QCOMPARE(w.frame->editMask(2, 1), TableFrame::kAccountMask);
     // Emptying the only row forgets its bank too: its next account number is free text.
-    QVERIFY(runStep(w, QStringLiteral("delete 1")));
+    QVERIFY(run(w, QStringLiteral("delete 1")));
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
+    QCOMPARE(w.frame->editMask(2, 1), QString());
 }
 
 void TestTableFrame::completerFillsTheBank()
 {
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     QVERIFY(w.typeInto(1, 1, QStringLiteral("сбер")));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
@@ -542,17 +352,17 @@ void TestTableFrame::completerFillsTheBank()
 
     completer->popup()->setCurrentIndex(completer->completionModel()->index(0, 0));
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    QCOMPARE(w.frame->cell(1, 1), w.banks.lookUp(QStringLiteral("049205000")));
+    QCOMPARE(w.frame->cell(1, 1), w.banks().lookUp(QStringLiteral("049205000")));
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("049205000"));
 
     QVERIFY(w.typeInto(2, 1, QStringLiteral("40702810700000001234")));
     QCOMPARE(w.frame->cell(2, 1), QStringLiteral("407-02-810-7-00000001234"));
-    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(w.messageLog.shown.isEmpty());
 }
 
 void TestTableFrame::pastedBlockKeepsWhatTheColumnAllows()
 {
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     QVERIFY(w.typeInto(5, 1, QString()));
     QGuiApplication::clipboard()->setText(QStringLiteral("Остаток: 12 345,67 руб.\r\n"));
     w.press(Qt::Key_V, Qt::ControlModifier);
@@ -570,54 +380,31 @@ void TestTableFrame::editorSurvivesAModalMessage()
 {
     // The window's messages are modal boxes; the editor that raised one stays open under it and
     // keeps what was typed.
-    struct BoxMessages : MessageSink {
-        QStringList texts;
-        MessageAnswer show(const Message& message) override
-        {
-            texts.append(message.text);
-            QMessageBox box(QMessageBox::Critical, message.caption, message.text);
-            QTimer::singleShot(0, &box, &QMessageBox::accept);
-            box.exec();
-            return MessageAnswer::Ok;
-        }
-    } boxes;
-    BankDirectory banks = BankDirectory::fromText(cp1251(kBanks));
-    QWidget window;
-    auto* frame = new TableFrame(
-        boxes, [] { return kToday; }, &window);
-    frame->configure(TableKind::Accounts, { -1, -1, -1, -1, -1, -1 });
-    frame->setOwnerForm(&banks, nullptr);
-    (new QVBoxLayout(&window))->addWidget(frame);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    frame->grid()->setFocus();
-    frame->grid()->setCurrentCell(0, 1);
-    QTest::keyClick(frame->grid(), Qt::Key_F2);
-    typeText(QApplication::focusWidget(), QStringLiteral("044525225"));
-    frame->grid()->setCurrentCell(0, 2);
-    QTest::keyClick(frame->grid(), Qt::Key_F2);
+    FrameTable w { TableKind::Accounts };
+    w.messageLog.boxes = true;
+    QVERIFY(w.typeInto(1, 1, QStringLiteral("044525225")));
+    QVERIFY(w.typeInto(2, 1, QString()));
     QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
     typeText(editor, QStringLiteral("40817810838160925982"));
-    QCOMPARE(boxes.texts, QStringList { QStringLiteral("Проверьте правильность ввода номера счета!!!") });
+    QCOMPARE(w.messages(), QStringList { QStringLiteral("Проверьте правильность ввода номера счета!!!") });
     QVERIFY(editor && editor->isVisible());
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
     QCOMPARE(QApplication::focusWidget(), editor);
-    QCOMPARE(frame->cell(2, 1), QStringLiteral("408-17-810-8-38160925982"));
+    QCOMPARE(w.frame->cell(2, 1), QStringLiteral("408-17-810-8-38160925982"));
     // Correcting the key digit is a change like any other.
     editor->setCursorPosition(11);
     typeText(editor, QStringLiteral("9"));
-    QCOMPARE(frame->cell(2, 1), QStringLiteral("408-17-810-9-38160925982"));
-    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(w.frame->cell(2, 1), QStringLiteral("408-17-810-9-38160925982"));
+    QCOMPARE(w.messages().size(), 1);
 }
 
 void TestTableFrame::keyboardGoesThroughTheGrid()
 {
     // Tab comes into the first data cell, where typing starts at once, goes through the cells of
     // the row and, past the last one, on to the next control; Shift+Tab leaves before the first.
-    TableWindow w { TableKind::Obligations };
+    FrameTable w { TableKind::Obligations };
     w.grid()->setFocus(Qt::TabFocusReason);
     QCOMPARE(w.grid()->currentColumn(), 1);
     for (char c : { 'L', 'o', 'a', 'n' })
@@ -649,7 +436,7 @@ void TestTableFrame::keyboardGoesThroughTheGrid()
 
 void TestTableFrame::loadedRowsMergeAsTheReaderAddsThem()
 {
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     const QStringList typed { QStringLiteral("044525225"), QStringLiteral("40817810938160925982"),
         QStringLiteral("01012000"), QStringLiteral("Вклад рубли"), QStringLiteral("1") };
     for (int c = 0; c < typed.size(); ++c)
@@ -671,8 +458,8 @@ void TestTableFrame::loadedRowsMergeAsTheReaderAddsThem()
     // text until a code is typed again.
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
     QCOMPARE(w.frame->bankCode(3), QString());
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 3), QString());
-    QVERIFY(w.messages.shown.isEmpty());
+    QCOMPARE(w.frame->editMask(2, 3), QString());
+    QVERIFY(w.messageLog.shown.isEmpty());
 
     // Shown as a value: exactly its rows, numbered, none with a code.
     TableSection section;
@@ -681,17 +468,17 @@ void TestTableFrame::loadedRowsMergeAsTheReaderAddsThem()
     QCOMPARE(w.frame->table(), section);
     QCOMPARE(w.frame->bankCode(1), QString());
     QCOMPARE(w.rows().last().section(u'|', 0, 0), QStringLiteral("2"));
-    QVERIFY(!w.frame->IsLastRowConsistent());
+    QVERIFY(!w.frame->isLastRowConsistent());
     QVERIFY(w.frame->hasData());
     w.frame->showTable(TableSection { QList<TableRow> {} });
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|||||") });
-    QVERIFY(w.frame->IsLastRowConsistent());
+    QVERIFY(w.frame->isLastRowConsistent());
     QVERIFY(!w.frame->hasData());
 }
 
 void TestTableFrame::configuration()
 {
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     w.frame->setWidths({ -1, 300, 140, 0, 110, 130 });
     // The designed widths; the grid shows them scaled to its font and widened to its width.
     const QList<int> designed = GridColumns::of(w.grid())->designedWidths();
@@ -707,37 +494,40 @@ void TestTableFrame::configuration()
     QCOMPARE(w.frame->cell(1, 2), QString());
     w.frame->setCell(1, 2, QStringLiteral("x")); // outside the grid: ignored
     QCOMPARE(w.frame->rowCount(), 1);
-    QCOMPARE(w.frame->StringGrid1GetEditMask(3, 1), TableFrame::kDateMask);
-    QCOMPARE(w.frame->StringGrid1GetEditMask(5, 1), QString());
-    QVERIFY(!w.control<QWidget>("Panel1")->isVisible());
-    QCOMPARE(w.control<QPushButton>("BitBtn1")->accessibleName(), QStringLiteral("Добавить строку"));
+    QCOMPARE(w.frame->editMask(3, 1), TableFrame::kDateMask);
+    QCOMPARE(w.frame->editMask(5, 1), QString());
+    QVERIFY(!w.control<QWidget>(QStringLiteral("entryPanel"))->isVisible());
+    QCOMPARE(w.control<QPushButton>(QStringLiteral("addRowButton"))->accessibleName(),
+        QStringLiteral("Добавить строку"));
     // A cell's editor is named after its column.
     QVERIFY(w.typeInto(4, 1, QString()));
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Вид и валюта счета"));
 
-    TableWindow shares { TableKind::Participation };
-    QVERIFY(shares.control<QWidget>("Panel1")->isVisible());
+    FrameTable shares { TableKind::Participation };
+    QVERIFY(shares.control<QWidget>(QStringLiteral("entryPanel"))->isVisible());
     QCOMPARE(shares.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(!shares.control<QLineEdit>("lePortion")->isEnabled());
-    QCOMPARE(shares.control<QLineEdit>("eName")->accessibleName(),
+    QVERIFY(!shares.control<QLineEdit>(QStringLiteral("sharePercentField"))->isEnabled());
+    QCOMPARE(shares.control<QLineEdit>(QStringLiteral("organisationNameField"))->accessibleName(),
         QStringLiteral("Наименование и организационно-правовая форма организации"));
     // Double-click loads a row back into the panel and chooses its form.
     shares.frame->mergeRows({ TableRow { { QStringLiteral("АО Вега"), QStringLiteral("Тверь"),
         QStringLiteral("500"), QStringLiteral("12,5"), QStringLiteral("Устав") } } });
-    QVERIFY(runStep(shares, QStringLiteral("dblclick 1")));
-    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
-    QCOMPARE(shares.control<QComboBox>("ComboBox1")->currentIndex(), 1);
-    QCOMPARE(shares.control<QLineEdit>("lePortion")->text(), QStringLiteral("12,5"));
-    QVERIFY(shares.control<QLineEdit>("lePortion")->isEnabled());
-    QVERIFY(!shares.control<QLineEdit>("lePrice")->isEnabled());
-    QCOMPARE(shares.control<QLineEdit>("leCapital")->text(), QStringLiteral("500"));
-    QCOMPARE(shares.control<QLineEdit>("leUchastie")->text(), QStringLiteral("Устав"));
+    QVERIFY(run(shares, QStringLiteral("open 1")));
+    QCOMPARE(shares.control<QLineEdit>(QStringLiteral("organisationNameField"))->text(),
+        QStringLiteral("АО Вега"));
+    QCOMPARE(shares.control<QComboBox>(QStringLiteral("ownershipFormList"))->currentIndex(), 1);
+    QCOMPARE(shares.control<QLineEdit>(QStringLiteral("sharePercentField"))->text(), QStringLiteral("12,5"));
+    QVERIFY(shares.control<QLineEdit>(QStringLiteral("sharePercentField"))->isEnabled());
+    QVERIFY(!shares.control<QLineEdit>(QStringLiteral("nominalValueField"))->isEnabled());
+    QCOMPARE(shares.control<QLineEdit>(QStringLiteral("capitalField"))->text(), QStringLiteral("500"));
+    QCOMPARE(shares.control<QLineEdit>(QStringLiteral("shareBasisField"))->text(), QStringLiteral("Устав"));
     QCOMPARE(shares.frame->rowCount(), 1);
     // From the keyboard, Enter on the selected row does the same.
-    shares.control<QLineEdit>("eName")->clear();
+    shares.control<QLineEdit>(QStringLiteral("organisationNameField"))->clear();
     shares.selectRow(1);
     shares.press(Qt::Key_Return);
-    QCOMPARE(shares.control<QLineEdit>("eName")->text(), QStringLiteral("АО Вега"));
+    QCOMPARE(shares.control<QLineEdit>(QStringLiteral("organisationNameField"))->text(),
+        QStringLiteral("АО Вега"));
 }
 
 void TestTableFrame::typingAfterAMessage_data()
@@ -794,11 +584,11 @@ void TestTableFrame::typingAfterAMessage()
     QFETCH(QString, typed);
     QFETCH(QString, cell);
 
-    TableWindow w { TableKind(kind) };
-    w.messages.boxes = boxes;
+    FrameTable w { TableKind(kind) };
+    w.messageLog.boxes = boxes;
     for (const QString& step : steps)
-        QVERIFY2(runStep(w, step), qPrintable(step));
-    QCOMPARE(w.messages.shown.size(), 1);
+        QVERIFY2(run(w, step), qPrintable(step));
+    QCOMPARE(w.messageLog.shown.size(), 1);
     // The window is active again once the box (or the list of banks offered while the code was
     // typed) is gone, as when the user closes it.
     w.window.activateWindow();
@@ -811,33 +601,33 @@ void TestTableFrame::typingAfterAMessage()
     typeText(focus, typed);
     QCOMPARE(w.frame->cell(column, 1), cell);
     QCOMPARE(w.outside->text(), QString());
-    QCOMPARE(w.messages.shown.size(), 1);
+    QCOMPARE(w.messageLog.shown.size(), 1);
 }
 
 void TestTableFrame::twoWordRuleWaitsForItsCell()
 {
     // A row read with a one-word kind of account: typing the other cells says nothing and
     // touches nothing; the kind is judged when its own cell is left.
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     w.frame->mergeRows({ TableRow { { QStringLiteral("Банк"), QStringLiteral("40817810938160925982"),
         QString(), QStringLiteral("Депозит"), QString() } } });
     QVERIFY(w.typeInto(3, 1, QStringLiteral("01012000")));
     QVERIFY(w.typeInto(5, 1, QStringLiteral("1000")));
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|Банк|40817810938160925982|01.01.2000|Депозит|1000") });
-    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(w.messageLog.shown.isEmpty());
 
     w.press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(w.grid()->currentColumn(), 4);
-    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(w.messageLog.shown.isEmpty());
     w.press(Qt::Key_Tab);
-    QCOMPARE(w.messages.texts().size(), 1);
+    QCOMPARE(w.messageLog.texts().size(), 1);
     QCOMPARE(w.grid()->currentColumn(), 4);
     QCOMPARE(w.frame->cell(3, 1), QStringLiteral("01.01.2000"));
 }
 
 void TestTableFrame::escapeGivesTheCellBack()
 {
-    TableWindow w { TableKind::Accounts };
+    FrameTable w { TableKind::Accounts };
     QVERIFY(w.typeInto(4, 1, QStringLiteral("Вклад рубли")));
     w.press(Qt::Key_Tab);
     QVERIFY(w.typeInto(4, 1, QStringLiteral("Счёт")));
@@ -851,21 +641,21 @@ void TestTableFrame::escapeGivesTheCellBack()
     QCOMPARE(w.frame->bankCode(1), QStringLiteral("044525225"));
     w.press(Qt::Key_Escape);
     QCOMPARE(w.frame->cell(1, 1), QString());
-    QCOMPARE(w.frame->StringGrid1GetEditMask(2, 1), QString());
+    QCOMPARE(w.frame->editMask(2, 1), QString());
 
     // A half-typed date is not kept by Escape either.
     QVERIFY(w.typeInto(3, 1, QStringLiteral("1203")));
     w.press(Qt::Key_Escape);
     QCOMPARE(w.frame->cell(3, 1), QString());
-    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(w.messageLog.shown.isEmpty());
 }
 
 void TestTableFrame::enterInThePanelAddsTheRow()
 {
     // Enter goes from field to field, skipping the one the ownership form disables; in the last
     // field it adds the row and the next one starts at the form.
-    TableWindow w { TableKind::Participation };
-    auto* form = w.control<QComboBox>("ComboBox1");
+    FrameTable w { TableKind::Participation };
+    auto* form = w.control<QComboBox>(QStringLiteral("ownershipFormList"));
     form->setFocus(Qt::TabFocusReason);
     w.press(Qt::Key_Tab);
     for (const QString& text : { QStringLiteral("АО Вега"), QStringLiteral("Тверь"), QStringLiteral("100"),
@@ -877,8 +667,8 @@ void TestTableFrame::enterInThePanelAddsTheRow()
     }
     QCOMPARE(w.rows(), QStringList { QStringLiteral("1|АО Вега|Тверь|1000000|100*20|Устав") });
     QCOMPARE(QApplication::focusWidget(), form);
-    QVERIFY(w.messages.shown.isEmpty());
-    QCOMPARE(w.control<QLineEdit>("eName")->text(), QString());
+    QVERIFY(w.messageLog.shown.isEmpty());
+    QCOMPARE(w.control<QLineEdit>(QStringLiteral("organisationNameField"))->text(), QString());
 }
 
 void TestTableFrame::addedRowTakesTheKeyboard_data()
@@ -893,10 +683,10 @@ void TestTableFrame::addedRowTakesTheKeyboard()
     // "Добавить строку" pressed from the keyboard: what is typed next goes into the new row's
     // first cell, not nowhere.
     QFETCH(Qt::Key, key);
-    TableWindow w { TableKind::Obligations };
+    FrameTable w { TableKind::Obligations };
     for (int c = 1; c <= 5; ++c)
         QVERIFY(w.typeInto(c, 1, c == 4 ? QStringLiteral("100") : QStringLiteral("Кредит")));
-    auto* add = w.control<QPushButton>("BitBtn1");
+    auto* add = w.control<QPushButton>(QStringLiteral("addRowButton"));
     add->setFocus(Qt::TabFocusReason);
     // The window clicks a button on Enter; here an auto-default button does the same.
     add->setAutoDefault(true);
@@ -909,7 +699,7 @@ void TestTableFrame::addedRowTakesTheKeyboard()
     QCOMPARE(w.grid()->currentColumn(), 1);
     typeText(focus, QStringLiteral("Заём"));
     QCOMPARE(w.frame->cell(1, 2), QStringLiteral("Заём"));
-    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(w.messageLog.shown.isEmpty());
 }
 
 QTEST_MAIN(TestTableFrame)

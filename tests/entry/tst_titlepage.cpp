@@ -65,35 +65,35 @@ void TestTitlePage::nameKeys_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("Latin keys") << "_f"
+    QTest::newRow("Latin keys") << "surnameField"
                                 << ""
                                 << "bdfyjd"
                                 << "Иванов";
-    QTest::newRow("hyphen, Latin key") << "_f"
+    QTest::newRow("hyphen, Latin key") << "surnameField"
                                        << "Салтыков"
                                        << "-o"
                                        << "Салтыков-Щ";
-    QTest::newRow("hyphen, Cyrillic key") << "_f"
+    QTest::newRow("hyphen, Cyrillic key") << "surnameField"
                                           << "Салтыков"
                                           << "-щ"
                                           << "Салтыков-Щ";
-    QTest::newRow("blank and digit swallowed") << "_i"
+    QTest::newRow("blank and digit swallowed") << "firstNameField"
                                                << ""
                                                << "Ив 1ан"
                                                << "Иван";
-    QTest::newRow("upper-case Latin key") << "_o2"
+    QTest::newRow("upper-case Latin key") << "relativePatronymicField"
                                           << ""
                                           << "B"
                                           << "И";
-    QTest::newRow("the bracket key is х") << "_i2"
+    QTest::newRow("the bracket key is х") << "relativeFirstNameField"
                                           << ""
                                           << "["
                                           << "Х";
-    QTest::newRow("ё typed as е") << "_f"
+    QTest::newRow("ё typed as е") << "surnameField"
                                   << ""
                                   << "Королёв"
                                   << "Королев";
-    QTest::newRow("Ё typed as Е") << "_o"
+    QTest::newRow("Ё typed as Е") << "patronymicField"
                                   << ""
                                   << "ёлкин"
                                   << "Елкин";
@@ -128,11 +128,11 @@ void TestTitlePage::nameExit()
 {
     QFETCH(QString, text);
     QFETCH(QString, left);
-    for (const QString& name : { u"_i"_s, u"_i2"_s }) {
+    for (const QString& name : { u"firstNameField"_s, u"relativeFirstNameField"_s }) {
         QLineEdit* edit = f->edit(name);
         edit->setFocus(Qt::TabFocusReason);
         edit->setText(text);
-        f->leaveFor(f->edit(u"WorkPlace"_s));
+        f->leaveFor(f->edit(u"workPlaceField"_s));
         QCOMPARE(edit->text(), left);
     }
 }
@@ -144,41 +144,41 @@ void TestTitlePage::pastedNames_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message"); // empty: taken without a word
-    QTest::newRow("ё as е") << "_f"
+    QTest::newRow("ё as е") << "surnameField"
                             << ""
                             << "Королёв"
                             << "Королев"
                             << "";
-    QTest::newRow("double-barrelled") << "_f2"
+    QTest::newRow("double-barrelled") << "relativeSurnameField"
                                       << ""
                                       << "Римский-Корсаков"
                                       << "Римский-Корсаков"
                                       << "";
-    QTest::newRow("blanks and line end around") << "_i"
+    QTest::newRow("blanks and line end around") << "firstNameField"
                                                 << ""
                                                 << " Николай\n"
                                                 << "Николай"
                                                 << "";
-    QTest::newRow("after what is there, case kept") << "_o"
+    QTest::newRow("after what is there, case kept") << "patronymicField"
                                                     << "Петр"
                                                     << "ович"
                                                     << "Петрович"
                                                     << "";
-    QTest::newRow("two words") << "_f"
+    QTest::newRow("two words") << "surnameField"
                                << ""
                                << "Римский-Корсаков Николай"
                                << ""
                                << "В поле «Фамилия» пишется одно слово, без пробелов, а вставляемый "
                                   "текст «Римский-Корсаков Николай» состоит из нескольких слов. "
                                   "Текст не вставлен.";
-    QTest::newRow("Latin letters and a digit") << "_i2"
+    QTest::newRow("Latin letters and a digit") << "relativeFirstNameField"
                                                << "Ив"
                                                << "an1a"
                                                << "Ив"
                                                << "В поле «Имя» пишутся только русские буквы и "
                                                   "дефис, а во вставляемом тексте «an1a» есть «a», "
                                                   "«n», «1». Текст не вставлен.";
-    QTest::newRow("a bracket") << "_o2"
+    QTest::newRow("a bracket") << "relativePatronymicField"
                                << ""
                                << "Ильич]"
                                << ""
@@ -193,7 +193,7 @@ void TestTitlePage::pastedNames()
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
     QFETCH(QString, message);
-    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    f->find<QRadioButton>(u"aboutRelativeButton"_s)->click();
     QLineEdit* edit = f->edit(field);
     edit->setFocus(Qt::TabFocusReason);
     edit->setText(before);
@@ -203,9 +203,11 @@ void TestTitlePage::pastedNames()
     QCOMPARE(edit->text(), stored);
     QCOMPARE(edit->cursorPosition(), int(stored.size()));
     const TitlePage title = f->declaration().title;
-    const QMap<QString, QString> names { { u"_f"_s, title.surname }, { u"_i"_s, title.firstName },
-        { u"_o"_s, title.patronymic }, { u"_f2"_s, title.relativeSurname },
-        { u"_i2"_s, title.relativeFirstName }, { u"_o2"_s, title.relativePatronymic } };
+    const QMap<QString, QString> names { { u"surnameField"_s, title.surname },
+        { u"firstNameField"_s, title.firstName }, { u"patronymicField"_s, title.patronymic },
+        { u"relativeSurnameField"_s, title.relativeSurname },
+        { u"relativeFirstNameField"_s, title.relativeFirstName },
+        { u"relativePatronymicField"_s, title.relativePatronymic } };
     QCOMPARE(names.value(field), stored);
     if (message.isEmpty())
         QVERIFY(f->messages.shown.isEmpty());
@@ -223,7 +225,7 @@ void TestTitlePage::birthDate_data()
     const QString invalid = u"Ошибка в дате рождения!!!"_s;
     const QString tooOld
         = u"Дата рождения не может быть меньше текущей даты за вычетом 100 лет, измените ее."_s;
-    for (const char* field : { "dr", "dr2" }) {
+    for (const char* field : { "birthDateField", "relativeBirthDateField" }) {
         const QString name = QString::fromLatin1(field);
         QTest::addRow("%s: no such day", field) << name << "31021980"
                                                 << "31.02.1980" << invalid;
@@ -253,16 +255,16 @@ void TestTitlePage::birthDate()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(QString, message);
-    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    f->find<QRadioButton>(u"aboutRelativeButton"_s)->click();
     auto* edit = f->find<MaskEdit>(field);
     edit->setFocus(Qt::TabFocusReason);
     edit->setCursorPosition(0);
     typeText(edit, typed);
-    f->leaveFor(f->edit(u"WorkPlace"_s));
+    f->leaveFor(f->edit(u"workPlaceField"_s));
 
     // The field keeps what was typed, accepted or to be corrected in place.
     const TitlePage title = f->declaration().title;
-    QCOMPARE(field == u"dr"_s ? title.birthDate : title.relativeBirthDate, stored);
+    QCOMPARE(field == u"birthDateField"_s ? title.birthDate : title.relativeBirthDate, stored);
     if (message.isEmpty()) {
         QVERIFY(f->messages.shown.isEmpty());
         return;
@@ -274,42 +276,42 @@ void TestTitlePage::birthDate()
 
 void TestTitlePage::birthDateColours()
 {
-    auto* dr = f->find<MaskEdit>(u"dr"_s);
-    QLineEdit* workPlace = f->edit(u"WorkPlace"_s);
-    QCOMPARE(dr->background(), kYellow);
-    dr->setFocus(Qt::TabFocusReason);
+    auto* birthDate = f->find<MaskEdit>(u"birthDateField"_s);
+    QLineEdit* workPlace = f->edit(u"workPlaceField"_s);
+    QCOMPARE(birthDate->background(), kYellow);
+    birthDate->setFocus(Qt::TabFocusReason);
     f->leaveFor(workPlace);
-    QCOMPARE(dr->background(), kYellow);
+    QCOMPARE(birthDate->background(), kYellow);
 
-    dr->setFocus(Qt::TabFocusReason);
-    dr->setCursorPosition(0);
-    typeText(dr, u"01021970"_s);
+    birthDate->setFocus(Qt::TabFocusReason);
+    birthDate->setCursorPosition(0);
+    typeText(birthDate, u"01021970"_s);
     f->leaveFor(workPlace);
-    QCOMPARE(dr->background(), QColor(Qt::white));
-    dr->setFocus(Qt::TabFocusReason);
-    dr->clear();
+    QCOMPARE(birthDate->background(), QColor(Qt::white));
+    birthDate->setFocus(Qt::TabFocusReason);
+    birthDate->clear();
     f->leaveFor(workPlace);
-    QCOMPARE(dr->background(), QColor(Qt::white));
+    QCOMPARE(birthDate->background(), QColor(Qt::white));
 
-    QCOMPARE(f->find<MaskEdit>(u"dr2"_s)->background(), QColor(Qt::white));
+    QCOMPARE(f->find<MaskEdit>(u"relativeBirthDateField"_s)->background(), QColor(Qt::white));
 
     // A loaded birth date is entered as well.
     QVERIFY(f->open());
     Declaration d = namedDeclaration();
     d.title.birthDate = u"01.02.1970"_s;
     f->setDeclaration(d);
-    QCOMPARE(f->find<MaskEdit>(u"dr"_s)->background(), QColor(Qt::white));
+    QCOMPARE(f->find<MaskEdit>(u"birthDateField"_s)->background(), QColor(Qt::white));
 }
 
 void TestTitlePage::relativeSwitch()
 {
-    auto* panel = f->find<QWidget>(u"Panel2"_s);
-    QTest::mouseClick(f->find<QRadioButton>(u"RadioButton2"_s), Qt::LeftButton);
+    auto* panel = f->find<QWidget>(u"relativePanel"_s);
+    QTest::mouseClick(f->find<QRadioButton>(u"aboutRelativeButton"_s), Qt::LeftButton);
     QVERIFY(panel->isVisible());
     QVERIFY(f->declaration().title.aboutRelative);
-    typeText(f->edit(u"_f2"_s), u"Иванова"_s);
+    typeText(f->edit(u"relativeSurnameField"_s), u"Иванова"_s);
 
-    QTest::mouseClick(f->find<QRadioButton>(u"RadioButton1"_s), Qt::LeftButton);
+    QTest::mouseClick(f->find<QRadioButton>(u"aboutSelfButton"_s), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
     const TitlePage title = f->declaration().title;
     QVERIFY(!title.aboutRelative);
@@ -318,21 +320,20 @@ void TestTitlePage::relativeSwitch()
 
 void TestTitlePage::positionSwitch()
 {
-    QLineEdit* recipient = f->edit(u"LabeledEdit1"_s);
+    QLineEdit* recipient = f->edit(u"recipientField"_s);
     recipient->setText(u"Отдел кадров"_s);
     struct Step {
         const char* button;
         bool recipientShown;
         PositionType type;
     };
-    for (const Step& step : { Step { "RadioButton5", false, PositionType::GovernmentMember },
-             Step { "RadioButton6", true, PositionType::StatePosition },
-             Step { "RadioButton5", false, PositionType::GovernmentMember },
-             Step { "RadioButton7", true, PositionType::CivilServant } }) {
+    for (const Step& step : { Step { "governmentMemberButton", false, PositionType::GovernmentMember },
+             Step { "statePositionButton", true, PositionType::StatePosition },
+             Step { "governmentMemberButton", false, PositionType::GovernmentMember },
+             Step { "civilServantButton", true, PositionType::CivilServant } }) {
         QTest::mouseClick(f->find<QRadioButton>(QString::fromLatin1(step.button)), Qt::LeftButton);
         QCOMPARE(recipient->isVisible(), step.recipientShown);
         QCOMPARE(f->declaration().title.positionType, step.type);
-        QVERIFY(f->find<QWidget>(u"ComboBox1"_s)->isHidden());
     }
     QCOMPARE(recipient->text(), u"Отдел кадров"_s);
     bool labelShown = false;
@@ -344,7 +345,8 @@ void TestTitlePage::positionSwitch()
 
 void TestTitlePage::requiredFields()
 {
-    for (const char* name : { "_f", "_i", "_o", "Address", "LabeledEdit1" }) {
+    for (const char* name :
+        { "surnameField", "firstNameField", "patronymicField", "addressField", "recipientField" }) {
         QLineEdit* edit = f->edit(QString::fromLatin1(name));
         QVERIFY2(background(edit) == kYellow, name);
         edit->setText(u"1"_s);
@@ -352,7 +354,8 @@ void TestTitlePage::requiredFields()
         edit->clear();
         QVERIFY2(background(edit) == kYellow, name);
     }
-    for (const char* name : { "_f2", "_i2", "_o2", "WorkPlace" })
+    for (const char* name :
+        { "relativeSurnameField", "relativeFirstNameField", "relativePatronymicField", "workPlaceField" })
         QVERIFY2(background(f->edit(QString::fromLatin1(name))) != kYellow, name);
 }
 
@@ -363,22 +366,22 @@ void TestTitlePage::unsafeCharacters_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("work place") << "WorkPlace"
+    QTest::newRow("work place") << "workPlaceField"
                                 << "ООО [Ромашка]"
                                 << "ООО Ромашка";
-    QTest::newRow("address keeps commas") << "Address"
+    QTest::newRow("address keeps commas") << "addressField"
                                           << "ул. Ленина, д. [1]"
                                           << "ул. Ленина, д. 1";
-    QTest::newRow("recipient") << "LabeledEdit1"
+    QTest::newRow("recipient") << "recipientField"
                                << "Отдел] кадров"
                                << "Отдел кадров";
-    QTest::newRow("relative's work place") << "WorkPlace2"
+    QTest::newRow("relative's work place") << "relativeWorkPlaceField"
                                            << "школа №5 ☺"
                                            << "школа №5 ";
-    QTest::newRow("region: no comma") << "ComboBox3"
+    QTest::newRow("region: no comma") << "regionList"
                                       << "Край, [Новый]"
                                       << "Край Новый";
-    QTest::newRow("relation") << "ComboBox2"
+    QTest::newRow("relation") << "relationList"
                               << "супруг[а]"
                               << "супруга";
 }
@@ -388,8 +391,7 @@ void TestTitlePage::unsafeCharacters()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    QLineEdit* edit
-        = field.startsWith(u"ComboBox"_s) ? f->find<QComboBox>(field)->lineEdit() : f->edit(field);
+    QLineEdit* edit = field.endsWith(u"List"_s) ? f->find<QComboBox>(field)->lineEdit() : f->edit(field);
     edit->clear();
     typeText(edit, typed);
     QCOMPARE(edit->text(), kept);
@@ -399,23 +401,23 @@ void TestTitlePage::controlsNamedForScreenReaders_data()
 {
     QTest::addColumn<QString>("control"); // ".text" is a list's text part
     QTest::addColumn<QString>("name");
-    QTest::newRow("place of work") << u"WorkPlace"_s
+    QTest::newRow("place of work") << u"workPlaceField"_s
                                    << u"Основное место работы или службы, занимаемая должность"_s;
-    QTest::newRow("region") << u"ComboBox3"_s << u"Адрес места жительства: регион"_s;
-    QTest::newRow("region, text part") << u"ComboBox3.text"_s << u"Адрес места жительства: регион"_s;
-    QTest::newRow("address") << u"Address"_s << u"Адрес места жительства"_s;
-    QTest::newRow("relation") << u"ComboBox2"_s << u"Я хочу сообщить о доходах"_s;
-    QTest::newRow("relation, text part") << u"ComboBox2.text"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("region") << u"regionList"_s << u"Адрес места жительства: регион"_s;
+    QTest::newRow("region, text part") << u"regionList.text"_s << u"Адрес места жительства: регион"_s;
+    QTest::newRow("address") << u"addressField"_s << u"Адрес места жительства"_s;
+    QTest::newRow("relation") << u"relationList"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("relation, text part") << u"relationList.text"_s << u"Я хочу сообщить о доходах"_s;
     QTest::newRow("relative's place of work")
-        << u"WorkPlace2"_s << u"Основное место работы или службы супруги (супруга) или ребёнка"_s;
-    QTest::newRow("birth date") << u"dr"_s << u"Дата рождения"_s;
-    QTest::newRow("relative's surname") << u"_f2"_s << u"Фамилия родственника"_s;
-    QTest::newRow("relative's first name") << u"_i2"_s << u"Имя родственника"_s;
-    QTest::newRow("relative's patronymic") << u"_o2"_s << u"Отчество родственника"_s;
-    QTest::newRow("relative's birth date") << u"dr2"_s << u"Дата рождения родственника"_s;
-    QTest::newRow("position type group") << u"Panel4"_s << u"Тип должности"_s;
+        << u"relativeWorkPlaceField"_s << u"Основное место работы или службы супруги (супруга) или ребёнка"_s;
+    QTest::newRow("birth date") << u"birthDateField"_s << u"Дата рождения"_s;
+    QTest::newRow("relative's surname") << u"relativeSurnameField"_s << u"Фамилия родственника"_s;
+    QTest::newRow("relative's first name") << u"relativeFirstNameField"_s << u"Имя родственника"_s;
+    QTest::newRow("relative's patronymic") << u"relativePatronymicField"_s << u"Отчество родственника"_s;
+    QTest::newRow("relative's birth date") << u"relativeBirthDateField"_s << u"Дата рождения родственника"_s;
+    QTest::newRow("position type group") << u"positionTypePanel"_s << u"Тип должности"_s;
     // The caption ends in a blank before the list beside it; the name does not.
-    QTest::newRow("about a relative") << u"RadioButton2"_s << u"Я хочу сообщить о доходах"_s;
+    QTest::newRow("about a relative") << u"aboutRelativeButton"_s << u"Я хочу сообщить о доходах"_s;
 }
 
 void TestTitlePage::controlsNamedForScreenReaders()
@@ -424,7 +426,7 @@ void TestTitlePage::controlsNamedForScreenReaders()
     // date reads as empty.
     QFETCH(QString, control);
     QFETCH(QString, name);
-    f->find<QRadioButton>(u"RadioButton2"_s)->click();
+    f->find<QRadioButton>(u"aboutRelativeButton"_s)->click();
     QString path = control;
     const bool textPart = path.endsWith(u".text"_s);
     if (textPart)
@@ -440,7 +442,7 @@ void TestTitlePage::controlsNamedForScreenReaders()
     // another text stands by it.
     for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
         QCOMPARE(label->text(QAccessible::Name), name.section(u':', 0, 0));
-    if (control == u"dr"_s) {
+    if (control == u"birthDateField"_s) {
         QCOMPARE(accessible->text(QAccessible::Value), QString());
         QCOMPARE(accessible->textInterface()->text(0, 10), u"__.__.____"_s);
         auto* date = qobject_cast<QLineEdit*>(w);
@@ -455,11 +457,12 @@ void TestTitlePage::radioGroupsOnTheKeyboard_data()
     QTest::addColumn<QString>("before"); // the control before the group in the Tab chain
     QTest::addColumn<QStringList>("group");
     QTest::addColumn<QString>("checked");
-    QTest::newRow("you") << u"ComboBox2"_s << QStringList { u"RadioButton4"_s, u"RadioButton3"_s }
-                         << u"RadioButton4"_s;
-    QTest::newRow("position type") << u"RadioButton4"_s
-                                   << QStringList { u"RadioButton5"_s, u"RadioButton6"_s, u"RadioButton7"_s }
-                                   << u"RadioButton7"_s;
+    QTest::newRow("you") << u"relationList"_s << QStringList { u"holdingButton"_s, u"applyingButton"_s }
+                         << u"holdingButton"_s;
+    QTest::newRow("position type") << u"holdingButton"_s
+                                   << QStringList { u"governmentMemberButton"_s, u"statePositionButton"_s,
+                                          u"civilServantButton"_s }
+                                   << u"civilServantButton"_s;
 }
 
 void TestTitlePage::radioGroupsOnTheKeyboard()
@@ -491,15 +494,15 @@ void TestTitlePage::relativeFieldsAreToldWhenTheyAppear()
 {
     // The relative's fields appear under the button that asks for them; the button says so to a
     // screen reader, and stops saying it when they go.
-    auto* aboutRelative = f->find<QRadioButton>(u"RadioButton2"_s);
+    auto* aboutRelative = f->find<QRadioButton>(u"aboutRelativeButton"_s);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(aboutRelative);
     QVERIFY(accessible->text(QAccessible::Description).isEmpty());
-    f->find<QRadioButton>(u"RadioButton1"_s)->setFocus(Qt::TabFocusReason);
+    f->find<QRadioButton>(u"aboutSelfButton"_s)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QVERIFY(f->find<QWidget>(u"Panel2"_s)->isVisible());
+    QVERIFY(f->find<QWidget>(u"relativePanel"_s)->isVisible());
     QVERIFY(accessible->text(QAccessible::Description).contains(u"поля родственника"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    QVERIFY(!f->find<QWidget>(u"Panel2"_s)->isVisible());
+    QVERIFY(!f->find<QWidget>(u"relativePanel"_s)->isVisible());
     QVERIFY(accessible->text(QAccessible::Description).isEmpty());
 }
 

@@ -26,9 +26,9 @@ inline QColor background(const QWidget* widget)
     return widget->palette().color(QPalette::Base);
 }
 
-// Whether the object lies in a property frame or a table frame. The frames reuse the designer's
-// names of their own controls (BitBtn1, Button1, ComboBox1, LabeledEdit1, Panel1, GroupBox1), so
-// a page's or the window's control of the same name is looked up past them.
+// Whether the object lies in a property frame or a table frame. Every frame of a kind names its
+// controls alike (each table frame has its "grid" and "addRowButton"), so a page's or the
+// window's control is looked up past them.
 bool insideFrame(const QObject* object);
 
 // The control of this name under `root`, not one of a frame's own; null (with a warning) if none.

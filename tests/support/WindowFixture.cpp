@@ -79,7 +79,7 @@ entry::TableFrame* WindowFixture::table(int number) const
 
 QWidget* WindowFixture::frameNamed(const QString& frame) const
 {
-    const Section section = frame == QLatin1String("tc") ? Section::Vehicles : Section::RealEstate;
+    const Section section = frame == QLatin1String("vehicleFrame") ? Section::Vehicles : Section::RealEstate;
     auto* page = qobject_cast<entry::PropertyPage*>(window->page(int(section)));
     return page ? page->frame() : nullptr;
 }
@@ -115,27 +115,29 @@ bool WindowFixture::typeRow(int number, int row, const QStringList& cells) const
 
 void WindowFixture::typeObject(const QString& frame, int kind, const QStringList& fields) const
 {
-    auto* kinds = frameChild<QComboBox>(frame, QStringLiteral("ComboBox1"));
+    auto* kinds = frameChild<QComboBox>(frame, QStringLiteral("kindList"));
     kinds->setFocus(Qt::TabFocusReason);
     QTest::keyClick(kinds, Qt::Key_Home);
     for (int k = 1; k < kind; ++k)
         QTest::keyClick(kinds, Qt::Key_Down);
+    const QStringList names { QStringLiteral("nameField"), QStringLiteral("ownershipField"),
+        QStringLiteral("placeField"), QStringLiteral("areaField") };
     for (int i = 0; i < fields.size(); ++i) {
-        auto* field = frameChild<QLineEdit>(frame, QStringLiteral("LabeledEdit%1").arg(i + 1));
+        auto* field = frameChild<QLineEdit>(frame, names.value(i));
         field->setFocus(Qt::TabFocusReason);
         typeText(field, fields[i]);
     }
-    QTest::mouseClick(frameChild<QPushButton>(frame, QStringLiteral("Button1")), Qt::LeftButton);
+    QTest::mouseClick(frameChild<QPushButton>(frame, QStringLiteral("addButton")), Qt::LeftButton);
 }
 
 QStringList WindowFixture::gridRows(const QString& frame) const
 {
-    auto* houses = static_cast<entry::PropertyFrame*>(frameNamed(frame));
+    auto* propertyFrame = static_cast<entry::PropertyFrame*>(frameNamed(frame));
     QStringList rows;
-    for (int r = 1; r <= houses->gridRowCount(); ++r) {
+    for (int r = 1; r <= propertyFrame->gridRowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < (houses->holdsVehicles() ? 4 : 5); ++c)
-            cells.append(houses->cell(c, r));
+        for (int c = 0; c < (propertyFrame->holdsVehicles() ? 4 : 5); ++c)
+            cells.append(propertyFrame->cell(c, r));
         rows.append(cells.join(u'|'));
     }
     return rows;

@@ -67,16 +67,16 @@ struct WindowFixture {
     // A control of the window or of its title and income pages; the frames' own controls are
     // reached through their frame (frameChild, table()).
     template <typename T> T* find(const QString& name) const { return findControl<T>(window.get(), name); }
-    // A control of the property frame "land" or "tc".
+    // A control of the property frame "realEstateFrame" or "vehicleFrame".
     template <typename T = QWidget> T* frameChild(const QString& frame, const QString& name) const
     {
-        QWidget* houses = frameNamed(frame);
-        T* child = houses ? houses->findChild<T*>(name) : nullptr;
+        QWidget* propertyFrame = frameNamed(frame);
+        T* child = propertyFrame ? propertyFrame->findChild<T*>(name) : nullptr;
         if (!child)
             qWarning("no control %s in %s", qPrintable(name), qPrintable(frame));
         return child;
     }
-    // The table frame "bank1".."bank5" of table section 1..5.
+    // The table frame "tableFrame1".."tableFrame5" of table section 1..5.
     entry::TableFrame* table(int number) const;
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     QTabWidget* pages() const { return find<QTabWidget>(QStringLiteral("pcAll")); }
@@ -90,8 +90,8 @@ struct WindowFixture {
     // The user leaves the focused field for another one.
     void leaveFor(QWidget* other) const { other->setFocus(Qt::TabFocusReason); }
 
-    // Types an object into the property frame "land" or "tc" and adds it: the kind chosen with
-    // the keyboard (1-based), the fields typed, "Добавить данные" clicked.
+    // Types an object into the property frame "realEstateFrame" or "vehicleFrame" and adds it: the
+    // kind chosen with the keyboard (1-based), the fields typed, "Добавить данные" clicked.
     void typeObject(const QString& frame, int kind, const QStringList& fields) const;
     // The rows of a frame's grid, cells joined by "|".
     QStringList gridRows(const QString& frame) const;

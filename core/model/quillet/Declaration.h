@@ -17,9 +17,9 @@ inline const QString kBlankDate = QStringLiteral("  .  .    ");
 inline const QString kUnderscoreDate = QStringLiteral("__.__.____");
 
 enum class PositionType {
-    GovernmentMember = 0, // RadioButton5
-    StatePosition = 1, // RadioButton6
-    CivilServant = 2, // RadioButton7
+    GovernmentMember = 0,
+    StatePosition = 1,
+    CivilServant = 2,
 };
 
 // The position type as it is written into the record (the civil servant's record text is
@@ -35,24 +35,24 @@ const QStringList& regionNames();
 const QStringList& relationNames();
 
 struct TitlePage {
-    QString surname; // _f
-    QString firstName; // _i
-    QString patronymic; // _o
-    QString birthDate = kBlankDate; // dr, the masked text as shown
-    QString workPlace; // WorkPlace
-    QString region = QStringLiteral("Москва"); // ComboBox3
-    QString address; // Address
-    bool aboutRelative = false; // RadioButton2 checked; RadioButton1 otherwise
-    QString relation = QStringLiteral("несовершеннолетнего сына"); // ComboBox2
-    QString relativeSurname; // _f2
-    QString relativeFirstName; // _i2
-    QString relativePatronymic; // _o2
-    QString relativeBirthDate = kBlankDate; // dr2
-    QString relativeWorkPlace; // WorkPlace2
-    bool applying = false; // RadioButton3 checked (applying for a post); RadioButton4 otherwise
+    QString surname;
+    QString firstName;
+    QString patronymic;
+    QString birthDate = kBlankDate; // the masked text as shown
+    QString workPlace;
+    QString region = QStringLiteral("Москва");
+    QString address;
+    bool aboutRelative = false; // the statement is about a relative rather than oneself
+    QString relation = QStringLiteral("несовершеннолетнего сына");
+    QString relativeSurname;
+    QString relativeFirstName;
+    QString relativePatronymic;
+    QString relativeBirthDate = kBlankDate;
+    QString relativeWorkPlace;
+    bool applying = false; // applying for a post rather than holding one
     PositionType positionType = PositionType::CivilServant;
-    QString recipient; // LabeledEdit1, "Справка в"
-    QString fillDate; // DateEdit1, "dd.mm.yyyy"
+    QString recipient; // "Справка в": the personnel department
+    QString fillDate; // "dd.mm.yyyy"
 
     bool operator==(const TitlePage&) const = default;
 };

@@ -24,7 +24,7 @@ const QString kRequiredDescription = QStringLiteral("Обязательное п
 bool isRequiredField(const QWidget* field)
 {
     if (const auto* edit = qobject_cast<const LayoutEdit*>(field))
-        return edit->ColorEmpty() == LayoutEdit::kLightYellow;
+        return edit->emptyColor() == LayoutEdit::kLightYellow;
     if (const auto* date = qobject_cast<const MaskEdit*>(field))
         return date->isRequired();
     return false;

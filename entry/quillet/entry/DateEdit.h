@@ -11,13 +11,13 @@ namespace quillet::entry {
 // it, with a message, and the focus comes back to the field.
 class DateEdit : public LayoutEdit {
     Q_OBJECT
-    Q_PROPERTY(QDate Date READ Date WRITE setDate)
+    Q_PROPERTY(QDate date READ date WRITE setDate)
 
 public:
     explicit DateEdit(MessageSink& messages, QWidget* parent = nullptr);
 
     // The date last read from the field or set; a null date stands for no date.
-    QDate Date() const { return m_date; }
+    QDate date() const { return m_date; }
     // Also shows it as "dd.mm.yyyy", or empties the field for a null date.
     void setDate(const QDate& date);
 

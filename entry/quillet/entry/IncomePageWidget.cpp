@@ -31,6 +31,16 @@ const std::array<QString, IncomeSection::kFixedCount> kIncomeLabels {
     QStringLiteral("6. Доход от ценных бумаг и долей участия в коммерческих организациях"),
 };
 
+// The amount fields' object names, in the order of their labels.
+const std::array<QString, IncomeSection::kFixedCount> kIncomeFieldNames {
+    QStringLiteral("mainIncomeField"),
+    QStringLiteral("teachingIncomeField"),
+    QStringLiteral("researchIncomeField"),
+    QStringLiteral("creativeIncomeField"),
+    QStringLiteral("depositIncomeField"),
+    QStringLiteral("securitiesIncomeField"),
+};
+
 const QString kUnfinishedRowMessage
     = QStringLiteral("У вас не до конца заполнена предыдущая строка! Заполните сначала её.");
 const QString kRowKeysHint = QStringLiteral("Enter - к следующему полю; Delete в пустой строке удаляет её");
@@ -50,12 +60,12 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
     auto* fixed = new QGridLayout;
     fixed->setHorizontalSpacing(8);
     fixed->setVerticalSpacing(4);
-    Edit1 = makeLayoutEdit(m_messages, QStringLiteral("Edit1"), page);
-    Edit1->setColorEmpty(LayoutEdit::kLightYellow);
-    m_amounts[0] = Edit1;
+    m_mainIncomeField = makeLayoutEdit(m_messages, kIncomeFieldNames[0], page);
+    m_mainIncomeField->setEmptyColor(LayoutEdit::kLightYellow);
+    m_amounts[0] = m_mainIncomeField;
     for (int k = 1; k < IncomeSection::kFixedCount; ++k) {
         m_amounts[k] = new QLineEdit(page);
-        m_amounts[k]->setObjectName(QStringLiteral("Edit%1").arg(k + 1));
+        m_amounts[k]->setObjectName(kIncomeFieldNames[k]);
     }
     for (int k = 0; k < IncomeSection::kFixedCount; ++k) {
         QLabel* label = makeLabel(kIncomeLabels[k], page);
@@ -71,36 +81,36 @@ IncomePageWidget::IncomePageWidget(MessageSink& messages, QWidget* parent)
     layout->addLayout(fixed);
     layout->addSpacing(6);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("7. Иные доходы"), page);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setFont(boldFont(font()));
+    m_otherIncomesBox = new QGroupBox(QStringLiteral("7. Иные доходы"), page);
+    m_otherIncomesBox->setObjectName(QStringLiteral("otherIncomesBox"));
+    m_otherIncomesBox->setFont(boldFont(font()));
     QFont normal = font();
     normal.setBold(false);
-    auto* group = new QVBoxLayout(GroupBox1);
-    ScrollBox1 = new QScrollArea(GroupBox1);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFont(normal);
-    ScrollBox1->setWidgetResizable(true);
+    auto* group = new QVBoxLayout(m_otherIncomesBox);
+    m_otherIncomesArea = new QScrollArea(m_otherIncomesBox);
+    m_otherIncomesArea->setObjectName(QStringLiteral("otherIncomesArea"));
+    m_otherIncomesArea->setFont(normal);
+    m_otherIncomesArea->setWidgetResizable(true);
     // Tab goes from row to row; the area itself is no stop (it scrolls to the row in focus).
-    ScrollBox1->setFocusPolicy(Qt::NoFocus);
-    Panel1 = new QWidget;
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    m_rowsLayout = new QVBoxLayout(Panel1);
+    m_otherIncomesArea->setFocusPolicy(Qt::NoFocus);
+    m_otherIncomeRows = new QWidget;
+    m_otherIncomeRows->setObjectName(QStringLiteral("otherIncomeRows"));
+    m_rowsLayout = new QVBoxLayout(m_otherIncomeRows);
     m_rowsLayout->setContentsMargins(2, 2, 2, 2);
     m_rowsLayout->setSpacing(1);
     m_rowsLayout->addStretch(1);
-    ScrollBox1->setWidget(Panel1);
-    group->addWidget(ScrollBox1, 1);
+    m_otherIncomesArea->setWidget(m_otherIncomeRows);
+    group->addWidget(m_otherIncomesArea, 1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Добавить"), GroupBox1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setFont(normal);
-    connect(BitBtn1, &QPushButton::clicked, this, &IncomePageWidget::addOtherIncome);
+    m_addOtherIncomeButton = new QPushButton(QStringLiteral("Добавить"), m_otherIncomesBox);
+    m_addOtherIncomeButton->setObjectName(QStringLiteral("addOtherIncomeButton"));
+    m_addOtherIncomeButton->setFont(normal);
+    connect(m_addOtherIncomeButton, &QPushButton::clicked, this, &IncomePageWidget::addOtherIncome);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_addOtherIncomeButton);
     buttons->addStretch(1);
     group->addLayout(buttons);
-    layout->addWidget(GroupBox1, 1);
+    layout->addWidget(m_otherIncomesBox, 1);
 }
 
 QString IncomePageWidget::caption() const
@@ -127,7 +137,7 @@ void IncomePageWidget::writeTo(Declaration& declaration) const
 
 bool IncomePageWidget::hasData() const
 {
-    return !Edit1->text().isEmpty();
+    return !m_mainIncomeField->text().isEmpty();
 }
 
 void IncomePageWidget::merge(const RecordContent& content)
@@ -149,15 +159,15 @@ void IncomePageWidget::appendOtherIncomes(const QList<OtherIncomeRow>& incomes)
 
 OtherIncomeFrame* IncomePageWidget::createOtherIncomeRow()
 {
-    auto* row = new OtherIncomeFrame(Panel1);
-    row->setObjectName(QStringLiteral("a%1").arg(m_otherIncomes.size()));
+    auto* row = new OtherIncomeFrame(m_otherIncomeRows);
+    row->setObjectName(QStringLiteral("otherIncome%1").arg(m_otherIncomes.size()));
     row->setLabels(QStringLiteral("Вид дохода"), QStringLiteral("Величина дохода"));
-    QWidget* previous = m_otherIncomes.isEmpty() ? m_amounts.back() : m_otherIncomes.back()->amountEdit();
-    setTabOrder(previous, row->kindEdit());
-    setTabOrder(row->kindEdit(), row->amountEdit());
+    QWidget* previous = m_otherIncomes.isEmpty() ? m_amounts.back() : m_otherIncomes.back()->amountField();
+    setTabOrder(previous, row->kindField());
+    setTabOrder(row->kindField(), row->amountField());
     m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
     m_otherIncomes.append(row);
-    for (QLineEdit* field : { row->kindEdit(), row->amountEdit() }) {
+    for (QLineEdit* field : { row->kindField(), row->amountField() }) {
         field->installEventFilter(this);
         field->setToolTip(kRowKeysHint);
     }
@@ -174,7 +184,7 @@ void IncomePageWidget::removeOtherIncome(OtherIncomeFrame* row)
     row->hide();
     row->deleteLater();
     for (qsizetype k = at; k < m_otherIncomes.size(); ++k)
-        m_otherIncomes[k]->setObjectName(QStringLiteral("a%1").arg(k));
+        m_otherIncomes[k]->setObjectName(QStringLiteral("otherIncome%1").arg(k));
 }
 
 bool IncomePageWidget::eventFilter(QObject* watched, QEvent* event)
@@ -187,12 +197,13 @@ bool IncomePageWidget::eventFilter(QObject* watched, QEvent* event)
     if (row == nullptr || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return DeclarationPage::eventFilter(watched, event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        QWidget* next = field == row->kindEdit() ? static_cast<QWidget*>(row->amountEdit()) : BitBtn1;
+        QWidget* next
+            = field == row->kindField() ? static_cast<QWidget*>(row->amountField()) : m_addOtherIncomeButton;
         next->setFocus(Qt::TabFocusReason);
         return true;
     }
     if (key->key() == Qt::Key_Delete && row->field(1).isEmpty() && row->field(2).isEmpty()) {
-        BitBtn1->setFocus(Qt::OtherFocusReason);
+        m_addOtherIncomeButton->setFocus(Qt::OtherFocusReason);
         removeOtherIncome(row);
         return true;
     }
@@ -222,8 +233,8 @@ OtherIncomeFrame* IncomePageWidget::addOtherIncome()
         return nullptr;
     }
     OtherIncomeFrame* row = createOtherIncomeRow();
-    row->kindEdit()->setFocus();
-    QTimer::singleShot(0, row, [this, row] { ScrollBox1->ensureWidgetVisible(row); });
+    row->kindField()->setFocus();
+    QTimer::singleShot(0, row, [this, row] { m_otherIncomesArea->ensureWidgetVisible(row); });
     return row;
 }
 

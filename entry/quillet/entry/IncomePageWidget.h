@@ -60,13 +60,13 @@ private:
     MessageSink& m_messages;
     QList<OtherIncomeFrame*> m_otherIncomes;
 
-    LayoutEdit* Edit1 = nullptr;
+    LayoutEdit* m_mainIncomeField = nullptr;
     std::array<QLineEdit*, IncomeSection::kFixedCount> m_amounts {};
-    QGroupBox* GroupBox1 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QWidget* Panel1 = nullptr;
+    QGroupBox* m_otherIncomesBox = nullptr;
+    QScrollArea* m_otherIncomesArea = nullptr;
+    QWidget* m_otherIncomeRows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    QPushButton* m_addOtherIncomeButton = nullptr;
 };
 
 } // namespace quillet::entry

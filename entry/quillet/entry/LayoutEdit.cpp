@@ -15,29 +15,29 @@ const QColor LayoutEdit::kLightPink = QColor(255, 187, 187);
 LayoutEdit::LayoutEdit(MessageSink& messages, QWidget* parent)
     : QLineEdit(parent)
     , m_messages(messages)
-    , m_layoutKeyboard(platform::kRussianLayout)
-    , m_colorFilled(palette().color(QPalette::Base))
+    , m_keyboardLayout(platform::kRussianLayout)
+    , m_filledColor(palette().color(QPalette::Base))
 {
     setTypingFilter(this, recordSafeText);
     connect(this, &QLineEdit::textChanged, this, &LayoutEdit::updateColor);
     updateColor();
 }
 
-void LayoutEdit::setColorEmpty(const QColor& color)
+void LayoutEdit::setEmptyColor(const QColor& color)
 {
-    m_colorEmpty = color;
+    m_emptyColor = color;
     updateColor();
 }
 
-void LayoutEdit::setColorFilled(const QColor& color)
+void LayoutEdit::setFilledColor(const QColor& color)
 {
-    m_colorFilled = color;
+    m_filledColor = color;
     updateColor();
 }
 
 void LayoutEdit::updateColor()
 {
-    const QColor color = text().isEmpty() ? m_colorEmpty : m_colorFilled;
+    const QColor color = text().isEmpty() ? m_emptyColor : m_filledColor;
     if (palette().color(QPalette::Base) == color)
         return;
     QPalette p = palette();
@@ -49,7 +49,7 @@ void LayoutEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (movesBetweenFields(event->reason()))
-        platform::SwitchKeyboardLayout(m_layoutKeyboard);
+        platform::SwitchKeyboardLayout(m_keyboardLayout);
 }
 
 void LayoutEdit::focusOutEvent(QFocusEvent* event)
@@ -77,7 +77,7 @@ void LayoutEdit::leave()
 
     leaveDate();
 
-    if (m_firstUpperCase && !text().isEmpty()) {
+    if (m_capitalizesFirstLetter && !text().isEmpty()) {
         const QString capitalised = quillet::FirstUpperCase(text());
         if (capitalised != text())
             setText(capitalised);

@@ -15,11 +15,11 @@ namespace quillet::entry {
 // record text could not carry them.
 class LayoutEdit : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(QString LayoutKeyboard READ LayoutKeyboard WRITE setLayoutKeyboard)
-    Q_PROPERTY(bool FirstUpperCase READ FirstUpperCase WRITE setFirstUpperCase)
-    Q_PROPERTY(QColor ColorEmpty READ ColorEmpty WRITE setColorEmpty)
-    Q_PROPERTY(QColor ColorFilled READ ColorFilled WRITE setColorFilled)
-    Q_PROPERTY(bool NumbersOnly READ NumbersOnly WRITE setNumbersOnly)
+    Q_PROPERTY(QString keyboardLayout READ keyboardLayout WRITE setKeyboardLayout)
+    Q_PROPERTY(bool capitalizesFirstLetter READ capitalizesFirstLetter WRITE setCapitalizesFirstLetter)
+    Q_PROPERTY(QColor emptyColor READ emptyColor WRITE setEmptyColor)
+    Q_PROPERTY(QColor filledColor READ filledColor WRITE setFilledColor)
+    Q_PROPERTY(bool numbersOnly READ numbersOnly WRITE setNumbersOnly)
 
 public:
     // RGB(255, 255, 128): the required fields while they are empty.
@@ -29,20 +29,20 @@ public:
 
     explicit LayoutEdit(MessageSink& messages, QWidget* parent = nullptr);
 
-    QString LayoutKeyboard() const { return m_layoutKeyboard; }
-    void setLayoutKeyboard(const QString& layoutId) { m_layoutKeyboard = layoutId; }
-    bool FirstUpperCase() const { return m_firstUpperCase; }
-    void setFirstUpperCase(bool on) { m_firstUpperCase = on; }
-    QColor ColorEmpty() const { return m_colorEmpty; }
-    void setColorEmpty(const QColor& color);
+    QString keyboardLayout() const { return m_keyboardLayout; }
+    void setKeyboardLayout(const QString& layoutId) { m_keyboardLayout = layoutId; }
+    bool capitalizesFirstLetter() const { return m_capitalizesFirstLetter; }
+    void setCapitalizesFirstLetter(bool on) { m_capitalizesFirstLetter = on; }
+    QColor emptyColor() const { return m_emptyColor; }
+    void setEmptyColor(const QColor& color);
     // The default is the system's colour of an edit field.
-    QColor ColorFilled() const { return m_colorFilled; }
-    void setColorFilled(const QColor& color);
-    bool NumbersOnly() const { return m_numbersOnly; }
+    QColor filledColor() const { return m_filledColor; }
+    void setFilledColor(const QColor& color);
+    bool numbersOnly() const { return m_numbersOnly; }
     void setNumbersOnly(bool on) { m_numbersOnly = on; }
 
     // The number read by the last positive-number check (0 until one was read).
-    int Number() const { return m_number; }
+    int number() const { return m_number; }
 
 Q_SIGNALS:
     // The owner's exit handler: emitted first when the user leaves the field, before the field
@@ -63,10 +63,10 @@ private:
     void updateColor();
 
     MessageSink& m_messages;
-    QString m_layoutKeyboard;
-    bool m_firstUpperCase = true;
-    QColor m_colorEmpty = kLightPink;
-    QColor m_colorFilled;
+    QString m_keyboardLayout;
+    bool m_capitalizesFirstLetter = true;
+    QColor m_emptyColor = kLightPink;
+    QColor m_filledColor;
     bool m_numbersOnly = false;
     int m_number = 0;
 };

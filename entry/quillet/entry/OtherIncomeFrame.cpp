@@ -11,40 +11,40 @@ namespace quillet::entry {
 
 OtherIncomeFrame::OtherIncomeFrame(QWidget* parent)
     : QFrame(parent)
-    , kindLabel(new QLabel(this))
-    , le1(new QLineEdit(this))
-    , amountLabel(new QLabel(this))
-    , le2(new QLineEdit(this))
-    , Label1(new QLabel(QStringLiteral("(руб.)"), this))
+    , m_kindLabel(new QLabel(this))
+    , m_kindField(new QLineEdit(this))
+    , m_amountLabel(new QLabel(this))
+    , m_amountField(new QLineEdit(this))
+    , m_unitLabel(new QLabel(QStringLiteral("(руб.)"), this))
 {
-    kindLabel->setObjectName(QStringLiteral("le1Label"));
-    le1->setObjectName(QStringLiteral("le1"));
-    amountLabel->setObjectName(QStringLiteral("le2Label"));
-    le2->setObjectName(QStringLiteral("le2"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    kindLabel->setBuddy(le1);
-    amountLabel->setBuddy(le2);
+    m_kindLabel->setObjectName(QStringLiteral("kindLabel"));
+    m_kindField->setObjectName(QStringLiteral("kindField"));
+    m_amountLabel->setObjectName(QStringLiteral("amountLabel"));
+    m_amountField->setObjectName(QStringLiteral("amountField"));
+    m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
+    m_kindLabel->setBuddy(m_kindField);
+    m_amountLabel->setBuddy(m_amountField);
 
-    setTypingFilter(le1, recordSafeText);
-    setAmountField(le2, AmountKind::Roubles);
+    setTypingFilter(m_kindField, recordSafeText);
+    setAmountField(m_amountField, AmountKind::Roubles);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
-    layout->addWidget(kindLabel);
-    layout->addWidget(le1, 3);
+    layout->addWidget(m_kindLabel);
+    layout->addWidget(m_kindField, 3);
     layout->addSpacing(8);
-    layout->addWidget(amountLabel);
-    layout->addWidget(le2, 1);
-    layout->addWidget(Label1);
+    layout->addWidget(m_amountLabel);
+    layout->addWidget(m_amountField, 1);
+    layout->addWidget(m_unitLabel);
 }
 
 QString OtherIncomeFrame::field(int number) const
 {
     switch (number) {
     case 1:
-        return le1->text();
+        return m_kindField->text();
     case 2:
-        return amountValue(le2);
+        return amountValue(m_amountField);
     default:
         return {};
     }
@@ -53,15 +53,15 @@ QString OtherIncomeFrame::field(int number) const
 void OtherIncomeFrame::setField(int number, const QString& text)
 {
     if (number == 1)
-        le1->setText(text);
+        m_kindField->setText(text);
     else if (number == 2)
-        le2->setText(text);
+        m_amountField->setText(text);
 }
 
 void OtherIncomeFrame::setLabels(const QString& kindText, const QString& amountText)
 {
-    kindLabel->setText(kindText);
-    amountLabel->setText(amountText);
+    m_kindLabel->setText(kindText);
+    m_amountLabel->setText(amountText);
 }
 
 } // namespace quillet::entry

@@ -7,8 +7,8 @@ class QLineEdit;
 
 namespace quillet::entry {
 
-// One row of the other incomes: the kind of income (le1), its amount in roubles (le2), and the
-// unit label (Label1). The amount keeps only digits and the decimal comma as it is typed.
+// One row of the other incomes: the kind of income, its amount in roubles and the unit after it.
+// The amount keeps only digits and the decimal comma as it is typed.
 class OtherIncomeFrame : public QFrame {
     Q_OBJECT
 
@@ -21,15 +21,15 @@ public:
     // The labels on the left of the two fields.
     void setLabels(const QString& kindText, const QString& amountText);
 
-    QLineEdit* kindEdit() const { return le1; }
-    QLineEdit* amountEdit() const { return le2; }
+    QLineEdit* kindField() const { return m_kindField; }
+    QLineEdit* amountField() const { return m_amountField; }
 
 private:
-    QLabel* kindLabel = nullptr;
-    QLineEdit* le1 = nullptr;
-    QLabel* amountLabel = nullptr;
-    QLineEdit* le2 = nullptr;
-    QLabel* Label1 = nullptr;
+    QLabel* m_kindLabel = nullptr;
+    QLineEdit* m_kindField = nullptr;
+    QLabel* m_amountLabel = nullptr;
+    QLineEdit* m_amountField = nullptr;
+    QLabel* m_unitLabel = nullptr;
 };
 
 } // namespace quillet::entry

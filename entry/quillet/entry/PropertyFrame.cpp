@@ -49,47 +49,49 @@ PropertyFrame::PropertyFrame(MessageSink& messages, QWidget* parent)
 
 void PropertyFrame::buildControls()
 {
-    StringGrid1 = new QTableWidget(1, 5, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid = new QTableWidget(1, 5, this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the grid for the next control; the arrows move between its rows.
-    StringGrid1->setTabKeyNavigation(false);
-    StringGrid1->setWordWrap(false);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    StringGrid1->horizontalHeader()->setHighlightSections(false);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < int(kDefaultWidths.size()); ++c)
-        StringGrid1->setColumnWidth(c, kDefaultWidths[c]);
-    GridColumns::attach(StringGrid1);
-    StringGrid1->setCurrentCell(0, 0);
-    StringGrid1->installEventFilter(this);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
-        [this](int row, int) { StringGrid1DblClick(row + 1); });
+        m_grid->setColumnWidth(c, kDefaultWidths[c]);
+    GridColumns::attach(m_grid);
+    m_grid->setCurrentCell(0, 0);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+        [this](int row, int) { onRowDoubleClicked(row + 1); });
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(false);
-    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Label1->setBuddy(ComboBox1);
+    m_kindLabel = new QLabel(this);
+    m_kindLabel->setObjectName(QStringLiteral("kindLabel"));
+    m_kindList = new QComboBox(this);
+    m_kindList->setObjectName(QStringLiteral("kindList"));
+    m_kindList->setEditable(false);
+    m_kindList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_kindLabel->setBuddy(m_kindList);
 
     auto* fields = new QHBoxLayout;
     fields->setSpacing(8);
     auto* kindColumn = new QVBoxLayout;
-    kindColumn->addWidget(ComboBox1);
-    kindColumn->addWidget(Label1);
+    kindColumn->addWidget(m_kindList);
+    kindColumn->addWidget(m_kindLabel);
     kindColumn->addStretch(1);
     fields->addLayout(kindColumn);
 
+    const std::array<QString, 4> fieldNames { QStringLiteral("nameField"), QStringLiteral("ownershipField"),
+        QStringLiteral("placeField"), QStringLiteral("areaField") };
     for (int i = 0; i < 4; ++i) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("LabeledEdit%1").arg(i + 1));
+        edit->setObjectName(fieldNames[i]);
         auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("LabeledEdit%1Label").arg(i + 1));
+        label->setObjectName(fieldNames[i] + QStringLiteral("Label"));
         label->setBuddy(edit);
         // The area is an amount; the other fields take anything the record text can carry.
         if (i == 3)
@@ -98,59 +100,59 @@ void PropertyFrame::buildControls()
             setTypingFilter(edit, recordSafeText);
         connect(edit, &QLineEdit::returnPressed, this, [this, i] {
             if (i + 1 >= fieldCount()) {
-                if (Button1Click())
-                    ComboBox1->setFocus(Qt::TabFocusReason);
+                if (onAddClicked())
+                    m_kindList->setFocus(Qt::TabFocusReason);
             } else {
-                m_edits[i + 1]->setFocus(Qt::TabFocusReason);
+                m_fields[i + 1]->setFocus(Qt::TabFocusReason);
             }
         });
-        m_edits[i] = edit;
-        m_editLabels[i] = label;
+        m_fields[i] = edit;
+        m_fieldLabels[i] = label;
         auto* column = new QVBoxLayout;
         column->addWidget(edit);
         column->addWidget(label);
         column->addStretch(1);
         fields->addLayout(column, i == 3 ? 1 : 3);
     }
-    m_edits[0]->installEventFilter(this);
+    m_fields[0]->installEventFilter(this);
     // The area's label is the frame's own; the captions of the other three come from the window.
-    m_editLabels[3]->setText(QStringLiteral("Площадь (кв.м)"));
-    m_edits[3]->setAccessibleName(m_editLabels[3]->text());
+    m_fieldLabels[3]->setText(QStringLiteral("Площадь (кв.м)"));
+    m_fields[3]->setAccessibleName(m_fieldLabels[3]->text());
 
-    Button1 = new QPushButton(QStringLiteral("Добавить данные"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    Button2 = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button2, &QPushButton::clicked, this, &PropertyFrame::Button2Click);
+    m_addButton = new QPushButton(QStringLiteral("Добавить данные"), this);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    connect(m_addButton, &QPushButton::clicked, this, [this] { onAddClicked(); });
+    m_deleteButton = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    connect(m_deleteButton, &QPushButton::clicked, this, &PropertyFrame::onDeleteClicked);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(m_grid, 1);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-    StringGrid1->setMinimumHeight(240);
+    m_grid->setMinimumHeight(240);
 
     // A user on the keyboard composes an object first, then looks at the grid.
-    setTabOrder(ComboBox1, m_edits[0]);
+    setTabOrder(m_kindList, m_fields[0]);
     for (int i = 0; i + 1 < 4; ++i)
-        setTabOrder(m_edits[i], m_edits[i + 1]);
-    setTabOrder(m_edits[3], Button1);
-    setTabOrder(Button1, StringGrid1);
-    setTabOrder(StringGrid1, Button2);
+        setTabOrder(m_fields[i], m_fields[i + 1]);
+    setTabOrder(m_fields[3], m_addButton);
+    setTabOrder(m_addButton, m_grid);
+    setTabOrder(m_grid, m_deleteButton);
 }
 
 void PropertyFrame::setKinds(const QStringList& kinds)
 {
     m_kinds = kinds;
-    ComboBox1->clear();
-    ComboBox1->addItems(kinds);
-    ComboBox1->setCurrentIndex(0);
+    m_kindList->clear();
+    m_kindList->addItems(kinds);
+    m_kindList->setCurrentIndex(0);
 }
 
 void PropertyFrame::setCaptions(const QString& c0, const QString& c1, const QString& c2, const QString& c3,
@@ -158,23 +160,23 @@ void PropertyFrame::setCaptions(const QString& c0, const QString& c1, const QStr
 {
     m_vehicles = !c4.has_value();
     const QStringList captions { c0, c1, c2, c3, c4.value_or(QString()) };
-    StringGrid1->setColumnCount(m_vehicles ? 4 : 5);
-    StringGrid1->setHorizontalHeaderLabels(captions.mid(0, StringGrid1->columnCount()));
+    m_grid->setColumnCount(m_vehicles ? 4 : 5);
+    m_grid->setHorizontalHeaderLabels(captions.mid(0, m_grid->columnCount()));
 
-    Label1->setText(c0);
-    ComboBox1->setAccessibleName(c0);
+    m_kindLabel->setText(c0);
+    m_kindList->setAccessibleName(c0);
     for (int i = 0; i < 3; ++i) {
-        m_editLabels[i]->setText(captions[i + 1]);
-        m_edits[i]->setAccessibleName(captions[i + 1]);
+        m_fieldLabels[i]->setText(captions[i + 1]);
+        m_fields[i]->setAccessibleName(captions[i + 1]);
     }
     if (m_vehicles) {
-        m_edits[3]->clear();
-        m_edits[3]->hide();
-        m_editLabels[3]->hide();
+        m_fields[3]->clear();
+        m_fields[3]->hide();
+        m_fieldLabels[3]->hide();
         setKinds(kindNames(VehicleSection::kKindCount, vehicleKindName));
     } else {
-        m_edits[3]->show();
-        m_editLabels[3]->show();
+        m_fields[3]->show();
+        m_fieldLabels[3]->show();
         setKinds(kindNames(RealEstateSection::kKindCount, realEstateKindName));
     }
     m_list = PropertyList(m_vehicles);
@@ -185,12 +187,12 @@ void PropertyFrame::setWidths(int w0, int w1, int w2, int w3)
 {
     const std::array<int, 4> widths { w0, w1, w2, w3 };
     for (int c = 0; c < 4; ++c)
-        GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
+        GridColumns::of(m_grid)->setDesignedWidth(c, widths[c]);
 }
 
 void PropertyFrame::setGridName(const QString& name)
 {
-    StringGrid1->setAccessibleName(name);
+    m_grid->setAccessibleName(name);
 }
 
 int PropertyFrame::kindCount() const
@@ -209,9 +211,9 @@ QString PropertyFrame::kindName(int kind) const
 void PropertyFrame::resetLists()
 {
     m_list.clear();
-    StringGrid1->setRowCount(0);
-    StringGrid1->setRowCount(1);
-    StringGrid1->setCurrentCell(0, 0);
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(1);
+    m_grid->setCurrentCell(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,23 +221,23 @@ void PropertyFrame::resetLists()
 
 int PropertyFrame::gridRowCount() const
 {
-    return StringGrid1->rowCount();
+    return m_grid->rowCount();
 }
 
 QString PropertyFrame::cell(int column, int row) const
 {
-    const QTableWidgetItem* item = StringGrid1->item(row - 1, column);
+    const QTableWidgetItem* item = m_grid->item(row - 1, column);
     return item ? item->text() : QString();
 }
 
 int PropertyFrame::selectedRow() const
 {
-    return StringGrid1->currentRow() + 1;
+    return m_grid->currentRow() + 1;
 }
 
 void PropertyFrame::selectRow(int row)
 {
-    StringGrid1->setCurrentCell(row - 1, 0);
+    m_grid->setCurrentCell(row - 1, 0);
 }
 
 bool PropertyFrame::hasData() const
@@ -247,13 +249,13 @@ void PropertyFrame::addToGrid(const Object& object)
 {
     int row = gridRowCount();
     if (!cell(0, row).isEmpty()) {
-        StringGrid1->insertRow(row);
+        m_grid->insertRow(row);
         ++row;
     }
     const QStringList texts { kindName(object.kind), object.fields[0], object.fields[1], object.fields[2],
         shownArea(object.fields[3]) };
-    for (int c = 0; c < StringGrid1->columnCount(); ++c)
-        StringGrid1->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setItem(row - 1, c, new QTableWidgetItem(texts[c]));
 }
 
 int PropertyFrame::kindOfRow(int row) const
@@ -266,33 +268,33 @@ int PropertyFrame::kindOfRow(int row) const
 
 void PropertyFrame::clearEntryFields()
 {
-    ComboBox1->setCurrentIndex(0);
-    for (QLineEdit* edit : m_edits)
+    m_kindList->setCurrentIndex(0);
+    for (QLineEdit* edit : m_fields)
         edit->clear();
 }
 
-bool PropertyFrame::Button1Click()
+bool PropertyFrame::onAddClicked()
 {
     Object object;
-    object.kind = ComboBox1->currentIndex() + 1;
+    object.kind = m_kindList->currentIndex() + 1;
     for (int i = 0; i < fieldCount(); ++i)
-        object.fields[i] = i == 3 ? amountValue(m_edits[i]) : m_edits[i]->text();
+        object.fields[i] = i == 3 ? amountValue(m_fields[i]) : m_fields[i]->text();
     const PropertyList::Added added = m_list.add(object);
     if (added.message)
         m_messages.show(*added.message);
     if (!added.added) {
         if (added.field > 0)
-            returnFocus(m_edits[added.field - 1]);
+            returnFocus(m_fields[added.field - 1]);
         return false;
     }
     addToGrid(object);
-    StringGrid1->setCurrentCell(gridRowCount() - 1, 0);
-    StringGrid1->scrollToBottom();
+    m_grid->setCurrentCell(gridRowCount() - 1, 0);
+    m_grid->scrollToBottom();
     clearEntryFields();
     return true;
 }
 
-void PropertyFrame::Button2Click()
+void PropertyFrame::onDeleteClicked()
 {
     const int rows = gridRowCount();
     const int s = selectedRow();
@@ -300,51 +302,51 @@ void PropertyFrame::Button2Click()
         return;
     m_list.remove(s);
     if (rows > 1) {
-        StringGrid1->removeRow(s - 1);
-        StringGrid1->setCurrentCell(qMin(s, rows - 1) - 1, 0);
+        m_grid->removeRow(s - 1);
+        m_grid->setCurrentCell(qMin(s, rows - 1) - 1, 0);
         return;
     }
     // The grid keeps one empty data row.
-    for (int c = 0; c < StringGrid1->columnCount(); ++c)
-        delete StringGrid1->takeItem(0, c);
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        delete m_grid->takeItem(0, c);
 }
 
-void PropertyFrame::StringGrid1DblClick(int row)
+void PropertyFrame::onRowDoubleClicked(int row)
 {
     // The object's own texts come back, the area as it was typed rather than as the grid shows
     // it, so that adding again gives an identical object.
     const std::optional<Object> object = m_list.bringBack(row);
     if (!object)
         return;
-    ComboBox1->setCurrentIndex(object->kind - 1);
+    m_kindList->setCurrentIndex(object->kind - 1);
     for (int i = 0; i < fieldCount(); ++i)
-        m_edits[i]->setText(object->fields[i]);
+        m_fields[i]->setText(object->fields[i]);
 }
 
-void PropertyFrame::LabeledEdit1Exit()
+void PropertyFrame::onNameFieldLeft()
 {
     if (!m_vehicles)
         return;
-    const QString make = m_edits[0]->text();
+    const QString make = m_fields[0]->text();
     if (hasTwoWords(make))
         return;
-    m_messages.error(twoWordsMessage(m_editLabels[0]->text()));
-    returnFocus(m_edits[0]);
+    m_messages.error(twoWordsMessage(m_fieldLabels[0]->text()));
+    returnFocus(m_fields[0]);
 }
 
 bool PropertyFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edits[0] && event->type() == QEvent::FocusOut) {
+    if (watched == m_fields[0] && event->type() == QEvent::FocusOut) {
         if (movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
-            LabeledEdit1Exit();
-    } else if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+            onNameFieldLeft();
+    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
-            Button2Click();
+            onDeleteClicked();
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            StringGrid1DblClick(selectedRow());
+            onRowDoubleClicked(selectedRow());
             return true;
         }
     }
@@ -414,14 +416,14 @@ void PropertyFrame::mergeSection(const VehicleSection& section)
 
 void configureRealEstateFrame(PropertyFrame* frame)
 {
-    frame->setObjectName(QStringLiteral("land"));
+    frame->setObjectName(QStringLiteral("realEstateFrame"));
     frame->setCaptions(QStringLiteral("Вид имущества"), QStringLiteral("Наименование имущества"),
         QStringLiteral("Вид собственности"), QStringLiteral("Адрес"), QStringLiteral("Площадь"));
 }
 
 void configureVehicleFrame(PropertyFrame* frame)
 {
-    frame->setObjectName(QStringLiteral("tc"));
+    frame->setObjectName(QStringLiteral("vehicleFrame"));
     frame->setCaptions(QStringLiteral("Вид ТС"), QStringLiteral("Марка ТС"),
         QStringLiteral("Вид собственности"), QStringLiteral("Место регистрации"));
     frame->setWidths(180, 150, 180, 280);

@@ -18,10 +18,10 @@ class QTableWidget;
 
 namespace quillet::entry {
 
-// The frame of a property section: real estate ("land") or vehicles ("tc"). The user composes
-// one object at a time in the entry fields under the grid (kind, name or make, kind of
-// ownership, address or place of registration, and for real estate the area), adds it, and sees
-// every object as one row of the grid, in the order the objects were added.
+// The frame of a property section: real estate ("realEstateFrame") or vehicles ("vehicleFrame").
+// The user composes one object at a time in the entry fields under the grid (kind, name or make,
+// kind of ownership, address or place of registration, and for real estate the area), adds it,
+// and sees every object as one row of the grid, in the order the objects were added.
 //
 // Behind the grid the frame keeps one list per kind: the section value (RealEstateSection or
 // VehicleSection), which is the section's data that the record text and printing read. The grid
@@ -60,15 +60,15 @@ public:
     // "Добавить данные": adds the object composed in the entry fields. Refused with a message,
     // changing nothing, when a shown field is empty or the kind already holds
     // kMaxObjectsPerKind objects. True when the object was added.
-    bool Button1Click();
+    bool onAddClicked();
     // "Удалить выделенную строку": deletes the object of the selected grid row from the grid
     // and from its kind list. The grid keeps at least one (possibly empty) row; a kind list
     // whose last object goes keeps no rows, unless it was the grid's only object, whose list
     // keeps one empty row as it had at the start.
-    void Button2Click();
+    void onDeleteClicked();
     // Double-click on a grid row: its kind and fields go back into the entry fields, where a
     // press of "Добавить данные" adds them again as a new object. The row stays.
-    void StringGrid1DblClick(int row);
+    void onRowDoubleClicked(int row);
 
     // The record reader's way in: adds an object of `kind` (1..kindCount()) after those shown,
     // without touching what the user is composing in the entry fields. The area is ignored by
@@ -112,7 +112,7 @@ private:
     void addToGrid(const Object& object);
     int kindOfRow(int row) const;
     void clearEntryFields();
-    void LabeledEdit1Exit();
+    void onNameFieldLeft();
 
     MessageSink& m_messages;
     bool m_vehicles = false;
@@ -120,13 +120,14 @@ private:
     // The objects and the section's kind lists behind the grid.
     PropertyList m_list;
 
-    QTableWidget* StringGrid1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    std::array<QLineEdit*, 4> m_edits {}; // LabeledEdit1..LabeledEdit4
-    std::array<QLabel*, 4> m_editLabels {};
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QLabel* m_kindLabel = nullptr;
+    QComboBox* m_kindList = nullptr;
+    // The name or make, the kind of ownership, the address or place of registration, the area.
+    std::array<QLineEdit*, 4> m_fields {};
+    std::array<QLabel*, 4> m_fieldLabels {};
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
 };
 
 // The window's configuration of its two property frames.

@@ -8,8 +8,8 @@ namespace quillet::entry {
 
 class PropertyFrame;
 
-// The page of section 2.1 (real estate, frame "land") or 2.2 (vehicles, frame "tc"): the
-// property frame at the top of the tab, which holds the section.
+// The page of section 2.1 (real estate, frame "realEstateFrame") or 2.2 (vehicles, frame
+// "vehicleFrame"): the property frame at the top of the tab, which holds the section.
 //
 // The frame is built the first time the page is shown or asked for (frame()); until then the page
 // holds its objects in the same list the frame keeps behind its grid, and shows, reads and merges

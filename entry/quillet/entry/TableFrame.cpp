@@ -103,9 +103,9 @@ QLabel* labelFor(QWidget* field, const QString& text, QWidget* parent)
 namespace detail {
 
 // Every change of the current cell is first put to the frame, which may refuse it.
-class AltSelectionModel : public QItemSelectionModel {
+class GuardedSelectionModel : public QItemSelectionModel {
 public:
-    AltSelectionModel(QAbstractItemModel* model, TableFrame* frame)
+    GuardedSelectionModel(QAbstractItemModel* model, TableFrame* frame)
         : QItemSelectionModel(model, frame)
         , m_frame(frame)
     { }
@@ -113,7 +113,7 @@ public:
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
         if (index.isValid() && index != currentIndex()
-            && !m_frame->StringGrid1SelectCell(index.column(), index.row() + 1))
+            && !m_frame->moveToCell(index.column(), index.row() + 1))
             return;
         QItemSelectionModel::setCurrentIndex(index, command);
     }
@@ -183,7 +183,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (m_frame->isPanelMode() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-            m_frame->StringGrid1DblClick();
+            m_frame->loadSelectedRowIntoPanel();
             return;
         }
         QTableWidget::keyPressEvent(event);
@@ -192,7 +192,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (m_frame->isPanelMode()) {
-            m_frame->StringGrid1DblClick();
+            m_frame->loadSelectedRowIntoPanel();
             return;
         }
         QTableWidget::mouseDoubleClickEvent(event);
@@ -219,7 +219,7 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->setAccessibleName(m_frame->cell(column, 0));
-        const QString mask = m_frame->StringGrid1GetEditMask(column, row);
+        const QString mask = m_frame->editMask(column, row);
         if (!mask.isEmpty())
             editor->setInputMask(mask + QStringLiteral(";") + kShownBlank);
         else if (m_frame->m_editor.isNumberColumn(column))
@@ -231,7 +231,7 @@ public:
             attachBankCompleter(editor, row);
 
         connect(editor, &QLineEdit::textEdited, m_frame, [this, editor, column, row] {
-            m_frame->StringGrid1SetEditText(column, row, editorValue(editor));
+            m_frame->onCellTextTyped(column, row, editorValue(editor));
             if (editor == m_editor && column == 1 && m_completer)
                 offerBanks(editor, row);
         });
@@ -354,7 +354,7 @@ private:
 
 } // namespace detail
 
-using detail::AltSelectionModel;
+using detail::GuardedSelectionModel;
 using detail::TableCellDelegate;
 using detail::TableGrid;
 
@@ -366,66 +366,66 @@ TableFrame::TableFrame(MessageSink& messages, std::function<QDate()> today, QWid
     , m_messages(messages)
     , m_today(std::move(today))
 {
-    StringGrid1 = new TableGrid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setColumnCount(kColumnCount);
-    QItemSelectionModel* plainSelection = StringGrid1->selectionModel();
-    StringGrid1->setSelectionModel(new AltSelectionModel(StringGrid1->model(), this));
+    m_grid = new TableGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setColumnCount(kColumnCount);
+    QItemSelectionModel* plainSelection = m_grid->selectionModel();
+    m_grid->setSelectionModel(new GuardedSelectionModel(m_grid->model(), this));
     delete plainSelection;
-    StringGrid1->setItemDelegate(new TableCellDelegate(this));
-    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+    m_grid->setItemDelegate(new TableCellDelegate(this));
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    StringGrid1->setTabKeyNavigation(true);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StringGrid1->horizontalHeader()->setMinimumSectionSize(8);
-    StringGrid1->horizontalHeader()->setHighlightSections(false);
-    StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StringGrid1->setWordWrap(false);
+    m_grid->setTabKeyNavigation(true);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setMinimumSectionSize(8);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->setWordWrap(false);
     for (int c = 0; c < kColumnCount; ++c) {
-        StringGrid1->setHorizontalHeaderItem(c, new QTableWidgetItem);
-        StringGrid1->setColumnWidth(c, kDefaultWidths[c]);
+        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem);
+        m_grid->setColumnWidth(c, kDefaultWidths[c]);
     }
-    GridColumns::attach(StringGrid1);
-    StringGrid1->setRowCount(1);
+    GridColumns::attach(m_grid);
+    m_grid->setRowCount(1);
     ensureRowItems(0);
     m_gridHeight = kGridHeight;
-    StringGrid1->setFixedHeight(m_gridHeight);
+    m_grid->setFixedHeight(m_gridHeight);
 
     // The entry panel comes before the buttons in the Tab order: a row composed in the panel is
     // then added with the next Tab and Space.
     buildPanel();
 
-    BitBtn1 = new QPushButton(QStringLiteral("Добавить строку"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAccessibleName(BitBtn1->text());
-    connect(BitBtn1, &QPushButton::clicked, this, &TableFrame::BitBtn1Click);
-    Button1 = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(Button1->text());
-    connect(Button1, &QPushButton::clicked, this, &TableFrame::Button1Click);
+    m_addRowButton = new QPushButton(QStringLiteral("Добавить строку"), this);
+    m_addRowButton->setObjectName(QStringLiteral("addRowButton"));
+    m_addRowButton->setAccessibleName(m_addRowButton->text());
+    connect(m_addRowButton, &QPushButton::clicked, this, &TableFrame::onAddRowClicked);
+    m_deleteRowButton = new QPushButton(QStringLiteral("Удалить выделенную строку"), this);
+    m_deleteRowButton->setObjectName(QStringLiteral("deleteRowButton"));
+    m_deleteRowButton->setAccessibleName(m_deleteRowButton->text());
+    connect(m_deleteRowButton, &QPushButton::clicked, this, &TableFrame::onDeleteRowClicked);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(StringGrid1);
-    layout->addWidget(Panel1);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_entryPanel);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(Button1);
+    buttons->addWidget(m_addRowButton);
+    buttons->addWidget(m_deleteRowButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addStretch(1);
 
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        auto inGrid = [this](QWidget* w) { return w && (w == StringGrid1 || StringGrid1->isAncestorOf(w)); };
+        auto inGrid = [this](QWidget* w) { return w && (w == m_grid || m_grid->isAncestorOf(w)); };
         // Leaving for another control of the window; a message box is not a control of it.
         if (inGrid(old) && now && !inGrid(now) && now->window() == window())
-            StringGrid1Exit();
+            onGridLeft();
     });
 }
 
@@ -438,44 +438,44 @@ TableFrame::~TableFrame()
 
 void TableFrame::buildPanel()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->hide();
+    m_entryPanel = new QFrame(this);
+    m_entryPanel->setObjectName(QStringLiteral("entryPanel"));
+    m_entryPanel->setFrameShape(QFrame::StyledPanel);
+    m_entryPanel->hide();
 
     auto lineEdit = [this](const QString& name) {
-        auto* edit = new QLineEdit(Panel1);
+        auto* edit = new QLineEdit(m_entryPanel);
         edit->setObjectName(name);
         return edit;
     };
 
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({ kJointStock, kOtherForm });
-    ComboBox1->setCurrentIndex(0);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TableFrame::ComboBox1Change);
+    m_ownershipFormList = new QComboBox(m_entryPanel);
+    m_ownershipFormList->setObjectName(QStringLiteral("ownershipFormList"));
+    m_ownershipFormList->addItems({ kJointStock, kOtherForm });
+    m_ownershipFormList->setCurrentIndex(0);
+    connect(m_ownershipFormList, &QComboBox::currentIndexChanged, this, &TableFrame::onOwnershipFormChanged);
 
-    eName = lineEdit(QStringLiteral("eName"));
-    eAddress = lineEdit(QStringLiteral("eAddress"));
-    lePrice = lineEdit(QStringLiteral("lePrice"));
-    leCount = lineEdit(QStringLiteral("leCount"));
-    lePortion = lineEdit(QStringLiteral("lePortion"));
-    leUchastie = lineEdit(QStringLiteral("leUchastie"));
-    leCapital = lineEdit(QStringLiteral("leCapital"));
+    m_organisationNameField = lineEdit(QStringLiteral("organisationNameField"));
+    m_organisationAddressField = lineEdit(QStringLiteral("organisationAddressField"));
+    m_nominalValueField = lineEdit(QStringLiteral("nominalValueField"));
+    m_shareCountField = lineEdit(QStringLiteral("shareCountField"));
+    m_sharePercentField = lineEdit(QStringLiteral("sharePercentField"));
+    m_shareBasisField = lineEdit(QStringLiteral("shareBasisField"));
+    m_capitalField = lineEdit(QStringLiteral("capitalField"));
 
     // Amounts are read as amounts, a number of shares takes only digits.
-    setTypingFilter(eName, cellText);
-    setTypingFilter(eAddress, cellText);
-    setTypingFilter(leUchastie, cellText);
-    setAmountField(lePrice, AmountKind::Roubles);
-    setAmountField(lePortion, AmountKind::Measure);
-    setAmountField(leCapital, AmountKind::Roubles);
-    setTypingFilter(leCount, digitsOnly);
+    setTypingFilter(m_organisationNameField, cellText);
+    setTypingFilter(m_organisationAddressField, cellText);
+    setTypingFilter(m_shareBasisField, cellText);
+    setAmountField(m_nominalValueField, AmountKind::Roubles);
+    setAmountField(m_sharePercentField, AmountKind::Measure);
+    setAmountField(m_capitalField, AmountKind::Roubles);
+    setTypingFilter(m_shareCountField, digitsOnly);
 
     // Enter goes on to the next field as Tab does; in the last one it adds the row, and the
     // next row starts at the ownership form.
-    const std::array<QLineEdit*, 7> order { eName, eAddress, lePrice, leCount, lePortion, leUchastie,
-        leCapital };
+    const std::array<QLineEdit*, 7> order { m_organisationNameField, m_organisationAddressField,
+        m_nominalValueField, m_shareCountField, m_sharePercentField, m_shareBasisField, m_capitalField };
     for (std::size_t i = 0; i < order.size(); ++i) {
         connect(order[i], &QLineEdit::returnPressed, this, [this, order, i] {
             for (std::size_t next = i + 1; next < order.size(); ++next) {
@@ -485,49 +485,52 @@ void TableFrame::buildPanel()
                 }
             }
             if (addFromPanel())
-                ComboBox1->setFocus(Qt::TabFocusReason);
+                m_ownershipFormList->setFocus(Qt::TabFocusReason);
         });
     }
-    lePortion->installEventFilter(this);
-    lePortion->setEnabled(false);
+    m_sharePercentField->installEventFilter(this);
+    m_sharePercentField->setEnabled(false);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Акции"), Panel1);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* shares = new QGridLayout(GroupBox1);
-    shares->addWidget(labelFor(lePrice, QStringLiteral("Номинальная стоимость"), GroupBox1), 0, 0);
-    shares->addWidget(lePrice, 0, 1);
-    shares->addWidget(labelFor(leCount, QStringLiteral("Количество"), GroupBox1), 1, 0);
-    shares->addWidget(leCount, 1, 1);
+    m_sharesBox = new QGroupBox(QStringLiteral("Акции"), m_entryPanel);
+    m_sharesBox->setObjectName(QStringLiteral("sharesBox"));
+    auto* shares = new QGridLayout(m_sharesBox);
+    shares->addWidget(
+        labelFor(m_nominalValueField, QStringLiteral("Номинальная стоимость"), m_sharesBox), 0, 0);
+    shares->addWidget(m_nominalValueField, 0, 1);
+    shares->addWidget(labelFor(m_shareCountField, QStringLiteral("Количество"), m_sharesBox), 1, 0);
+    shares->addWidget(m_shareCountField, 1, 1);
 
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(labelFor(ComboBox1, QStringLiteral("Форма собственности:"), Panel1), 0, 0);
-    grid->addWidget(ComboBox1, 0, 1);
+    auto* grid = new QGridLayout(m_entryPanel);
     grid->addWidget(
-        labelFor(eName, QStringLiteral("Наименование и организационно-правовая форма организации"), Panel1),
+        labelFor(m_ownershipFormList, QStringLiteral("Форма собственности:"), m_entryPanel), 0, 0);
+    grid->addWidget(m_ownershipFormList, 0, 1);
+    grid->addWidget(
+        labelFor(m_organisationNameField,
+            QStringLiteral("Наименование и организационно-правовая форма организации"), m_entryPanel),
         1, 0);
-    grid->addWidget(eName, 1, 1, 1, 3);
-    grid->addWidget(labelFor(eAddress, QStringLiteral("Адрес"), Panel1), 2, 0);
-    grid->addWidget(eAddress, 2, 1, 1, 3);
-    grid->addWidget(GroupBox1, 3, 0, 2, 2);
-    grid->addWidget(labelFor(lePortion, QStringLiteral("Доля участия, %"), Panel1), 3, 2);
-    grid->addWidget(lePortion, 3, 3);
-    grid->addWidget(labelFor(leUchastie, QStringLiteral("Основание участия"), Panel1), 4, 2);
-    grid->addWidget(leUchastie, 4, 3);
-    grid->addWidget(labelFor(leCapital, QStringLiteral("Уставный капитал"), Panel1), 5, 2);
-    grid->addWidget(leCapital, 5, 3);
+    grid->addWidget(m_organisationNameField, 1, 1, 1, 3);
+    grid->addWidget(labelFor(m_organisationAddressField, QStringLiteral("Адрес"), m_entryPanel), 2, 0);
+    grid->addWidget(m_organisationAddressField, 2, 1, 1, 3);
+    grid->addWidget(m_sharesBox, 3, 0, 2, 2);
+    grid->addWidget(labelFor(m_sharePercentField, QStringLiteral("Доля участия, %"), m_entryPanel), 3, 2);
+    grid->addWidget(m_sharePercentField, 3, 3);
+    grid->addWidget(labelFor(m_shareBasisField, QStringLiteral("Основание участия"), m_entryPanel), 4, 2);
+    grid->addWidget(m_shareBasisField, 4, 3);
+    grid->addWidget(labelFor(m_capitalField, QStringLiteral("Уставный капитал"), m_entryPanel), 5, 2);
+    grid->addWidget(m_capitalField, 5, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
 
 QTableWidget* TableFrame::grid() const
 {
-    return StringGrid1;
+    return m_grid;
 }
 
 void TableFrame::ensureRowItems(int gridRow)
 {
     for (int c = 0; c < kColumnCount; ++c) {
-        if (StringGrid1->item(gridRow, c))
+        if (m_grid->item(gridRow, c))
             continue;
         auto* item = new QTableWidgetItem;
         if (c == 0) {
@@ -536,14 +539,14 @@ void TableFrame::ensureRowItems(int gridRow)
             item->setBackground(palette().brush(QPalette::Button));
             item->setForeground(palette().brush(QPalette::ButtonText));
         }
-        StringGrid1->setItem(gridRow, c, item);
+        m_grid->setItem(gridRow, c, item);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Configuration
 
-void TableFrame::setOwnerForm(const BankDirectory* banks, const CurrencyClassifier* currencies)
+void TableFrame::setDirectories(const BankDirectory* banks, const CurrencyClassifier* currencies)
 {
     m_editor.setDirectories(banks, currencies);
 }
@@ -551,26 +554,26 @@ void TableFrame::setOwnerForm(const BankDirectory* banks, const CurrencyClassifi
 void TableFrame::setWidths(const std::array<int, kColumnCount>& widths)
 {
     for (int c = 0; c < kColumnCount; ++c)
-        GridColumns::of(StringGrid1)->setDesignedWidth(c, widths[c]);
+        GridColumns::of(m_grid)->setDesignedWidth(c, widths[c]);
 }
 
 void TableFrame::enterPanelMode()
 {
     m_panelMode = true;
     m_gridHeight /= 2;
-    StringGrid1->setFixedHeight(m_gridHeight);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Panel1->show();
+    m_grid->setFixedHeight(m_gridHeight);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entryPanel->show();
 }
 
 void TableFrame::configure(TableKind kind, const std::array<int, kColumnCount>& widths)
 {
     m_editor = TableEditor(sectionOf(kind));
     const TableColumns& columns = *m_editor.facts().columns;
-    StringGrid1->horizontalHeaderItem(0)->setText(QStringLiteral("№"));
+    m_grid->horizontalHeaderItem(0)->setText(QStringLiteral("№"));
     for (int c = 0; c < kDataColumns; ++c)
-        StringGrid1->horizontalHeaderItem(c + 1)->setText(columns.captions[c]);
-    StringGrid1->setAccessibleName(columns.captions[0]);
+        m_grid->horizontalHeaderItem(c + 1)->setText(columns.captions[c]);
+    m_grid->setAccessibleName(columns.captions[0]);
     showRows();
     setWidths(widths);
 }
@@ -588,7 +591,7 @@ QString TableFrame::cell(int column, int row) const
     if (column < 0 || column >= kColumnCount || row < 0 || row > rowCount())
         return QString();
     if (row == 0)
-        return StringGrid1->horizontalHeaderItem(column)->text();
+        return m_grid->horizontalHeaderItem(column)->text();
     return m_editor.cell(column, row);
 }
 
@@ -603,23 +606,23 @@ void TableFrame::setCell(int column, int row, const QString& text)
 void TableFrame::showCell(int column, int row, const QString& text)
 {
     ensureRowItems(row - 1);
-    StringGrid1->item(row - 1, column)->setText(text);
-    static_cast<TableCellDelegate*>(StringGrid1->itemDelegate())->cellWritten(column, row, text);
+    m_grid->item(row - 1, column)->setText(text);
+    static_cast<TableCellDelegate*>(m_grid->itemDelegate())->cellWritten(column, row, text);
 }
 
 void TableFrame::showRows()
 {
     // Adding rows one by one re-lays the grid each time; a long table is shown in one go.
-    StringGrid1->setUpdatesEnabled(false);
+    m_grid->setUpdatesEnabled(false);
     const int rows = m_editor.rowCount();
-    if (StringGrid1->rowCount() != rows) {
+    if (m_grid->rowCount() != rows) {
         const QScopedValueRollback moving(m_movingCurrent, true);
-        StringGrid1->setRowCount(rows);
+        m_grid->setRowCount(rows);
     }
     for (int r = 1; r <= rows; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             showCell(c, r, m_editor.cell(c, r));
-    StringGrid1->setUpdatesEnabled(true);
+    m_grid->setUpdatesEnabled(true);
 }
 
 QString TableFrame::bankCode(int row) const
@@ -634,7 +637,7 @@ bool TableFrame::addRow()
     return !outcome.refused;
 }
 
-bool TableFrame::IsLastRowConsistent() const
+bool TableFrame::isLastRowConsistent() const
 {
     return m_editor.isLastRowConsistent();
 }
@@ -663,13 +666,13 @@ void TableFrame::mergeRows(const QList<TableRow>& rows)
 
 int TableFrame::selectedRow() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
+    const QList<QTableWidgetSelectionRange> ranges = m_grid->selectedRanges();
     int top = -1;
     for (const QTableWidgetSelectionRange& range : ranges)
         if (top < 0 || range.topRow() < top)
             top = range.topRow();
     if (top < 0)
-        top = StringGrid1->currentRow();
+        top = m_grid->currentRow();
     return top < 0 ? 1 : top + 1;
 }
 
@@ -688,8 +691,8 @@ void TableFrame::apply(const TableOutcome& outcome)
     if (outcome.focus)
         focusCell(*outcome.focus);
     if (outcome.focus && outcome.selectText) {
-        const QModelIndex index = StringGrid1->model()->index(outcome.focus->row - 1, outcome.focus->column);
-        if (auto* editor = qobject_cast<QLineEdit*>(StringGrid1->indexWidget(index)))
+        const QModelIndex index = m_grid->model()->index(outcome.focus->row - 1, outcome.focus->column);
+        if (auto* editor = qobject_cast<QLineEdit*>(m_grid->indexWidget(index)))
             editor->selectAll();
     }
 }
@@ -698,34 +701,34 @@ void TableFrame::focusCell(TableCell cell, bool later)
 {
     if (cell.row < 1 || cell.row > rowCount() || cell.column < 1 || cell.column > kDataColumns)
         return;
-    const QModelIndex index = StringGrid1->model()->index(cell.row - 1, cell.column);
-    if (StringGrid1->currentIndex() != index) {
+    const QModelIndex index = m_grid->model()->index(cell.row - 1, cell.column);
+    if (m_grid->currentIndex() != index) {
         const QScopedValueRollback moving(m_movingCurrent, true);
-        StringGrid1->setCurrentIndex(index);
+        m_grid->setCurrentIndex(index);
     }
     if (later) {
         // The focus is on its way to another control: it comes back to the grid once it got
         // there (a command that completes the edit first, such as printing, then stops), and the
         // cell's editor opens.
-        returnFocus(StringGrid1);
+        returnFocus(m_grid);
         QTimer::singleShot(0, this, [this, cell] {
-            if (StringGrid1->hasFocus())
+            if (m_grid->hasFocus())
                 focusCell(cell);
         });
         return;
     }
-    if (!StringGrid1->isVisible())
+    if (!m_grid->isVisible())
         return;
-    if (QWidget* open = StringGrid1->indexWidget(index)) {
+    if (QWidget* open = m_grid->indexWidget(index)) {
         open->setFocus(Qt::OtherFocusReason);
         return;
     }
-    StringGrid1->setFocus(Qt::OtherFocusReason);
-    if (m_panelMode || !StringGrid1->openEditor(index))
+    m_grid->setFocus(Qt::OtherFocusReason);
+    if (m_panelMode || !m_grid->openEditor(index))
         return;
     // Ready for typing: the cell's text is kept and the caret stands after it (in a masked
     // number, after its last digit), not over a selection that the next key would replace.
-    if (auto* editor = qobject_cast<QLineEdit*>(StringGrid1->indexWidget(index))) {
+    if (auto* editor = qobject_cast<QLineEdit*>(m_grid->indexWidget(index))) {
         int caret = int(editor->text().size());
         if (!editor->inputMask().isEmpty()) {
             const QString shown = editor->displayText();
@@ -747,19 +750,19 @@ void TableFrame::focusCell(TableCell cell, bool later)
 
 void TableFrame::focusCurrentCell()
 {
-    const QModelIndex current = StringGrid1->currentIndex();
+    const QModelIndex current = m_grid->currentIndex();
     if (current.isValid())
         focusCell({ current.column(), current.row() + 1 });
     else
-        StringGrid1->setFocus(Qt::OtherFocusReason);
+        m_grid->setFocus(Qt::OtherFocusReason);
 }
 
-QString TableFrame::StringGrid1GetEditMask(int column, int row) const
+QString TableFrame::editMask(int column, int row) const
 {
     return m_editor.editMask(column, row);
 }
 
-void TableFrame::StringGrid1SetEditText(int column, int row, const QString& text)
+void TableFrame::onCellTextTyped(int column, int row, const QString& text)
 {
     apply(m_editor.textTyped(column, row, text));
 }
@@ -769,11 +772,11 @@ void TableFrame::cellEditCancelled()
     apply(m_editor.editCancelled());
 }
 
-bool TableFrame::StringGrid1SelectCell(int column, int row)
+bool TableFrame::moveToCell(int column, int row)
 {
     if (m_movingCurrent || row < 1 || row > rowCount())
         return true;
-    const QModelIndex current = StringGrid1->currentIndex();
+    const QModelIndex current = m_grid->currentIndex();
     if (current.isValid()) {
         const TableOutcome left = m_editor.cellLeft(current.column(), current.row() + 1);
         apply(left);
@@ -784,10 +787,10 @@ bool TableFrame::StringGrid1SelectCell(int column, int row)
     return true;
 }
 
-void TableFrame::StringGrid1Exit()
+void TableFrame::onGridLeft()
 {
     std::optional<TableCell> current;
-    const QModelIndex index = StringGrid1->currentIndex();
+    const QModelIndex index = m_grid->currentIndex();
     if (index.isValid())
         current = TableCell { index.column(), index.row() + 1 };
     TableOutcome outcome = m_editor.gridLeft(current);
@@ -806,17 +809,17 @@ void TableFrame::chooseBank(int row, const QString& code)
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TableFrame::BitBtn1Click()
+void TableFrame::onAddRowClicked()
 {
     // A click that took the focus from a cell whose text was refused does nothing more: the
     // cell's message was shown, and the keyboard goes back to it.
-    if (fieldTakingFocusBack() == StringGrid1)
+    if (fieldTakingFocusBack() == m_grid)
         return;
     // The keyboard goes where the next row is typed: the new row's first cell, its editor open,
     // or the panel's first choice, as Enter in its last field does.
     if (m_panelMode) {
         if (addFromPanel())
-            ComboBox1->setFocus(Qt::TabFocusReason);
+            m_ownershipFormList->setFocus(Qt::TabFocusReason);
     } else if (addRow()) {
         focusCell({ 1, rowCount() });
     }
@@ -825,83 +828,84 @@ void TableFrame::BitBtn1Click()
 bool TableFrame::addFromPanel()
 {
     PanelRow row;
-    row.jointStock = ComboBox1->currentIndex() == 0;
-    row.name = eName->text();
-    row.address = eAddress->text();
-    row.capital = amountValue(leCapital);
-    row.price = amountValue(lePrice);
-    row.count = leCount->text();
-    row.portion = amountValue(lePortion);
-    row.basis = leUchastie->text();
+    row.jointStock = m_ownershipFormList->currentIndex() == 0;
+    row.name = m_organisationNameField->text();
+    row.address = m_organisationAddressField->text();
+    row.capital = amountValue(m_capitalField);
+    row.price = amountValue(m_nominalValueField);
+    row.count = m_shareCountField->text();
+    row.portion = amountValue(m_sharePercentField);
+    row.basis = m_shareBasisField->text();
     const TableOutcome outcome = m_editor.panelRowAdded(row);
     apply(outcome);
     if (outcome.refused)
         return false;
-    for (QLineEdit* field : { eName, eAddress, lePrice, leCount, lePortion, leUchastie, leCapital })
+    for (QLineEdit* field : { m_organisationNameField, m_organisationAddressField, m_nominalValueField,
+             m_shareCountField, m_sharePercentField, m_shareBasisField, m_capitalField })
         field->clear();
     return true;
 }
 
-void TableFrame::Button1Click()
+void TableFrame::onDeleteRowClicked()
 {
-    if (fieldTakingFocusBack() == StringGrid1)
+    if (fieldTakingFocusBack() == m_grid)
         return;
     apply(m_editor.deleteRow(selectedRow()));
 }
 
-void TableFrame::StringGrid1DblClick()
+void TableFrame::loadSelectedRowIntoPanel()
 {
     if (!m_panelMode)
         return;
     const int s = selectedRow();
     if (cell(1, s).isEmpty())
         return;
-    lePrice->clear();
-    leCount->clear();
-    lePortion->clear();
-    eName->setText(cell(1, s));
-    eAddress->setText(cell(2, s));
-    leCapital->setText(cell(3, s));
+    m_nominalValueField->clear();
+    m_shareCountField->clear();
+    m_sharePercentField->clear();
+    m_organisationNameField->setText(cell(1, s));
+    m_organisationAddressField->setText(cell(2, s));
+    m_capitalField->setText(cell(3, s));
     const QString share = cell(4, s);
     const qsizetype star = share.indexOf(u'*');
     {
-        const QSignalBlocker blocker(ComboBox1);
+        const QSignalBlocker blocker(m_ownershipFormList);
         if (star < 0) {
-            ComboBox1->setCurrentIndex(1);
-            lePortion->setText(share);
+            m_ownershipFormList->setCurrentIndex(1);
+            m_sharePercentField->setText(share);
         } else {
-            ComboBox1->setCurrentIndex(0);
-            lePrice->setText(share.left(star));
-            leCount->setText(share.mid(star + 1));
+            m_ownershipFormList->setCurrentIndex(0);
+            m_nominalValueField->setText(share.left(star));
+            m_shareCountField->setText(share.mid(star + 1));
         }
     }
-    leUchastie->setText(cell(5, s));
-    ComboBox1Change();
+    m_shareBasisField->setText(cell(5, s));
+    onOwnershipFormChanged();
 }
 
-void TableFrame::ComboBox1Change()
+void TableFrame::onOwnershipFormChanged()
 {
-    const bool jointStock = ComboBox1->currentIndex() == 0;
-    GroupBox1->setEnabled(jointStock);
-    lePrice->setEnabled(jointStock);
-    leCount->setEnabled(jointStock);
-    lePortion->setEnabled(!jointStock);
+    const bool jointStock = m_ownershipFormList->currentIndex() == 0;
+    m_sharesBox->setEnabled(jointStock);
+    m_nominalValueField->setEnabled(jointStock);
+    m_shareCountField->setEnabled(jointStock);
+    m_sharePercentField->setEnabled(!jointStock);
 }
 
-void TableFrame::lePortionExit()
+void TableFrame::onSharePercentLeft()
 {
-    const QString portion = amountValue(lePortion);
+    const QString portion = amountValue(m_sharePercentField);
     if (portion.isEmpty() || isValidSharePercent(portion))
         return;
     m_messages.error(kPercentMessage);
-    returnFocus(lePortion);
+    returnFocus(m_sharePercentField);
 }
 
 bool TableFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lePortion && event->type() == QEvent::FocusOut
+    if (watched == m_sharePercentField && event->type() == QEvent::FocusOut
         && movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
-        lePortionExit();
+        onSharePercentLeft();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -64,7 +64,7 @@ public:
 
     // The directories of the accounts table: banks are found by code, currencies by the
     // account number. Both must outlive the frame.
-    void setOwnerForm(const BankDirectory* banks, const CurrencyClassifier* currencies);
+    void setDirectories(const BankDirectory* banks, const CurrencyClassifier* currencies);
     // Pixel widths of columns 0..5; a width not above 0 keeps the column's width.
     void setWidths(const std::array<int, kColumnCount>& widths);
     // The entry panel under a grid of half the height; the grid is no longer edited in place.
@@ -86,7 +86,7 @@ public:
     // in range); the new row is numbered after it. False, with a message, when refused.
     bool addRow();
     // The last row's five cells are all empty or all filled.
-    bool IsLastRowConsistent() const;
+    bool isLastRowConsistent() const;
     // The page has data when the first column of the first row is filled.
     bool hasData() const;
 
@@ -103,28 +103,28 @@ public:
     QString bankCode(int row) const;
     // The edit mask a cell takes when it is edited: its column's mask, the account mask only
     // once the row's bank was found by its code.
-    QString StringGrid1GetEditMask(int column, int row) const;
+    QString editMask(int column, int row) const;
 
     // ------------------------------------------------------------------------------------------
     // What the user does (the grid and the buttons call these; tests may too).
 
     // A cell's text was changed by typing, to `text` (as its editor shows it).
-    void StringGrid1SetEditText(int column, int row, const QString& text);
+    void onCellTextTyped(int column, int row, const QString& text);
     // Asked before a cell becomes the current one: the current cell is left, the new one
     // entered. False refuses the move.
-    bool StringGrid1SelectCell(int column, int row);
+    bool moveToCell(int column, int row);
     // The focus left the grid: the current cell is left, every computed cell computed again.
-    void StringGrid1Exit();
+    void onGridLeft();
     // Panel mode: the selected row back into the entry panel.
-    void StringGrid1DblClick();
+    void loadSelectedRowIntoPanel();
     // "Добавить строку": from the panel when it is shown, else addRow().
-    void BitBtn1Click();
+    void onAddRowClicked();
     // "Удалить выделенную строку".
-    void Button1Click();
+    void onDeleteRowClicked();
     // The ownership form decides between shares and a share in per cent.
-    void ComboBox1Change();
+    void onOwnershipFormChanged();
     // A share in per cent out of range is refused, and the focus comes back.
-    void lePortionExit();
+    void onSharePercentLeft();
 
     // A bank chosen from the completer of column 1: filled in as if its code had been typed.
     void chooseBank(int row, const QString& code);
@@ -167,19 +167,19 @@ private:
     QMetaObject::Connection m_focusWatch;
     int m_gridHeight = 0;
 
-    detail::TableGrid* StringGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLineEdit* eName = nullptr;
-    QLineEdit* eAddress = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* lePrice = nullptr;
-    QLineEdit* leCount = nullptr;
-    QLineEdit* lePortion = nullptr;
-    QLineEdit* leUchastie = nullptr;
-    QLineEdit* leCapital = nullptr;
+    detail::TableGrid* m_grid = nullptr;
+    QPushButton* m_addRowButton = nullptr;
+    QPushButton* m_deleteRowButton = nullptr;
+    QFrame* m_entryPanel = nullptr;
+    QComboBox* m_ownershipFormList = nullptr;
+    QLineEdit* m_organisationNameField = nullptr;
+    QLineEdit* m_organisationAddressField = nullptr;
+    QGroupBox* m_sharesBox = nullptr;
+    QLineEdit* m_nominalValueField = nullptr;
+    QLineEdit* m_shareCountField = nullptr;
+    QLineEdit* m_sharePercentField = nullptr;
+    QLineEdit* m_shareBasisField = nullptr;
+    QLineEdit* m_capitalField = nullptr;
 };
 
 } // namespace quillet::entry

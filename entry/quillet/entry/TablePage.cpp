@@ -44,13 +44,13 @@ TableFrame* TablePage::frame()
 void TablePage::build()
 {
     m_frame = new TableFrame(m_messages, m_today, this);
-    m_frame->setObjectName(QStringLiteral("bank%1").arg(int(m_kind)));
+    m_frame->setObjectName(QStringLiteral("tableFrame%1").arg(int(m_kind)));
     m_frame->configure(m_kind, kWidths.at(int(m_kind) - 1));
     if (m_kind == TableKind::Participation)
         m_frame->enterPanelMode();
     m_frame->grid()->setAccessibleName(caption());
     if (m_banks != nullptr || m_currencies != nullptr)
-        m_frame->setOwnerForm(m_banks, m_currencies);
+        m_frame->setDirectories(m_banks, m_currencies);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_frame);
     m_designedGridHeight = m_frame->grid()->maximumHeight();
     // What the page held: rows shown or read carry no bank code, so showing them again gives the
@@ -94,7 +94,7 @@ void TablePage::setDirectories(const BankDirectory* banks, const CurrencyClassif
     m_banks = banks;
     m_currencies = currencies;
     if (m_frame != nullptr)
-        m_frame->setOwnerForm(banks, currencies);
+        m_frame->setDirectories(banks, currencies);
     else
         m_rows.setDirectories(banks, currencies);
 }

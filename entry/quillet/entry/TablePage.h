@@ -17,9 +17,9 @@ namespace quillet::entry {
 
 class TableFrame;
 
-// The page of one table section, 3 to 5.2: its table frame, named "bank1" to "bank5" by the
-// table's number and configured with the section's captions, masks and widths. Shares and other
-// participation (4.1) are composed in the frame's entry panel.
+// The page of one table section, 3 to 5.2: its table frame, named "tableFrame1" to "tableFrame5"
+// by the table's number and configured with the section's captions, masks and widths. Shares and
+// other participation (4.1) are composed in the frame's entry panel.
 //
 // The frame is built the first time the page is shown or asked for (frame()); until then the page
 // holds its rows in the same editor the frame keeps them in, and shows, reads and merges them

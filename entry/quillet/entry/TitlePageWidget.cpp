@@ -2,7 +2,6 @@
 
 #include "quillet/FieldRules.h"
 #include "quillet/TypingRules.h"
-#include "quillet/entry/DateEdit.h"
 #include "quillet/entry/FieldExit.h"
 #include "quillet/entry/LayoutEdit.h"
 #include "quillet/entry/MaskEdit.h"
@@ -99,205 +98,203 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
     auto* names = new QGridLayout;
     names->setHorizontalSpacing(8);
     names->setVerticalSpacing(1);
-    _f = makeLayoutEdit(m_messages, QStringLiteral("_f"), page);
-    _i = makeLayoutEdit(m_messages, QStringLiteral("_i"), page);
-    _o = makeLayoutEdit(m_messages, QStringLiteral("_o"), page);
-    dr = makeBirthDateField(QStringLiteral("dr"), LayoutEdit::kLightYellow, page);
-    dr->setRequired(true);
-    addNameColumns(names, { _f, _i, _o, dr }, page, false);
+    m_surnameField = makeLayoutEdit(m_messages, QStringLiteral("surnameField"), page);
+    m_firstNameField = makeLayoutEdit(m_messages, QStringLiteral("firstNameField"), page);
+    m_patronymicField = makeLayoutEdit(m_messages, QStringLiteral("patronymicField"), page);
+    m_birthDateField = makeBirthDateField(QStringLiteral("birthDateField"), LayoutEdit::kLightYellow, page);
+    m_birthDateField->setRequired(true);
+    addNameColumns(
+        names, { m_surnameField, m_firstNameField, m_patronymicField, m_birthDateField }, page, false);
     layout->addLayout(names);
 
-    WorkPlace = new QLineEdit(page);
-    WorkPlace->setObjectName(QStringLiteral("WorkPlace"));
+    m_workPlaceField = new QLineEdit(page);
+    m_workPlaceField->setObjectName(QStringLiteral("workPlaceField"));
     // Named by the hint under it, shortened; the hint in full is its description.
-    WorkPlace->setAccessibleName(QStringLiteral("Основное место работы или службы, занимаемая должность"));
-    WorkPlace->setAccessibleDescription(kWorkPlaceHint);
+    m_workPlaceField->setAccessibleName(
+        QStringLiteral("Основное место работы или службы, занимаемая должность"));
+    m_workPlaceField->setAccessibleDescription(kWorkPlaceHint);
     layout->addSpacing(3);
-    layout->addWidget(WorkPlace);
+    layout->addWidget(m_workPlaceField);
     layout->addWidget(makeHint(kWorkPlaceHint, page));
 
     auto* home = new QHBoxLayout;
     QLabel* homeLabel = makeLabel(QStringLiteral("Адрес места жительства"), page);
-    ComboBox3 = new QComboBox(page);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->setEditable(true);
-    ComboBox3->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox3->addItems(regionNames());
-    ComboBox3->setCurrentIndex(0);
-    ComboBox3->setFixedWidth(230);
+    m_regionList = new QComboBox(page);
+    m_regionList->setObjectName(QStringLiteral("regionList"));
+    m_regionList->setEditable(true);
+    m_regionList->setInsertPolicy(QComboBox::NoInsert);
+    m_regionList->addItems(regionNames());
+    m_regionList->setCurrentIndex(0);
+    m_regionList->setFixedWidth(230);
     // The width is fixed: the regions need not be measured for a width the list never takes.
-    plainFixedWidthList(ComboBox3);
-    ComboBox3->setMaxVisibleItems(20);
-    homeLabel->setBuddy(ComboBox3);
-    ComboBox3->setAccessibleName(QStringLiteral("Адрес места жительства: регион"));
-    ComboBox3->lineEdit()->setAccessibleName(ComboBox3->accessibleName());
-    Address = makeLayoutEdit(m_messages, QStringLiteral("Address"), page);
-    Address->setAccessibleName(homeLabel->text());
+    plainFixedWidthList(m_regionList);
+    m_regionList->setMaxVisibleItems(20);
+    homeLabel->setBuddy(m_regionList);
+    m_regionList->setAccessibleName(QStringLiteral("Адрес места жительства: регион"));
+    m_regionList->lineEdit()->setAccessibleName(m_regionList->accessibleName());
+    m_addressField = makeLayoutEdit(m_messages, QStringLiteral("addressField"), page);
+    m_addressField->setAccessibleName(homeLabel->text());
     home->addWidget(homeLabel);
-    home->addWidget(ComboBox3);
-    home->addWidget(Address, 1);
+    home->addWidget(m_regionList);
+    home->addWidget(m_addressField, 1);
     layout->addLayout(home);
 
     // About whom.
-    RadioButton1 = new QRadioButton(QStringLiteral("Я хочу сообщить о своих доходах"), page);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Я хочу сообщить о доходах "), page);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    m_aboutSelfButton = new QRadioButton(QStringLiteral("Я хочу сообщить о своих доходах"), page);
+    m_aboutSelfButton->setObjectName(QStringLiteral("aboutSelfButton"));
+    m_aboutSelfButton->setChecked(true);
+    m_aboutRelativeButton = new QRadioButton(QStringLiteral("Я хочу сообщить о доходах "), page);
+    m_aboutRelativeButton->setObjectName(QStringLiteral("aboutRelativeButton"));
     // The caption ends in a blank before the list of relations beside it; the name does not.
-    RadioButton2->setAccessibleName(RadioButton2->text().trimmed());
+    m_aboutRelativeButton->setAccessibleName(m_aboutRelativeButton->text().trimmed());
     auto* whom = new QButtonGroup(page);
-    whom->addButton(RadioButton1);
-    whom->addButton(RadioButton2);
+    whom->addButton(m_aboutSelfButton);
+    whom->addButton(m_aboutRelativeButton);
     keyboardRadioGroup(whom);
-    ComboBox2 = new QComboBox(page);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEditable(true);
-    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox2->addItems(relationNames());
-    ComboBox2->setCurrentIndex(int(relationNames().size()) - 1);
-    ComboBox2->setFixedWidth(230);
-    plainFixedWidthList(ComboBox2);
+    m_relationList = new QComboBox(page);
+    m_relationList->setObjectName(QStringLiteral("relationList"));
+    m_relationList->setEditable(true);
+    m_relationList->setInsertPolicy(QComboBox::NoInsert);
+    m_relationList->addItems(relationNames());
+    m_relationList->setCurrentIndex(int(relationNames().size()) - 1);
+    m_relationList->setFixedWidth(230);
+    plainFixedWidthList(m_relationList);
     // The list finishes the caption of the button before it.
-    ComboBox2->setAccessibleName(RadioButton2->text().trimmed());
-    ComboBox2->lineEdit()->setAccessibleName(ComboBox2->accessibleName());
+    m_relationList->setAccessibleName(m_aboutRelativeButton->text().trimmed());
+    m_relationList->lineEdit()->setAccessibleName(m_relationList->accessibleName());
     auto* whomRow = new QHBoxLayout;
     whomRow->setSpacing(0);
-    whomRow->addWidget(RadioButton1);
+    whomRow->addWidget(m_aboutSelfButton);
     whomRow->addSpacing(30);
-    whomRow->addWidget(RadioButton2);
-    whomRow->addWidget(ComboBox2);
+    whomRow->addWidget(m_aboutRelativeButton);
+    whomRow->addWidget(m_relationList);
     whomRow->addStretch(1);
     layout->addSpacing(2);
     layout->addLayout(whomRow);
 
     // The relative, shown only for a statement about a relative; the fields keep their text while
     // the panel is hidden.
-    Panel2 = new QFrame(page);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    auto* relative = new QGridLayout(Panel2);
+    m_relativePanel = new QFrame(page);
+    m_relativePanel->setObjectName(QStringLiteral("relativePanel"));
+    m_relativePanel->setFrameShape(QFrame::StyledPanel);
+    auto* relative = new QGridLayout(m_relativePanel);
     relative->setContentsMargins(6, 3, 6, 3);
     relative->setHorizontalSpacing(8);
     relative->setVerticalSpacing(1);
-    _f2 = makeLayoutEdit(m_messages, QStringLiteral("_f2"), Panel2);
-    _i2 = makeLayoutEdit(m_messages, QStringLiteral("_i2"), Panel2);
-    _o2 = makeLayoutEdit(m_messages, QStringLiteral("_o2"), Panel2);
-    // A plain date field for the relative, kept hidden: the masked dr2 takes the date, and dr22
-    // carries nothing.
-    dr22 = new DateEdit(m_messages, Panel2);
-    dr22->setObjectName(QStringLiteral("dr22"));
-    dr22->setColorEmpty(Qt::white);
-    dr22->hide();
-    dr2 = makeBirthDateField(QStringLiteral("dr2"), Qt::white, Panel2);
-    addNameColumns(relative, { _f2, _i2, _o2, dr2 }, Panel2, true);
-    WorkPlace2 = new QLineEdit(Panel2);
-    WorkPlace2->setObjectName(QStringLiteral("WorkPlace2"));
-    WorkPlace2->setAccessibleName(
+    m_relativeSurnameField
+        = makeLayoutEdit(m_messages, QStringLiteral("relativeSurnameField"), m_relativePanel);
+    m_relativeFirstNameField
+        = makeLayoutEdit(m_messages, QStringLiteral("relativeFirstNameField"), m_relativePanel);
+    m_relativePatronymicField
+        = makeLayoutEdit(m_messages, QStringLiteral("relativePatronymicField"), m_relativePanel);
+    m_relativeBirthDateField
+        = makeBirthDateField(QStringLiteral("relativeBirthDateField"), Qt::white, m_relativePanel);
+    addNameColumns(relative,
+        { m_relativeSurnameField, m_relativeFirstNameField, m_relativePatronymicField,
+            m_relativeBirthDateField },
+        m_relativePanel, true);
+    m_relativeWorkPlaceField = new QLineEdit(m_relativePanel);
+    m_relativeWorkPlaceField->setObjectName(QStringLiteral("relativeWorkPlaceField"));
+    m_relativeWorkPlaceField->setAccessibleName(
         QStringLiteral("Основное место работы или службы супруги (супруга) или ребёнка"));
-    WorkPlace2->setAccessibleDescription(kRelativeWorkPlaceHint);
-    relative->addWidget(WorkPlace2, 2, 0, 1, 4);
-    relative->addWidget(makeHint(kRelativeWorkPlaceHint, Panel2), 3, 0, 1, 4);
-    Panel2->hide();
-    layout->addWidget(Panel2);
-    connect(RadioButton2, &QRadioButton::toggled, Panel2, [this](bool aboutRelative) {
-        Panel2->setVisible(aboutRelative);
+    m_relativeWorkPlaceField->setAccessibleDescription(kRelativeWorkPlaceHint);
+    relative->addWidget(m_relativeWorkPlaceField, 2, 0, 1, 4);
+    relative->addWidget(makeHint(kRelativeWorkPlaceHint, m_relativePanel), 3, 0, 1, 4);
+    m_relativePanel->hide();
+    layout->addWidget(m_relativePanel);
+    connect(m_aboutRelativeButton, &QRadioButton::toggled, m_relativePanel, [this](bool aboutRelative) {
+        m_relativePanel->setVisible(aboutRelative);
         // A screen reader does not see the panel appear: the button that opened it says so, as
         // its description, heard with the button (or at once, when it changes under the focus).
-        RadioButton2->setAccessibleDescription(aboutRelative ? kRelativeFieldsShown : QString());
+        m_aboutRelativeButton->setAccessibleDescription(aboutRelative ? kRelativeFieldsShown : QString());
     });
 
     // Status and position type.
-    Panel3 = new QFrame(page);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::StyledPanel);
-    auto* status = new QHBoxLayout(Panel3);
+    m_statusPanel = new QFrame(page);
+    m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    m_statusPanel->setFrameShape(QFrame::StyledPanel);
+    auto* status = new QHBoxLayout(m_statusPanel);
     status->setContentsMargins(6, 3, 6, 3);
     auto* youColumn = new QVBoxLayout;
     youColumn->setSpacing(1);
-    youColumn->addWidget(makeLabel(QStringLiteral("Вы"), Panel3));
+    youColumn->addWidget(makeLabel(QStringLiteral("Вы"), m_statusPanel));
     // The two buttons under "Вы", a group of that name for a screen reader.
-    auto* youGroup = new QFrame(Panel3);
+    auto* youGroup = new QFrame(m_statusPanel);
     youGroup->setAccessibleName(QStringLiteral("Вы"));
     auto* youButtons = new QVBoxLayout(youGroup);
     youButtons->setContentsMargins(0, 0, 0, 0);
     youButtons->setSpacing(1);
-    RadioButton4 = new QRadioButton(QStringLiteral("Замещаете должность"), youGroup);
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
-    RadioButton4->setChecked(true);
-    RadioButton3 = new QRadioButton(QStringLiteral("Претендуете на должность"), youGroup);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    auto* holding = new QButtonGroup(Panel3);
-    holding->addButton(RadioButton4);
-    holding->addButton(RadioButton3);
+    m_holdingButton = new QRadioButton(QStringLiteral("Замещаете должность"), youGroup);
+    m_holdingButton->setObjectName(QStringLiteral("holdingButton"));
+    m_holdingButton->setChecked(true);
+    m_applyingButton = new QRadioButton(QStringLiteral("Претендуете на должность"), youGroup);
+    m_applyingButton->setObjectName(QStringLiteral("applyingButton"));
+    auto* holding = new QButtonGroup(m_statusPanel);
+    holding->addButton(m_holdingButton);
+    holding->addButton(m_applyingButton);
     keyboardRadioGroup(holding);
-    youButtons->addWidget(RadioButton4);
-    youButtons->addWidget(RadioButton3);
+    youButtons->addWidget(m_holdingButton);
+    youButtons->addWidget(m_applyingButton);
     youColumn->addWidget(youGroup);
-    // The record texts of the position types. The radio buttons below choose the type; this list
-    // only carries the texts and is never offered to the user, whose choice there would change
-    // nothing.
-    ComboBox1 = new QComboBox(Panel3);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (PositionType type :
-        { PositionType::GovernmentMember, PositionType::StatePosition, PositionType::CivilServant })
-        ComboBox1->addItem(positionTypeText(type));
-    ComboBox1->hide();
     youColumn->addStretch(1);
     status->addLayout(youColumn);
     status->addSpacing(30);
 
     auto* typeColumn = new QVBoxLayout;
     typeColumn->setSpacing(1);
-    typeColumn->addWidget(makeLabel(QStringLiteral("Тип должности"), Panel3));
-    Panel4 = new QFrame(Panel3);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setAccessibleName(QStringLiteral("Тип должности"));
-    auto* types = new QVBoxLayout(Panel4);
+    typeColumn->addWidget(makeLabel(QStringLiteral("Тип должности"), m_statusPanel));
+    m_positionTypePanel = new QFrame(m_statusPanel);
+    m_positionTypePanel->setObjectName(QStringLiteral("positionTypePanel"));
+    m_positionTypePanel->setAccessibleName(QStringLiteral("Тип должности"));
+    auto* types = new QVBoxLayout(m_positionTypePanel);
     types->setContentsMargins(0, 0, 0, 0);
     types->setSpacing(1);
-    RadioButton5 = new QRadioButton(positionTypeCaption(PositionType::GovernmentMember), Panel4);
-    RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
-    RadioButton6 = new QRadioButton(positionTypeCaption(PositionType::StatePosition), Panel4);
-    RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
-    RadioButton7 = new QRadioButton(positionTypeCaption(PositionType::CivilServant), Panel4);
-    RadioButton7->setObjectName(QStringLiteral("RadioButton7"));
-    RadioButton7->setChecked(true);
-    auto* typeGroup = new QButtonGroup(Panel4);
-    for (QRadioButton* button : { RadioButton5, RadioButton6, RadioButton7 }) {
+    m_governmentMemberButton
+        = new QRadioButton(positionTypeCaption(PositionType::GovernmentMember), m_positionTypePanel);
+    m_governmentMemberButton->setObjectName(QStringLiteral("governmentMemberButton"));
+    m_statePositionButton
+        = new QRadioButton(positionTypeCaption(PositionType::StatePosition), m_positionTypePanel);
+    m_statePositionButton->setObjectName(QStringLiteral("statePositionButton"));
+    m_civilServantButton
+        = new QRadioButton(positionTypeCaption(PositionType::CivilServant), m_positionTypePanel);
+    m_civilServantButton->setObjectName(QStringLiteral("civilServantButton"));
+    m_civilServantButton->setChecked(true);
+    auto* typeGroup = new QButtonGroup(m_positionTypePanel);
+    for (QRadioButton* button : { m_governmentMemberButton, m_statePositionButton, m_civilServantButton }) {
         typeGroup->addButton(button);
         types->addWidget(button);
     }
     keyboardRadioGroup(typeGroup);
-    typeColumn->addWidget(Panel4);
+    typeColumn->addWidget(m_positionTypePanel);
     status->addLayout(typeColumn);
     status->addStretch(1);
     layout->addSpacing(2);
-    layout->addWidget(Panel3);
+    layout->addWidget(m_statusPanel);
 
     // The personnel department the statement goes to. A member of the Government names none, so
     // the field is hidden (and not required) for one; it keeps its text meanwhile.
     auto* recipient = new QHBoxLayout;
     QLabel* recipientLabel = makeLabel(QStringLiteral("Справка в"), page);
-    LabeledEdit1 = makeLayoutEdit(m_messages, QStringLiteral("LabeledEdit1"), page);
-    recipientLabel->setBuddy(LabeledEdit1);
+    m_recipientField = makeLayoutEdit(m_messages, QStringLiteral("recipientField"), page);
+    recipientLabel->setBuddy(m_recipientField);
     recipient->addWidget(recipientLabel);
-    recipient->addWidget(LabeledEdit1, 1);
+    recipient->addWidget(m_recipientField, 1);
     layout->addSpacing(2);
     layout->addLayout(recipient);
     layout->addWidget(makeHint(kRecipientHint, page));
-    connect(RadioButton5, &QRadioButton::toggled, LabeledEdit1,
-        [this](bool governmentMember) { LabeledEdit1->setVisible(!governmentMember); });
+    connect(m_governmentMemberButton, &QRadioButton::toggled, m_recipientField,
+        [this](bool governmentMember) { m_recipientField->setVisible(!governmentMember); });
 
     layout->addStretch(1);
 
     // Required fields are yellow until they are filled; the relative's are never coloured.
-    m_nameFields = { _f, _i, _o, _f2, _i2, _o2 };
+    m_nameFields = { m_surnameField, m_firstNameField, m_patronymicField, m_relativeSurnameField,
+        m_relativeFirstNameField, m_relativePatronymicField };
     const std::array<QString, 3> nameCaptions { QStringLiteral("Фамилия"), QStringLiteral("Имя"),
         QStringLiteral("Отчество") };
     for (size_t k = 0; k < m_nameFields.size(); ++k) {
         LayoutEdit* field = m_nameFields[k];
-        field->setFirstUpperCase(false);
+        field->setCapitalizesFirstLetter(false);
         field->installEventFilter(this);
         // Typed keys go through the key filter (nameKeyPress); a pasted or dropped name is taken
         // whole or refused with the reason, never stored with letters taken out.
@@ -306,20 +303,22 @@ TitlePageWidget::TitlePageWidget(MessageSink& messages, std::function<QDate()> t
             [caption = nameCaptions[k % 3]](
                 const QString& piece) { return nameFieldInsertion(piece, caption); },
             m_messages);
-        connect(field, &LayoutEdit::exiting, this, [this, field] { nameFieldExit(field); });
+        connect(field, &LayoutEdit::exiting, this, [this, field] { onNameFieldLeft(field); });
     }
-    for (LayoutEdit* field : { _f, _i, _o, Address, LabeledEdit1 }) {
-        field->setFirstUpperCase(false);
-        field->setColorEmpty(LayoutEdit::kLightYellow);
+    for (LayoutEdit* field :
+        { m_surnameField, m_firstNameField, m_patronymicField, m_addressField, m_recipientField }) {
+        field->setCapitalizesFirstLetter(false);
+        field->setEmptyColor(LayoutEdit::kLightYellow);
     }
-    for (LayoutEdit* field : { _f2, _i2, _o2 })
-        field->setColorEmpty(field->ColorFilled());
+    for (LayoutEdit* field : { m_relativeSurnameField, m_relativeFirstNameField, m_relativePatronymicField })
+        field->setEmptyColor(field->filledColor());
 
-    connect(dr, &MaskEdit::exited, this, [this] { birthDateExit(dr, true); });
-    connect(dr2, &MaskEdit::exited, this, [this] { birthDateExit(dr2, false); });
-    for (QLineEdit* field : { WorkPlace, WorkPlace2, ComboBox2->lineEdit() })
+    connect(m_birthDateField, &MaskEdit::exited, this, [this] { onBirthDateLeft(m_birthDateField, true); });
+    connect(m_relativeBirthDateField, &MaskEdit::exited, this,
+        [this] { onBirthDateLeft(m_relativeBirthDateField, false); });
+    for (QLineEdit* field : { m_workPlaceField, m_relativeWorkPlaceField, m_relationList->lineEdit() })
         setTypingFilter(field, entry::recordSafeText);
-    setTypingFilter(ComboBox3->lineEdit(), entry::regionSafeText);
+    setTypingFilter(m_regionList->lineEdit(), entry::regionSafeText);
 }
 
 QString TitlePageWidget::caption() const
@@ -329,76 +328,76 @@ QString TitlePageWidget::caption() const
 
 void TitlePageWidget::startAfresh()
 {
-    dr->setBackground(LayoutEdit::kLightYellow);
+    m_birthDateField->setBackground(LayoutEdit::kLightYellow);
 }
 
 void TitlePageWidget::focusFirstField()
 {
-    _f->setFocus();
+    m_surnameField->setFocus();
 }
 
 QLineEdit* TitlePageWidget::workPlaceField(bool relative) const
 {
-    return relative ? WorkPlace2 : WorkPlace;
+    return relative ? m_relativeWorkPlaceField : m_workPlaceField;
 }
 
 TitlePage TitlePageWidget::title() const
 {
     TitlePage t;
-    t.surname = _f->text();
-    t.firstName = _i->text();
-    t.patronymic = _o->text();
-    t.birthDate = dr->maskedText();
-    t.workPlace = WorkPlace->text();
-    t.region = ComboBox3->currentText();
-    t.address = Address->text();
-    t.aboutRelative = RadioButton2->isChecked();
-    t.relation = ComboBox2->currentText();
-    t.relativeSurname = _f2->text();
-    t.relativeFirstName = _i2->text();
-    t.relativePatronymic = _o2->text();
-    t.relativeBirthDate = dr2->maskedText();
-    t.relativeWorkPlace = WorkPlace2->text();
-    t.applying = RadioButton3->isChecked();
-    t.positionType = RadioButton5->isChecked() ? PositionType::GovernmentMember
-        : RadioButton6->isChecked()            ? PositionType::StatePosition
-                                               : PositionType::CivilServant;
-    t.recipient = LabeledEdit1->text();
+    t.surname = m_surnameField->text();
+    t.firstName = m_firstNameField->text();
+    t.patronymic = m_patronymicField->text();
+    t.birthDate = m_birthDateField->maskedText();
+    t.workPlace = m_workPlaceField->text();
+    t.region = m_regionList->currentText();
+    t.address = m_addressField->text();
+    t.aboutRelative = m_aboutRelativeButton->isChecked();
+    t.relation = m_relationList->currentText();
+    t.relativeSurname = m_relativeSurnameField->text();
+    t.relativeFirstName = m_relativeFirstNameField->text();
+    t.relativePatronymic = m_relativePatronymicField->text();
+    t.relativeBirthDate = m_relativeBirthDateField->maskedText();
+    t.relativeWorkPlace = m_relativeWorkPlaceField->text();
+    t.applying = m_applyingButton->isChecked();
+    t.positionType = m_governmentMemberButton->isChecked() ? PositionType::GovernmentMember
+        : m_statePositionButton->isChecked()               ? PositionType::StatePosition
+                                                           : PositionType::CivilServant;
+    t.recipient = m_recipientField->text();
     return t;
 }
 
 void TitlePageWidget::showTitle(const TitlePage& t)
 {
-    _f->setText(t.surname);
-    _i->setText(t.firstName);
-    _o->setText(t.patronymic);
-    dr->setMaskedText(t.birthDate);
+    m_surnameField->setText(t.surname);
+    m_firstNameField->setText(t.firstName);
+    m_patronymicField->setText(t.patronymic);
+    m_birthDateField->setMaskedText(t.birthDate);
     // A birth date that is there is no longer a field to fill.
-    if (checkBirthDate(dr->maskedText(), m_today()) != BirthDateCheck::Blank)
-        dr->setBackground(Qt::white);
-    WorkPlace->setText(t.workPlace);
-    selectText(ComboBox3, t.region);
-    Address->setText(t.address);
-    (t.aboutRelative ? RadioButton2 : RadioButton1)->setChecked(true);
-    selectText(ComboBox2, t.relation);
-    _f2->setText(t.relativeSurname);
-    _i2->setText(t.relativeFirstName);
-    _o2->setText(t.relativePatronymic);
-    dr2->setMaskedText(t.relativeBirthDate);
-    WorkPlace2->setText(t.relativeWorkPlace);
-    (t.applying ? RadioButton3 : RadioButton4)->setChecked(true);
+    if (checkBirthDate(m_birthDateField->maskedText(), m_today()) != BirthDateCheck::Blank)
+        m_birthDateField->setBackground(Qt::white);
+    m_workPlaceField->setText(t.workPlace);
+    selectText(m_regionList, t.region);
+    m_addressField->setText(t.address);
+    (t.aboutRelative ? m_aboutRelativeButton : m_aboutSelfButton)->setChecked(true);
+    selectText(m_relationList, t.relation);
+    m_relativeSurnameField->setText(t.relativeSurname);
+    m_relativeFirstNameField->setText(t.relativeFirstName);
+    m_relativePatronymicField->setText(t.relativePatronymic);
+    m_relativeBirthDateField->setMaskedText(t.relativeBirthDate);
+    m_relativeWorkPlaceField->setText(t.relativeWorkPlace);
+    (t.applying ? m_applyingButton : m_holdingButton)->setChecked(true);
     switch (t.positionType) {
     case PositionType::GovernmentMember:
-        RadioButton5->setChecked(true);
+        m_governmentMemberButton->setChecked(true);
         break;
     case PositionType::StatePosition:
-        RadioButton6->setChecked(true);
+        m_statePositionButton->setChecked(true);
         break;
     case PositionType::CivilServant:
-        RadioButton7->setChecked(true);
+        m_civilServantButton->setChecked(true);
         break;
     }
-    LabeledEdit1->setText(t.recipient);
+    m_recipientField->setText(t.recipient);
 }
 
 void TitlePageWidget::showDeclaration(const Declaration& declaration)
@@ -415,7 +414,8 @@ void TitlePageWidget::writeTo(Declaration& declaration) const
 
 bool TitlePageWidget::hasData() const
 {
-    return !_f->text().isEmpty() && !_i->text().isEmpty() && !_o->text().isEmpty();
+    return !m_surnameField->text().isEmpty() && !m_firstNameField->text().isEmpty()
+        && !m_patronymicField->text().isEmpty();
 }
 
 void TitlePageWidget::merge(const RecordContent& content)
@@ -447,14 +447,14 @@ bool TitlePageWidget::nameKeyPress(QLineEdit* field, QKeyEvent* event)
     return true;
 }
 
-void TitlePageWidget::nameFieldExit(LayoutEdit* field)
+void TitlePageWidget::onNameFieldLeft(LayoutEdit* field)
 {
     const QString text = nameExitText(field->text());
     if (text != field->text())
         field->setText(text);
 }
 
-void TitlePageWidget::birthDateExit(MaskEdit* field, bool recolour)
+void TitlePageWidget::onBirthDateLeft(MaskEdit* field, bool recolour)
 {
     const BirthDateCheck check = checkBirthDate(field->maskedText(), m_today());
     if (check == BirthDateCheck::Blank)

@@ -16,7 +16,6 @@ class QRadioButton;
 
 namespace quillet::entry {
 
-class DateEdit;
 class LayoutEdit;
 class MaskEdit;
 
@@ -54,39 +53,37 @@ private:
     void showTitle(const TitlePage& title);
 
     // Handlers.
-    void nameFieldExit(LayoutEdit* field);
-    void birthDateExit(MaskEdit* field, bool recolour);
+    void onNameFieldLeft(LayoutEdit* field);
+    void onBirthDateLeft(MaskEdit* field, bool recolour);
     bool nameKeyPress(QLineEdit* field, QKeyEvent* event);
 
     MessageSink& m_messages;
     std::function<QDate()> m_today;
 
-    LayoutEdit* _f = nullptr;
-    LayoutEdit* _i = nullptr;
-    LayoutEdit* _o = nullptr;
-    MaskEdit* dr = nullptr;
-    QLineEdit* WorkPlace = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    LayoutEdit* Address = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QFrame* Panel2 = nullptr;
-    LayoutEdit* _f2 = nullptr;
-    LayoutEdit* _i2 = nullptr;
-    LayoutEdit* _o2 = nullptr;
-    DateEdit* dr22 = nullptr;
-    MaskEdit* dr2 = nullptr;
-    QLineEdit* WorkPlace2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QRadioButton* RadioButton5 = nullptr;
-    QRadioButton* RadioButton6 = nullptr;
-    QRadioButton* RadioButton7 = nullptr;
-    LayoutEdit* LabeledEdit1 = nullptr;
+    LayoutEdit* m_surnameField = nullptr;
+    LayoutEdit* m_firstNameField = nullptr;
+    LayoutEdit* m_patronymicField = nullptr;
+    MaskEdit* m_birthDateField = nullptr;
+    QLineEdit* m_workPlaceField = nullptr;
+    QComboBox* m_regionList = nullptr;
+    LayoutEdit* m_addressField = nullptr;
+    QRadioButton* m_aboutSelfButton = nullptr;
+    QRadioButton* m_aboutRelativeButton = nullptr;
+    QComboBox* m_relationList = nullptr;
+    QFrame* m_relativePanel = nullptr;
+    LayoutEdit* m_relativeSurnameField = nullptr;
+    LayoutEdit* m_relativeFirstNameField = nullptr;
+    LayoutEdit* m_relativePatronymicField = nullptr;
+    MaskEdit* m_relativeBirthDateField = nullptr;
+    QLineEdit* m_relativeWorkPlaceField = nullptr;
+    QFrame* m_statusPanel = nullptr;
+    QRadioButton* m_holdingButton = nullptr;
+    QRadioButton* m_applyingButton = nullptr;
+    QFrame* m_positionTypePanel = nullptr;
+    QRadioButton* m_governmentMemberButton = nullptr;
+    QRadioButton* m_statePositionButton = nullptr;
+    QRadioButton* m_civilServantButton = nullptr;
+    LayoutEdit* m_recipientField = nullptr;
     std::array<LayoutEdit*, 6> m_nameFields {};
 };
 
