@@ -55,6 +55,13 @@ const QString kLoadQuestion
     = QStringLiteral("Загрузить информацию из ранее сохраненной справки в программу?");
 const QString kSaveQuestion = QStringLiteral("Сохранить изменения в справке?");
 
+// The tabs in their order, the sections first and the title page last: each tab is named
+// "<name>Tab", its "next" button "<name>NextButton".
+const std::array<QString, MainWindow::kPageCount> kTabNames { QStringLiteral("income"),
+    QStringLiteral("realEstate"), QStringLiteral("vehicles"), QStringLiteral("accounts"),
+    QStringLiteral("participation"), QStringLiteral("securities"), QStringLiteral("realEstateInUse"),
+    QStringLiteral("obligations"), QStringLiteral("title") };
+
 } // namespace
 
 // The first of the two faces the system has. A family the system lacks is not asked for at all:
@@ -77,7 +84,7 @@ MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
     , m_env(std::move(environment))
     , m_messages(m_env.messages)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     // Lists named by their labels, date fields that read as empty until typed in.
     entry::installAccessibleControls();
     setWindowTitle(kCaption);
@@ -95,31 +102,29 @@ MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
     layout->setSpacing(4);
     buildCommands();
 
-    // The tabs ts1..ts9, each with its hidden "next" button; their pages follow.
-    pcAll = new QTabWidget(this);
-    pcAll->setObjectName(QStringLiteral("pcAll"));
+    // The tabs, each with its hidden "next" button; their pages follow.
+    m_pageTabs = new QTabWidget(this);
+    m_pageTabs->setObjectName(QStringLiteral("pageTabs"));
     for (int i = 0; i < kPageCount; ++i) {
         m_tabs[i] = new QWidget;
-        m_tabs[i]->setObjectName(QStringLiteral("ts%1").arg(i + 1));
-        pcAll->addTab(m_tabs[i], QString());
+        m_tabs[i]->setObjectName(kTabNames[i] + u"Tab");
+        m_pageTabs->addTab(m_tabs[i], QString());
         auto* tabLayout = new QVBoxLayout(m_tabs[i]);
         tabLayout->setContentsMargins(0, 0, 0, 0);
         tabLayout->setSpacing(0);
-        if (i == kIncomePage)
-            makeNextButton(
-                QStringLiteral("BitBtn2"), QStringLiteral("Перейти к следующему пункту"), m_tabs[i]);
-        else
-            makeNextButton(QStringLiteral("BitBtn%1").arg(i == kTitlePage ? 11 : i + 2),
-                QStringLiteral("Заполнить следующий пункт"), m_tabs[i]);
+        makeNextButton(kTabNames[i] + u"NextButton",
+            i == kIncomePage ? QStringLiteral("Перейти к следующему пункту")
+                             : QStringLiteral("Заполнить следующий пункт"),
+            m_tabs[i]);
     }
     // The tabs in rows above the pages, in place of the tab widget's own single row.
-    m_tabRows = new TabRows(pcAll, this);
-    m_tabRows->setObjectName(QStringLiteral("pcAllTabs"));
+    m_tabRows = new TabRows(m_pageTabs, this);
+    m_tabRows->setObjectName(QStringLiteral("tabRows"));
     m_tabRows->setAccessibleName(QStringLiteral("Разделы справки"));
     auto* sections = new QVBoxLayout;
     sections->setSpacing(0);
     sections->addWidget(m_tabRows);
-    sections->addWidget(pcAll, 1);
+    sections->addWidget(m_pageTabs, 1);
     layout->addLayout(sections, 1);
     m_title = new entry::TitlePageWidget(m_messages, m_env.today, m_tabs[kTitlePage]);
     placePage(kTitlePage, m_title);
@@ -136,12 +141,12 @@ MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
         m_messages.notice(writeProtectedMessage(m_env.workingDirectory));
         lockAutoSave();
     } else {
-        cbDisableAutoSave->setChecked(readAutosaveDisabled(m_env.workingDirectory));
+        m_disableAutoSaveBox->setChecked(readAutosaveDisabled(m_env.workingDirectory));
     }
     // Reading barcodes needs the office's private key.
-    Button1->setVisible(QFile::exists(QDir(m_env.workingDirectory).filePath(kPrivateKeyFile)));
+    m_readBarcodeButton->setVisible(QFile::exists(QDir(m_env.workingDirectory).filePath(kPrivateKeyFile)));
     // So does the office's register, which only the office keeps.
-    m_officeButton->setVisible(!Button1->isHidden());
+    m_officeButton->setVisible(!m_readBarcodeButton->isHidden());
     // The printer the statement goes to until the user chooses another. The system is asked
     // away from the window: a printer on the network can keep it waiting, and the window shows
     // the answer when it comes (a statement printed before then goes to the default printer all
@@ -149,19 +154,20 @@ MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
     // processor from the window's first paint.
     QTimer::singleShot(0, this, &MainWindow::askDefaultPrinter);
     // The statement is dated today.
-    DateEdit1->setDate(m_env.today());
+    m_fillDateEdit->setDate(m_env.today());
     // The currency classifier and the bank directory, which the account table looks banks up in.
     loadDirectories();
     // The pages of sections 2.1 to 5.2, on their tabs; each builds its frame when first shown.
     createSectionPages();
 
-    pcAll->setCurrentIndex(kTitlePage);
+    m_pageTabs->setCurrentIndex(kTitlePage);
     m_shownPage = kTitlePage;
     m_tabRows->setHighlighted(kTitlePage, true);
-    connect(pcAll, &QTabWidget::currentChanged, this, &MainWindow::pageShown);
+    connect(m_pageTabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     // The keyboard takes the commands in reading order, then the section tabs, then the page.
-    const std::array<QWidget*, 10> commandOrder { DateEdit1, Button3, cbDisableAutoSave, m_helpButton,
-        Button1, m_officeButton, m_newButton, m_previewButton, BitBtn10, m_tabRows };
+    const std::array<QWidget*, 10> commandOrder { m_fillDateEdit, m_choosePrinterButton, m_disableAutoSaveBox,
+        m_helpButton, m_readBarcodeButton, m_officeButton, m_newStatementButton, m_previewButton,
+        m_printButton, m_tabRows };
     for (size_t k = 1; k < commandOrder.size(); ++k)
         setTabOrder(commandOrder[k - 1], commandOrder[k]);
     m_title->focusFirstField();
@@ -191,7 +197,7 @@ void MainWindow::askDefaultPrinter()
     m_defaultPrinter = m_env.defaultPrinterName(this);
     m_defaultPrinter.then(this, [this](const QString& name) {
         if (!m_printerChosen)
-            Edit7->setText(name);
+            m_printerField->setText(name);
     });
 }
 
@@ -203,7 +209,7 @@ QPushButton* MainWindow::makeNextButton(const QString& name, const QString& capt
     auto* button = new QPushButton(caption, tab);
     button->setObjectName(name);
     button->hide();
-    connect(button, &QPushButton::clicked, this, &MainWindow::nextPageClick);
+    connect(button, &QPushButton::clicked, this, &MainWindow::onNextPageClicked);
     return button;
 }
 
@@ -211,65 +217,59 @@ void MainWindow::placePage(int index, entry::DeclarationPage* page)
 {
     m_pages[index] = page;
     static_cast<QVBoxLayout*>(m_tabs[index]->layout())->insertWidget(0, page, 1);
-    pcAll->setTabText(index, page->caption());
+    m_pageTabs->setTabText(index, page->caption());
     m_tabRows->updateGeometry();
 }
 
 void MainWindow::buildCommands()
 {
-    cbDisableAutoSave = new QCheckBox(QStringLiteral("Запретить автоматическое сохранение"), this);
-    cbDisableAutoSave->setObjectName(QStringLiteral("cbDisableAutoSave"));
-    connect(cbDisableAutoSave, &QCheckBox::clicked, this, &MainWindow::cbDisableAutoSaveClick);
+    m_disableAutoSaveBox = new QCheckBox(QStringLiteral("Запретить автоматическое сохранение"), this);
+    m_disableAutoSaveBox->setObjectName(QStringLiteral("disableAutoSaveBox"));
+    connect(m_disableAutoSaveBox, &QCheckBox::clicked, this, &MainWindow::onDisableAutoSaveClicked);
 
-    Button5 = new QPushButton(QStringLiteral("Загрузить данные"), this);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Button5->hide();
-    connect(Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
-    Button4 = new QPushButton(QStringLiteral("Сбросить данные"), this);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->hide();
-    connect(Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
+    m_loadDefaultButton = new QPushButton(QStringLiteral("Загрузить данные"), this);
+    m_loadDefaultButton->setObjectName(QStringLiteral("loadDefaultButton"));
+    m_loadDefaultButton->hide();
+    connect(m_loadDefaultButton, &QPushButton::clicked, this, &MainWindow::onLoadDefaultClicked);
+    m_saveDefaultButton = new QPushButton(QStringLiteral("Сбросить данные"), this);
+    m_saveDefaultButton->setObjectName(QStringLiteral("saveDefaultButton"));
+    m_saveDefaultButton->hide();
+    connect(m_saveDefaultButton, &QPushButton::clicked, this, &MainWindow::onSaveDefaultClicked);
 
-    Button3 = new QPushButton(QStringLiteral("Выбрать принтер"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    connect(Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
-    Label28 = entry::makeLabel(QStringLiteral("Текущий принтер:"), this, QStringLiteral("Label28"));
-    Edit7 = new QLineEdit(this);
-    Edit7->setObjectName(QStringLiteral("Edit7"));
-    Edit7->setReadOnly(true);
-    Edit7->setFocusPolicy(Qt::NoFocus);
-    Edit7->setMinimumWidth(260);
-    Edit7->setAccessibleName(QStringLiteral("Текущий принтер"));
+    m_choosePrinterButton = new QPushButton(QStringLiteral("Выбрать принтер"), this);
+    m_choosePrinterButton->setObjectName(QStringLiteral("choosePrinterButton"));
+    connect(m_choosePrinterButton, &QPushButton::clicked, this, &MainWindow::onChoosePrinterClicked);
+    m_printerLabel
+        = entry::makeLabel(QStringLiteral("Текущий принтер:"), this, QStringLiteral("printerLabel"));
+    m_printerField = new QLineEdit(this);
+    m_printerField->setObjectName(QStringLiteral("printerField"));
+    m_printerField->setReadOnly(true);
+    m_printerField->setFocusPolicy(Qt::NoFocus);
+    m_printerField->setMinimumWidth(260);
+    m_printerField->setAccessibleName(QStringLiteral("Текущий принтер"));
 
-    Label23 = entry::makeLabel(QStringLiteral("Дата заполнения справки"), this, QStringLiteral("Label23"));
-    DateEdit1 = new DateEdit(m_messages, this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setFixedWidth(80);
-    Label23->setBuddy(DateEdit1);
+    m_fillDateLabel
+        = entry::makeLabel(QStringLiteral("Дата заполнения справки"), this, QStringLiteral("fillDateLabel"));
+    m_fillDateEdit = new DateEdit(m_messages, this);
+    m_fillDateEdit->setObjectName(QStringLiteral("fillDateEdit"));
+    m_fillDateEdit->setFixedWidth(80);
+    m_fillDateLabel->setBuddy(m_fillDateEdit);
 
-    BitBtn10 = new QPushButton(QStringLiteral("Распечатать справку"), this);
-    BitBtn10->setObjectName(QStringLiteral("BitBtn10"));
+    m_printButton = new QPushButton(QStringLiteral("Распечатать справку"), this);
+    m_printButton->setObjectName(QStringLiteral("printButton"));
     QFont printFont = entry::boldFont(font());
-    BitBtn10->setFont(printFont);
-    Button1 = new QPushButton(QStringLiteral("Считать штрих-код"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
-    BitBtn12 = new QPushButton(QStringLiteral("Распечатать справку"), this);
-    BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
-    BitBtn12->hide();
-    connect(BitBtn10, &QPushButton::clicked, this, &MainWindow::BitBtn12Click);
-    connect(BitBtn12, &QPushButton::clicked, this, &MainWindow::BitBtn12Click);
-    // The check of the sealing routines is made by the tests; its button stays hidden.
-    Button2 = new QPushButton(this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->hide();
+    m_printButton->setFont(printFont);
+    m_readBarcodeButton = new QPushButton(QStringLiteral("Считать штрих-код"), this);
+    m_readBarcodeButton->setObjectName(QStringLiteral("readBarcodeButton"));
+    connect(m_readBarcodeButton, &QPushButton::clicked, this, &MainWindow::onReadBarcodeClicked);
+    connect(m_printButton, &QPushButton::clicked, this, &MainWindow::onPrintClicked);
     m_previewButton = new QPushButton(QStringLiteral("Просмотр"), this);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
-    connect(m_previewButton, &QPushButton::clicked, this, &MainWindow::previewClick);
-    m_newButton = new QPushButton(QStringLiteral("Новая справка"), this);
-    m_newButton->setObjectName(QStringLiteral("newStatementButton"));
-    m_newButton->setToolTip(QStringLiteral("Сохранить справку и начать следующую (Ctrl+N)"));
-    connect(m_newButton, &QPushButton::clicked, this, &MainWindow::newStatement);
+    connect(m_previewButton, &QPushButton::clicked, this, &MainWindow::onPreviewClicked);
+    m_newStatementButton = new QPushButton(QStringLiteral("Новая справка"), this);
+    m_newStatementButton->setObjectName(QStringLiteral("newStatementButton"));
+    m_newStatementButton->setToolTip(QStringLiteral("Сохранить справку и начать следующую (Ctrl+N)"));
+    connect(m_newStatementButton, &QPushButton::clicked, this, &MainWindow::newStatement);
     // Ctrl+N from anywhere in the window, at once (a button's own shortcut clicks it a moment later).
     auto* newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(newShortcut, &QShortcut::activated, this, &MainWindow::newStatement);
@@ -279,33 +279,33 @@ void MainWindow::buildCommands()
     commands->setVerticalSpacing(3);
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(6);
-    dateRow->addWidget(Label23);
-    dateRow->addWidget(DateEdit1);
+    dateRow->addWidget(m_fillDateLabel);
+    dateRow->addWidget(m_fillDateEdit);
     dateRow->addStretch(1);
     commands->addLayout(dateRow, 0, 0);
-    commands->addWidget(cbDisableAutoSave, 1, 0);
+    commands->addWidget(m_disableAutoSaveBox, 1, 0);
     commands->setColumnStretch(1, 1);
     auto* printerRow = new QHBoxLayout;
     printerRow->setSpacing(6);
-    printerRow->addWidget(Label28);
-    printerRow->addWidget(Edit7, 1);
-    printerRow->addWidget(Button3);
+    printerRow->addWidget(m_printerLabel);
+    printerRow->addWidget(m_printerField, 1);
+    printerRow->addWidget(m_choosePrinterButton);
     commands->addLayout(printerRow, 0, 2);
     auto* printRow = new QHBoxLayout;
     printRow->setSpacing(6);
     printRow->addStretch(1);
-    m_helpButton = addHelpCommand(this, [this] { return pcAll->currentIndex(); });
+    m_helpButton = addHelpCommand(this, [this] { return m_pageTabs->currentIndex(); });
     printRow->addWidget(m_helpButton);
-    printRow->addWidget(Button1);
+    printRow->addWidget(m_readBarcodeButton);
     // A statement opened from the register takes the place of the one shown, which is saved first.
     m_officeButton = makeOfficeButton(m_messages, m_env.workingDirectory, this, [this](const QString& path) {
         if (settleUnsavedChanges(true))
             loadDeclaration(path);
     });
     printRow->addWidget(m_officeButton);
-    printRow->addWidget(m_newButton);
+    printRow->addWidget(m_newStatementButton);
     printRow->addWidget(m_previewButton);
-    printRow->addWidget(BitBtn10);
+    printRow->addWidget(m_printButton);
     commands->addLayout(printRow, 1, 2);
     static_cast<QVBoxLayout*>(layout())->addLayout(commands);
 }
@@ -334,9 +334,9 @@ void MainWindow::createSectionPages()
 void MainWindow::lockAutoSave()
 {
     // Nothing can be saved here until the program ends, and the setting is not written either.
-    disconnect(cbDisableAutoSave, &QCheckBox::clicked, this, &MainWindow::cbDisableAutoSaveClick);
-    cbDisableAutoSave->setChecked(true);
-    cbDisableAutoSave->setEnabled(false);
+    disconnect(m_disableAutoSaveBox, &QCheckBox::clicked, this, &MainWindow::onDisableAutoSaveClicked);
+    m_disableAutoSaveBox->setChecked(true);
+    m_disableAutoSaveBox->setEnabled(false);
 }
 
 void MainWindow::loadDirectories()
@@ -376,7 +376,7 @@ Declaration MainWindow::declaration() const
     Declaration d;
     for (const entry::DeclarationPage* page : m_pages)
         page->writeTo(d);
-    d.title.fillDate = DateEdit1->text();
+    d.title.fillDate = m_fillDateEdit->text();
     return d;
 }
 
@@ -384,7 +384,7 @@ void MainWindow::setDeclaration(const Declaration& declaration)
 {
     for (entry::DeclarationPage* page : m_pages)
         page->showDeclaration(declaration);
-    DateEdit1->setText(declaration.title.fillDate);
+    m_fillDateEdit->setText(declaration.title.fillDate);
     updateTabWeights();
 }
 
@@ -403,13 +403,13 @@ void MainWindow::mergeRead(const RecordContent& content)
 {
     for (entry::DeclarationPage* page : m_pages)
         page->merge(content);
-    DateEdit1->setText(content.title.fillDate);
+    m_fillDateEdit->setText(content.title.fillDate);
     updateTabWeights();
 }
 
 void MainWindow::saveDeclaration(const QString& fileName)
 {
-    if (cbDisableAutoSave->isChecked())
+    if (m_disableAutoSaveBox->isChecked())
         return;
     writeDeclaration(fileName);
 }
@@ -464,7 +464,7 @@ bool MainWindow::settleUnsavedChanges(bool saveFirst)
 void MainWindow::emptyPages()
 {
     Declaration empty = m_blank;
-    empty.title.fillDate = DateEdit1->text();
+    empty.title.fillDate = m_fillDateEdit->text();
     setDeclaration(empty);
     m_title->startAfresh();
 }
@@ -472,7 +472,7 @@ void MainWindow::emptyPages()
 bool MainWindow::newStatement()
 {
     const FieldInUse field = fieldInUse();
-    finishEditing(m_newButton);
+    finishEditing(m_newStatementButton);
     if (!settleUnsavedChanges(true)) {
         giveFieldBack(field);
         return false;
@@ -483,7 +483,7 @@ bool MainWindow::newStatement()
     // nothing, as there is nothing yet.
     m_tabRows->setHighlighted(m_shownPage, false);
     m_selectingPage = true;
-    pcAll->setCurrentIndex(kTitlePage);
+    m_pageTabs->setCurrentIndex(kTitlePage);
     m_selectingPage = false;
     m_shownPage = kTitlePage;
     m_tabRows->setHighlighted(kTitlePage, true);
@@ -562,7 +562,7 @@ void MainWindow::automaticSave()
 // ---------------------------------------------------------------------------------------------
 // Pages
 
-int MainWindow::TabFontWeight(int page) const
+int MainWindow::tabFontWeight(int page) const
 {
     return m_tabRows->fontWeight(page);
 }
@@ -579,7 +579,7 @@ void MainWindow::finishEditing(QWidget* next)
         next->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::pageShown(int page)
+void MainWindow::onPageChanged(int page)
 {
     if (m_selectingPage)
         return;
@@ -587,12 +587,12 @@ void MainWindow::pageShown(int page)
     // the page (Ctrl+Tab in the fill date) does not, and the field is left here, before the page
     // left is looked at and the declaration saved.
     finishEditing(m_tabRows);
-    pcAllChanging(m_shownPage);
+    leavePage(m_shownPage);
     m_shownPage = page;
-    pcAllChange(page);
+    enterPage(page);
 }
 
-void MainWindow::pcAllChanging(int page)
+void MainWindow::leavePage(int page)
 {
     m_tabRows->setHighlighted(page, false);
     updateTabWeights();
@@ -607,46 +607,46 @@ void MainWindow::updateTabWeights()
             page, m_pages[page]->hasData() ? TabRows::kBoldWeight : TabRows::kNormalWeight);
 }
 
-void MainWindow::pcAllChange(int page)
+void MainWindow::enterPage(int page)
 {
     m_tabRows->setHighlighted(page, true);
     automaticSave();
 }
 
-void MainWindow::nextPageClick()
+void MainWindow::onNextPageClicked()
 {
     // The next page, the first after the last, saved once as every change of page is. The page
     // left keeps its weight and highlight: only the user's own change of page looks at them.
     finishEditing(m_tabRows);
-    const int next = (pcAll->currentIndex() + 1) % kPageCount;
+    const int next = (m_pageTabs->currentIndex() + 1) % kPageCount;
     m_selectingPage = true;
-    pcAll->setCurrentIndex(next);
+    m_pageTabs->setCurrentIndex(next);
     m_selectingPage = false;
     m_shownPage = next;
-    pcAllChange(next);
+    enterPage(next);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void MainWindow::cbDisableAutoSaveClick(bool checked)
+void MainWindow::onDisableAutoSaveClicked(bool checked)
 {
     if (!writeAutosaveDisabled(m_env.workingDirectory, checked).ok())
         m_messages.error(QStringLiteral("Не удалось записать настройку в файл \"%1\".")
                              .arg(QDir::toNativeSeparators(settingsPath(m_env.workingDirectory))));
 }
 
-void MainWindow::BitBtn12Click()
+void MainWindow::onPrintClicked()
 {
     // The edit in progress is completed first, then the declaration is saved before anything is
     // checked, so a refused print loses nothing. A field that refused what was typed into it is
     // corrected before anything is printed.
-    finishEditing(BitBtn10);
+    finishEditing(m_printButton);
     automaticSave();
     if (entry::fieldTakingFocusBack() != nullptr)
         return;
     print::PrintRequest request;
-    request.printerName = Edit7->text();
+    request.printerName = m_printerField->text();
     request.workingDirectory = m_env.workingDirectory;
     request.declarationFileName = automaticFileName();
     const print::PrintResult result = m_env.printStatement(declaration(), request, m_messages);
@@ -660,7 +660,7 @@ void MainWindow::BitBtn12Click()
         field->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::previewClick()
+void MainWindow::onPreviewClicked()
 {
     // Only looked at: the declaration is neither saved nor checked, so a statement still being
     // filled in can be seen as it stands.
@@ -668,12 +668,12 @@ void MainWindow::previewClick()
         m_env.showPreview(this, *preview);
 }
 
-void MainWindow::Button1Click()
+void MainWindow::onReadBarcodeClicked()
 {
     if (!m_env.scanStatement)
         return;
     // A statement read takes the place of the one shown, which is saved first.
-    finishEditing(Button1);
+    finishEditing(m_readBarcodeButton);
     if (!settleUnsavedChanges(true))
         return;
     // The office's key lies where the statements are printed from: this window's folder.
@@ -696,18 +696,18 @@ void MainWindow::Button1Click()
         m_read = ReadStatement { *lines, declaration() };
 }
 
-void MainWindow::Button3Click()
+void MainWindow::onChoosePrinterClicked()
 {
-    Edit7->setText(m_env.choosePrinter(this).value_or(QString()));
+    m_printerField->setText(m_env.choosePrinter(this).value_or(QString()));
     m_printerChosen = true;
 }
 
-void MainWindow::Button4Click()
+void MainWindow::onSaveDefaultClicked()
 {
     saveDeclaration(kDefaultDeclarationFile);
 }
 
-void MainWindow::Button5Click()
+void MainWindow::onLoadDefaultClicked()
 {
     loadDeclaration(QDir(m_env.workingDirectory).filePath(kDefaultDeclarationFile));
 }

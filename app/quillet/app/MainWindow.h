@@ -82,7 +82,7 @@ public:
     // the statement shown.
     bool newStatement();
 
-    int TabFontWeight(int page) const;
+    int tabFontWeight(int page) const;
     bool isTabHighlighted(int page) const;
 
     // The page on tab 0..8 (a section page's frame is built when first asked for).
@@ -114,9 +114,9 @@ private:
     void loadDirectories();
 
     // Handlers.
-    void cbDisableAutoSaveClick(bool checked);
-    void Button1Click();
-    void Button3Click();
+    void onDisableAutoSaveClicked(bool checked);
+    void onReadBarcodeClicked();
+    void onChoosePrinterClicked();
     // Takes a declaration read from record text into every page, as the record reader fills the
     // window.
     void mergeRead(const RecordContent& content);
@@ -129,16 +129,16 @@ private:
     bool settleUnsavedChanges(bool saveFirst);
     // Empties every page as at start-up, keeping the fill date shown.
     void emptyPages();
-    void Button4Click();
-    void Button5Click();
-    void BitBtn12Click();
-    void previewClick();
-    void pageShown(int page);
-    void pcAllChanging(int page);
+    void onSaveDefaultClicked();
+    void onLoadDefaultClicked();
+    void onPrintClicked();
+    void onPreviewClicked();
+    void onPageChanged(int page);
+    void leavePage(int page);
     // Every tab bold exactly when its page holds data.
     void updateTabWeights();
-    void pcAllChange(int page);
-    void nextPageClick();
+    void enterPage(int page);
+    void onNextPageClicked();
     // Completes the edit in progress: the field that has the focus is left for `next`, so that
     // its exit rule runs (with its message, if any) before the declaration is read.
     void finishEditing(QWidget* next);
@@ -181,29 +181,27 @@ private:
     bool m_selectingPage = false;
 
     // Commands above the tabs.
-    QCheckBox* cbDisableAutoSave = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QLabel* Label28 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    QLabel* Label23 = nullptr;
-    entry::DateEdit* DateEdit1 = nullptr;
-    QPushButton* BitBtn10 = nullptr;
+    QCheckBox* m_disableAutoSaveBox = nullptr;
+    QPushButton* m_saveDefaultButton = nullptr;
+    QPushButton* m_loadDefaultButton = nullptr;
+    QPushButton* m_choosePrinterButton = nullptr;
+    QLabel* m_printerLabel = nullptr;
+    QLineEdit* m_printerField = nullptr;
+    QLabel* m_fillDateLabel = nullptr;
+    entry::DateEdit* m_fillDateEdit = nullptr;
+    QPushButton* m_printButton = nullptr;
     // Beside the print command: the statement on screen, before it is printed.
     QPushButton* m_previewButton = nullptr;
-    QPushButton* m_officeButton = nullptr; // the office's register and extract, beside Button1
+    QPushButton* m_officeButton = nullptr; // the office's register and extract, beside the read button
     // The guide's page about the page shown (also F1).
     QPushButton* m_helpButton = nullptr;
     // Beside the preview: saves the statement shown and starts the next one.
-    QPushButton* m_newButton = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* BitBtn12 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QPushButton* m_newStatementButton = nullptr;
+    QPushButton* m_readBarcodeButton = nullptr;
 
-    QTabWidget* pcAll = nullptr;
+    QTabWidget* m_pageTabs = nullptr;
     TabRows* m_tabRows = nullptr;
-    // The tabs ts1..ts9, each holding its page and its hidden "next" button.
+    // The tabs, each holding its page and its hidden "next" button.
     std::array<QWidget*, kPageCount> m_tabs {};
     std::array<entry::DeclarationPage*, kPageCount> m_pages {};
     entry::TitlePageWidget* m_title = nullptr;
