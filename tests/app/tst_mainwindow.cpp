@@ -367,7 +367,7 @@ void TestMainWindow::startUpOffer()
     f->messages.answers = { yes ? MessageAnswer::Yes : MessageAnswer::No };
     f->chosenFile = chosen.isEmpty() ? QString() : f->path(chosen);
     QVERIFY(f->open());
-    f->window->offerSavedDeclaration();
+    f->window->session().offerSavedDeclaration();
 
     const Message question { kLoadQuestion, u"Внимание"_s, MessageIcon::Information, MessageButtons::YesNo };
     QCOMPARE(f->messages.shown, asked ? QList<Message> { question } : QList<Message> {});
@@ -409,7 +409,7 @@ void TestMainWindow::questionsAndDialogsInRussian()
         box->button(QMessageBox::No)->click();
     };
     QTimer::singleShot(0, answer);
-    window.offerSavedDeclaration();
+    window.session().offerSavedDeclaration();
 
     QCOMPARE(question, kLoadQuestion);
     buttons.sort();
@@ -499,7 +499,7 @@ void TestMainWindow::loadedRowsAreAllShown()
     typed->setField(1, u"Премия"_s);
     typed->setField(2, u"5"_s);
 
-    QVERIFY(f->window->loadDeclaration(f->path(u"many.qlt"_s)));
+    QVERIFY(f->window->session().loadDeclaration(f->path(u"many.qlt"_s)));
     QCOMPARE(f->window->incomePage()->otherIncomeCount(), 151);
     const QList<OtherIncomeRow> rows = f->window->declaration().income.otherIncomes;
     QCOMPARE(rows.first(), (OtherIncomeRow { u"Премия"_s, u"5"_s }));
@@ -509,7 +509,7 @@ void TestMainWindow::loadedRowsAreAllShown()
 
     // A file that cannot be read changes nothing.
     const Declaration before = f->window->declaration();
-    QVERIFY(!f->window->loadDeclaration(f->path(u"missing.qlt"_s)));
+    QVERIFY(!f->window->session().loadDeclaration(f->path(u"missing.qlt"_s)));
     QCOMPARE(f->window->declaration(), before);
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
@@ -634,8 +634,8 @@ void TestMainWindow::loadThenSaveIsByteForByte()
     in.close();
 
     QVERIFY(f->open());
-    QVERIFY(f->window->loadDeclaration(in.fileName()));
-    f->window->saveDeclaration(u"out.qlt"_s);
+    QVERIFY(f->window->session().loadDeclaration(in.fileName()));
+    f->window->session().saveDeclaration(u"out.qlt"_s);
     QFile out(f->path(u"out.qlt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), file);
@@ -692,7 +692,7 @@ void TestMainWindow::loadMergesIntoEveryPage()
     QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
     f->window->setDeclaration(shown);
-    QVERIFY(f->window->loadDeclaration(f->path(u"saved.qlt"_s)));
+    QVERIFY(f->window->session().loadDeclaration(f->path(u"saved.qlt"_s)));
 
     Declaration expected = shown;
     QVERIFY(loadDeclarationFile(f->path(u"saved.qlt"_s), expected, f->messages).ok());
@@ -763,7 +763,7 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
 
     auto sameAsBuilt = [&] {
         bool same = f->window->declaration() == built.window->declaration()
-            && f->window->hasUnsavedChanges() == built.window->hasUnsavedChanges();
+            && f->window->session().hasUnsavedChanges() == built.window->session().hasUnsavedChanges();
         for (int index = 0; index < MainWindow::kPageCount; ++index)
             same = same && f->window->page(index)->hasData() == built.window->page(index)->hasData();
         return same;
@@ -775,9 +775,9 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     bothWindows([&](Fixture& w) { w.window->setDeclaration(declaration); });
     QVERIFY(sameAsBuilt());
     // Loading merges: rows and objects after those shown.
-    bothWindows([&](Fixture& w) { QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s))); });
+    bothWindows([&](Fixture& w) { QVERIFY(w.window->session().loadDeclaration(w.path(u"other.qlt"_s))); });
     QVERIFY(sameAsBuilt());
-    bothWindows([&](Fixture& w) { w.window->saveDeclaration(u"out.qlt"_s); });
+    bothWindows([&](Fixture& w) { w.window->session().saveDeclaration(u"out.qlt"_s); });
     QCOMPARE(fileBytes(f->path(u"out.qlt"_s)), fileBytes(built.path(u"out.qlt"_s)));
     // Printing saves first under the automatic name.
     bothWindows([&](Fixture& w) {
@@ -786,11 +786,11 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     });
     QCOMPARE(f->printedDeclarations, built.printedDeclarations);
     QCOMPARE(f->printedDeclarations.size(), 1);
-    const QString automatic = f->window->automaticFileName();
+    const QString automatic = f->window->session().automaticFileName();
     QCOMPARE(fileBytes(f->path(automatic)), fileBytes(built.path(automatic)));
     // A new statement saves the one shown and empties every page.
     bothWindows([&](Fixture& w) {
-        w.window->loadDeclaration(w.path(u"other.qlt"_s));
+        w.window->session().loadDeclaration(w.path(u"other.qlt"_s));
         QVERIFY(w.window->newStatement());
     });
     QVERIFY(sameAsBuilt());
@@ -802,7 +802,7 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     // the window held for it, objects in the order they came.
     bothWindows([&](Fixture& w) {
         w.window->setDeclaration(declaration);
-        QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s)));
+        QVERIFY(w.window->session().loadDeclaration(w.path(u"other.qlt"_s)));
     });
     for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index)
         QVERIFY(!sectionPageBuilt(f->window->page(index)));
@@ -1542,7 +1542,7 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
     f->messages.answers = { MessageAnswer::Yes };
     f->chosenFile = saved;
     QVERIFY(f->open());
-    f->window->offerSavedDeclaration();
+    f->window->session().offerSavedDeclaration();
     QCOMPARE(f->window->declaration(), typed);
     // The file keeps the objects kind by kind: the grids show the same rows in kind order.
     QCOMPARE(f->gridRows(u"land"_s),
@@ -1592,7 +1592,7 @@ void TestMainWindow::loadAddsObjectsAfterThoseShown()
     QVERIFY(f->open());
     f->clickTab(1);
     f->typeObject(u"land"_s, 6, { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s });
-    QVERIFY(f->window->loadDeclaration(f->path(u"objects.qlt"_s)));
+    QVERIFY(f->window->session().loadDeclaration(f->path(u"objects.qlt"_s)));
     QCOMPARE(f->gridRows(u"land"_s),
         (QStringList { u"Иное недвижимое имущество|Сарай|инд.|Гать|9,00"_s,
             u"Квартира|Квартира|инд.|Тверь|54,3"_s, u"Гараж|Гараж|инд.|Тверь|18,00"_s }));
@@ -1731,7 +1731,7 @@ void TestMainWindow::statementsReadOneAfterAnotherReplace()
     QTest::mouseClick(read, Qt::LeftButton);
     QCOMPARE(f->window->declaration(), first);
     QVERIFY(f->declarationFiles().isEmpty());
-    QVERIFY(f->window->hasUnsavedChanges());
+    QVERIFY(f->window->session().hasUnsavedChanges());
 
     f->scannedLines = lines(second);
     QTest::mouseClick(read, Qt::LeftButton);
@@ -1801,7 +1801,7 @@ void TestMainWindow::newStatement()
     QCOMPARE(f->pages()->currentIndex(), MainWindow::kTitlePage);
     QVERIFY(f->edit(u"_f"_s)->hasFocus());
     QCOMPARE(background(f->edit(u"dr"_s)), kYellow);
-    QVERIFY(!f->window->hasUnsavedChanges());
+    QVERIFY(!f->window->session().hasUnsavedChanges());
 }
 
 void TestMainWindow::cancelledQuestionGivesTheFieldBack_data()
