@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     window.show();
     // Offered once the window is on screen, so that the question and the file dialog stand over it.
     QTimer::singleShot(0, &window, [&window] {
-        window.offerSavedDeclaration();
+        window.session().offerSavedDeclaration();
         // The style's drawings of the question and the file dialog, kept in the pixmap cache,
         // go with them; the window's own are drawn again when next painted.
         QPixmapCache::clear();

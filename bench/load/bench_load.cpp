@@ -66,7 +66,7 @@ void loadInto(benchmark::State& state, const QString& workingDirectory, const QS
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        const bool loaded = window->loadDeclaration(file);
+        const bool loaded = window->session().loadDeclaration(file);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(loaded);
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         Window w;
         QVERIFY(w.open());
-        w.form->findChild<QTabWidget*>(u"pcAll"_s)->setCurrentIndex(page);
+        w.form->findChild<QTabWidget*>(u"pageTabs"_s)->setCurrentIndex(page);
         QVERIFY(w.help() == nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         HelpWindow* help = w.help();
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(button != nullptr);
         QCOMPARE(button->text(), u"Справка"_s);
         QVERIFY(button->isVisible());
-        auto* tabs = w.form->findChild<QTabWidget*>(u"pcAll"_s);
+        auto* tabs = w.form->findChild<QTabWidget*>(u"pageTabs"_s);
         tabs->setCurrentIndex(3);
         button->click();
         QCOMPARE(w.help()->browser()->source(), guideUrl(u"ru/section-3.md"_s));

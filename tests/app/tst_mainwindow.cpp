@@ -232,22 +232,24 @@ void TestMainWindow::startUp()
         u"5.1. Объекты недвижимого имущества, находящиеся в пользовании"_s, u"5.2. Прочие обязательства"_s,
         u"Титульная страница"_s };
     for (int i = 0; i < 9; ++i) {
-        QCOMPARE(pages->widget(i)->objectName(), u"ts%1"_s.arg(i + 1));
+        QVERIFY(pages->widget(i)->isAncestorOf(w.page(i)));
         QCOMPARE(pages->tabText(i), captions[i]);
-        QCOMPARE(w.TabFontWeight(i), 400);
+        QCOMPARE(w.tabFontWeight(i), 400);
     }
     QCOMPARE(pages->currentIndex(), 8);
 
-    QCOMPARE(f->find<QPushButton>(u"Button1"_s)->isVisible(), privateKey);
+    QCOMPARE(f->find<QPushButton>(u"readBarcodeButton"_s)->isVisible(), privateKey);
     QCOMPARE(f->find<QPushButton>(u"officeButton"_s)->isVisible(), privateKey);
-    for (const char* shown : { "cbDisableAutoSave", "Button3", "Edit7", "DateEdit1", "BitBtn10" })
+    for (const char* shown :
+        { "disableAutoSaveBox", "choosePrinterButton", "printerField", "fillDateEdit", "printButton" })
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(shown))->isVisible(), shown);
-    for (const char* hidden : { "Button2", "Button4", "Button5", "BitBtn12", "BitBtn11", "relativePanel" })
+    for (const char* hidden :
+        { "saveDefaultButton", "loadDefaultButton", "titleNextButton", "relativePanel" })
         QVERIFY2(f->find<QWidget>(QString::fromLatin1(hidden))->isHidden(), hidden);
-    QTRY_COMPARE(f->edit(u"Edit7"_s)->text(), u"Office"_s);
-    QVERIFY(f->edit(u"Edit7"_s)->isReadOnly());
-    QCOMPARE(f->edit(u"DateEdit1"_s)->text(), u"30.04.2010"_s);
-    QVERIFY(!f->find<QCheckBox>(u"cbDisableAutoSave"_s)->isChecked());
+    QTRY_COMPARE(f->edit(u"printerField"_s)->text(), u"Office"_s);
+    QVERIFY(f->edit(u"printerField"_s)->isReadOnly());
+    QCOMPARE(f->edit(u"fillDateEdit"_s)->text(), u"30.04.2010"_s);
+    QVERIFY(!f->find<QCheckBox>(u"disableAutoSaveBox"_s)->isChecked());
 
     auto* regions = f->find<QComboBox>(u"regionList"_s);
     QCOMPARE(regions->count(), 83);
@@ -286,7 +288,7 @@ void TestMainWindow::settingsRead()
         file.write(settings);
     }
     QVERIFY(f->open());
-    auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
+    auto* box = f->find<QCheckBox>(u"disableAutoSaveBox"_s);
     QCOMPARE(box->isChecked(), checked);
     QVERIFY(box->isEnabled());
 }
@@ -294,7 +296,7 @@ void TestMainWindow::settingsRead()
 void TestMainWindow::settingsWrite()
 {
     QVERIFY(f->open());
-    auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
+    auto* box = f->find<QCheckBox>(u"disableAutoSaveBox"_s);
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(box->isChecked());
     QVERIFY(readAutosaveDisabled(f->dir.path()));
@@ -317,7 +319,7 @@ void TestMainWindow::writeProtectedDirectory()
                        f->dir.path()),
             u"Внимание"_s, MessageIcon::Information, MessageButtons::Ok }));
 
-    auto* box = f->find<QCheckBox>(u"cbDisableAutoSave"_s);
+    auto* box = f->find<QCheckBox>(u"disableAutoSaveBox"_s);
     QVERIFY(box->isChecked());
     QVERIFY(!box->isEnabled());
     QTest::mouseClick(box, Qt::LeftButton);
@@ -325,7 +327,7 @@ void TestMainWindow::writeProtectedDirectory()
 
     f->window->setDeclaration(namedDeclaration());
     f->clickTab(0);
-    f->find<QPushButton>(u"BitBtn10"_s)->click();
+    f->find<QPushButton>(u"printButton"_s)->click();
     QCOMPARE(f->printRequests.size(), 1);
     // Nothing was written: no declaration, no setting, not even the directories, which were read
     // from the program itself.
@@ -365,7 +367,7 @@ void TestMainWindow::startUpOffer()
     f->messages.answers = { yes ? MessageAnswer::Yes : MessageAnswer::No };
     f->chosenFile = chosen.isEmpty() ? QString() : f->path(chosen);
     QVERIFY(f->open());
-    f->window->offerSavedDeclaration();
+    f->window->session().offerSavedDeclaration();
 
     const Message question { kLoadQuestion, u"Внимание"_s, MessageIcon::Information, MessageButtons::YesNo };
     QCOMPARE(f->messages.shown, asked ? QList<Message> { question } : QList<Message> {});
@@ -407,7 +409,7 @@ void TestMainWindow::questionsAndDialogsInRussian()
         box->button(QMessageBox::No)->click();
     };
     QTimer::singleShot(0, answer);
-    window.offerSavedDeclaration();
+    window.session().offerSavedDeclaration();
 
     QCOMPARE(question, kLoadQuestion);
     buttons.sort();
@@ -436,7 +438,7 @@ void TestMainWindow::requiredFields()
 {
     // The fill date, above the tabs (the pages' own required fields are tested with the pages).
     QVERIFY(f->open());
-    QLineEdit* fillDate = f->edit(u"DateEdit1"_s);
+    QLineEdit* fillDate = f->edit(u"fillDateEdit"_s);
     QVERIFY(background(fillDate) != kPink);
     fillDate->clear();
     QCOMPARE(background(fillDate), kPink);
@@ -448,10 +450,10 @@ void TestMainWindow::enterPressesButtonsAndMovesThroughRows()
     // on to the amount, then to "Добавить"; Delete in an empty row takes it away again.
     f->chosenPrinter = u"Kitchen"_s;
     QVERIFY(f->open());
-    auto* printerButton = f->find<QPushButton>(u"Button3"_s);
+    auto* printerButton = f->find<QPushButton>(u"choosePrinterButton"_s);
     printerButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(printerButton, Qt::Key_Return);
-    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"Kitchen"_s);
+    QCOMPARE(f->edit(u"printerField"_s)->text(), u"Kitchen"_s);
 
     f->clickTab(MainWindow::kIncomePage);
     entry::IncomePageWidget* income = f->window->incomePage();
@@ -497,7 +499,7 @@ void TestMainWindow::loadedRowsAreAllShown()
     typed->setField(1, u"Премия"_s);
     typed->setField(2, u"5"_s);
 
-    QVERIFY(f->window->loadDeclaration(f->path(u"many.qlt"_s)));
+    QVERIFY(f->window->session().loadDeclaration(f->path(u"many.qlt"_s)));
     QCOMPARE(f->window->incomePage()->otherIncomeCount(), 151);
     const QList<OtherIncomeRow> rows = f->window->declaration().income.otherIncomes;
     QCOMPARE(rows.first(), (OtherIncomeRow { u"Премия"_s, u"5"_s }));
@@ -507,7 +509,7 @@ void TestMainWindow::loadedRowsAreAllShown()
 
     // A file that cannot be read changes nothing.
     const Declaration before = f->window->declaration();
-    QVERIFY(!f->window->loadDeclaration(f->path(u"missing.qlt"_s)));
+    QVERIFY(!f->window->session().loadDeclaration(f->path(u"missing.qlt"_s)));
     QCOMPARE(f->window->declaration(), before);
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
@@ -521,7 +523,7 @@ void TestMainWindow::unsafeCharacters_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     // (The fields of the title and income pages are tested with the pages.)
-    QTest::newRow("fill date") << "DateEdit1"
+    QTest::newRow("fill date") << "fillDateEdit"
                                << "01.[05].2010"
                                << "01.05.2010";
 }
@@ -632,8 +634,8 @@ void TestMainWindow::loadThenSaveIsByteForByte()
     in.close();
 
     QVERIFY(f->open());
-    QVERIFY(f->window->loadDeclaration(in.fileName()));
-    f->window->saveDeclaration(u"out.qlt"_s);
+    QVERIFY(f->window->session().loadDeclaration(in.fileName()));
+    f->window->session().saveDeclaration(u"out.qlt"_s);
     QFile out(f->path(u"out.qlt"_s));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), file);
@@ -690,7 +692,7 @@ void TestMainWindow::loadMergesIntoEveryPage()
     QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), saved, quillet::testing::testSystem()));
     QVERIFY(f->open());
     f->window->setDeclaration(shown);
-    QVERIFY(f->window->loadDeclaration(f->path(u"saved.qlt"_s)));
+    QVERIFY(f->window->session().loadDeclaration(f->path(u"saved.qlt"_s)));
 
     Declaration expected = shown;
     QVERIFY(loadDeclarationFile(f->path(u"saved.qlt"_s), expected, f->messages).ok());
@@ -761,7 +763,7 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
 
     auto sameAsBuilt = [&] {
         bool same = f->window->declaration() == built.window->declaration()
-            && f->window->hasUnsavedChanges() == built.window->hasUnsavedChanges();
+            && f->window->session().hasUnsavedChanges() == built.window->session().hasUnsavedChanges();
         for (int index = 0; index < MainWindow::kPageCount; ++index)
             same = same && f->window->page(index)->hasData() == built.window->page(index)->hasData();
         return same;
@@ -773,22 +775,22 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     bothWindows([&](Fixture& w) { w.window->setDeclaration(declaration); });
     QVERIFY(sameAsBuilt());
     // Loading merges: rows and objects after those shown.
-    bothWindows([&](Fixture& w) { QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s))); });
+    bothWindows([&](Fixture& w) { QVERIFY(w.window->session().loadDeclaration(w.path(u"other.qlt"_s))); });
     QVERIFY(sameAsBuilt());
-    bothWindows([&](Fixture& w) { w.window->saveDeclaration(u"out.qlt"_s); });
+    bothWindows([&](Fixture& w) { w.window->session().saveDeclaration(u"out.qlt"_s); });
     QCOMPARE(fileBytes(f->path(u"out.qlt"_s)), fileBytes(built.path(u"out.qlt"_s)));
     // Printing saves first under the automatic name.
     bothWindows([&](Fixture& w) {
         w.window->setDeclaration(declaration);
-        QTest::mouseClick(w.find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     });
     QCOMPARE(f->printedDeclarations, built.printedDeclarations);
     QCOMPARE(f->printedDeclarations.size(), 1);
-    const QString automatic = f->window->automaticFileName();
+    const QString automatic = f->window->session().automaticFileName();
     QCOMPARE(fileBytes(f->path(automatic)), fileBytes(built.path(automatic)));
     // A new statement saves the one shown and empties every page.
     bothWindows([&](Fixture& w) {
-        w.window->loadDeclaration(w.path(u"other.qlt"_s));
+        w.window->session().loadDeclaration(w.path(u"other.qlt"_s));
         QVERIFY(w.window->newStatement());
     });
     QVERIFY(sameAsBuilt());
@@ -800,7 +802,7 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     // the window held for it, objects in the order they came.
     bothWindows([&](Fixture& w) {
         w.window->setDeclaration(declaration);
-        QVERIFY(w.window->loadDeclaration(w.path(u"other.qlt"_s)));
+        QVERIFY(w.window->session().loadDeclaration(w.path(u"other.qlt"_s)));
     });
     for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index)
         QVERIFY(!sectionPageBuilt(f->window->page(index)));
@@ -811,7 +813,7 @@ void TestMainWindow::sectionPagesBuiltWhenShown()
     });
     for (int index = MainWindow::kIncomePage + 1; index < MainWindow::kTitlePage; ++index) {
         QVERIFY(sectionPageBuilt(f->window->page(index)));
-        QCOMPARE(f->window->TabFontWeight(index), built.window->TabFontWeight(index));
+        QCOMPARE(f->window->tabFontWeight(index), built.window->tabFontWeight(index));
     }
     QCOMPARE(f->window->declaration(), held);
     QVERIFY(sameAsBuilt());
@@ -883,8 +885,8 @@ void TestMainWindow::focusChain_data()
     QTest::addColumn<bool>("aboutRelative");
     QTest::addColumn<int>("otherIncomes");
     QTest::addColumn<QStringList>("pageStops"); // in order, after the tabs
-    const QStringList commands { u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"previewButton"_s,
-        u"BitBtn10"_s };
+    const QStringList commands { u"fillDateEdit"_s, u"choosePrinterButton"_s, u"disableAutoSaveBox"_s,
+        u"previewButton"_s, u"printButton"_s };
     QTest::newRow("title page") << 8 << false << 0
                                 << QStringList { u"surnameField"_s, u"firstNameField"_s, u"patronymicField"_s,
                                        u"birthDateField"_s, u"workPlaceField"_s, u"regionList"_s,
@@ -958,9 +960,9 @@ void TestMainWindow::focusChain()
         stops.append(name(QApplication::focusWidget()));
         return stops;
     };
-    const QStringList expected = QStringList { u"pcAllTabs"_s } + pageStops
-        + QStringList { u"DateEdit1"_s, u"Button3"_s, u"cbDisableAutoSave"_s, u"helpButton"_s,
-              u"newStatementButton"_s, u"previewButton"_s, u"BitBtn10"_s, u"pcAllTabs"_s };
+    const QStringList expected = QStringList { u"tabRows"_s } + pageStops
+        + QStringList { u"fillDateEdit"_s, u"choosePrinterButton"_s, u"disableAutoSaveBox"_s, u"helpButton"_s,
+              u"newStatementButton"_s, u"previewButton"_s, u"printButton"_s, u"tabRows"_s };
     QCOMPARE(walk(true), expected);
     QStringList back = expected;
     std::reverse(back.begin(), back.end());
@@ -994,7 +996,7 @@ void TestMainWindow::controlsNamedForScreenReaders_data()
     QTest::addColumn<QString>("control"); // frame/name, or name
     QTest::addColumn<QString>("name");
     // (The title page's controls are tested with the page.)
-    QTest::newRow("printer") << u"Edit7"_s << u"Текущий принтер"_s;
+    QTest::newRow("printer") << u"printerField"_s << u"Текущий принтер"_s;
     QTest::newRow("kinds of real estate") << u"realEstateFrame/kindList"_s << u"Вид имущества"_s;
     QTest::newRow("kinds of vehicles") << u"vehicleFrame/kindList"_s << u"Вид ТС"_s;
 }
@@ -1072,7 +1074,7 @@ void TestMainWindow::scannedStatementFillsTheWindow()
     key.close();
     QVERIFY(f->open());
     const Declaration before = f->window->declaration();
-    QPushButton* button = f->find<QPushButton>(u"Button1"_s);
+    QPushButton* button = f->find<QPushButton>(u"readBarcodeButton"_s);
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(f->scanKeyDirectories, QStringList { f->dir.path() });
@@ -1111,7 +1113,7 @@ void TestMainWindow::nextButtonSavesOnce()
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
     QVERIFY(QDir(f->dir.path()).mkdir(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s));
-    f->find<QPushButton>(u"BitBtn11"_s)->click();
+    f->find<QPushButton>(u"titleNextButton"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 0);
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0].caption, kErrorCaption);
@@ -1142,7 +1144,7 @@ void TestMainWindow::editCompletedBeforeSaving()
     f->printResult.status = print::PrintResult::Status::Printed;
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
-    QLineEdit* fillDate = f->edit(u"DateEdit1"_s);
+    QLineEdit* fillDate = f->edit(u"fillDateEdit"_s);
     fillDate->setFocus(Qt::TabFocusReason);
     fillDate->clear();
     typeText(fillDate, typed);
@@ -1153,7 +1155,7 @@ void TestMainWindow::editCompletedBeforeSaving()
     else if (way == u"Ctrl+Tab"_s)
         QTest::keyClick(fillDate, Qt::Key_Tab, Qt::ControlModifier);
     else
-        f->find<QPushButton>(u"BitBtn10"_s)->click(); // the button's own click moves no focus
+        f->find<QPushButton>(u"printButton"_s)->click(); // the button's own click moves no focus
 
     QCOMPARE(f->messages.shown.size(), refused ? 1 : 0);
     if (refused)
@@ -1202,11 +1204,11 @@ void TestMainWindow::noSaveWhenSwitchedOff()
 {
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
-    QTest::mouseClick(f->find<QCheckBox>(u"cbDisableAutoSave"_s), Qt::LeftButton);
+    QTest::mouseClick(f->find<QCheckBox>(u"disableAutoSaveBox"_s), Qt::LeftButton);
     f->clickTab(0);
-    f->find<QPushButton>(u"BitBtn2"_s)->click();
-    f->find<QPushButton>(u"BitBtn10"_s)->click();
-    f->find<QPushButton>(u"Button4"_s)->click();
+    f->find<QPushButton>(u"incomeNextButton"_s)->click();
+    f->find<QPushButton>(u"printButton"_s)->click();
+    f->find<QPushButton>(u"saveDefaultButton"_s)->click();
     QCOMPARE(f->printRequests.size(), 1);
     QVERIFY(f->declarationFiles().isEmpty());
 }
@@ -1215,10 +1217,10 @@ void TestMainWindow::defaultFileButtons()
 {
     QVERIFY(f->open());
     f->window->setDeclaration(namedDeclaration());
-    f->find<QPushButton>(u"Button4"_s)->click();
+    f->find<QPushButton>(u"saveDefaultButton"_s)->click();
     QCOMPARE(f->declarationFiles(), QStringList { u"quillet.qlt"_s });
     f->edit(u"surnameField"_s)->setText(u"Петров"_s);
-    f->find<QPushButton>(u"Button5"_s)->click();
+    f->find<QPushButton>(u"loadDefaultButton"_s)->click();
     QCOMPARE(f->edit(u"surnameField"_s)->text(), u"Иванов"_s);
 }
 
@@ -1246,7 +1248,7 @@ void TestMainWindow::printCommand()
     Declaration d = quillet::testing::fullDeclaration();
     f->window->setDeclaration(d);
     f->pages()->setCurrentIndex(page);
-    auto* print = f->find<QPushButton>(u"BitBtn10"_s);
+    auto* print = f->find<QPushButton>(u"printButton"_s);
     QCOMPARE(print->text(), u"Распечатать справку"_s);
     QTest::mouseClick(print, Qt::LeftButton);
 
@@ -1283,7 +1285,7 @@ void TestMainWindow::partlyTypedTablesAreAskedAbout()
     QVERIFY(f->messages.shown.isEmpty());
 
     f->messages.answers = { MessageAnswer::No };
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QTest::mouseClick(f->find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QCOMPARE(f->messages.shown.size(), 1);
     QCOMPARE(f->messages.shown[0].text,
         u"У вас частично заполнены следующие разделы: "
@@ -1296,18 +1298,18 @@ void TestMainWindow::partlyTypedTablesAreAskedAbout()
 void TestMainWindow::printerChoice()
 {
     QVERIFY(f->open());
-    auto* choose = f->find<QPushButton>(u"Button3"_s);
+    auto* choose = f->find<QPushButton>(u"choosePrinterButton"_s);
     f->chosenPrinter = u"HP LaserJet"_s;
     QTest::mouseClick(choose, Qt::LeftButton);
-    QCOMPARE(f->edit(u"Edit7"_s)->text(), u"HP LaserJet"_s);
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->edit(u"printerField"_s)->text(), u"HP LaserJet"_s);
+    QTest::mouseClick(f->find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QCOMPARE(f->printRequests.last().printerName, u"HP LaserJet"_s);
 
     // Cancelled: the statement goes to the default printer of the moment.
     f->chosenPrinter.reset();
     QTest::mouseClick(choose, Qt::LeftButton);
-    QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QVERIFY(f->edit(u"printerField"_s)->text().isEmpty());
+    QTest::mouseClick(f->find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QVERIFY(f->printRequests.last().printerName.isEmpty());
 }
 
@@ -1329,24 +1331,24 @@ void TestMainWindow::defaultPrinterAnswer()
     f->defaultPrinterLater = std::make_shared<QPromise<QString>>();
     f->defaultPrinterLater->start();
     QVERIFY(f->open());
-    QVERIFY(f->edit(u"Edit7"_s)->text().isEmpty());
+    QVERIFY(f->edit(u"printerField"_s)->text().isEmpty());
     // Printed before the answer: the statement goes to the default printer all the same.
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QTest::mouseClick(f->find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QCOMPARE(f->printRequests.size(), 1);
     QVERIFY(f->printRequests.last().printerName.isEmpty());
     if (chooseFirst) {
         f->chosenPrinter = u"Kitchen"_s;
-        QTest::mouseClick(f->find<QPushButton>(u"Button3"_s), Qt::LeftButton);
+        QTest::mouseClick(f->find<QPushButton>(u"choosePrinterButton"_s), Qt::LeftButton);
     }
     if (answered)
         f->defaultPrinterLater->addResult(u"Office"_s);
     else
         f->defaultPrinterLater->future().cancel();
     f->defaultPrinterLater->finish();
-    QTRY_COMPARE(f->edit(u"Edit7"_s)->text(), shown);
+    QTRY_COMPARE(f->edit(u"printerField"_s)->text(), shown);
     QCoreApplication::processEvents();
-    QCOMPARE(f->edit(u"Edit7"_s)->text(), shown);
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QCOMPARE(f->edit(u"printerField"_s)->text(), shown);
+    QTest::mouseClick(f->find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QCOMPARE(f->printRequests.last().printerName, shown);
 }
 
@@ -1550,7 +1552,7 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
     f->messages.answers = { MessageAnswer::Yes };
     f->chosenFile = saved;
     QVERIFY(f->open());
-    f->window->offerSavedDeclaration();
+    f->window->session().offerSavedDeclaration();
     QCOMPARE(f->window->declaration(), typed);
     // The file keeps the objects kind by kind: the grids show the same rows in kind order.
     QCOMPARE(f->gridRows(u"realEstateFrame"_s),
@@ -1561,7 +1563,7 @@ void TestMainWindow::typedSavedReloadedPrintedAndReadBack()
             u"Водный транспорт|Лодка Прогресс-4|индивидуальная|ГИМС г. Твери"_s }));
 
     f->realPrint = true;
-    QTest::mouseClick(f->find<QPushButton>(u"BitBtn10"_s), Qt::LeftButton);
+    QTest::mouseClick(f->find<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QCOMPARE(f->printedDeclarations.size(), 1);
     QCOMPARE(f->printedDeclarations.first(), typed);
     QFile pdf(f->path(u"statement.pdf"_s));
@@ -1600,7 +1602,7 @@ void TestMainWindow::loadAddsObjectsAfterThoseShown()
     QVERIFY(f->open());
     f->clickTab(1);
     f->typeObject(u"realEstateFrame"_s, 6, { u"Сарай"_s, u"инд."_s, u"Гать"_s, u"9"_s });
-    QVERIFY(f->window->loadDeclaration(f->path(u"objects.qlt"_s)));
+    QVERIFY(f->window->session().loadDeclaration(f->path(u"objects.qlt"_s)));
     QCOMPARE(f->gridRows(u"realEstateFrame"_s),
         (QStringList { u"Иное недвижимое имущество|Сарай|инд.|Гать|9,00"_s,
             u"Квартира|Квартира|инд.|Тверь|54,3"_s, u"Гараж|Гараж|инд.|Тверь|18,00"_s }));
@@ -1686,7 +1688,7 @@ void TestMainWindow::closingAsksAboutUnsavedChanges()
         QVERIFY(QDir(f->dir.path()).mkdir(file));
     QVERIFY(f->open());
     if (savingOff)
-        f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+        f->find<QCheckBox>(u"disableAutoSaveBox"_s)->click();
     if (typed) {
         for (const auto& [name, text] : { std::pair { u"surnameField"_s, u"Иванов"_s },
                  { u"firstNameField"_s, u"Иван"_s }, { u"patronymicField"_s, u"иванович"_s } }) {
@@ -1733,13 +1735,13 @@ void TestMainWindow::statementsReadOneAfterAnotherReplace()
     QVERIFY(f->open());
     const Declaration first = quillet::testing::fullDeclaration();
     const Declaration second = spouseDeclaration();
-    QPushButton* read = f->find<QPushButton>(u"Button1"_s);
+    QPushButton* read = f->find<QPushButton>(u"readBarcodeButton"_s);
 
     f->scannedLines = lines(first);
     QTest::mouseClick(read, Qt::LeftButton);
     QCOMPARE(f->window->declaration(), first);
     QVERIFY(f->declarationFiles().isEmpty());
-    QVERIFY(f->window->hasUnsavedChanges());
+    QVERIFY(f->window->session().hasUnsavedChanges());
 
     f->scannedLines = lines(second);
     QTest::mouseClick(read, Qt::LeftButton);
@@ -1774,7 +1776,7 @@ void TestMainWindow::newStatement()
     QFETCH(bool, saved);
     QVERIFY(f->open());
     if (savingOff)
-        f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+        f->find<QCheckBox>(u"disableAutoSaveBox"_s)->click();
     const Declaration blank = f->window->declaration();
     Declaration shown = quillet::testing::fullDeclaration();
     f->window->setDeclaration(shown);
@@ -1809,7 +1811,7 @@ void TestMainWindow::newStatement()
     QCOMPARE(f->pages()->currentIndex(), MainWindow::kTitlePage);
     QVERIFY(f->edit(u"surnameField"_s)->hasFocus());
     QCOMPARE(background(f->edit(u"birthDateField"_s)), kYellow);
-    QVERIFY(!f->window->hasUnsavedChanges());
+    QVERIFY(!f->window->session().hasUnsavedChanges());
 }
 
 void TestMainWindow::cancelledQuestionGivesTheFieldBack_data()
@@ -1829,7 +1831,7 @@ void TestMainWindow::cancelledQuestionGivesTheFieldBack()
     QFETCH(bool, closing);
     QFETCH(bool, inTable);
     QVERIFY(f->open());
-    f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+    f->find<QCheckBox>(u"disableAutoSaveBox"_s)->click();
     QWidget* field = nullptr;
     if (inTable) {
         f->clickTab(int(Section::Accounts));

@@ -188,7 +188,7 @@ void TestOfficeDialog::showsTheRegisterAndWhoHasNotHandedIn()
     // Where the register is, kept for the next time; a server's password never shown.
     QVERIFY(dialog.setRegisterLocation(u"postgresql://kadry:secret@db/register"_s));
     QCOMPARE(readRegisterLocation(dir.path()), u"postgresql://kadry:secret@db/register"_s);
-    const QString shown = dialog.findChild<QLabel*>(u"registerLocation"_s)->text();
+    const QString shown = dialog.findChild<QLabel*>(u"registerLocationLabel"_s)->text();
     QVERIFY2(shown.contains(u"postgresql://kadry@db/register"_s) && !shown.contains(u"secret"_s),
         qPrintable(shown));
 }

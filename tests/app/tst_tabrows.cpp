@@ -73,7 +73,7 @@ void TestTabRows::tabRows()
     }
     f->clickTab(0);
     for (int page = 0; page < 9; ++page) {
-        QCOMPARE(w.TabFontWeight(page), 700);
+        QCOMPARE(w.tabFontWeight(page), 700);
         const QRect tab = bar->tabRect(page);
         QCOMPARE(tab, before[page]); // a caption turning bold moves no tab
         QVERIFY(bar->rect().contains(tab));
@@ -98,11 +98,11 @@ void TestTabRows::tabKeys_data()
     QTest::newRow("Ctrl+Tab in a field: round to the first page")
         << "surnameField" << int(Qt::Key_Tab) << ctrl << 0;
     QTest::newRow("Ctrl+Shift+Tab in a field") << "surnameField" << int(Qt::Key_Backtab) << ctrlShift << 7;
-    QTest::newRow("Ctrl+Tab in the fill date") << "DateEdit1" << int(Qt::Key_Tab) << ctrl << 0;
-    QTest::newRow("Ctrl+Shift+Tab on a command") << "BitBtn10" << int(Qt::Key_Backtab) << ctrlShift << 7;
-    QTest::newRow("Ctrl+Tab on the tabs") << "pcAllTabs" << int(Qt::Key_Tab) << ctrl << 0;
-    QTest::newRow("Left on the tabs") << "pcAllTabs" << int(Qt::Key_Left) << 0 << 7;
-    QTest::newRow("Home on the tabs") << "pcAllTabs" << int(Qt::Key_Home) << 0 << 0;
+    QTest::newRow("Ctrl+Tab in the fill date") << "fillDateEdit" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab on a command") << "printButton" << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab on the tabs") << "tabRows" << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Left on the tabs") << "tabRows" << int(Qt::Key_Left) << 0 << 7;
+    QTest::newRow("Home on the tabs") << "tabRows" << int(Qt::Key_Home) << 0 << 0;
 }
 
 void TestTabRows::tabKeys()
@@ -120,7 +120,7 @@ void TestTabRows::tabKeys()
     QCOMPARE(f->pages()->currentIndex(), page);
     // The same change of page as a click: the page left turns bold, the one entered is
     // highlighted, and the declaration is saved.
-    QCOMPARE(f->window->TabFontWeight(8), 700);
+    QCOMPARE(f->window->tabFontWeight(8), 700);
     QVERIFY(f->window->isTabHighlighted(page));
     QCOMPARE(f->declarationFiles(), QStringList { u"2010_04_30_Иванов_Иван_Иванович.qlt"_s });
 
@@ -165,16 +165,16 @@ void TestTabRows::tabWeights()
     QLineEdit* edit1 = f->edit(u"mainIncomeField"_s);
     f->clickTab(0);
     QCOMPARE(f->pages()->currentIndex(), 0);
-    QCOMPARE(f->window->TabFontWeight(8), 400); // the title page was left empty
+    QCOMPARE(f->window->tabFontWeight(8), 400); // the title page was left empty
 
     typeText(f->edit(u"teachingIncomeField"_s), u"5"_s);
     f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 400);
+    QCOMPARE(f->window->tabFontWeight(0), 400);
 
     f->clickTab(0);
     typeText(edit1, u"100"_s);
     f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 700);
+    QCOMPARE(f->window->tabFontWeight(0), 700);
 
     // Emptied, the page is no longer bold: the weight tells what the section holds now.
     f->clickTab(0);
@@ -182,15 +182,15 @@ void TestTabRows::tabWeights()
     QTest::keyClick(edit1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit1, Qt::Key_Delete);
     f->clickTab(8);
-    QCOMPARE(f->window->TabFontWeight(0), 400);
+    QCOMPARE(f->window->tabFontWeight(0), 400);
 
     // A field left is enough, with no change of page.
     f->clickTab(0);
     edit1->setFocus(Qt::TabFocusReason);
     typeText(edit1, u"7"_s);
-    QCOMPARE(f->window->TabFontWeight(0), 400);
+    QCOMPARE(f->window->tabFontWeight(0), 400);
     QTest::keyClick(edit1, Qt::Key_Tab);
-    QCOMPARE(f->window->TabFontWeight(0), 700);
+    QCOMPARE(f->window->tabFontWeight(0), 700);
 }
 
 void TestTabRows::weightsFollowNewAndLoadedStatements()
@@ -203,12 +203,12 @@ void TestTabRows::weightsFollowNewAndLoadedStatements()
     f->clickTab(8);
     // The full sample leaves section 5.1 empty.
     for (int page = 0; page < 9; ++page)
-        QCOMPARE(f->window->TabFontWeight(page), page == 6 ? 400 : 700);
-    f->find<QCheckBox>(u"cbDisableAutoSave"_s)->click();
+        QCOMPARE(f->window->tabFontWeight(page), page == 6 ? 400 : 700);
+    f->find<QCheckBox>(u"disableAutoSaveBox"_s)->click();
     f->messages.answers = { MessageAnswer::No };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     for (int page = 0; page < 9; ++page)
-        QCOMPARE(f->window->TabFontWeight(page), 400);
+        QCOMPARE(f->window->tabFontWeight(page), 400);
 
     Declaration some = namedDeclaration();
     some.income.amounts[0] = u"100"_s;
@@ -216,7 +216,7 @@ void TestTabRows::weightsFollowNewAndLoadedStatements()
         = { { { u"Кредит"_s, u"Банк"_s, u"Договор"_s, u"10"_s, u"5 лет"_s } } };
     f->window->setDeclaration(some);
     for (int page = 0; page < 9; ++page)
-        QCOMPARE(f->window->TabFontWeight(page), page == 0 || page == 7 || page == 8 ? 700 : 400);
+        QCOMPARE(f->window->tabFontWeight(page), page == 0 || page == 7 || page == 8 ? 700 : 400);
 }
 
 void TestTabRows::tableAndTitlePageWeights_data()
@@ -248,7 +248,7 @@ void TestTabRows::tableAndTitlePageWeights()
     f->window->setDeclaration(declaration);
     f->clickTab(page);
     f->clickTab(page == 0 ? 1 : 0);
-    QCOMPARE(f->window->TabFontWeight(page), weight);
+    QCOMPARE(f->window->tabFontWeight(page), weight);
 }
 
 void TestTabRows::highlightAndNextButtons()
@@ -264,16 +264,16 @@ void TestTabRows::highlightAndNextButtons()
     // page they leave keeps its weight and its highlight.
     f->clickTab(8);
     w.setDeclaration(namedDeclaration());
-    f->find<QPushButton>(u"BitBtn11"_s)->click();
+    f->find<QPushButton>(u"titleNextButton"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 0);
     QVERIFY(w.isTabHighlighted(0));
     QVERIFY(w.isTabHighlighted(8));
-    QCOMPARE(w.TabFontWeight(8), 700);
+    QCOMPARE(w.tabFontWeight(8), 700);
     QVERIFY(f->declarationFiles().contains(u"2010_04_30_Иванов_Иван_Иванович.qlt"_s));
 
-    f->find<QPushButton>(u"BitBtn2"_s)->click();
+    f->find<QPushButton>(u"incomeNextButton"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 1);
-    f->find<QPushButton>(u"BitBtn9"_s)->click();
+    f->find<QPushButton>(u"obligationsNextButton"_s)->click();
     QCOMPARE(f->pages()->currentIndex(), 2);
 }
 

@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The scanner types characters: as UTF-8 text, so that the Cyrillic keys of the Russian
     // layout are reached too.
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    form->Edit1->setText(text);
-    form->Edit1Enter();
-    if (!form->Edit1->text().isEmpty() || form->Label3->text().isEmpty())
+    form->scanField->setText(text);
+    form->takeScan();
+    if (!form->scanField->text().isEmpty() || form->reportLabel->text().isEmpty())
         std::abort();
     // One form for the run, as one dialog takes a whole statement: a complete one starts anew.
     if (form->complete()) {

@@ -21,13 +21,13 @@ int main(int argc, char** argv)
     scan::ScanDialog form(testing::developmentKey());
     form.show();
     const auto scanText = [&](const QByteArray& text) {
-        form.Edit1->setText(QString::fromLatin1(text));
-        form.Edit1Enter();
+        form.scanField->setText(QString::fromLatin1(text));
+        form.takeScan();
     };
     for (int section : { 0, 3, 1, 4, 7 })
         scanText(testing::sealLine(lines[section]));
     scanText(
         testing::sealLine(testing::sectionLines(testing::declarantNamed(QStringLiteral("Петров"), 3))[2]));
-    form.Edit1->setText(QStringLiteral("AAAAIHzbyH9jd1EpgZ3J8bm0nxZ"));
+    form.scanField->setText(QStringLiteral("AAAAIHzbyH9jd1EpgZ3J8bm0nxZ"));
     return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

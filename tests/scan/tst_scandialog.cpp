@@ -1,4 +1,4 @@
-// The scan dialog offscreen: symbols typed into Edit1 as a keyboard-wedge scanner types them,
+// The scan dialog offscreen: symbols typed into scanField as a keyboard-wedge scanner types them,
 // under either keyboard layout, each answered at once; the key looked for where the print run
 // worked; the dialog's result.
 
@@ -88,9 +88,9 @@ void typeScan(ScanDialog& form, const QString& text)
 {
     // Key by key, each with the character it gives in the active layout.
     for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, form.Edit1, Qt::Key(c.toUpper().unicode()), QString(c),
+        QTest::sendKeyEvent(QTest::Click, form.scanField, Qt::Key(c.toUpper().unicode()), QString(c),
             c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QTest::keyClick(form.scanField, Qt::Key_Return);
 }
 
 } // namespace
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void initTestCase();
     void scansAreAnsweredAtOnce_data();
     void scansAreAnsweredAtOnce();
-    void formAsDesigned();
+    void dialogAsDesigned();
     void dialogGivesTheLinesInFormOrder_data();
     void dialogGivesTheLinesInFormOrder();
     void unusableKeyOpensNoDialog();
@@ -122,9 +122,9 @@ void TestScanDialog::initTestCase()
 void TestScanDialog::scansAreAnsweredAtOnce_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("answers"); // what Label3 says after each step
-    QTest::addColumn<QString>("label2"); // the first section still missing at the end
-    QTest::addColumn<QString>("missing"); // Label4 at the end
+    QTest::addColumn<QStringList>("answers"); // what reportLabel says after each step
+    QTest::addColumn<QString>("firstMissing"); // the first section still missing at the end
+    QTest::addColumn<QString>("missing"); // missingLabel at the end
 
     QStringList taken;
     for (const QString& n : kNumbers)
@@ -166,7 +166,7 @@ void TestScanDialog::scansAreAnsweredAtOnce()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, answers);
-    QFETCH(QString, label2);
+    QFETCH(QString, firstMissing);
     QFETCH(QString, missing);
 
     ScanDialog form(developmentKey());
@@ -174,26 +174,26 @@ void TestScanDialog::scansAreAnsweredAtOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (qsizetype i = 0; i < steps.size(); ++i) {
         typeScan(form, m_symbols->text(steps[i]));
-        QVERIFY2(
-            form.Label3->text().contains(answers[i]), qPrintable(steps[i] + u": "_s + form.Label3->text()));
-        QVERIFY(form.Edit1->text().isEmpty());
+        QVERIFY2(form.reportLabel->text().contains(answers[i]),
+            qPrintable(steps[i] + u": "_s + form.reportLabel->text()));
+        QVERIFY(form.scanField->text().isEmpty());
         // The answer is what a screen reader reads out, and the field is named after the section
         // it waits for.
-        QCOMPARE(
-            QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name), form.Label3->text());
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Name),
-            u"Штрих-код с раздела № "_s + form.Label2->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.reportLabel)->text(QAccessible::Name),
+            form.reportLabel->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.scanField)->text(QAccessible::Name),
+            u"Штрих-код с раздела № "_s + form.sectionNumberLabel->text());
     }
-    QCOMPARE(form.Label2->text(), label2);
-    QCOMPARE(form.Label4->text(), missing);
+    QCOMPARE(form.sectionNumberLabel->text(), firstMissing);
+    QCOMPARE(form.missingLabel->text(), missing);
     const bool complete = missing == u"Все разделы считаны."_s;
-    QCOMPARE(form.Button2->isEnabled(), complete);
-    QCOMPARE(form.Edit1->isEnabled(), !complete);
+    QCOMPARE(form.fillButton->isEnabled(), complete);
+    QCOMPARE(form.scanField->isEnabled(), !complete);
     QCOMPARE(form.complete(), complete);
     QCOMPARE(form.sectionLines(), complete ? m_symbols->lines : QStringList());
 }
 
-void TestScanDialog::formAsDesigned()
+void TestScanDialog::dialogAsDesigned()
 {
     ScanDialog form(developmentKey());
     form.show();
@@ -201,31 +201,31 @@ void TestScanDialog::formAsDesigned()
     QCOMPARE(form.windowTitle(), u"Сканирование штрих-кода"_s);
     QCOMPARE(form.size(), QSize(461, 163));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(form.Label1->text(), u"Штрих-код с раздела №"_s);
-    QVERIFY(form.Label1->font().bold() && form.Label2->font().bold());
-    QCOMPARE(form.Label2->text(), u"1"_s);
-    QCOMPARE(form.Button1->text(), u"Отменить"_s);
-    QCOMPARE(form.Button2->text(), u"Заполнить полученными данными"_s);
+    QCOMPARE(form.sectionLabel->text(), u"Штрих-код с раздела №"_s);
+    QVERIFY(form.sectionLabel->font().bold() && form.sectionNumberLabel->font().bold());
+    QCOMPARE(form.sectionNumberLabel->text(), u"1"_s);
+    QCOMPARE(form.cancelButton->text(), u"Отменить"_s);
+    QCOMPARE(form.fillButton->text(), u"Заполнить полученными данными"_s);
     // The form's caption keeps its spelling; a screen reader is given the words spelt rightly.
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button2)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.fillButton)->text(QAccessible::Name),
         u"Заполнить полученными данными"_s);
-    QCOMPARE(form.Button3->text(), u"Считать из файла…"_s);
-    QCOMPARE(form.Edit1->geometry(), QRect(176, 21, 265, 21));
-    QCOMPARE(form.Label1->geometry(), QRect(8, 25, 142, 13));
-    QCOMPARE(form.Button1->size(), QSize(75, 25));
-    QCOMPARE(form.Button2->size(), QSize(201, 25));
-    QVERIFY(!form.Button2->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), form.Edit1);
+    QCOMPARE(form.readFilesButton->text(), u"Считать из файла…"_s);
+    QCOMPARE(form.scanField->geometry(), QRect(176, 21, 265, 21));
+    QCOMPARE(form.sectionLabel->geometry(), QRect(8, 25, 142, 13));
+    QCOMPARE(form.cancelButton->size(), QSize(75, 25));
+    QCOMPARE(form.fillButton->size(), QSize(201, 25));
+    QVERIFY(!form.fillButton->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.scanField);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.Button1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past the disabled Button2
-    QCOMPARE(QApplication::focusWidget(), form.Button3);
+    QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past the disabled fillButton
+    QCOMPARE(QApplication::focusWidget(), form.readFilesButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.Button4);
-    QCOMPARE(form.Button4->text(), u"Сканировать…"_s);
-    form.Edit1->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.scanButton);
+    QCOMPARE(form.scanButton->text(), u"Сканировать…"_s);
+    form.scanField->setFocus();
     // Enter belongs to the scan field: it never presses a button.
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QTest::keyClick(form.scanField, Qt::Key_Return);
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(form.result(), int(QDialog::Rejected));
@@ -274,14 +274,14 @@ void TestScanDialog::dialogGivesTheLinesInFormOrder()
         QVERIFY(QTest::qWaitForWindowActive(form));
         for (int i = fill ? 7 : 2; i >= 0; --i)
             typeScan(*form, QString::fromLatin1(m_symbols->sealed[i]));
-        QPushButton* button = fill ? form->Button2 : form->Button1;
+        QPushButton* button = fill ? form->fillButton : form->cancelButton;
         if (!byEnter) {
             QTest::mouseClick(button, Qt::LeftButton);
             return;
         }
         // Once all eight are in, the focus is already on "Заполнить"; "Отменить" is tabbed to.
         if (!fill)
-            QTest::keyClick(form->Edit1, Qt::Key_Tab);
+            QTest::keyClick(form->scanField, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
         QTest::keyClick(button, Qt::Key_Return);
         QVERIFY(!form->isVisible());
@@ -312,19 +312,19 @@ void TestScanDialog::overlongPasteIsRefusedWithAMessage()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QGuiApplication::clipboard()->setText(QString(length, u'A'));
-    QTest::keySequence(form.Edit1, QKeySequence::Paste);
-    QCOMPARE(form.Edit1->text().size(), taken ? length : 0);
-    QCOMPARE(form.Label3->text().startsWith(u"Текст не принят: он длиннее"_s), !taken);
+    QTest::keySequence(form.scanField, QKeySequence::Paste);
+    QCOMPARE(form.scanField->text().size(), taken ? length : 0);
+    QCOMPARE(form.reportLabel->text().startsWith(u"Текст не принят: он длиннее"_s), !taken);
     // Typing past the limit is refused with the same message.
     if (taken) {
-        QTest::keyClick(form.Edit1, Qt::Key_A);
-        QCOMPARE(form.Edit1->text().size(), length);
-        QVERIFY2(form.Label3->text().startsWith(u"Текст не принят: он длиннее"_s),
-            qPrintable(form.Label3->text()));
+        QTest::keyClick(form.scanField, Qt::Key_A);
+        QCOMPARE(form.scanField->text().size(), length);
+        QVERIFY2(form.reportLabel->text().startsWith(u"Текст не принят: он длиннее"_s),
+            qPrintable(form.reportLabel->text()));
     }
     // Enter still answers at once.
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
-    QVERIFY(form.Edit1->text().isEmpty());
+    QTest::keyClick(form.scanField, Qt::Key_Return);
+    QVERIFY(form.scanField->text().isEmpty());
 }
 
 void TestScanDialog::unusableKeyOpensNoDialog()
@@ -359,7 +359,7 @@ void TestScanDialog::filesAreReadWhileTheDialogAnswers()
     ScanDialog form(developmentKey());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.ProgressBar1->isVisible() && !form.StopButton->isVisible());
+    QVERIFY(!form.progressBar->isVisible() && !form.stopButton->isVisible());
 
     QStringList seen;
     int ticks = 0;
@@ -368,15 +368,15 @@ void TestScanDialog::filesAreReadWhileTheDialogAnswers()
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         ++ticks;
-        const QString text = form.ProgressLabel->text();
+        const QString text = form.progressLabel->text();
         if (form.reading() && (seen.isEmpty() || seen.last() != text))
             seen.append(text);
         controlsShown = controlsShown
-            || (form.ProgressBar1->isVisible() && form.StopButton->isVisible() && !form.Label3->isVisible()
-                && !form.Button3->isEnabled());
-        if (text.startsWith(u"Страница 2 из"_s) && form.StopButton->isEnabled()) {
-            barAtPageTwo = form.ProgressBar1->value();
-            QTest::mouseClick(form.StopButton, Qt::LeftButton);
+            || (form.progressBar->isVisible() && form.stopButton->isVisible()
+                && !form.reportLabel->isVisible() && !form.readFilesButton->isEnabled());
+        if (text.startsWith(u"Страница 2 из"_s) && form.stopButton->isEnabled()) {
+            barAtPageTwo = form.progressBar->value();
+            QTest::mouseClick(form.stopButton, Qt::LeftButton);
         }
     });
     watch.start(1);
@@ -394,18 +394,18 @@ void TestScanDialog::filesAreReadWhileTheDialogAnswers()
     const int pageCount = seen[0].section(u' ', 3, 3).toInt();
     QVERIFY(pageCount > 2);
     // The bar has moved on by the first page of the file's pages.
-    QCOMPARE(barAtPageTwo, form.ProgressBar1->maximum() / pageCount);
+    QCOMPARE(barAtPageTwo, form.progressBar->maximum() / pageCount);
     // Stopped: some sections in, not all, and the dialog takes scans and files again.
-    QVERIFY2(form.Label3->text().contains(u"считаны разделы"_s), qPrintable(form.Label3->text()));
-    QVERIFY2(form.Label3->text().contains(u"Чтение остановлено после страницы"_s),
-        qPrintable(form.Label3->text()));
+    QVERIFY2(form.reportLabel->text().contains(u"считаны разделы"_s), qPrintable(form.reportLabel->text()));
+    QVERIFY2(form.reportLabel->text().contains(u"Чтение остановлено после страницы"_s),
+        qPrintable(form.reportLabel->text()));
     QVERIFY(!form.complete());
-    QVERIFY(form.Label3->isVisible() && !form.StopButton->isVisible());
-    QVERIFY(form.Edit1->isEnabled() && form.Button3->isEnabled());
+    QVERIFY(form.reportLabel->isVisible() && !form.stopButton->isVisible());
+    QVERIFY(form.scanField->isEnabled() && form.readFilesButton->isEnabled());
 
     // Read again to the end, the rest comes in.
     form.readFiles({ pdf });
-    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
 }
 
 void TestScanDialog::readingFilesShowsItsHeadway()
@@ -433,16 +433,16 @@ void TestScanDialog::readingFilesShowsItsHeadway()
     connect(&watch, &QTimer::timeout, this, [&] {
         if (!form.reading())
             return;
-        if (bar.isEmpty() || bar.last() != form.ProgressBar1->value())
-            bar.append(form.ProgressBar1->value());
-        if (missing.isEmpty() || missing.last() != form.Label4->text())
-            missing.append(form.Label4->text());
+        if (bar.isEmpty() || bar.last() != form.progressBar->value())
+            bar.append(form.progressBar->value());
+        if (missing.isEmpty() || missing.last() != form.missingLabel->text())
+            missing.append(form.missingLabel->text());
     });
     watch.start(1);
     form.readFiles(files);
     watch.stop();
 
-    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
     QVERIFY2(bar.size() >= int(files.size()),
         qPrintable(u"%1 bar values for %2 files"_s.arg(bar.size()).arg(files.size())));
     QVERIFY(std::is_sorted(bar.begin(), bar.end()));
@@ -454,13 +454,13 @@ void TestScanDialog::readingFilesShowsItsHeadway()
         qPrintable(missing.join(u" | "_s)));
 
     // Every file has its line, and the lines that do not fit are reached by scrolling.
-    QCOMPARE(form.Label3->text().count(u".jpg: страниц"_s), files.size());
-    QScrollBar* scroll = form.ReportArea->verticalScrollBar();
+    QCOMPARE(form.reportLabel->text().count(u".jpg: страниц"_s), files.size());
+    QScrollBar* scroll = form.reportArea->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
     QVERIFY(!scroll->accessibleName().isEmpty());
     QCOMPARE(scroll->value(), 0);
-    form.ReportArea->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form.ReportArea, Qt::Key_Down);
+    form.reportArea->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.reportArea, Qt::Key_Down);
     QVERIFY(scroll->value() > 0);
 }
 

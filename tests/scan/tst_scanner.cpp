@@ -312,15 +312,17 @@ void TestScanner::dialogReadsEachPageAsScanned()
     scan::ScanDialog form(developmentKey());
     form.scanFromScanner(pnmRequest(m_firstPage));
     QVERIFY(!form.complete());
-    QVERIFY2(form.Label3->text().startsWith(u"Страница 1: штрих-кодов "_s), qPrintable(form.Label3->text()));
-    QVERIFY2(form.Label3->text().contains(u"; считаны разделы 1"_s), qPrintable(form.Label3->text()));
-    QVERIFY(form.Button4->isEnabled() && form.Edit1->isEnabled());
+    QVERIFY2(form.reportLabel->text().startsWith(u"Страница 1: штрих-кодов "_s),
+        qPrintable(form.reportLabel->text()));
+    QVERIFY2(
+        form.reportLabel->text().contains(u"; считаны разделы 1"_s), qPrintable(form.reportLabel->text()));
+    QVERIFY(form.scanButton->isEnabled() && form.scanField->isEnabled());
 
     // The rest of the statement, scanned afterwards, completes it with what was read before.
     form.scanFromScanner(pnmRequest(m_allPages));
-    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
+    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
     QCOMPARE(form.sectionLines().size(), 8);
-    QVERIFY(form.Button2->isEnabled());
+    QVERIFY(form.fillButton->isEnabled());
 }
 
 void TestScanner::dialogRemembersTheScanner()
@@ -333,17 +335,18 @@ void TestScanner::dialogRemembersTheScanner()
         offered.append(last);
         return scan::ChosenScanner { u"nosuch:0"_s, {} };
     };
-    form.Button4->click();
+    form.scanButton->click();
     QCOMPARE(readScannerName(dir.path()), u"nosuch:0"_s);
-    QCOMPARE(form.Label3->text(), u"Сканер «nosuch:0» не найден: проверьте, включён и подключён ли он."_s);
-    form.Button4->click();
+    QCOMPARE(
+        form.reportLabel->text(), u"Сканер «nosuch:0» не найден: проверьте, включён и подключён ли он."_s);
+    form.scanButton->click();
     QCOMPARE(offered, (QStringList { QString(), u"nosuch:0"_s }));
 
     form.chooseScanner = [](QWidget*, const QString&) {
         return scan::ChosenScanner { {}, u"Сканеры не найдены."_s };
     };
-    form.Button4->click();
-    QCOMPARE(form.Label3->text(), u"Сканеры не найдены."_s);
+    form.scanButton->click();
+    QCOMPARE(form.reportLabel->text(), u"Сканеры не найдены."_s);
 }
 
 void TestScanner::scannerThatNeverAnswersTimesOut()

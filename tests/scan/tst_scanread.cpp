@@ -128,8 +128,8 @@ void TestScanRead::readsScannedStatement()
     // The dialog's file command, into an empty form.
     scan::ScanDialog form(developmentKey());
     form.readFiles(files);
-    QVERIFY2(form.complete(), qPrintable(form.Label3->text()));
-    QVERIFY(form.Button2->isEnabled());
+    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
+    QVERIFY(form.fillButton->isEnabled());
     Declaration read;
     RecordingMessages messages;
     const Result<RecordContent, RecordFailure> record = readRecord(form.sectionLines(), messages);
@@ -270,13 +270,13 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
     scan::ScanDialog form(developmentKey());
     form.readFiles({ page });
     const QRegularExpression taken(u"считаны разделы (\\d(?:\\.\\d)?(?:, \\d(?:\\.\\d)?)*)"_s);
-    const QString sections = taken.match(form.Label3->text()).captured(1);
-    QVERIFY2(!sections.isEmpty(), qPrintable(form.Label3->text()));
+    const QString sections = taken.match(form.reportLabel->text()).captured(1);
+    QVERIFY2(!sections.isEmpty(), qPrintable(form.reportLabel->text()));
 
     // The same page again: nothing new, and the report says why its symbols gave nothing.
     form.readFiles({ page });
-    QVERIFY2(form.Label3->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
-        qPrintable(form.Label3->text()));
+    QVERIFY2(form.reportLabel->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
+        qPrintable(form.reportLabel->text()));
 }
 
 // The reading that the dialog and quillet-cli both run: each file's sections taken, those read

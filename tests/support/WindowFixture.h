@@ -79,9 +79,9 @@ struct WindowFixture {
     // The table frame "tableFrame1".."tableFrame5" of table section 1..5.
     entry::TableFrame* table(int number) const;
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
-    QTabWidget* pages() const { return find<QTabWidget>(QStringLiteral("pcAll")); }
+    QTabWidget* pages() const { return find<QTabWidget>(QStringLiteral("pageTabs")); }
 
-    app::TabRows* tabs() const { return find<app::TabRows>(QStringLiteral("pcAllTabs")); }
+    app::TabRows* tabs() const { return find<app::TabRows>(QStringLiteral("tabRows")); }
     // The user clicks the tab of a page.
     void clickTab(int page) const;
     // The user clicks a cell of a table and types into its editor.

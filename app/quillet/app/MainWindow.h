@@ -2,38 +2,26 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Directories.h"
-#include "quillet/RecordText.h"
 #include "quillet/app/FormEnvironment.h"
+#include "quillet/app/StatementSession.h"
+#include "quillet/app/WindowCommands.h"
 
-#include <QFont>
 #include <QFuture>
-#include <QPointer>
 #include <QWidget>
-
-#include <optional>
 
 #include <array>
 
-class QCheckBox;
 class QCloseEvent;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace quillet::entry {
 class DeclarationPage;
 class IncomePageWidget;
-class TableFrame;
-class DateEdit;
 class TitlePageWidget;
 } // namespace quillet::entry
 
 namespace quillet::app {
-
-// The window's typeface: the 8-point "MS Sans Serif" it was drawn with, or the metric-compatible
-// face that stands in for it.
-QFont windowFont();
 
 class TabRows;
 
@@ -42,10 +30,11 @@ class TabRows;
 // in the command row); declaration() reads it out as a value and setDeclaration() shows one,
 // page by page, and everything that saves, loads or prints goes through that value. The section
 // pages build their controls the first time they are shown or asked for, and hold their part
-// until then as those controls would. Creating the
-// window runs the start-up steps in their order; the offer to load a saved declaration follows
-// once the window is on screen (offerSavedDeclaration).
-class MainWindow : public QWidget {
+// until then as those controls would. The statement's life (saving, loading, the question about
+// changes not saved) is the session's; the window wires its commands and pages to it. Creating
+// the window runs the start-up steps in their order; the offer to load a saved declaration
+// follows once the window is on screen (session().offerSavedDeclaration()).
+class MainWindow : public QWidget, private StatementView {
     Q_OBJECT
 
 public:
@@ -56,33 +45,20 @@ public:
     explicit MainWindow(FormEnvironment environment, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Declaration declaration() const;
+    Declaration declaration() const override;
     // Shows the declaration on every page, replacing what they held.
-    void setDeclaration(const Declaration& declaration);
+    void setDeclaration(const Declaration& declaration) override;
 
-    // Start-up: when the working directory holds a declaration file, asks whether to load one
-    // and lets the user pick it.
-    void offerSavedDeclaration();
-    // Reads a declaration file and lets every page take in its part: the title page and the
-    // fixed amounts are replaced, rows are added to those shown. A file that cannot be read, or
-    // whose lines do not belong together, changes nothing.
-    bool loadDeclaration(const QString& path);
-    // Writes the declaration into the working directory under `fileName`, unless automatic
-    // saving is switched off.
-    void saveDeclaration(const QString& fileName);
-    // Saves under the name made of today's date and the declarant's or the relative's names.
-    void automaticSave();
-    QString automaticFileName() const;
-    // Whether the window holds changes that no save has written yet (always after a statement
-    // was read from barcodes, until it is saved).
-    bool hasUnsavedChanges() const;
+    // The statement's life: saving, loading, the question about changes not saved.
+    StatementSession& session() { return m_session; }
+    const StatementSession& session() const { return m_session; }
 
     // "Новая справка": the statement shown is saved as a change of page saves it, and every page
-    // is emptied for the next one; the fill date stays. False when the user chose to go on with
-    // the statement shown.
+    // is emptied for the next one, starting on the title page; the fill date stays. False when
+    // the user chose to go on with the statement shown.
     bool newStatement();
 
-    int TabFontWeight(int page) const;
+    int tabFontWeight(int page) const;
     bool isTabHighlighted(int page) const;
 
     // The page on tab 0..8 (a section page's frame is built when first asked for).
@@ -100,8 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Building the controls.
-    void buildCommands();
+    // Building the controls, and wiring the commands to what they do.
+    void connectCommands();
     // Puts a page on its tab, which is already there with its hidden "next" button.
     void placePage(int index, entry::DeclarationPage* page);
     // The pages of sections 2.1 to 5.2.
@@ -109,101 +85,48 @@ private:
     QPushButton* makeNextButton(const QString& name, const QString& caption, QWidget* tab);
 
     // Start-up steps.
-    void lockAutoSave();
+    void setUpAutoSave();
     void askDefaultPrinter();
-    void loadDirectories();
+
+    // What the session asks of the pages.
+    void mergeRead(const RecordContent& content) override;
+    void startAfresh(const Declaration& empty) override;
 
     // Handlers.
-    void cbDisableAutoSaveClick(bool checked);
-    void Button1Click();
-    void Button3Click();
-    // Takes a declaration read from record text into every page, as the record reader fills the
-    // window.
-    void mergeRead(const RecordContent& content);
-    // Writes the declaration under `fileName` whatever the check box says; false (with the
-    // message) when it could not be written.
-    bool writeDeclaration(const QString& fileName);
-    // Before the statement shown makes room for another one: it is saved as on a change of page
-    // and, when that leaves something unsaved (saving switched off, or failed), the user is asked.
-    // False when the user chose to stay with it.
-    bool settleUnsavedChanges(bool saveFirst);
-    // Empties every page as at start-up, keeping the fill date shown.
-    void emptyPages();
-    void Button4Click();
-    void Button5Click();
-    void BitBtn12Click();
-    void previewClick();
-    void pageShown(int page);
-    void pcAllChanging(int page);
+    void onReadBarcodeClicked();
+    void onChoosePrinterClicked();
+    void onPrintClicked();
+    void onPreviewClicked();
+    void onPageChanged(int page);
+    void leavePage(int page);
     // Every tab bold exactly when its page holds data.
     void updateTabWeights();
-    void pcAllChange(int page);
-    void nextPageClick();
-    // Completes the edit in progress: the field that has the focus is left for `next`, so that
-    // its exit rule runs (with its message, if any) before the declaration is read.
-    void finishEditing(QWidget* next);
-    // Where the keyboard is when a command begins, and, in a table, the table: a command the
-    // user calls off ("Отмена" on the question whether to save) gives the field back, so that
-    // his next keys go on into it.
-    struct FieldInUse {
-        QPointer<QWidget> widget;
-        QPointer<entry::TableFrame> table;
-    };
-    FieldInUse fieldInUse() const;
-    void giveFieldBack(const FieldInUse& field);
+    void enterPage(int page);
+    void onNextPageClicked();
+    // Turns to the page as a command does, which the user's change of page does not do.
+    void selectPage(int page);
 
     FormEnvironment m_env;
     MessageSink& m_messages;
     CurrencyClassifier m_currencies;
     BankDirectory m_banks;
+    StatementSession m_session;
 
     bool m_writeProtected = false;
     // The system's answer about its default printer, and whether the user chose a printer before it
     // came (the choice stands).
     QFuture<QString> m_defaultPrinter;
     bool m_printerChosen = false;
-    // The declaration as the window showed it at start-up (its fill date aside): what "Новая
-    // справка" and a statement read back start from.
-    Declaration m_blank;
-    // The declaration as last saved, loaded or started: a window that differs from it has
-    // changes that are not saved.
-    Declaration m_saved;
-    // A statement read with the scan dialog and recorded in the office's register, until its file
-    // is first saved unchanged: the register then notes that file.
-    struct ReadStatement {
-        QStringList lines;
-        Declaration declaration;
-    };
-    std::optional<ReadStatement> m_read;
     // The page shown before the current change of page.
     int m_shownPage = kTitlePage;
     // Set while a "next" button selects a page, which the user's change of page does not do.
     bool m_selectingPage = false;
 
-    // Commands above the tabs.
-    QCheckBox* cbDisableAutoSave = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QLabel* Label28 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    QLabel* Label23 = nullptr;
-    entry::DateEdit* DateEdit1 = nullptr;
-    QPushButton* BitBtn10 = nullptr;
-    // Beside the print command: the statement on screen, before it is printed.
-    QPushButton* m_previewButton = nullptr;
-    QPushButton* m_officeButton = nullptr; // the office's register and extract, beside Button1
-    // The guide's page about the page shown (also F1).
-    QPushButton* m_helpButton = nullptr;
-    // Beside the preview: saves the statement shown and starts the next one.
-    QPushButton* m_newButton = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* BitBtn12 = nullptr;
-    QPushButton* Button2 = nullptr;
+    WindowCommands m_commands;
 
-    QTabWidget* pcAll = nullptr;
+    QTabWidget* m_pageTabs = nullptr;
     TabRows* m_tabRows = nullptr;
-    // The tabs ts1..ts9, each holding its page and its hidden "next" button.
+    // The tabs, each holding its page and its hidden "next" button.
     std::array<QWidget*, kPageCount> m_tabs {};
     std::array<entry::DeclarationPage*, kPageCount> m_pages {};
     entry::TitlePageWidget* m_title = nullptr;

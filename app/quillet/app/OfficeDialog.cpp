@@ -74,15 +74,15 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     , m_messages(messages)
     , m_workingDirectory(workingDirectory)
 {
-    setObjectName(u"OfficeDialog"_s);
+    setObjectName(u"officeDialog"_s);
     setWindowTitle(u"Реестр справок и сведения для сайта"_s);
     setProperty(entry::kGuidePageProperty, u"ru/register.md"_s);
     auto* listLabel = new QLabel(u"&Справки (файлы .qlt и папки с ними):"_s, this);
-    m_inputs = new QListWidget(this);
-    m_inputs->setObjectName(u"statementList"_s);
-    m_inputs->setAccessibleName(u"Справки"_s);
-    m_inputs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    listLabel->setBuddy(m_inputs);
+    m_statementList = new QListWidget(this);
+    m_statementList->setObjectName(u"statementList"_s);
+    m_statementList->setAccessibleName(u"Справки"_s);
+    m_statementList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listLabel->setBuddy(m_statementList);
     QPushButton* addFiles = button(u"Добавить &файлы…"_s, u"addFilesButton"_s, this);
     QPushButton* addFolder = button(u"Добавить &папку…"_s, u"addFolderButton"_s, this);
     QPushButton* remove = button(u"&Убрать из списка"_s, u"removeButton"_s, this);
@@ -90,40 +90,40 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     QPushButton* publish = button(u"Сведения для &сайта…"_s, u"publishButton"_s, this);
     QPushButton* compare = button(u"Сравнить с прошлым &годом…"_s, u"compareButton"_s, this);
     // The register: where it is kept, what of it is shown, and the table itself.
-    m_location = new QLabel(this);
-    m_location->setObjectName(u"registerLocation"_s);
-    m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_registerLocationLabel = new QLabel(this);
+    m_registerLocationLabel->setObjectName(u"registerLocationLabel"_s);
+    m_registerLocationLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPushButton* changeLocation = button(u"Где ре&естр…"_s, u"registerLocationButton"_s, this);
     auto* showLabel = new QLabel(u"Показ&ать:"_s, this);
-    m_show = new QComboBox(this);
-    m_show->setObjectName(u"registerFilter"_s);
-    m_show->setAccessibleName(u"Показать"_s);
-    m_show->addItems({ u"все справки"_s, u"сдачу по списку сотрудников"_s, u"не сдали"_s, u"неполные"_s,
-        u"с опозданием"_s });
-    showLabel->setBuddy(m_show);
+    m_registerFilter = new QComboBox(this);
+    m_registerFilter->setObjectName(u"registerFilter"_s);
+    m_registerFilter->setAccessibleName(u"Показать"_s);
+    m_registerFilter->addItems({ u"все справки"_s, u"сдачу по списку сотрудников"_s, u"не сдали"_s,
+        u"неполные"_s, u"с опозданием"_s });
+    showLabel->setBuddy(m_registerFilter);
     QPushButton* showRegister = button(u"Пока&зать реестр"_s, u"showRegisterButton"_s, this);
     QPushButton* staff = button(u"Список сотрудни&ков…"_s, u"staffButton"_s, this);
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(u"registerTable"_s);
-    m_table->setAccessibleName(u"Реестр"_s);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setTabKeyNavigation(false);
-    m_table->verticalHeader()->hide();
-    m_caption = new QLabel(this);
-    m_caption->setObjectName(u"registerCaption"_s);
-    m_caption->setWordWrap(true);
-    m_caption->setBuddy(m_table);
+    m_registerTable = new QTableWidget(this);
+    m_registerTable->setObjectName(u"registerTable"_s);
+    m_registerTable->setAccessibleName(u"Реестр"_s);
+    m_registerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_registerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_registerTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_registerTable->setTabKeyNavigation(false);
+    m_registerTable->verticalHeader()->hide();
+    m_registerCaption = new QLabel(this);
+    m_registerCaption->setObjectName(u"registerCaption"_s);
+    m_registerCaption->setWordWrap(true);
+    m_registerCaption->setBuddy(m_registerTable);
     QPushButton* open = button(u"&Открыть справку"_s, u"openStatementButton"_s, this);
     QPushButton* exportShown = button(u"Сохранить &таблицу…"_s, u"exportButton"_s, this);
     auto* reportLabel = new QLabel(u"&Итог:"_s, this);
-    m_report = new QPlainTextEdit(this);
-    m_report->setObjectName(u"reportView"_s);
-    m_report->setAccessibleName(u"Итог"_s);
-    m_report->setReadOnly(true);
-    m_report->setTabChangesFocus(true);
-    reportLabel->setBuddy(m_report);
+    m_reportView = new QPlainTextEdit(this);
+    m_reportView->setObjectName(u"reportView"_s);
+    m_reportView->setAccessibleName(u"Итог"_s);
+    m_reportView->setReadOnly(true);
+    m_reportView->setTabChangesFocus(true);
+    reportLabel->setBuddy(m_reportView);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     close->button(QDialogButtonBox::Close)->setText(u"Закрыть"_s);
     close->button(QDialogButtonBox::Close)->setAccessibleName(u"Закрыть"_s);
@@ -139,11 +139,11 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     commands->addWidget(compare);
     commands->addStretch(1);
     auto* where = new QHBoxLayout;
-    where->addWidget(m_location, 1);
+    where->addWidget(m_registerLocationLabel, 1);
     where->addWidget(changeLocation);
     auto* view = new QHBoxLayout;
     view->addWidget(showLabel);
-    view->addWidget(m_show);
+    view->addWidget(m_registerFilter);
     view->addWidget(showRegister);
     view->addWidget(staff);
     view->addStretch(1);
@@ -153,16 +153,16 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
     rowCommands->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listLabel);
-    layout->addWidget(m_inputs, 1);
+    layout->addWidget(m_statementList, 1);
     layout->addLayout(inputButtons);
     layout->addLayout(commands);
     layout->addLayout(where);
     layout->addLayout(view);
-    layout->addWidget(m_caption);
-    layout->addWidget(m_table, 3);
+    layout->addWidget(m_registerCaption);
+    layout->addWidget(m_registerTable, 3);
     layout->addLayout(rowCommands);
     layout->addWidget(reportLabel);
-    layout->addWidget(m_report, 1);
+    layout->addWidget(m_reportView, 1);
     layout->addWidget(close);
     resize(980, 720);
     m_registerLocation = readRegisterLocation(m_workingDirectory);
@@ -178,7 +178,7 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
             setRegisterLocation(given.trimmed());
     });
     connect(showRegister, &QPushButton::clicked, this, [this] { this->showRegister(); });
-    connect(m_show, &QComboBox::activated, this, [this] { this->showRegister(); });
+    connect(m_registerFilter, &QComboBox::activated, this, [this] { this->showRegister(); });
     connect(staff, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, u"Список сотрудников"_s, m_workingDirectory,
             u"Список сотрудников (*.csv *.xlsx);;Все файлы (*)"_s);
@@ -190,8 +190,9 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
         if (ok)
             loadStaff(file, year);
     });
-    connect(open, &QPushButton::clicked, this, [this] { openStatement(m_table->currentRow()); });
-    connect(m_table, &QTableWidget::cellActivated, this, [this](int row, int) { openStatement(row); });
+    connect(open, &QPushButton::clicked, this, [this] { openStatement(m_registerTable->currentRow()); });
+    connect(
+        m_registerTable, &QTableWidget::cellActivated, this, [this](int row, int) { openStatement(row); });
     connect(exportShown, &QPushButton::clicked, this, [this] {
         if (m_shown.rows.isEmpty()) {
             m_messages.notice(u"Сначала покажите реестр: «Показать реестр»."_s);
@@ -213,7 +214,7 @@ OfficeDialog::OfficeDialog(MessageSink& messages, const QString& workingDirector
         if (!folder.isEmpty())
             addInputs({ folder });
     });
-    connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(m_inputs->selectedItems()); });
+    connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(m_statementList->selectedItems()); });
     connect(reg, &QPushButton::clicked, this, [this] {
         const QString out = askOutput(u"реестр.xlsx"_s, true);
         if (!out.isEmpty())
@@ -240,7 +241,7 @@ void OfficeDialog::addInputs(const QStringList& filesOrFolders)
     QStringList added;
     for (const QString& path : filesOrFolders)
         if (!path.isEmpty() && inputs().indexOf(path) < 0) {
-            m_inputs->addItem(path);
+            m_statementList->addItem(path);
             added.append(path);
         }
     // What the office adds is received: the register records the statements it does not know.
@@ -260,19 +261,19 @@ void OfficeDialog::addInputs(const QStringList& filesOrFolders)
 QStringList OfficeDialog::inputs() const
 {
     QStringList paths;
-    for (int i = 0; i < m_inputs->count(); ++i)
-        paths.append(m_inputs->item(i)->text());
+    for (int i = 0; i < m_statementList->count(); ++i)
+        paths.append(m_statementList->item(i)->text());
     return paths;
 }
 
 QString OfficeDialog::reportText() const
 {
-    return m_report->toPlainText();
+    return m_reportView->toPlainText();
 }
 
 QString OfficeDialog::askOutput(const QString& suggestedName, bool needsInputs)
 {
-    if (needsInputs && m_inputs->count() == 0) {
+    if (needsInputs && m_statementList->count() == 0) {
         m_messages.notice(u"Добавьте справки: файлы .qlt или папки с ними."_s);
         return QString();
     }
@@ -293,7 +294,7 @@ void OfficeDialog::showProblems(const QStringList& lines, const QString& written
     QStringList report = lines;
     if (!written.isEmpty())
         report.append(u"Записано: "_s + written);
-    m_report->setPlainText(report.join(u'\n'));
+    m_reportView->setPlainText(report.join(u'\n'));
 }
 
 QString registerLocationOf(const QString& workingDirectory)
@@ -327,8 +328,8 @@ QString OfficeDialog::registerLocation() const
 
 void OfficeDialog::showLocation()
 {
-    m_location->setText(u"Реестр: "_s + shownLocation());
-    m_location->setAccessibleName(m_location->text());
+    m_registerLocationLabel->setText(u"Реестр: "_s + shownLocation());
+    m_registerLocationLabel->setAccessibleName(m_registerLocationLabel->text());
 }
 
 QString OfficeDialog::shownLocation() const
@@ -360,7 +361,7 @@ bool OfficeDialog::showRegister()
     const WorkbookModule* module = officeModule(m_messages);
     if (!module)
         return false;
-    const int shown = m_show->currentIndex();
+    const int shown = m_registerFilter->currentIndex();
     QList<HandIn> only;
     if (shown == 2)
         only = { HandIn::Missing };
@@ -413,14 +414,14 @@ bool OfficeDialog::showRegister()
 void OfficeDialog::setShown(const ReportTable& table)
 {
     m_shown = table;
-    m_caption->setText(table.caption);
-    m_table->clear();
-    m_table->setColumnCount(int(table.columns.size()));
-    m_table->setRowCount(int(table.rows.size()));
+    m_registerCaption->setText(table.caption);
+    m_registerTable->clear();
+    m_registerTable->setColumnCount(int(table.columns.size()));
+    m_registerTable->setRowCount(int(table.rows.size()));
     QStringList headers;
     for (const ReportColumn& column : table.columns)
         headers.append(column.group.isEmpty() ? column.title : column.group + u": "_s + column.title);
-    m_table->setHorizontalHeaderLabels(headers);
+    m_registerTable->setHorizontalHeaderLabels(headers);
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
         const ReportRow& row = table.rows[r];
         for (qsizetype c = 0; c < table.columns.size(); ++c) {
@@ -437,14 +438,14 @@ void OfficeDialog::setShown(const ReportTable& table)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (cell.rowSpan == 0)
                 item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-            m_table->setItem(int(r), int(c), item);
+            m_registerTable->setItem(int(r), int(c), item);
         }
     }
-    m_table->resizeColumnsToContents();
-    for (int c = 0; c < m_table->columnCount(); ++c)
-        m_table->setColumnWidth(c, std::min(m_table->columnWidth(c), 320));
-    if (m_table->rowCount() > 0)
-        m_table->setCurrentCell(0, 0);
+    m_registerTable->resizeColumnsToContents();
+    for (int c = 0; c < m_registerTable->columnCount(); ++c)
+        m_registerTable->setColumnWidth(c, std::min(m_registerTable->columnWidth(c), 320));
+    if (m_registerTable->rowCount() > 0)
+        m_registerTable->setCurrentCell(0, 0);
 }
 
 const ReportTable& OfficeDialog::shownTable() const
@@ -491,7 +492,7 @@ bool OfficeDialog::loadStaff(const QString& file, int year)
     problems.append(
         u"Список сотрудников за %1 год записан в реестр: человек — %2."_s.arg(year).arg(kept.value()));
     showProblems(problems, QString());
-    m_show->setCurrentIndex(1);
+    m_registerFilter->setCurrentIndex(1);
     return showRegister();
 }
 

@@ -59,12 +59,12 @@ private:
 
     MessageSink& m_messages;
     QString m_workingDirectory;
-    QListWidget* m_inputs = nullptr;
-    QPlainTextEdit* m_report = nullptr;
-    QLabel* m_location = nullptr;
-    QComboBox* m_show = nullptr;
-    QLabel* m_caption = nullptr;
-    QTableWidget* m_table = nullptr;
+    QListWidget* m_statementList = nullptr;
+    QPlainTextEdit* m_reportView = nullptr;
+    QLabel* m_registerLocationLabel = nullptr;
+    QComboBox* m_registerFilter = nullptr;
+    QLabel* m_registerCaption = nullptr;
+    QTableWidget* m_registerTable = nullptr;
     QString m_registerLocation; // as the officer set it; empty for the working directory's file
     ReportTable m_shown;
     std::function<void(const QString&)> m_openStatement;

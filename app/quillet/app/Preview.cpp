@@ -31,7 +31,7 @@ std::optional<StatementPreview> previewStatement(const Declaration& declaration,
 PreviewDialog::PreviewDialog(const StatementPreview& preview, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("PreviewDialog"));
+    setObjectName(QStringLiteral("previewDialog"));
     setWindowTitle(QStringLiteral("Просмотр справки"));
     auto* layout = new QVBoxLayout(this);
 

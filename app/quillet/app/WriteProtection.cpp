@@ -1,5 +1,8 @@
 #include "quillet/app/WriteProtection.h"
 
+#include "quillet/ResourceExtractor.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <sys/statvfs.h>
@@ -22,6 +25,20 @@ QString writeProtectedMessage(const QString& directory)
                           "не будет сохраняться. Обратитесь к администратору, чтобы в эту папку можно было "
                           "писать.")
         .arg(directory);
+}
+
+void loadDirectories(const QString& directory, bool writeProtected, MessageSink& messages,
+    CurrencyClassifier& currencies, BankDirectory& banks)
+{
+    const QDir dir(directory);
+    if (writeProtected && !QFile::exists(dir.filePath(kCurrencyClassifierFile)))
+        currencies = CurrencyClassifier::fromText(resourceBytes(kCurrencyClassifierResource));
+    else
+        currencies = loadCurrencyClassifier(directory, messages);
+    if (writeProtected && !QFile::exists(dir.filePath(kBankDirectoryFile)))
+        banks = BankDirectory::fromText(resourceBytes(kBankDirectoryResource));
+    else
+        banks = loadBankDirectory(directory, messages);
 }
 
 } // namespace quillet::app

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quillet/Directories.h"
+#include "quillet/Messages.h"
+
 #include <QString>
 
 namespace quillet::app {
@@ -11,5 +14,11 @@ bool isWriteProtected(const QString& directory);
 
 // The notice shown at start-up for such a directory, naming it and saying what follows.
 QString writeProtectedMessage(const QString& directory);
+
+// The currency classifier and the bank directory of the working directory. A write-protected
+// directory cannot take their files: they are read from the program itself instead, unless the
+// directory already holds them.
+void loadDirectories(const QString& directory, bool writeProtected, MessageSink& messages,
+    CurrencyClassifier& currencies, BankDirectory& banks);
 
 } // namespace quillet::app

@@ -33,7 +33,7 @@ namespace {
 // The Latin layout a scanner's text needs while the dialog is open.
 const QString kLatinLayout = QStringLiteral("00000409");
 
-QFont formFont(bool bold = false)
+QFont dialogFont(bool bold = false)
 {
     QFont font(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans") });
     font.setPixelSize(11);
@@ -99,86 +99,87 @@ ScanDialog::ScanDialog(PrivateKey key, QWidget* parent)
             | Qt::WindowCloseButtonHint)
     , m_collector(std::move(key), StatementCollector::Declarants::One)
 {
-    setObjectName(QStringLiteral("PDF417ScanForm"));
+    setObjectName(QStringLiteral("scanDialog"));
     setWindowTitle(QStringLiteral("Сканирование штрих-кода"));
     // The guide's page about this dialog, which F1 opens: the window's help reads the property
     // (entry::kGuidePageProperty) from any dialog of the program.
     setProperty("quilletGuidePage", QStringLiteral("ru/reading.md"));
-    setFont(formFont());
+    setFont(dialogFont());
     setFixedSize(461, 163);
     setModal(true);
 
-    Label1 = place(
-        new QLabel(QStringLiteral("Штрих-код с раздела №"), this), QStringLiteral("Label1"), 8, 25, 142, 13);
-    Label1->setFont(formFont(true));
-    Label2 = place(new QLabel(QStringLiteral("1"), this), QStringLiteral("Label2"), 152, 25, 22, 13);
-    Label2->setFont(formFont(true));
-    Edit1 = place(new ScanEdit(this), QStringLiteral("Edit1"), 176, 21, 265, 21);
+    sectionLabel = place(new QLabel(QStringLiteral("Штрих-код с раздела №"), this),
+        QStringLiteral("sectionLabel"), 8, 25, 142, 13);
+    sectionLabel->setFont(dialogFont(true));
+    sectionNumberLabel
+        = place(new QLabel(QStringLiteral("1"), this), QStringLiteral("sectionNumberLabel"), 152, 25, 22, 13);
+    sectionNumberLabel->setFont(dialogFont(true));
+    scanField = place(new ScanEdit(this), QStringLiteral("scanField"), 176, 21, 265, 21);
     // One scan is at most a whole section as a scanner that joins a sequence types it; a longer
     // text (a paste of anything) is not taken, and the field says why.
-    Edit1->setMaxLength(int(kScanFieldLimit));
+    scanField->setMaxLength(int(kScanFieldLimit));
     // Beside the two buttons the missing sections take two lines when they must.
-    Label4 = place(new QLabel(this), QStringLiteral("Label4"), 8, 47, 212, 28);
-    Label4->setWordWrap(true);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Button3 = place(new QPushButton(QStringLiteral("Считать из файла…"), this), QStringLiteral("Button3"),
-        226, 48, 105, 25);
-    Button4 = place(
-        new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("Button4"), 336, 48, 105, 25);
+    missingLabel = place(new QLabel(this), QStringLiteral("missingLabel"), 8, 47, 212, 28);
+    missingLabel->setWordWrap(true);
+    missingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    readFilesButton = place(new QPushButton(QStringLiteral("Считать из файла…"), this),
+        QStringLiteral("readFilesButton"), 226, 48, 105, 25);
+    scanButton = place(new QPushButton(QStringLiteral("Сканировать…"), this), QStringLiteral("scanButton"),
+        336, 48, 105, 25);
     // The report of a reading of files may run to a line a file: it scrolls, by the keyboard too,
     // within the place the dialog has for it.
-    ReportArea = place(new QScrollArea(this), QStringLiteral("ReportArea"), 8, 78, 433, 46);
-    ReportArea->setFrameShape(QFrame::NoFrame);
-    ReportArea->setWidgetResizable(true);
-    ReportArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ReportArea->setFocusPolicy(Qt::TabFocus);
-    ReportArea->setAccessibleName(QStringLiteral("Итог чтения"));
-    ReportArea->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка итога чтения"));
-    Label3 = new QLabel(ReportArea);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setWordWrap(true);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ReportArea->setWidget(Label3);
-    ReportArea->setBackgroundRole(QPalette::Window);
-    Label3->setAutoFillBackground(false);
-    ProgressLabel = place(new QLabel(this), QStringLiteral("ProgressLabel"), 8, 78, 340, 16);
-    ProgressBar1 = place(new QProgressBar(this), QStringLiteral("ProgressBar1"), 8, 98, 340, 18);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setAccessibleName(QStringLiteral("Чтение файла"));
-    StopButton = place(
-        new QPushButton(QStringLiteral("Остановить"), this), QStringLiteral("StopButton"), 356, 94, 85, 25);
-    connect(StopButton, &QPushButton::clicked, this, &ScanDialog::stopReading);
+    reportArea = place(new QScrollArea(this), QStringLiteral("reportArea"), 8, 78, 433, 46);
+    reportArea->setFrameShape(QFrame::NoFrame);
+    reportArea->setWidgetResizable(true);
+    reportArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reportArea->setFocusPolicy(Qt::TabFocus);
+    reportArea->setAccessibleName(QStringLiteral("Итог чтения"));
+    reportArea->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка итога чтения"));
+    reportLabel = new QLabel(reportArea);
+    reportLabel->setObjectName(QStringLiteral("reportLabel"));
+    reportLabel->setWordWrap(true);
+    reportLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    reportLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reportArea->setWidget(reportLabel);
+    reportArea->setBackgroundRole(QPalette::Window);
+    reportLabel->setAutoFillBackground(false);
+    progressLabel = place(new QLabel(this), QStringLiteral("progressLabel"), 8, 78, 340, 16);
+    progressBar = place(new QProgressBar(this), QStringLiteral("progressBar"), 8, 98, 340, 18);
+    progressBar->setTextVisible(false);
+    progressBar->setAccessibleName(QStringLiteral("Чтение файла"));
+    stopButton = place(
+        new QPushButton(QStringLiteral("Остановить"), this), QStringLiteral("stopButton"), 356, 94, 85, 25);
+    connect(stopButton, &QPushButton::clicked, this, &ScanDialog::stopReading);
     showReading(false);
-    Button1 = place(
-        new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("Button1"), 96, 131, 75, 25);
-    Button2 = place(new QPushButton(QStringLiteral("Заполнить полученными данными"), this),
-        QStringLiteral("Button2"), 184, 131, 201, 25);
+    cancelButton = place(
+        new QPushButton(QStringLiteral("Отменить"), this), QStringLiteral("cancelButton"), 96, 131, 75, 25);
+    fillButton = place(new QPushButton(QStringLiteral("Заполнить полученными данными"), this),
+        QStringLiteral("fillButton"), 184, 131, 201, 25);
     // The caption keeps the form's own spelling; a screen reader says the words rightly.
-    Button2->setAccessibleName(QStringLiteral("Заполнить полученными данными"));
-    Button2->setEnabled(false);
+    fillButton->setAccessibleName(QStringLiteral("Заполнить полученными данными"));
+    fillButton->setEnabled(false);
     // Enter belongs to the scan field: no button is the dialog's default.
-    for (QPushButton* button : { Button1, Button2, Button3, Button4, StopButton }) {
+    for (QPushButton* button : { cancelButton, fillButton, readFilesButton, scanButton, stopButton }) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    setTabOrder(Edit1, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Button4);
-    Edit1->setFocus();
+    setTabOrder(scanField, cancelButton);
+    setTabOrder(cancelButton, fillButton);
+    setTabOrder(fillButton, readFilesButton);
+    setTabOrder(readFilesButton, scanButton);
+    scanField->setFocus();
 
-    connect(Edit1, &ScanEdit::enterPressed, this, &ScanDialog::Edit1Enter);
-    connect(Edit1, &QLineEdit::inputRejected, Edit1, &ScanEdit::tooLong);
-    connect(Edit1, &ScanEdit::tooLong, this, [this] {
+    connect(scanField, &ScanEdit::enterPressed, this, &ScanDialog::takeScan);
+    connect(scanField, &QLineEdit::inputRejected, scanField, &ScanEdit::tooLong);
+    connect(scanField, &ScanEdit::tooLong, this, [this] {
         report(QStringLiteral("Текст не принят: он длиннее, чем может быть штрих-код справки (%1 знаков).")
                    .arg(kScanFieldLimit),
             false);
     });
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button3, &QPushButton::clicked, this, &ScanDialog::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &ScanDialog::Button4Click);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fillButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(readFilesButton, &QPushButton::clicked, this, &ScanDialog::onReadFilesClicked);
+    connect(scanButton, &QPushButton::clicked, this, &ScanDialog::onScanClicked);
     chooseScanner = askForScanner;
     settingsDirectory = QDir::currentPath();
 
@@ -205,12 +206,12 @@ QStringList ScanDialog::sectionLines() const
     return complete() ? m_collector.statements().front().orderedLines() : QStringList();
 }
 
-void ScanDialog::Edit1Enter()
+void ScanDialog::takeScan()
 {
     if (complete())
         return;
-    const QByteArray text = MapToLatinKeys(Edit1->text()).toLatin1();
-    Edit1->clear();
+    const QByteArray text = MapToLatinKeys(scanField->text()).toLatin1();
+    scanField->clear();
     const ScanOutcome outcome = m_collector.add(text);
     report(outcomeText(outcome, m_collector), outcome.accepted());
     showProgress();
@@ -249,8 +250,8 @@ void ScanDialog::readFiles(const QStringList& paths)
                       [=, this, missing = missingSections()] {
                           if (!m_reading)
                               return;
-                          ProgressBar1->setRange(0, files * kProgressSteps);
-                          ProgressBar1->setValue((file + 1) * kProgressSteps);
+                          progressBar->setRange(0, files * kProgressSteps);
+                          progressBar->setValue((file + 1) * kProgressSteps);
                           showMissing(missing);
                       },
                       Qt::QueuedConnection);
@@ -301,31 +302,31 @@ void ScanDialog::stopReading()
     if (!m_reading)
         return;
     m_stop = true;
-    StopButton->setEnabled(false);
-    ProgressLabel->setText(ProgressLabel->text() + QStringLiteral(" — остановка…"));
+    stopButton->setEnabled(false);
+    progressLabel->setText(progressLabel->text() + QStringLiteral(" — остановка…"));
 }
 
 void ScanDialog::showReading(bool reading)
 {
     m_reading = reading;
-    ReportArea->setVisible(!reading);
-    ProgressLabel->setVisible(reading);
-    ProgressBar1->setVisible(reading);
-    StopButton->setVisible(reading);
-    StopButton->setEnabled(reading);
+    reportArea->setVisible(!reading);
+    progressLabel->setVisible(reading);
+    progressBar->setVisible(reading);
+    stopButton->setVisible(reading);
+    stopButton->setEnabled(reading);
     if (reading) {
-        ProgressLabel->setText(QStringLiteral("Открывается файл…"));
-        ProgressBar1->setRange(0, 0);
+        progressLabel->setText(QStringLiteral("Открывается файл…"));
+        progressBar->setRange(0, 0);
         // Nothing else is taken while the files are read; Escape and "Отменить" stop the reading.
-        Edit1->setEnabled(false);
-        Button3->setEnabled(false);
-        Button4->setEnabled(false);
-        StopButton->setFocus();
+        scanField->setEnabled(false);
+        readFilesButton->setEnabled(false);
+        scanButton->setEnabled(false);
+        stopButton->setFocus();
     } else if (!complete()) {
-        Edit1->setEnabled(true);
-        Button3->setEnabled(true);
-        Button4->setEnabled(true);
-        Edit1->setFocus();
+        scanField->setEnabled(true);
+        readFilesButton->setEnabled(true);
+        scanButton->setEnabled(true);
+        scanField->setFocus();
     }
 }
 
@@ -336,11 +337,10 @@ void ScanDialog::showPage(int file, int files, const QString& name, int page, in
     QString text = QStringLiteral("Страница %1 из %2").arg(page).arg(pageCount);
     text += files > 1 ? QStringLiteral(" (файл %1 из %2: %3)").arg(file).arg(files).arg(name)
                       : QStringLiteral(" (%1)").arg(name);
-    ProgressLabel->setText(text);
+    progressLabel->setText(text);
     // One stretch of the bar a file, shared out among its pages.
-    ProgressBar1->setRange(0, files * kProgressSteps);
-    ProgressBar1->setValue(
-        (file - 1) * kProgressSteps + (page - 1) * kProgressSteps / std::max(1, pageCount));
+    progressBar->setRange(0, files * kProgressSteps);
+    progressBar->setValue((file - 1) * kProgressSteps + (page - 1) * kProgressSteps / std::max(1, pageCount));
 }
 
 void ScanDialog::scanFromScanner(const ScanRequest& request)
@@ -353,7 +353,7 @@ void ScanDialog::scanFromScanner(const ScanRequest& request)
     m_scanLines.clear();
     m_scanGood = true;
     showReading(true);
-    ProgressLabel->setText(QStringLiteral("Сканирование страницы 1…"));
+    progressLabel->setText(QStringLiteral("Сканирование страницы 1…"));
     ScanRequest scan = request;
     scan.onData = [this](int page, qint64 received, qint64 expected) {
         QMetaObject::invokeMethod(
@@ -361,10 +361,10 @@ void ScanDialog::scanFromScanner(const ScanRequest& request)
             [=, this] {
                 if (!m_reading || m_stop)
                     return;
-                ProgressBar1->setRange(0, expected > 0 ? 100 : 0);
-                ProgressBar1->setValue(expected > 0 ? int(received * 100 / expected) : 0);
+                progressBar->setRange(0, expected > 0 ? 100 : 0);
+                progressBar->setValue(expected > 0 ? int(received * 100 / expected) : 0);
                 if (m_scanLines.isEmpty())
-                    ProgressLabel->setText(QStringLiteral("Сканирование страницы %1…").arg(page));
+                    progressLabel->setText(QStringLiteral("Сканирование страницы %1…").arg(page));
             },
             Qt::QueuedConnection);
     };
@@ -414,11 +414,11 @@ void ScanDialog::takeScannedPage(int page, const PageSymbols& found, const QSize
     m_scanLines.append(line + u'.');
     m_scanLines += pageRead.problems;
     m_scanGood = m_scanGood && pageRead.good();
-    ProgressLabel->setText(line + QStringLiteral(". Сканирование страницы %1…").arg(page + 1));
+    progressLabel->setText(line + QStringLiteral(". Сканирование страницы %1…").arg(page + 1));
     showProgress();
 }
 
-void ScanDialog::Button4Click()
+void ScanDialog::onScanClicked()
 {
     const ChosenScanner chosen = chooseScanner(this, readScannerName(settingsDirectory));
     if (!chosen.error.isEmpty())
@@ -432,7 +432,7 @@ void ScanDialog::Button4Click()
     scanFromScanner(request);
 }
 
-void ScanDialog::Button3Click()
+void ScanDialog::onReadFilesClicked()
 {
     const QStringList paths = chooseFiles(this);
     if (!paths.isEmpty())
@@ -441,15 +441,15 @@ void ScanDialog::Button3Click()
 
 void ScanDialog::report(const QString& text, bool good)
 {
-    Label3->setText(text);
-    ReportArea->verticalScrollBar()->setValue(0);
-    Label3->setToolTip(text);
+    reportLabel->setText(text);
+    reportArea->verticalScrollBar()->setValue(0);
+    reportLabel->setToolTip(text);
     // The answer line is what the officer listens for after each scan.
-    QAccessibleEvent changed(Label3, QAccessible::NameChanged);
+    QAccessibleEvent changed(reportLabel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
-    QPalette palette = Label3->palette();
+    QPalette palette = reportLabel->palette();
     palette.setColor(QPalette::WindowText, good ? QColor(0x00, 0x60, 0x00) : QColor(0xb0, 0x00, 0x00));
-    Label3->setPalette(palette);
+    reportLabel->setPalette(palette);
     if (!good)
         QApplication::beep();
 }
@@ -464,13 +464,13 @@ QList<Section> ScanDialog::missingSections() const
 void ScanDialog::showMissing(const QList<Section>& missing)
 {
     if (missing.isEmpty()) {
-        Label2->setText(sectionNumber(Section::Obligations));
-        Label4->setText(QStringLiteral("Все разделы считаны."));
+        sectionNumberLabel->setText(sectionNumber(Section::Obligations));
+        missingLabel->setText(QStringLiteral("Все разделы считаны."));
     } else {
-        Label2->setText(sectionNumber(missing.first()));
-        Label4->setText(QStringLiteral("Не считаны разделы: ") + sectionList(missing));
+        sectionNumberLabel->setText(sectionNumber(missing.first()));
+        missingLabel->setText(QStringLiteral("Не считаны разделы: ") + sectionList(missing));
     }
-    Edit1->setAccessibleName(Label1->text() + u' ' + Label2->text());
+    scanField->setAccessibleName(sectionLabel->text() + u' ' + sectionNumberLabel->text());
 }
 
 void ScanDialog::showProgress()
@@ -478,11 +478,11 @@ void ScanDialog::showProgress()
     const QList<Section> missing = missingSections();
     showMissing(missing);
     if (missing.isEmpty()) {
-        Edit1->setEnabled(false);
-        Button3->setEnabled(false);
-        Button4->setEnabled(false);
-        Button2->setEnabled(true);
-        Button2->setFocus();
+        scanField->setEnabled(false);
+        readFilesButton->setEnabled(false);
+        scanButton->setEnabled(false);
+        fillButton->setEnabled(true);
+        fillButton->setFocus();
     }
 }
 
@@ -531,10 +531,10 @@ std::optional<QStringList> runScanDialog(
         messages.error(key.error().message);
         return std::nullopt;
     }
-    ScanDialog form(std::move(key).value(), parent);
-    if (form.exec() != QDialog::Accepted || !form.complete())
+    ScanDialog dialog(std::move(key).value(), parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.complete())
         return std::nullopt;
-    return form.sectionLines();
+    return dialog.sectionLines();
 }
 
 } // namespace quillet::scan

@@ -53,29 +53,29 @@ public:
     ScanDialog(PrivateKey key, QWidget* parent = nullptr);
     ~ScanDialog() override;
 
-    ScanEdit* Edit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr; // the first section still missing
-    QLabel* Label3 = nullptr; // what became of the last scan or file
-    QScrollArea* ReportArea = nullptr; // Label3, scrolled when the report is long
-    QLabel* Label4 = nullptr; // every section still missing
-    QPushButton* Button1 = nullptr; // "Отменить"
-    QPushButton* Button2 = nullptr; // "Заполнить полученными данными"
-    QPushButton* Button3 = nullptr; // "Считать из файла…"
-    QPushButton* Button4 = nullptr; // "Сканировать…"
-    // Shown while files are read, in place of Label3: the page being read ("Страница 3 из 9"),
+    ScanEdit* scanField = nullptr;
+    QLabel* sectionLabel = nullptr;
+    QLabel* sectionNumberLabel = nullptr; // the first section still missing
+    QLabel* reportLabel = nullptr; // what became of the last scan or file
+    QScrollArea* reportArea = nullptr; // reportLabel, scrolled when the report is long
+    QLabel* missingLabel = nullptr; // every section still missing
+    QPushButton* cancelButton = nullptr; // "Отменить"
+    QPushButton* fillButton = nullptr; // "Заполнить полученными данными"
+    QPushButton* readFilesButton = nullptr; // "Считать из файла…"
+    QPushButton* scanButton = nullptr; // "Сканировать…"
+    // Shown while files are read, in place of reportLabel: the page being read ("Страница 3 из 9"),
     // how far the file is, and "Остановить", which keeps what was read so far.
-    QLabel* ProgressLabel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* StopButton = nullptr;
+    QLabel* progressLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* stopButton = nullptr;
 
     // The eight section lines in the order 1, 2.1, 2.2, 3, 4.1, 4.2, 5.1, 5.2; empty until all
     // eight are in.
     QStringList sectionLines() const;
     bool complete() const;
 
-    // Takes the text of Edit1 as one scanned symbol.
-    void Edit1Enter();
+    // Takes the text of scanField as one scanned symbol.
+    void takeScan();
     // Reads every symbol of the files, as if each had been scanned. The files are read on a
     // worker thread while the dialog (and every window) goes on being drawn and answering; the
     // call returns when they are read or the reading was stopped.
@@ -84,12 +84,12 @@ public:
     // "Остановить": no page after the one being read is read.
     void stopReading();
     // Asks for files and reads them.
-    void Button3Click();
+    void onReadFilesClicked();
     // Scans pages from the scanner on a worker thread and reads each as it comes, as a file's
     // page would be; "Остановить" ends the scan and keeps what was read.
     void scanFromScanner(const ScanRequest& request);
     // Asks for the scanner (the one chosen last time offered first, and remembered) and scans.
-    void Button4Click();
+    void onScanClicked();
 
     // Asks for the scanner, `last` offered first: its device name, empty when none is chosen, or
     // why none can be. Tests put their own in its place.
@@ -124,7 +124,7 @@ private:
     std::atomic<bool> m_stop = false;
 };
 
-// Button1Click of the main window: looks for "private.key" where the last print run worked (or in
+// The main window's "Считать штрих-код": looks for "private.key" where the last print run worked (or in
 // the working directory), tells the user when it is missing or unusable, and otherwise runs the
 // dialog. Returns the eight section lines for the record text reader, or nothing when the key is
 // missing or the dialog was cancelled.
