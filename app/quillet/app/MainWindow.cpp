@@ -1,13 +1,13 @@
 #include "quillet/app/MainWindow.h"
 
 #include "quillet/DeclarationFile.h"
+#include "quillet/FieldReturn.h"
 #include "quillet/Settings.h"
 #include "quillet/app/TabRows.h"
 #include "quillet/app/WindowKeyboard.h"
 #include "quillet/app/WriteProtection.h"
 #include "quillet/entry/AccessibleControls.h"
 #include "quillet/entry/DateEdit.h"
-#include "quillet/entry/FieldExit.h"
 #include "quillet/entry/IncomePageWidget.h"
 #include "quillet/entry/PropertyPage.h"
 #include "quillet/entry/TablePage.h"
@@ -53,6 +53,7 @@ MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
     , m_env(std::move(environment))
     , m_messages(m_env.messages)
     , m_session(m_env, *this, this)
+    , m_fieldReturn(new FieldReturn(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     // Lists named by their labels, date fields that read as empty until typed in.
@@ -390,7 +391,7 @@ void MainWindow::onPrintClicked()
     // corrected before anything is printed.
     finishEditing(this, m_commands.printButton);
     m_session.automaticSave();
-    if (entry::fieldTakingFocusBack() != nullptr)
+    if (m_fieldReturn->fieldTakingFocusBack() != nullptr)
         return;
     print::PrintRequest request;
     request.printerName = m_commands.printerField->text();

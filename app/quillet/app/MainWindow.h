@@ -15,6 +15,10 @@ class QCloseEvent;
 class QPushButton;
 class QTabWidget;
 
+namespace quillet {
+class FieldReturn;
+}
+
 namespace quillet::entry {
 class DeclarationPage;
 class IncomePageWidget;
@@ -111,6 +115,8 @@ private:
     CurrencyClassifier m_currencies;
     BankDirectory m_banks;
     StatementSession m_session;
+    // Which of the window's fields is taking the focus back after refusing what was typed.
+    FieldReturn* m_fieldReturn = nullptr;
 
     bool m_writeProtected = false;
     // The system's answer about its default printer, and whether the user chose a printer before it

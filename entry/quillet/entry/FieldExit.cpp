@@ -1,46 +1,40 @@
 #include "quillet/entry/FieldExit.h"
 
+#include "quillet/FieldReturn.h"
+
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace quillet::entry {
 
-namespace {
-// Set while the focus is being given back, so that the field it is taken from does not run its
-// exit checks: two refused fields would otherwise hand the focus to each other for ever.
-bool g_returningFocus = false;
-// The field refused last, until the focus has gone back to it.
-QPointer<QWidget> g_refusedField;
-} // namespace
-
-bool movesBetweenFields(Qt::FocusReason reason)
+FieldReturn& fieldReturnOf(const QWidget* widget)
 {
-    if (g_returningFocus)
-        return false;
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    QWidget* window = widget->window();
+    if (auto* kept = window->findChild<FieldReturn*>(QString(), Qt::FindDirectChildrenOnly))
+        return *kept;
+    return *new FieldReturn(window);
+}
+
+bool movesBetweenFields(const QWidget* field, Qt::FocusReason reason)
+{
+    return fieldReturnOf(field).movesBetweenFields(reason);
 }
 
 void returnFocus(QWidget* field)
 {
-    g_refusedField = field;
-    QTimer::singleShot(0, field, [field] {
-        if (g_refusedField == field)
-            g_refusedField = nullptr;
+    fieldReturnOf(field).returnTo(field, [field] {
         if (!field->isVisible() || !field->isEnabled())
             return;
-        g_returningFocus = true;
         field->setFocus(Qt::OtherFocusReason);
-        g_returningFocus = false;
         if (auto* edit = qobject_cast<QLineEdit*>(field))
             edit->selectAll();
     });
 }
 
-QWidget* fieldTakingFocusBack()
+QWidget* fieldTakingFocusBack(const QWidget* window)
 {
-    return g_refusedField;
+    return qobject_cast<QWidget*>(fieldReturnOf(window).fieldTakingFocusBack());
 }
 
 } // namespace quillet::entry

@@ -4,24 +4,25 @@
 
 class QWidget;
 
+namespace quillet {
+class FieldReturn;
+}
+
 namespace quillet::entry {
 
-// A field is entered or left when the focus moves between the controls of its window: by Tab,
-// by a click, by the program. Losing the focus because another window took over (a message box,
-// another program) or a popup opened is neither: the user comes back to the same field.
-bool movesBetweenFields(Qt::FocusReason reason);
+// The FieldReturn of the window `widget` is in: the window keeps one for all its fields. A window
+// that made none (a page or a dialog shown on its own) gets one with the first field refused in it.
+FieldReturn& fieldReturnOf(const QWidget* widget);
 
-// Gives the focus back to a field whose text was refused when the user left it. The move that
-// left the field is still under way at that point, so the focus returns once it is over, and only
-// if the field can still take it (its page may have been switched away meanwhile). A line edit
-// gets its whole text selected, ready to be corrected.
-//
-// The field that briefly had the focus in between is not left by this: its own exit checks do
-// not run, just as if the focus had never reached it.
+// Whether the focus moving to or from `field` for `reason` enters or leaves it (FieldReturn).
+bool movesBetweenFields(const QWidget* field, Qt::FocusReason reason);
+
+// Gives the focus back to a field whose text was refused when the user left it, once the move
+// that left it is over, and only if the field can still take it (its page may have been switched
+// away meanwhile). A line edit gets its whole text selected, ready to be corrected.
 void returnFocus(QWidget* field);
 
-// The field whose text was refused and that is about to get the focus back, or nullptr. A command
-// that completes the edit in progress before it acts (printing) stops when the field refused it.
-QWidget* fieldTakingFocusBack();
+// The field of `window` that is about to get the focus back, or nullptr.
+QWidget* fieldTakingFocusBack(const QWidget* window);
 
 } // namespace quillet::entry

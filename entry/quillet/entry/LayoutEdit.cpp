@@ -48,14 +48,14 @@ void LayoutEdit::updateColor()
 void LayoutEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (movesBetweenFields(event->reason()))
+    if (movesBetweenFields(this, event->reason()))
         platform::SwitchKeyboardLayout(m_keyboardLayout);
 }
 
 void LayoutEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (movesBetweenFields(event->reason()))
+    if (movesBetweenFields(this, event->reason()))
         leave();
 }
 

@@ -58,7 +58,7 @@ void MaskEdit::mousePressEvent(QMouseEvent* event)
 void MaskEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (movesBetweenFields(event->reason()))
+    if (movesBetweenFields(this, event->reason()))
         Q_EMIT exited();
 }
 

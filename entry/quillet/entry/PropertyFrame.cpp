@@ -337,7 +337,7 @@ void PropertyFrame::onNameFieldLeft()
 bool PropertyFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_fields[0] && event->type() == QEvent::FocusOut) {
-        if (movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
+        if (movesBetweenFields(this, static_cast<QFocusEvent*>(event)->reason()))
             onNameFieldLeft();
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -285,8 +285,9 @@ protected:
     {
         // A message box or the completer's list takes the focus for a moment; the user comes
         // back to the same cell, so the editor stays open.
-        if (event->type() == QEvent::FocusOut
-            && !movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::FocusOut && editor != nullptr
+            && !movesBetweenFields(editor, static_cast<QFocusEvent*>(event)->reason()))
             return false;
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -813,7 +814,7 @@ void TableFrame::onAddRowClicked()
 {
     // A click that took the focus from a cell whose text was refused does nothing more: the
     // cell's message was shown, and the keyboard goes back to it.
-    if (fieldTakingFocusBack() == m_grid)
+    if (fieldTakingFocusBack(this) == m_grid)
         return;
     // The keyboard goes where the next row is typed: the new row's first cell, its editor open,
     // or the panel's first choice, as Enter in its last field does.
@@ -848,7 +849,7 @@ bool TableFrame::addFromPanel()
 
 void TableFrame::onDeleteRowClicked()
 {
-    if (fieldTakingFocusBack() == m_grid)
+    if (fieldTakingFocusBack(this) == m_grid)
         return;
     apply(m_editor.deleteRow(selectedRow()));
 }
@@ -904,7 +905,7 @@ void TableFrame::onSharePercentLeft()
 bool TableFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_sharePercentField && event->type() == QEvent::FocusOut
-        && movesBetweenFields(static_cast<QFocusEvent*>(event)->reason()))
+        && movesBetweenFields(this, static_cast<QFocusEvent*>(event)->reason()))
         onSharePercentLeft();
     return QFrame::eventFilter(watched, event);
 }
