@@ -603,7 +603,7 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
     DrawLine(s, kDateMonthFrom, lineY, kDateMonthTo, lineY);
     DrawLine(s, kDateYearFrom, lineY, kDateYearTo, lineY);
     DrawLine(s, kSignatureFrom, lineY, kFooterRight, lineY);
-    const SignatureCaption caption = signatureCaption(FormCode(t));
+    const SignatureCaption caption = signatureCaption(FormVariant(t).code());
     if (caption.placement == CaptionPlacement::Wrapped)
         DrawWrappedText(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, false);
     else
@@ -825,7 +825,7 @@ int printSection(PrintContext& context, PageSurface& s, Section section, int y, 
         if (layout.afterTable)
             y = layout.afterTable(context, s, y, h);
 
-        const Footnotes notes = layout.footnotes(FormCode(context.declaration.title));
+        const Footnotes notes = layout.footnotes(FormVariant(context.declaration.title).code());
         const int barcodeSteps = notes.last().step + layout.barcodeGap;
         // What follows the table stays together above the footer.
         if ((mode.overflow && y < layout.overflowBreakBelow)

@@ -329,7 +329,7 @@ int statementBlock(TitleLayout& p, const TitlePage& t, int code)
 int printTitlePage(PrintContext& context, PageSurface& surface)
 {
     const TitlePage& t = context.declaration.title;
-    const int code = FormCode(t);
+    const int code = FormVariant(t).code();
 
     // The first line gives the line step of the whole page.
     const int step = DrawTextBox(surface, kTimes, 12, QStringLiteral("Утверждена Указом"), 567, kPageTop,
