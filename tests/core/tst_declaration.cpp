@@ -4,14 +4,18 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace quillet;
 using namespace Qt::StringLiterals;
 
 class TestDeclaration : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void formCode_data();
-    void formCode();
+    void formVariant_data();
+    void formVariant();
+    void refusesCodesNoStatementHas_data();
+    void refusesCodesNoStatementHas();
     void formatMoney_data();
     void formatMoney();
     void totalIncome();
@@ -21,7 +25,7 @@ private Q_SLOTS:
     void sectionFactsAgree();
 };
 
-void TestDeclaration::formCode_data()
+void TestDeclaration::formVariant_data()
 {
     QTest::addColumn<bool>("aboutRelative");
     QTest::addColumn<bool>("applying");
@@ -44,7 +48,7 @@ void TestDeclaration::formCode_data()
     QTest::newRow("holding state relative") << true << false << state << 12;
 }
 
-void TestDeclaration::formCode()
+void TestDeclaration::formVariant()
 {
     QFETCH(bool, aboutRelative);
     QFETCH(bool, applying);
@@ -54,7 +58,37 @@ void TestDeclaration::formCode()
     title.aboutRelative = aboutRelative;
     title.applying = applying;
     title.positionType = PositionType(position);
-    QCOMPARE(FormCode(title), code);
+    title.relation = u"супруги"_s;
+    const FormVariant ofTitle(title);
+    QCOMPARE(ofTitle.code(), code);
+    QCOMPARE(ofTitle.relation(), aboutRelative ? title.relation : QString());
+
+    // The code gives back the same statement, and the same code.
+    const std::optional<FormVariant> ofCode = FormVariant::fromCode(code);
+    QVERIFY(ofCode);
+    QCOMPARE(ofCode->code(), code);
+    QCOMPARE(ofCode->positionKind(), ofTitle.positionKind());
+    QCOMPARE(ofCode->positionType(), title.positionType);
+    QCOMPARE(ofCode->applying(), applying);
+    QCOMPARE(ofCode->aboutRelative(), aboutRelative);
+}
+
+void TestDeclaration::refusesCodesNoStatementHas_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("0") << 0;
+    QTest::newRow("13") << 13;
+    QTest::newRow("14") << 14;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("-2") << -2;
+    QTest::newRow("smallest int") << std::numeric_limits<int>::min();
+    QTest::newRow("largest int") << std::numeric_limits<int>::max();
+}
+
+void TestDeclaration::refusesCodesNoStatementHas()
+{
+    QFETCH(int, code);
+    QVERIFY(!FormVariant::fromCode(code));
 }
 
 void TestDeclaration::formatMoney_data()
@@ -132,7 +166,7 @@ void TestDeclaration::freshDeclarationMirrorsFreshControls()
     QCOMPARE(d.title.birthDate, u"  .  .    "_s);
     QCOMPARE(d.title.region, u"Москва"_s);
     QCOMPARE(d.title.relation, u"несовершеннолетнего сына"_s);
-    QCOMPARE(FormCode(d.title), 5);
+    QCOMPARE(FormVariant(d.title).code(), 5);
     QCOMPARE(regionNames().size(), 83);
     for (const TableSection& table : d.tables) {
         QCOMPARE(table.rows.size(), 1);

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void writesExactText();
     void roundTripsEveryFormCode_data();
     void roundTripsEveryFormCode();
+    void readsACodeNoStatementHas_data();
+    void readsACodeNoStatementHas();
     void keepsEveryRowAsItStands();
     void readsWhatTheLinesHold();
     void addsToWhatIsThere();
@@ -116,16 +118,49 @@ void TestRecordText::roundTripsEveryFormCode()
     QFETCH(int, code);
     Declaration written = fullDeclaration();
     setFormCode(written.title, code);
-    QCOMPARE(FormCode(written.title), code);
+    QCOMPARE(FormVariant(written.title).code(), code);
 
     RecordingMessages messages;
     Declaration read;
     QCOMPARE(readInto(linesOf(written), read, messages), ReadOutcome::Filled);
     QVERIFY(messages.shown.isEmpty());
-    QCOMPARE(FormCode(read.title), code);
+    QCOMPARE(FormVariant(read.title).code(), code);
     QCOMPARE(read, code % 2 ? withoutRelative(written) : written);
     // Reading is the exact inverse of writing.
     QCOMPARE(linesOf(read), linesOf(written));
+}
+
+void TestRecordText::readsACodeNoStatementHas_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("aboutRelative");
+    QTest::newRow("13") << u"13"_s << false;
+    QTest::newRow("14") << u"14"_s << true;
+    QTest::newRow("-1") << u"-1"_s << false;
+    QTest::newRow("0") << u"0"_s << true;
+    QTest::newRow("no number") << u"пять"_s << true;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void TestRecordText::readsACodeNoStatementHas()
+{
+    // A text from elsewhere may carry any code: it is read as a post held, about a relative when
+    // the code is even, and written back with a code of its own.
+    QFETCH(QString, code);
+    QFETCH(bool, aboutRelative);
+    const Declaration written = fullDeclaration(); // code 12
+    QStringList lines = linesOf(written);
+    for (QString& line : lines)
+        line.replace(u"[Отдел кадров][12]"_s, u"[Отдел кадров][%1]"_s.arg(code));
+    RecordingMessages messages;
+    const Result<RecordContent, RecordFailure> read = readRecord(lines, messages);
+    QVERIFY(read.ok());
+    const TitlePage& title = read.value().title;
+    QCOMPARE(title.positionType, written.title.positionType);
+    QVERIFY(!title.applying);
+    QCOMPARE(title.aboutRelative, aboutRelative);
+    QCOMPARE(title.relativeSurname, aboutRelative ? written.title.relativeSurname : QString());
+    QCOMPARE(FormVariant(title).code(), aboutRelative ? 12 : 11);
 }
 
 void TestRecordText::keepsEveryRowAsItStands()

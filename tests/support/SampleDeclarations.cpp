@@ -9,12 +9,10 @@ SystemInfo testSystem()
 
 void setFormCode(TitlePage& title, int code)
 {
-    title.aboutRelative = code % 2 == 0;
-    const int base = title.aboutRelative ? code - 1 : code;
-    title.applying = base == 1 || base == 3 || base == 9;
-    title.positionType = (base == 3 || base == 7) ? PositionType::GovernmentMember
-        : (base == 9 || base == 11)               ? PositionType::StatePosition
-                                                  : PositionType::CivilServant;
+    const FormVariant variant = FormVariant::fromCode(code).value();
+    title.positionType = variant.positionType();
+    title.applying = variant.applying();
+    title.aboutRelative = variant.aboutRelative();
 }
 
 Declaration fullDeclaration()

@@ -111,12 +111,13 @@ void readTitle(const QStringList& f, TitlePage& title)
         title.positionType = PositionType::CivilServant;
     title.recipient = f[7];
 
-    bool ok = false;
-    int code = f[8].toInt(&ok);
-    if (!ok)
-        code = 0;
-    title.applying = code == 1 || code == 2 || code == 3 || code == 4 || code == 9 || code == 10;
-    title.aboutRelative = code % 2 == 0;
+    // The post's kind comes from the text above; the code says whether it is held or applied for,
+    // and whether the statement is about a relative. A code no statement has (what is no number
+    // reads as 0) is a post held, about a relative when it is even: the relative's fields are read.
+    const int code = f[8].toInt();
+    const std::optional<FormVariant> variant = FormVariant::fromCode(code);
+    title.applying = variant && variant->applying();
+    title.aboutRelative = variant ? variant->aboutRelative() : FormVariant::isRelativeCode(code);
     if (title.aboutRelative) {
         title.relativeSurname = f[9];
         title.relativeFirstName = f[10];
@@ -145,7 +146,7 @@ void readIncome(const QString& body, RecordContent& content)
 
 QString writePersonBlock(const TitlePage& title, const SystemInfo& system)
 {
-    const int code = FormCode(title);
+    const FormVariant variant(title);
     QString out = kPersonTag + u'{';
     appendField(out, title.surname);
     appendField(out, title.firstName);
@@ -155,8 +156,8 @@ QString writePersonBlock(const TitlePage& title, const SystemInfo& system)
     appendField(out, title.region + QStringLiteral(", ") + title.address);
     appendField(out, positionTypeText(title.positionType));
     appendField(out, title.recipient);
-    appendField(out, QString::number(code));
-    if (code % 2 == 1) {
+    appendField(out, QString::number(variant.code()));
+    if (!variant.aboutRelative()) {
         out += QStringLiteral("[][][][][][]");
     } else {
         appendField(out, title.relativeSurname);

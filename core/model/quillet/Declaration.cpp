@@ -27,22 +27,78 @@ int positionTypeIndex(PositionType type)
     return int(type);
 }
 
-int FormCode(const TitlePage& title)
+namespace {
+
+// The posts in the order of their form codes.
+struct PositionKindFacts {
+    PositionKind kind;
+    PositionType type;
+    bool applying;
+};
+constexpr std::array<PositionKindFacts, kPositionKindCount> kPositionKinds { {
+    { PositionKind::ApplyingCivilService, PositionType::CivilServant, true },
+    { PositionKind::ApplyingGovernment, PositionType::GovernmentMember, true },
+    { PositionKind::HoldingCivilService, PositionType::CivilServant, false },
+    { PositionKind::HoldingGovernment, PositionType::GovernmentMember, false },
+    { PositionKind::ApplyingStatePosition, PositionType::StatePosition, true },
+    { PositionKind::HoldingStatePosition, PositionType::StatePosition, false },
+} };
+static_assert(
+    [] {
+        for (size_t i = 0; i < kPositionKinds.size(); ++i)
+            if (size_t(kPositionKinds[i].kind) != i)
+                return false;
+        return true;
+    }(),
+    "kPositionKinds is looked up by the kind");
+
+const PositionKindFacts& factsOf(PositionKind kind)
 {
-    // Base codes of a statement about oneself; the relative's code is one more.
-    int base = 0;
-    switch (title.positionType) {
-    case PositionType::CivilServant:
-        base = title.applying ? 1 : 5;
-        break;
-    case PositionType::GovernmentMember:
-        base = title.applying ? 3 : 7;
-        break;
-    case PositionType::StatePosition:
-        base = title.applying ? 9 : 11;
-        break;
-    }
-    return title.aboutRelative ? base + 1 : base;
+    return kPositionKinds.at(size_t(kind));
+}
+
+} // namespace
+
+FormVariant::FormVariant(PositionKind kind, bool aboutRelative)
+    : m_kind(kind)
+    , m_aboutRelative(aboutRelative)
+{ }
+
+FormVariant::FormVariant(const TitlePage& title)
+    : m_kind(PositionKind::HoldingCivilService)
+    , m_aboutRelative(title.aboutRelative)
+    , m_relation(title.aboutRelative ? title.relation : QString())
+{
+    for (const PositionKindFacts& facts : kPositionKinds)
+        if (facts.type == title.positionType && facts.applying == title.applying)
+            m_kind = facts.kind;
+}
+
+std::optional<FormVariant> FormVariant::fromCode(int code)
+{
+    if (code < 1 || code > 2 * kPositionKindCount)
+        return std::nullopt;
+    return FormVariant(PositionKind((code - 1) / 2), isRelativeCode(code));
+}
+
+bool FormVariant::isRelativeCode(int code)
+{
+    return code % 2 == 0;
+}
+
+int FormVariant::code() const
+{
+    return 2 * int(m_kind) + (m_aboutRelative ? 2 : 1);
+}
+
+PositionType FormVariant::positionType() const
+{
+    return factsOf(m_kind).type;
+}
+
+bool FormVariant::applying() const
+{
+    return factsOf(m_kind).applying;
 }
 
 QString NoneText(bool aboutSelf)

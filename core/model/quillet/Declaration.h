@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace quillet {
 
@@ -16,10 +17,11 @@ inline const QString kBlankDate = QStringLiteral("  .  .    ");
 // The same field as some masked edits show it before anything is typed.
 inline const QString kUnderscoreDate = QStringLiteral("__.__.____");
 
+// The kind of post the declarant holds or applies for.
 enum class PositionType {
-    GovernmentMember = 0,
-    StatePosition = 1,
-    CivilServant = 2,
+    GovernmentMember = 0, // a member of the Government of the Russian Federation
+    StatePosition = 1, // a state position of the Russian Federation
+    CivilServant = 2, // a federal civil servant
 };
 
 // The position type as it is written into the record (the civil servant's record text is
@@ -35,30 +37,91 @@ const QStringList& regionNames();
 const QStringList& relationNames();
 
 struct TitlePage {
+    // The declarant: the one who holds or applies for the post.
     QString surname;
     QString firstName;
     QString patronymic;
     QString birthDate = kBlankDate; // the masked text as shown
-    QString workPlace;
-    QString region = QStringLiteral("Москва");
-    QString address;
-    bool aboutRelative = false; // the statement is about a relative rather than oneself
+    QString workPlace; // main place of work or service and the post held
+    QString region = QStringLiteral("Москва"); // one of `regionNames()`
+    QString address; // the address within the region
+    // The statement is about the declarant's spouse or child rather than about the declarant.
+    bool aboutRelative = false;
+    // Whose statement it is then, in the genitive: one of `relationNames()`, or as typed.
     QString relation = QStringLiteral("несовершеннолетнего сына");
     QString relativeSurname;
     QString relativeFirstName;
     QString relativePatronymic;
     QString relativeBirthDate = kBlankDate;
     QString relativeWorkPlace;
-    bool applying = false; // applying for a post rather than holding one
+    bool applying = false; // applying for the post rather than holding it
     PositionType positionType = PositionType::CivilServant;
-    QString recipient; // "Справка в": the personnel department
-    QString fillDate; // "dd.mm.yyyy"
+    QString recipient; // the office the statement goes to ("Справка в")
+    QString fillDate; // the date the statement is signed, "dd.mm.yyyy"
 
     bool operator==(const TitlePage&) const = default;
 };
 
-// 1..12; odd for a statement about oneself, even for one about a relative.
-int FormCode(const TitlePage& title);
+// The post a statement is made for: the kind of position, held or applied for. In the order of
+// the form codes.
+enum class PositionKind {
+    ApplyingCivilService,
+    ApplyingGovernment,
+    HoldingCivilService,
+    HoldingGovernment,
+    ApplyingStatePosition,
+    HoldingStatePosition,
+};
+inline constexpr int kPositionKindCount = 6;
+
+// Which of the twelve statements a title page makes: the post it is made for, and whether it is
+// about the declarant or about a relative, and which relative. Its form code is the number the
+// record text and the register keep: 1..12, two numbers a post in the order of `PositionKind`,
+// the odd one about oneself and the even one about a relative.
+class FormVariant {
+public:
+    explicit FormVariant(const TitlePage& title);
+    // The relation stays empty: a code does not name the relative.
+    FormVariant(PositionKind kind, bool aboutRelative);
+
+    // The variant a form code stands for; none for a number no statement has.
+    static std::optional<FormVariant> fromCode(int code);
+    // Whether a code, any number, says the statement is about a relative (it is even).
+    static bool isRelativeCode(int code);
+
+    int code() const;
+    PositionKind positionKind() const { return m_kind; }
+    PositionType positionType() const;
+    bool applying() const;
+    bool aboutRelative() const { return m_aboutRelative; }
+    // The relative as the title page names it ("супруги", ...); empty about oneself.
+    const QString& relation() const { return m_relation; }
+
+    bool operator==(const FormVariant&) const = default;
+
+private:
+    PositionKind m_kind;
+    bool m_aboutRelative;
+    QString m_relation;
+};
+
+// What differs with the form, for one kind of post: what goes about oneself, and what goes about
+// a relative when that differs.
+template <typename T> struct VariantRow {
+    PositionKind kind;
+    T self;
+    std::optional<T> relative = std::nullopt;
+};
+// One row for each kind of post.
+template <typename T> using VariantTable = std::array<VariantRow<T>, kPositionKindCount>;
+
+template <typename T> const T& forVariant(const VariantTable<T>& table, const FormVariant& variant)
+{
+    for (const VariantRow<T>& row : table)
+        if (row.kind == variant.positionKind())
+            return variant.aboutRelative() && row.relative ? *row.relative : row.self;
+    Q_UNREACHABLE();
+}
 
 // The word printed for an empty amount or section: "не имею" about oneself, "не имеет" otherwise.
 QString NoneText(bool aboutSelf);
@@ -76,7 +139,7 @@ struct OtherIncomeRow {
 
 struct IncomeSection {
     static constexpr int kFixedCount = 6;
-    // Edit1..Edit6: main place of work, teaching, science, other creative work, bank deposits,
+    // Income from the main place of work, teaching, science, other creative work, bank deposits,
     // securities and shares.
     std::array<QString, kFixedCount> amounts;
     // In the order they were added; a row with an empty kind is not part of the statement.

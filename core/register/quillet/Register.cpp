@@ -560,7 +560,7 @@ ReportTable registerTable(const StatementRegister& reg)
             ReportCell::of(s.relation == Relation::Self ? QString()
                     : s.relation == Relation::Unknown   ? t.relation.trimmed()
                                                         : relationNoun(s.relation)),
-            countCell(FormCode(t)),
+            countCell(FormVariant(t).code()),
             dateCell(s.fillDate),
             ReportCell::of(missing.isEmpty() ? u"да"_s
                                              : u"нет: %1 %2"_s.arg(missing.join(u", "_s),

@@ -492,7 +492,7 @@ Result<RecordOutcome> RegisterDatabase::record(const StatementReading& reading)
             " RETURNING id"_s);
         insert.bind(declarant)
             .bind(contentHash(lines))
-            .bind(FormCode(title))
+            .bind(FormVariant(title).code())
             .bind(fillDate)
             .bind(sectionsReadText(lines))
             .bind(outcome.complete() ? 1 : 0)

@@ -1,7 +1,7 @@
 // The section pages: one table of layouts, one for each section of the statement, and one printer
 // that draws any section from its layout. A section page is the section's headings, its table,
-// the footnotes of the statement's form code under a separator, the PDF417 symbols that carry the
-// section, and the page footer. What differs between sections (texts, columns, footnotes, the
+// the footnotes of the statement's form variant under a separator, the PDF417 symbols that carry
+// the section, and the page footer. What differs between sections (texts, columns, footnotes, the
 // space kept for the symbol) is data in the table; how a section is drawn is the one code path.
 
 #include "quillet/Amounts.h"
@@ -90,48 +90,48 @@ void drawFootnote(PageSurface& s, const Footnote& note, int y, int h)
     DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, 0, { .fitLines = lines });
 }
 
-// Footnote <1> of section 1 by form code: one line (or two), and the step of footnote <2>.
+// Footnote <1> of section 1 by the post: one line (or two), and the step of footnote <2>. The
+// same about oneself and about a relative.
 struct IncomeNote {
     QString first;
     QString second;
     int nextStep;
 };
 
-IncomeNote incomeNote(int code)
+IncomeNote incomeNote(const FormVariant& variant)
 {
-    switch (code) {
-    case 1:
-    case 2:
-        return { QStringLiteral(
-                     "<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, предшествующий "
-                     "году подачи документов для замещения должности федеральной государственной службы."),
-            {}, 3 };
-    case 3:
-    case 4:
-        return { QStringLiteral("<1> Указываются доходы за финансовый год (с 1 января по 31 декабря), "
-                                "предшествующий году подачи гражданином документов для замещения должности "
-                                "члена Правительства Российской Федерации."),
-            {}, 3 };
-    case 7:
-    case 8:
-        return { QStringLiteral(
-                     "<1> Указываются доходы за отчетный финансовый год (с 1 января по 31 декабря)."),
-            {}, 2 };
-    case 9:
-    case 10:
-        return { QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, "
-                                "предшествующий году подачи гражданином документов"),
-            QStringLiteral("для замещения государственной должности Российской Федерации."), 3 };
-    default: // 5, 6, 11, 12
-        return { QStringLiteral(
-                     "<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за отчетный период."),
-            {}, 2 };
-    }
+    const IncomeNote reportingPeriod {
+        QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за "
+                       "отчетный период."),
+        {}, 2
+    };
+    static const VariantTable<IncomeNote> table { {
+        { PositionKind::ApplyingCivilService,
+            { QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, "
+                             "предшествующий году подачи документов для замещения должности федеральной "
+                             "государственной службы."),
+                {}, 3 } },
+        { PositionKind::ApplyingGovernment,
+            { QStringLiteral("<1> Указываются доходы за финансовый год (с 1 января по 31 декабря), "
+                             "предшествующий году подачи гражданином документов для замещения должности "
+                             "члена Правительства Российской Федерации."),
+                {}, 3 } },
+        { PositionKind::HoldingCivilService, reportingPeriod },
+        { PositionKind::HoldingGovernment,
+            { QStringLiteral("<1> Указываются доходы за отчетный финансовый год (с 1 января по 31 декабря)."),
+                {}, 2 } },
+        { PositionKind::ApplyingStatePosition,
+            { QStringLiteral("<1> Указываются доходы (включая пенсии, пособия, иные выплаты) за год, "
+                             "предшествующий году подачи гражданином документов"),
+                QStringLiteral("для замещения государственной должности Российской Федерации."), 3 } },
+        { PositionKind::HoldingStatePosition, reportingPeriod },
+    } };
+    return forVariant(table, variant);
 }
 
-Footnotes incomeFootnotes(int code)
+Footnotes incomeFootnotes(const FormVariant& variant)
 {
-    const IncomeNote note = incomeNote(code);
+    const IncomeNote note = incomeNote(variant);
     Footnotes notes { { 1, note.first, note.second.isEmpty() ? note.nextStep - 1 : 1 } };
     if (!note.second.isEmpty())
         notes.append({ 2, note.second });
@@ -142,81 +142,84 @@ Footnotes incomeFootnotes(int code)
     return notes;
 }
 
-// The second and third lines of footnote <1> of sections 2.1 and 2.2 by form code; only form
-// code 1 words them differently in the two sections.
+// Footnote <1> of sections 2.1 and 2.2 ends naming whose share is meant: the declarant, or a
+// member of the declarant's family. About oneself its second line ends where the "|" stands in
+// the declarant's name; about a relative, after the name's first word. A `wide` second line runs
+// to the edge of the printable area.
 struct OwnershipNote {
+    QString declarant;
+    bool wideAboutSelf;
+    bool wideAboutRelative;
+};
+
+// The second line's end and the third line.
+struct NoteLines {
     QString second;
-    bool wide;
     QString third;
 };
 
-OwnershipNote ownershipNote(int code, bool realEstate)
+NoteLines breakAfterFirstWord(const QString& text)
 {
-    const QString base = QStringLiteral("наименование), в собственности которых находится имущество; для "
-                                        "долевой собственности указывается доля ");
-    switch (code) {
-    case 1:
-        return realEstate ? OwnershipNote { base + QStringLiteral("гражданина, претендующего"), false,
-            QStringLiteral(" на замещение должности федеральной государственной службы, который представляет "
-                           "сведения.") }
-                          : OwnershipNote { base + QStringLiteral("гражданина,"), false,
-                                QStringLiteral("претендующего на замещение должности федеральной "
-                                               "государственной службы, который представляет сведения.") };
-    case 2:
-        return { base + QStringLiteral("члена семьи гражданина,"), true,
-            QStringLiteral("претендующего на замещение должности федеральной государственной службы, который "
-                           "представляет сведения.") };
-    case 3:
-        return { base + QStringLiteral("гражданина, претендующего"), true,
-            QStringLiteral("на замещение должности члена Правительства Российской Федерации, который "
-                           "представляет сведения.") };
-    case 4:
-        return { base + QStringLiteral("члена семьи гражданина,"), true,
-            QStringLiteral("претендующего на замещение должности члена Правительства Российской Федерации, "
-                           "который представляет сведения.") };
-    case 5:
-        return { base + QStringLiteral("федерального"), false,
-            QStringLiteral("государственного служащего, который представляет сведения.") };
-    case 6:
-        return { base + QStringLiteral("члена семьи федерального"), true,
-            QStringLiteral("государственного служащего, который представляет сведения.") };
-    case 7:
-        return { base + QStringLiteral("члена правительства"), true,
-            QStringLiteral("Российской Федерации, который представляет сведения.") };
-    case 8:
-        return { base + QStringLiteral("члена семьи члена"), true,
-            QStringLiteral("правительства Российской Федерации, который представляет сведения.") };
-    case 9:
-        return { base + QStringLiteral("гражданина, претендующего"), false,
-            QStringLiteral("на замещение государственной должности Российской Федерации, который "
-                           "представляет сведения.") };
-    case 10:
-        return { base + QStringLiteral("члена семьи гражданина,"), false,
-            QStringLiteral("претендующего на замещение государственной должности Российской Федерации, "
-                           "который представляет сведения.") };
-    case 11:
-        return { base + QStringLiteral("лица, замещающего"), false,
-            QStringLiteral(
-                "государственную должность Российской Федерации, которое представляет сведения.") };
-    default:
-        return { base + QStringLiteral("члена семьи лица,"), true,
-            QStringLiteral("замещающего государственную должность Российской Федерации, которое представляет "
-                           "сведения.") };
-    }
+    const qsizetype space = text.indexOf(u' ');
+    return { text.left(space), text.mid(space + 1) };
 }
 
-Footnotes ownershipFootnotes(int code, bool realEstate)
+Footnotes ownershipFootnotes(const FormVariant& variant, bool realEstate)
 {
-    const OwnershipNote note = ownershipNote(code, realEstate);
+    static const VariantTable<OwnershipNote> table { {
+        { PositionKind::ApplyingCivilService,
+            { QStringLiteral("гражданина, претендующего|на замещение должности федеральной государственной "
+                             "службы, который представляет сведения."),
+                false, true } },
+        { PositionKind::ApplyingGovernment,
+            { QStringLiteral(
+                  "гражданина, претендующего|на замещение должности члена Правительства Российской "
+                  "Федерации, который представляет сведения."),
+                true, true } },
+        { PositionKind::HoldingCivilService,
+            { QStringLiteral("федерального|государственного служащего, который представляет сведения."),
+                false, true } },
+        { PositionKind::HoldingGovernment,
+            { QStringLiteral("члена правительства|Российской Федерации, который представляет сведения."),
+                true, true } },
+        { PositionKind::ApplyingStatePosition,
+            { QStringLiteral("гражданина, претендующего|на замещение государственной должности Российской "
+                             "Федерации, который представляет сведения."),
+                false, false } },
+        { PositionKind::HoldingStatePosition,
+            { QStringLiteral("лица, замещающего|государственную должность Российской Федерации, которое "
+                             "представляет сведения."),
+                false, true } },
+    } };
+    const OwnershipNote& note = forVariant(table, variant);
+    const qsizetype mark = note.declarant.indexOf(u'|');
+    const QString declarant = QString(note.declarant).replace(mark, 1, u' ');
+    NoteLines lines { note.declarant.left(mark), note.declarant.mid(mark + 1) };
+    if (variant.aboutRelative()) {
+        lines = breakAfterFirstWord(declarant);
+        lines.second.prepend(QStringLiteral("члена семьи "));
+    } else if (variant.positionKind() == PositionKind::ApplyingCivilService) {
+        // About oneself for a civil service post applied for, section 2.1 starts the third line
+        // with a blank, and 2.2 breaks the line a word earlier.
+        if (realEstate)
+            lines.third.prepend(u' ');
+        else
+            lines = breakAfterFirstWord(declarant);
+    }
     return { { 1,
                  QStringLiteral("<1> Указывается вид собственности (индивидуальная, общая); для совместной "
                                 "собственности указываются иные лица (Ф.И.О. или") },
-        { 2, note.second, 1, note.wide }, { 3, note.third } };
+        { 2,
+            QStringLiteral("наименование), в собственности которых находится имущество; для долевой "
+                           "собственности указывается доля ")
+                + lines.second,
+            1, variant.aboutRelative() ? note.wideAboutRelative : note.wideAboutSelf },
+        { 3, lines.third } };
 }
 
-Footnotes realEstateFootnotes(int code)
+Footnotes realEstateFootnotes(const FormVariant& variant)
 {
-    Footnotes notes = ownershipFootnotes(code, true);
+    Footnotes notes = ownershipFootnotes(variant, true);
     notes.append({ 4,
         QStringLiteral("<2> Указывается вид земельного участка (пая, доли): под индивидуальное жилищное "
                        "строительство, дачный, садовый, приусадебный, огородный и другие."),
@@ -224,14 +227,23 @@ Footnotes realEstateFootnotes(int code)
     return notes;
 }
 
-Footnotes vehicleFootnotes(int code)
+Footnotes vehicleFootnotes(const FormVariant& variant)
 {
-    return ownershipFootnotes(code, false);
+    return ownershipFootnotes(variant, false);
 }
 
-Footnotes accountFootnotes(int code)
+Footnotes accountFootnotes(const FormVariant& variant)
 {
-    const bool stateOfTheDate = code == 5 || code == 9 || code == 10 || code == 11;
+    // Whether footnote <2> says "по состоянию на отчетную дату".
+    static const VariantTable<bool> stateOfTheDateTable { {
+        { PositionKind::ApplyingCivilService, false },
+        { PositionKind::ApplyingGovernment, false },
+        { PositionKind::HoldingCivilService, true, false },
+        { PositionKind::HoldingGovernment, false },
+        { PositionKind::ApplyingStatePosition, true },
+        { PositionKind::HoldingStatePosition, true, false },
+    } };
+    const bool stateOfTheDate = forVariant(stateOfTheDateTable, variant);
     return { { 1,
                  QStringLiteral("<1> Указываются вид счета (депозитный, текущий, расчетный, ссудный и "
                                 "другие) и валюта счета.") },
@@ -245,7 +257,7 @@ Footnotes accountFootnotes(int code)
             3 } };
 }
 
-Footnotes participationFootnotes(int)
+Footnotes participationFootnotes(const FormVariant&)
 {
     return { { 1,
                  QStringLiteral(
@@ -270,7 +282,7 @@ Footnotes participationFootnotes(int)
             3 } };
 }
 
-Footnotes securitiesFootnotes(int)
+Footnotes securitiesFootnotes(const FormVariant&)
 {
     return { { 1,
                  QStringLiteral("<1> Указываются все ценные бумаги по видам (облигации, векселя и другие), "
@@ -285,7 +297,7 @@ Footnotes securitiesFootnotes(int)
         { 5, QStringLiteral("указывается в рублях по курсу Банка России на отчетную дату."), 2 } };
 }
 
-Footnotes realEstateInUseFootnotes(int)
+Footnotes realEstateInUseFootnotes(const FormVariant&)
 {
     return { { 1, QStringLiteral("<1> Указываются по состоянию на отчетную дату.") },
         { 2,
@@ -300,7 +312,7 @@ Footnotes realEstateInUseFootnotes(int)
             2 } };
 }
 
-Footnotes obligationFootnotes(int)
+Footnotes obligationFootnotes(const FormVariant&)
 {
     return { { 1,
                  QStringLiteral("<1> Указываются имеющиеся на отчетную дату срочные обязательства "
@@ -537,47 +549,51 @@ struct SignatureCaption {
     CaptionPlacement placement;
 };
 
-SignatureCaption signatureCaption(int code)
+// The caption under the signature line, by the post: whose signature it is, where it stands on
+// the line (from kSignatureFrom; a centred caption is centred from `left`), and how. About a
+// relative, a caption with `presenting` adds who presents the statement, and may stand elsewhere.
+struct SignatureWording {
+    QString signer;
+    int left;
+    CaptionPlacement placement;
+    QString presenting = QString(); // "который" or "которое"
+    int leftAboutRelative = 0; // 0: at `left`
+};
+
+SignatureCaption signatureCaption(const FormVariant& variant)
 {
-    switch (code) {
-    case 1:
-        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной "
-                                "государственной службы)"),
-            4800, CaptionPlacement::Centred };
-    case 2:
-        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности федеральной "
-                                "государственной службы, который представляет сведения)"),
-            4000, CaptionPlacement::Centred };
-    case 3:
-        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности члена "
-                                "Правительства Российской Федерации)"),
-            4800, CaptionPlacement::LeftMadeSmaller };
-    case 4:
-        return { QStringLiteral("(подпись гражданина, претендующего на замещение должности члена "
-                                "Правительства Российской Федерации, который представляет сведения)"),
-            4800, CaptionPlacement::LeftMadeSmaller };
-    case 5:
-    case 6:
-        return { QStringLiteral("(подпись федерального государственного служащего)"), 4800,
-            CaptionPlacement::Centred };
-    case 7:
-    case 8:
-        return { QStringLiteral(
-                     "(подпись члена Правительства Российской Федерации, который представляет сведения)"),
-            4100, CaptionPlacement::Wrapped };
-    case 9:
-    case 10:
-        return { QStringLiteral("(подпись гражданина, претендующего на замещение государственной должности "
-                                "Российской Федерации)"),
-            4100, CaptionPlacement::Centred };
-    case 11:
-        return { QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации)"),
-            4100, CaptionPlacement::Centred };
-    default:
-        return { QStringLiteral("(подпись лица, замещающего государственную должность Российской Федерации, "
-                                "которое представляет сведения)"),
-            4100, CaptionPlacement::Centred };
+    static const VariantTable<SignatureWording> table { {
+        { PositionKind::ApplyingCivilService,
+            { QStringLiteral(
+                  "гражданина, претендующего на замещение должности федеральной государственной службы"),
+                4800, CaptionPlacement::Centred, QStringLiteral("который"), 4000 } },
+        { PositionKind::ApplyingGovernment,
+            { QStringLiteral("гражданина, претендующего на замещение должности члена Правительства "
+                             "Российской Федерации"),
+                4800, CaptionPlacement::LeftMadeSmaller, QStringLiteral("который") } },
+        { PositionKind::HoldingCivilService,
+            { QStringLiteral("федерального государственного служащего"), 4800, CaptionPlacement::Centred } },
+        { PositionKind::HoldingGovernment,
+            { QStringLiteral("члена Правительства Российской Федерации, который представляет сведения"), 4100,
+                CaptionPlacement::Wrapped } },
+        { PositionKind::ApplyingStatePosition,
+            { QStringLiteral(
+                  "гражданина, претендующего на замещение государственной должности Российской Федерации"),
+                4100, CaptionPlacement::Centred } },
+        { PositionKind::HoldingStatePosition,
+            { QStringLiteral("лица, замещающего государственную должность Российской Федерации"), 4100,
+                CaptionPlacement::Centred, QStringLiteral("которое") } },
+    } };
+    const SignatureWording& wording = forVariant(table, variant);
+    SignatureCaption caption { QStringLiteral("(подпись ") + wording.signer, wording.left,
+        wording.placement };
+    if (variant.aboutRelative() && !wording.presenting.isEmpty()) {
+        caption.text += QStringLiteral(", ") + wording.presenting + QStringLiteral(" представляет сведения");
+        if (wording.leftAboutRelative != 0)
+            caption.left = wording.leftAboutRelative;
     }
+    caption.text += u')';
+    return caption;
 }
 
 // The confirmation, the date, the signature line and the line for the official who receives
@@ -603,7 +619,7 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
     DrawLine(s, kDateMonthFrom, lineY, kDateMonthTo, lineY);
     DrawLine(s, kDateYearFrom, lineY, kDateYearTo, lineY);
     DrawLine(s, kSignatureFrom, lineY, kFooterRight, lineY);
-    const SignatureCaption caption = signatureCaption(FormCode(t));
+    const SignatureCaption caption = signatureCaption(FormVariant(t));
     if (caption.placement == CaptionPlacement::Wrapped)
         DrawWrappedText(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, false);
     else
@@ -632,7 +648,7 @@ struct SectionLayout {
     QList<int> widths;
     CentredColumns centred;
     TableContent (*table)(const PrintContext&, const PageSurface&, const QList<int>&);
-    Footnotes (*footnotes)(int code);
+    Footnotes (*footnotes)(const FormVariant& variant);
     // A block drawn right after the table, before the page-break decision (may break itself).
     int (*afterTable)(PrintContext&, PageSurface&, int y, int h) = nullptr;
     // A block drawn after the page-break decision, above the separator, and its steps.
@@ -825,7 +841,7 @@ int printSection(PrintContext& context, PageSurface& s, Section section, int y, 
         if (layout.afterTable)
             y = layout.afterTable(context, s, y, h);
 
-        const Footnotes notes = layout.footnotes(FormCode(context.declaration.title));
+        const Footnotes notes = layout.footnotes(FormVariant(context.declaration.title));
         const int barcodeSteps = notes.last().step + layout.barcodeGap;
         // What follows the table stays together above the footer.
         if ((mode.overflow && y < layout.overflowBreakBelow)
