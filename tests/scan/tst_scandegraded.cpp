@@ -126,7 +126,7 @@ void TestScanDegraded::symbolSeenAndNotReadIsReportedWithItsPlace()
     QCOMPARE(unreadPlacesText(third),
         QStringList {
             u"страница 3: 1 штрих-код не прочитан (в середине страницы); отсканируйте страницу заново "
-            u"с разрешением 300 точек на дюйм."_s });
+            u"с разрешением 300\u00A0точек на дюйм."_s });
 }
 
 void TestScanDegraded::unreadCountsAreWordedForTheNumber_data()
