@@ -129,7 +129,7 @@ void TestEntryFields::numbersOnly()
     QCOMPARE(w.field->text(), text);
     if (message.isEmpty()) {
         QVERIFY(w.messages.shown.isEmpty());
-        QTest::qWait(20);
+        quillet::testing::settle();
         QVERIFY(w.next->hasFocus());
         return;
     }
@@ -283,7 +283,7 @@ void TestEntryFields::twoRefusedFieldsDoNotTradeTheFocus()
     second->setFocus(Qt::TabFocusReason);
 
     QTRY_VERIFY(first->hasFocus());
-    QTest::qWait(50);
+    quillet::testing::settle();
     QVERIFY(first->hasFocus());
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY(messages.texts().first().startsWith(QStringLiteral("Неверная дата: 31.02.2009")));

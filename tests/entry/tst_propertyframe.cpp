@@ -462,7 +462,7 @@ void TestPropertyFrame::makeNeedsTwoWords()
 
     if (!refused) {
         QVERIFY(w.messages.shown.isEmpty());
-        QTest::qWait(10);
+        quillet::testing::settle();
         QVERIFY(w.edit(2)->hasFocus());
         return;
     }

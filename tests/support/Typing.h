@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTest>
 
@@ -14,6 +15,16 @@ inline void typeText(QWidget* widget, const QString& text)
             QTest::keyClick(widget, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Lets what the last key set going run to its end, however slow the machine: the posted events
+// and the zero timers (a refused field takes the focus back on one) and those they post in turn.
+inline void settle()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 }
 
