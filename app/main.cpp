@@ -1,10 +1,10 @@
 #include "quillet/Files.h"
-#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainWindow.h"
 #include "quillet/app/MessageBoxSink.h"
 #include "quillet/app/PngIconEngine.h"
 #include "quillet/app/Startup.h"
 #include "quillet/app/Translations.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
         messages.error(entered.error().message);
         return 1;
     }
-    const quillet::app::FormEnvironment environment = quillet::app::desktopEnvironment(messages);
+    const quillet::app::WindowEnvironment environment = quillet::app::desktopEnvironment(messages);
     // A save killed half-way leaves its temporary file beside the declarations; clear them away
     // before the saved declarations are offered. A file-size limit fails a save, not the program.
     quillet::removeStaleSaveFiles(environment.workingDirectory);

@@ -8,8 +8,8 @@
 #include "quillet/DeclarationFile.h"
 #include "quillet/Messages.h"
 #include "quillet/SystemInfo.h"
-#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainWindow.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include "WindowBenchmarkMain.h"
 
@@ -57,7 +57,7 @@ quillet::Declaration largeDeclaration(int tableRows)
 void loadInto(benchmark::State& state, const QString& workingDirectory, const QString& file)
 {
     quillet::RecordingMessages messages;
-    quillet::app::FormEnvironment environment = quillet::app::desktopEnvironment(messages);
+    quillet::app::WindowEnvironment environment = quillet::app::desktopEnvironment(messages);
     environment.workingDirectory = workingDirectory;
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,8 +6,8 @@
 
 #include "quillet/Directories.h"
 #include "quillet/Messages.h"
-#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainWindow.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include "WindowBenchmarkMain.h"
 
@@ -39,7 +39,7 @@ void BM_MainWindow(benchmark::State& state)
 {
     QTemporaryDir dir;
     quillet::RecordingMessages messages;
-    quillet::app::FormEnvironment environment = quillet::app::desktopEnvironment(messages);
+    quillet::app::WindowEnvironment environment = quillet::app::desktopEnvironment(messages);
     environment.workingDirectory = dir.path();
     {
         // The first start writes the directories into the working directory; the starts that

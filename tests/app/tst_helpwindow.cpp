@@ -38,11 +38,11 @@ namespace {
 struct Window {
     QTemporaryDir dir;
     RecordingMessages messages;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
     bool open()
     {
-        form = std::make_unique<MainWindow>(FormEnvironment {
+        mainWindow = std::make_unique<MainWindow>(WindowEnvironment {
             .messages = messages,
             .workingDirectory = dir.path(),
             .today = [] { return QDate(2010, 4, 30); },
@@ -55,10 +55,10 @@ struct Window {
             .showPreview = [](QWidget*, const StatementPreview&) {},
             .scanStatement = {},
         });
-        form->show();
-        return QTest::qWaitForWindowActive(form.get());
+        mainWindow->show();
+        return QTest::qWaitForWindowActive(mainWindow.get());
     }
-    HelpWindow* help() const { return form->findChild<HelpWindow*>(); }
+    HelpWindow* help() const { return mainWindow->findChild<HelpWindow*>(); }
 };
 
 // The pictures of the page shown that cannot be loaded.
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         Window w;
         QVERIFY(w.open());
-        w.form->findChild<QTabWidget*>(u"pageTabs"_s)->setCurrentIndex(page);
+        w.mainWindow->findChild<QTabWidget*>(u"pageTabs"_s)->setCurrentIndex(page);
         QVERIFY(w.help() == nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         HelpWindow* help = w.help();
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(help->isVisible());
         QCOMPARE(help->browser()->source(), guideUrl(guidePageFor(page)));
         const QString text = help->browser()->toPlainText();
-        const QString caption = w.form->page(page)->caption();
+        const QString caption = w.mainWindow->page(page)->caption();
         QVERIFY2(text.section(u'\n', 0, 0).contains(caption),
             qPrintable(
                 u"the page opened is headed \"%1\", not \"%2\""_s.arg(text.section(u'\n', 0, 0), caption)));
@@ -120,20 +120,20 @@ private Q_SLOTS:
     {
         Window w;
         QVERIFY(w.open());
-        auto* button = w.form->findChild<QPushButton*>(u"helpButton"_s);
+        auto* button = w.mainWindow->findChild<QPushButton*>(u"helpButton"_s);
         QVERIFY(button != nullptr);
         QCOMPARE(button->text(), u"Справка"_s);
         QVERIFY(button->isVisible());
-        auto* tabs = w.form->findChild<QTabWidget*>(u"pageTabs"_s);
+        auto* tabs = w.mainWindow->findChild<QTabWidget*>(u"pageTabs"_s);
         tabs->setCurrentIndex(3);
         button->click();
         QCOMPARE(w.help()->browser()->source(), guideUrl(u"ru/section-3.md"_s));
         w.help()->close();
         tabs->setCurrentIndex(MainWindow::kTitlePage);
-        w.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        QTest::keyClick(w.form.get(), Qt::Key_F1);
-        QCOMPARE(w.form->findChildren<HelpWindow*>().size(), 1);
+        w.mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.mainWindow.get()));
+        QTest::keyClick(w.mainWindow.get(), Qt::Key_F1);
+        QCOMPARE(w.mainWindow->findChildren<HelpWindow*>().size(), 1);
         QVERIFY(w.help()->isVisible());
         QCOMPARE(w.help()->browser()->source(), guideUrl(u"ru/title-page.md"_s));
     }
@@ -258,9 +258,10 @@ private Q_SLOTS:
         QVERIFY(w.open());
         std::unique_ptr<QDialog> shown;
         if (dialog == u"office"_s)
-            shown = std::make_unique<OfficeDialog>(w.messages, w.dir.path(), w.form.get());
+            shown = std::make_unique<OfficeDialog>(w.messages, w.dir.path(), w.mainWindow.get());
         else
-            shown = std::make_unique<scan::ScanDialog>(quillet::testing::developmentKey(), w.form.get());
+            shown
+                = std::make_unique<scan::ScanDialog>(quillet::testing::developmentKey(), w.mainWindow.get());
         shown->open(); // modal, as the window shows it
         QVERIFY(QTest::qWaitForWindowActive(shown.get()));
         // The key goes where the dialog's keyboard is, or to the dialog itself.
@@ -272,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(help->browser()->source(), guideUrl(page));
         QVERIFY(QTest::qWaitForWindowActive(help));
         QVERIFY(!help->frameGeometry().contains(shown->frameGeometry().topLeft()));
-        QVERIFY(!help->frameGeometry().contains(w.form->frameGeometry().topLeft()));
+        QVERIFY(!help->frameGeometry().contains(w.mainWindow->frameGeometry().topLeft()));
         QVERIFY(w.messages.shown.isEmpty());
     }
 

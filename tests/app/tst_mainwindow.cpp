@@ -388,8 +388,8 @@ void TestMainWindow::questionsAndDialogsInRussian()
 
     QVERIFY(saveDeclarationFile(f->path(u"saved.qlt"_s), namedDeclaration(), quillet::testing::testSystem()));
     MessageBoxSink boxes;
-    const FormEnvironment recorded = f->environment();
-    MainWindow window(FormEnvironment { boxes, recorded.workingDirectory, recorded.today,
+    const WindowEnvironment recorded = f->environment();
+    MainWindow window(WindowEnvironment { boxes, recorded.workingDirectory, recorded.today,
         recorded.chooseDeclarationFile, recorded.choosePrinter, recorded.defaultPrinterName,
         recorded.isWriteProtected, recorded.printStatement, recorded.showPreview, recorded.scanStatement });
     window.show();
@@ -1364,7 +1364,7 @@ void TestMainWindow::closedWhileTheSystemIsAsked()
     script.write("#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    FormEnvironment environment = f->environment();
+    WindowEnvironment environment = f->environment();
     environment.defaultPrinterName = [program](QObject* owner) { return askDefaultPrinter(program, owner); };
     auto window = std::make_unique<MainWindow>(environment);
     window->show();

@@ -1,5 +1,5 @@
-#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/Startup.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include <QApplication>
 #include <QDateTime>

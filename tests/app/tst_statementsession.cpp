@@ -52,7 +52,7 @@ struct Session {
 
     RecordingMessages messages;
     ShownStatement view;
-    app::FormEnvironment env;
+    app::WindowEnvironment env;
     app::StatementSession session;
 };
 

@@ -14,7 +14,7 @@
 using namespace quillet::scan;
 
 namespace {
-ScanDialog* form = nullptr;
+ScanDialog* scanDialog = nullptr;
 }
 
 // tests/fuzz/lsan.supp, built in (see CMakeLists.txt).
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
     if (!key.ok())
         std::abort();
-    form = new ScanDialog(key.value());
+    scanDialog = new ScanDialog(key.value());
     return 0;
 }
 
@@ -40,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The scanner types characters: as UTF-8 text, so that the Cyrillic keys of the Russian
     // layout are reached too.
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    form->scanField->setText(text);
-    form->takeScan();
-    if (!form->scanField->text().isEmpty() || form->reportLabel->text().isEmpty())
+    scanDialog->scanField->setText(text);
+    scanDialog->takeScan();
+    if (!scanDialog->scanField->text().isEmpty() || scanDialog->reportLabel->text().isEmpty())
         std::abort();
-    // One form for the run, as one dialog takes a whole statement: a complete one starts anew.
-    if (form->complete()) {
+    // One dialog for the run, as one dialog takes a whole statement: a complete one starts anew.
+    if (scanDialog->complete()) {
         const quillet::Result<PrivateKey> key
             = readPrivateKey(QStringLiteral(QUILLET_DEV_KEYS "/dev-private.key"));
-        delete form;
-        form = new ScanDialog(key.value());
+        delete scanDialog;
+        scanDialog = new ScanDialog(key.value());
     }
     return 0;
 }

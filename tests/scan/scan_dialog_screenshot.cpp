@@ -18,16 +18,16 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     const QStringList lines = testing::sectionLines(testing::fullDeclaration());
-    scan::ScanDialog form(testing::developmentKey());
-    form.show();
+    scan::ScanDialog scanDialog(testing::developmentKey());
+    scanDialog.show();
     const auto scanText = [&](const QByteArray& text) {
-        form.scanField->setText(QString::fromLatin1(text));
-        form.takeScan();
+        scanDialog.scanField->setText(QString::fromLatin1(text));
+        scanDialog.takeScan();
     };
     for (int section : { 0, 3, 1, 4, 7 })
         scanText(testing::sealLine(lines[section]));
     scanText(
         testing::sealLine(testing::sectionLines(testing::declarantNamed(QStringLiteral("Петров"), 3))[2]));
-    form.scanField->setText(QStringLiteral("AAAAIHzbyH9jd1EpgZ3J8bm0nxZ"));
-    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    scanDialog.scanField->setText(QStringLiteral("AAAAIHzbyH9jd1EpgZ3J8bm0nxZ"));
+    return scanDialog.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

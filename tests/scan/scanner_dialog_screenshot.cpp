@@ -27,13 +27,13 @@ int main(int argc, char** argv)
              .convertToFormat(QImage::Format_Grayscale8)
              .save(page, "PGM"))
         return 1;
-    scan::ScanDialog form(testing::developmentKey());
-    form.show();
-    QTimer::singleShot(300, &form, [&] {
+    scan::ScanDialog scanDialog(testing::developmentKey());
+    scanDialog.show();
+    QTimer::singleShot(300, &scanDialog, [&] {
         scan::ScanRequest request;
         request.device = QStringLiteral("pnm:0");
         request.options = { { QStringLiteral("filename"), page } };
-        form.scanFromScanner(request);
+        scanDialog.scanFromScanner(request);
     });
-    return form.exec() == QDialog::Accepted ? 0 : 0;
+    return scanDialog.exec() == QDialog::Accepted ? 0 : 0;
 }

@@ -84,13 +84,13 @@ struct Symbols {
     }
 };
 
-void typeScan(ScanDialog& form, const QString& text)
+void typeScan(ScanDialog& scanDialog, const QString& text)
 {
     // Key by key, each with the character it gives in the active layout.
     for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, form.scanField, Qt::Key(c.toUpper().unicode()), QString(c),
+        QTest::sendKeyEvent(QTest::Click, scanDialog.scanField, Qt::Key(c.toUpper().unicode()), QString(c),
             c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-    QTest::keyClick(form.scanField, Qt::Key_Return);
+    QTest::keyClick(scanDialog.scanField, Qt::Key_Return);
 }
 
 } // namespace
@@ -169,66 +169,66 @@ void TestScanDialog::scansAreAnsweredAtOnce()
     QFETCH(QString, firstMissing);
     QFETCH(QString, missing);
 
-    ScanDialog form(developmentKey());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ScanDialog scanDialog(developmentKey());
+    scanDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scanDialog));
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        typeScan(form, m_symbols->text(steps[i]));
-        QVERIFY2(form.reportLabel->text().contains(answers[i]),
-            qPrintable(steps[i] + u": "_s + form.reportLabel->text()));
-        QVERIFY(form.scanField->text().isEmpty());
+        typeScan(scanDialog, m_symbols->text(steps[i]));
+        QVERIFY2(scanDialog.reportLabel->text().contains(answers[i]),
+            qPrintable(steps[i] + u": "_s + scanDialog.reportLabel->text()));
+        QVERIFY(scanDialog.scanField->text().isEmpty());
         // The answer is what a screen reader reads out, and the field is named after the section
         // it waits for.
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.reportLabel)->text(QAccessible::Name),
-            form.reportLabel->text());
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.scanField)->text(QAccessible::Name),
-            u"Штрих-код с раздела № "_s + form.sectionNumberLabel->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(scanDialog.reportLabel)->text(QAccessible::Name),
+            scanDialog.reportLabel->text());
+        QCOMPARE(QAccessible::queryAccessibleInterface(scanDialog.scanField)->text(QAccessible::Name),
+            u"Штрих-код с раздела № "_s + scanDialog.sectionNumberLabel->text());
     }
-    QCOMPARE(form.sectionNumberLabel->text(), firstMissing);
-    QCOMPARE(form.missingLabel->text(), missing);
+    QCOMPARE(scanDialog.sectionNumberLabel->text(), firstMissing);
+    QCOMPARE(scanDialog.missingLabel->text(), missing);
     const bool complete = missing == u"Все разделы считаны."_s;
-    QCOMPARE(form.fillButton->isEnabled(), complete);
-    QCOMPARE(form.scanField->isEnabled(), !complete);
-    QCOMPARE(form.complete(), complete);
-    QCOMPARE(form.sectionLines(), complete ? m_symbols->lines : QStringList());
+    QCOMPARE(scanDialog.fillButton->isEnabled(), complete);
+    QCOMPARE(scanDialog.scanField->isEnabled(), !complete);
+    QCOMPARE(scanDialog.complete(), complete);
+    QCOMPARE(scanDialog.sectionLines(), complete ? m_symbols->lines : QStringList());
 }
 
 void TestScanDialog::dialogAsDesigned()
 {
-    ScanDialog form(developmentKey());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), u"Сканирование штрих-кода"_s);
-    QCOMPARE(form.size(), QSize(461, 163));
-    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(form.sectionLabel->text(), u"Штрих-код с раздела №"_s);
-    QVERIFY(form.sectionLabel->font().bold() && form.sectionNumberLabel->font().bold());
-    QCOMPARE(form.sectionNumberLabel->text(), u"1"_s);
-    QCOMPARE(form.cancelButton->text(), u"Отменить"_s);
-    QCOMPARE(form.fillButton->text(), u"Заполнить полученными данными"_s);
-    // The form's caption keeps its spelling; a screen reader is given the words spelt rightly.
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.fillButton)->text(QAccessible::Name),
+    ScanDialog scanDialog(developmentKey());
+    scanDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scanDialog));
+    QCOMPARE(scanDialog.windowTitle(), u"Сканирование штрих-кода"_s);
+    QCOMPARE(scanDialog.size(), QSize(461, 163));
+    QVERIFY(scanDialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(scanDialog.sectionLabel->text(), u"Штрих-код с раздела №"_s);
+    QVERIFY(scanDialog.sectionLabel->font().bold() && scanDialog.sectionNumberLabel->font().bold());
+    QCOMPARE(scanDialog.sectionNumberLabel->text(), u"1"_s);
+    QCOMPARE(scanDialog.cancelButton->text(), u"Отменить"_s);
+    QCOMPARE(scanDialog.fillButton->text(), u"Заполнить полученными данными"_s);
+    // The dialog's caption keeps its spelling; a screen reader is given the words spelt rightly.
+    QCOMPARE(QAccessible::queryAccessibleInterface(scanDialog.fillButton)->text(QAccessible::Name),
         u"Заполнить полученными данными"_s);
-    QCOMPARE(form.readFilesButton->text(), u"Считать из файла…"_s);
-    QCOMPARE(form.scanField->geometry(), QRect(176, 21, 265, 21));
-    QCOMPARE(form.sectionLabel->geometry(), QRect(8, 25, 142, 13));
-    QCOMPARE(form.cancelButton->size(), QSize(75, 25));
-    QCOMPARE(form.fillButton->size(), QSize(201, 25));
-    QVERIFY(!form.fillButton->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), form.scanField);
+    QCOMPARE(scanDialog.readFilesButton->text(), u"Считать из файла…"_s);
+    QCOMPARE(scanDialog.scanField->geometry(), QRect(176, 21, 265, 21));
+    QCOMPARE(scanDialog.sectionLabel->geometry(), QRect(8, 25, 142, 13));
+    QCOMPARE(scanDialog.cancelButton->size(), QSize(75, 25));
+    QCOMPARE(scanDialog.fillButton->size(), QSize(201, 25));
+    QVERIFY(!scanDialog.fillButton->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), scanDialog.scanField);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.cancelButton);
+    QCOMPARE(QApplication::focusWidget(), scanDialog.cancelButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past the disabled fillButton
-    QCOMPARE(QApplication::focusWidget(), form.readFilesButton);
+    QCOMPARE(QApplication::focusWidget(), scanDialog.readFilesButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.scanButton);
-    QCOMPARE(form.scanButton->text(), u"Сканировать…"_s);
-    form.scanField->setFocus();
+    QCOMPARE(QApplication::focusWidget(), scanDialog.scanButton);
+    QCOMPARE(scanDialog.scanButton->text(), u"Сканировать…"_s);
+    scanDialog.scanField->setFocus();
     // Enter belongs to the scan field: it never presses a button.
-    QTest::keyClick(form.scanField, Qt::Key_Return);
-    QVERIFY(form.isVisible());
-    QTest::keyClick(&form, Qt::Key_Escape);
-    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QTest::keyClick(scanDialog.scanField, Qt::Key_Return);
+    QVERIFY(scanDialog.isVisible());
+    QTest::keyClick(&scanDialog, Qt::Key_Escape);
+    QCOMPARE(scanDialog.result(), int(QDialog::Rejected));
 
     // The open-file dialog speaks Russian.
     QTimer::singleShot(0, [&] {
@@ -240,7 +240,7 @@ void TestScanDialog::dialogAsDesigned()
                 u"Сканы и PDF (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp)"_s, u"Все файлы (*)"_s }));
         dialog->reject();
     });
-    QCOMPARE(form.chooseFiles(&form), QStringList());
+    QCOMPARE(scanDialog.chooseFiles(&scanDialog), QStringList());
 }
 
 void TestScanDialog::dialogGivesTheLinesInFormOrder_data()
@@ -263,28 +263,28 @@ void TestScanDialog::dialogGivesTheLinesInFormOrder()
 
     bool shown = false;
     QTimer::singleShot(0, this, [&] {
-        auto* form = qobject_cast<ScanDialog*>(QApplication::activeModalWidget());
-        QVERIFY(form);
+        auto* scanDialog = qobject_cast<ScanDialog*>(QApplication::activeModalWidget());
+        QVERIFY(scanDialog);
         shown = true;
         // However the steps go, the dialog is closed in the end, so that the test ends.
-        const auto close = qScopeGuard([form] {
-            if (form->isVisible())
-                form->reject();
+        const auto close = qScopeGuard([scanDialog] {
+            if (scanDialog->isVisible())
+                scanDialog->reject();
         });
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(QTest::qWaitForWindowActive(scanDialog));
         for (int i = fill ? 7 : 2; i >= 0; --i)
-            typeScan(*form, QString::fromLatin1(m_symbols->sealed[i]));
-        QPushButton* button = fill ? form->fillButton : form->cancelButton;
+            typeScan(*scanDialog, QString::fromLatin1(m_symbols->sealed[i]));
+        QPushButton* button = fill ? scanDialog->fillButton : scanDialog->cancelButton;
         if (!byEnter) {
             QTest::mouseClick(button, Qt::LeftButton);
             return;
         }
         // Once all eight are in, the focus is already on "Заполнить"; "Отменить" is tabbed to.
         if (!fill)
-            QTest::keyClick(form->scanField, Qt::Key_Tab);
+            QTest::keyClick(scanDialog->scanField, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
         QTest::keyClick(button, Qt::Key_Return);
-        QVERIFY(!form->isVisible());
+        QVERIFY(!scanDialog->isVisible());
     });
     RecordingMessages messages;
     const std::optional<QStringList> lines = runScanDialog(nullptr, printDirectory.path(), messages);
@@ -308,23 +308,23 @@ void TestScanDialog::overlongPasteIsRefusedWithAMessage()
 {
     QFETCH(qsizetype, length);
     QFETCH(bool, taken);
-    ScanDialog form(developmentKey());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ScanDialog scanDialog(developmentKey());
+    scanDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scanDialog));
     QGuiApplication::clipboard()->setText(QString(length, u'A'));
-    QTest::keySequence(form.scanField, QKeySequence::Paste);
-    QCOMPARE(form.scanField->text().size(), taken ? length : 0);
-    QCOMPARE(form.reportLabel->text().startsWith(u"Текст не принят: он длиннее"_s), !taken);
+    QTest::keySequence(scanDialog.scanField, QKeySequence::Paste);
+    QCOMPARE(scanDialog.scanField->text().size(), taken ? length : 0);
+    QCOMPARE(scanDialog.reportLabel->text().startsWith(u"Текст не принят: он длиннее"_s), !taken);
     // Typing past the limit is refused with the same message.
     if (taken) {
-        QTest::keyClick(form.scanField, Qt::Key_A);
-        QCOMPARE(form.scanField->text().size(), length);
-        QVERIFY2(form.reportLabel->text().startsWith(u"Текст не принят: он длиннее"_s),
-            qPrintable(form.reportLabel->text()));
+        QTest::keyClick(scanDialog.scanField, Qt::Key_A);
+        QCOMPARE(scanDialog.scanField->text().size(), length);
+        QVERIFY2(scanDialog.reportLabel->text().startsWith(u"Текст не принят: он длиннее"_s),
+            qPrintable(scanDialog.reportLabel->text()));
     }
     // Enter still answers at once.
-    QTest::keyClick(form.scanField, Qt::Key_Return);
-    QVERIFY(form.scanField->text().isEmpty());
+    QTest::keyClick(scanDialog.scanField, Qt::Key_Return);
+    QVERIFY(scanDialog.scanField->text().isEmpty());
 }
 
 void TestScanDialog::unusableKeyOpensNoDialog()
@@ -356,10 +356,10 @@ void TestScanDialog::filesAreReadWhileTheDialogAnswers()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"statement.pdf"_s);
     QVERIFY(printToPdf(fullDeclaration(), pdf));
-    ScanDialog form(developmentKey());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.progressBar->isVisible() && !form.stopButton->isVisible());
+    ScanDialog scanDialog(developmentKey());
+    scanDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scanDialog));
+    QVERIFY(!scanDialog.progressBar->isVisible() && !scanDialog.stopButton->isVisible());
 
     QStringList seen;
     int ticks = 0;
@@ -368,19 +368,19 @@ void TestScanDialog::filesAreReadWhileTheDialogAnswers()
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         ++ticks;
-        const QString text = form.progressLabel->text();
-        if (form.reading() && (seen.isEmpty() || seen.last() != text))
+        const QString text = scanDialog.progressLabel->text();
+        if (scanDialog.reading() && (seen.isEmpty() || seen.last() != text))
             seen.append(text);
         controlsShown = controlsShown
-            || (form.progressBar->isVisible() && form.stopButton->isVisible()
-                && !form.reportLabel->isVisible() && !form.readFilesButton->isEnabled());
-        if (text.startsWith(u"Страница 2 из"_s) && form.stopButton->isEnabled()) {
-            barAtPageTwo = form.progressBar->value();
-            QTest::mouseClick(form.stopButton, Qt::LeftButton);
+            || (scanDialog.progressBar->isVisible() && scanDialog.stopButton->isVisible()
+                && !scanDialog.reportLabel->isVisible() && !scanDialog.readFilesButton->isEnabled());
+        if (text.startsWith(u"Страница 2 из"_s) && scanDialog.stopButton->isEnabled()) {
+            barAtPageTwo = scanDialog.progressBar->value();
+            QTest::mouseClick(scanDialog.stopButton, Qt::LeftButton);
         }
     });
     watch.start(1);
-    form.readFiles({ pdf });
+    scanDialog.readFiles({ pdf });
     watch.stop();
 
     QVERIFY(ticks > 1);
@@ -394,18 +394,19 @@ void TestScanDialog::filesAreReadWhileTheDialogAnswers()
     const int pageCount = seen[0].section(u' ', 3, 3).toInt();
     QVERIFY(pageCount > 2);
     // The bar has moved on by the first page of the file's pages.
-    QCOMPARE(barAtPageTwo, form.progressBar->maximum() / pageCount);
+    QCOMPARE(barAtPageTwo, scanDialog.progressBar->maximum() / pageCount);
     // Stopped: some sections in, not all, and the dialog takes scans and files again.
-    QVERIFY2(form.reportLabel->text().contains(u"считаны разделы"_s), qPrintable(form.reportLabel->text()));
-    QVERIFY2(form.reportLabel->text().contains(u"Чтение остановлено после страницы"_s),
-        qPrintable(form.reportLabel->text()));
-    QVERIFY(!form.complete());
-    QVERIFY(form.reportLabel->isVisible() && !form.stopButton->isVisible());
-    QVERIFY(form.scanField->isEnabled() && form.readFilesButton->isEnabled());
+    QVERIFY2(scanDialog.reportLabel->text().contains(u"считаны разделы"_s),
+        qPrintable(scanDialog.reportLabel->text()));
+    QVERIFY2(scanDialog.reportLabel->text().contains(u"Чтение остановлено после страницы"_s),
+        qPrintable(scanDialog.reportLabel->text()));
+    QVERIFY(!scanDialog.complete());
+    QVERIFY(scanDialog.reportLabel->isVisible() && !scanDialog.stopButton->isVisible());
+    QVERIFY(scanDialog.scanField->isEnabled() && scanDialog.readFilesButton->isEnabled());
 
     // Read again to the end, the rest comes in.
-    form.readFiles({ pdf });
-    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
+    scanDialog.readFiles({ pdf });
+    QVERIFY2(scanDialog.complete(), qPrintable(scanDialog.reportLabel->text()));
 }
 
 void TestScanDialog::readingFilesShowsItsHeadway()
@@ -423,26 +424,26 @@ void TestScanDialog::readingFilesShowsItsHeadway()
         files.append(dir.filePath(u"scan%1.jpg"_s.arg(i + 1)));
         QVERIFY(pages[i].save(files.last(), "JPG", 95));
     }
-    ScanDialog form(developmentKey());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ScanDialog scanDialog(developmentKey());
+    scanDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scanDialog));
 
     QList<int> bar;
     QStringList missing;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (!form.reading())
+        if (!scanDialog.reading())
             return;
-        if (bar.isEmpty() || bar.last() != form.progressBar->value())
-            bar.append(form.progressBar->value());
-        if (missing.isEmpty() || missing.last() != form.missingLabel->text())
-            missing.append(form.missingLabel->text());
+        if (bar.isEmpty() || bar.last() != scanDialog.progressBar->value())
+            bar.append(scanDialog.progressBar->value());
+        if (missing.isEmpty() || missing.last() != scanDialog.missingLabel->text())
+            missing.append(scanDialog.missingLabel->text());
     });
     watch.start(1);
-    form.readFiles(files);
+    scanDialog.readFiles(files);
     watch.stop();
 
-    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
+    QVERIFY2(scanDialog.complete(), qPrintable(scanDialog.reportLabel->text()));
     QVERIFY2(bar.size() >= int(files.size()),
         qPrintable(u"%1 bar values for %2 files"_s.arg(bar.size()).arg(files.size())));
     QVERIFY(std::is_sorted(bar.begin(), bar.end()));
@@ -454,13 +455,13 @@ void TestScanDialog::readingFilesShowsItsHeadway()
         qPrintable(missing.join(u" | "_s)));
 
     // Every file has its line, and the lines that do not fit are reached by scrolling.
-    QCOMPARE(form.reportLabel->text().count(u".jpg: страниц"_s), files.size());
-    QScrollBar* scroll = form.reportArea->verticalScrollBar();
+    QCOMPARE(scanDialog.reportLabel->text().count(u".jpg: страниц"_s), files.size());
+    QScrollBar* scroll = scanDialog.reportArea->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
     QVERIFY(!scroll->accessibleName().isEmpty());
     QCOMPARE(scroll->value(), 0);
-    form.reportArea->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form.reportArea, Qt::Key_Down);
+    scanDialog.reportArea->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(scanDialog.reportArea, Qt::Key_Down);
     QVERIFY(scroll->value() > 0);
 }
 

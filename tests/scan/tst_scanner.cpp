@@ -309,44 +309,44 @@ void TestScanner::stopEndsThePageBeingScanned()
 
 void TestScanner::dialogReadsEachPageAsScanned()
 {
-    scan::ScanDialog form(developmentKey());
-    form.scanFromScanner(pnmRequest(m_firstPage));
-    QVERIFY(!form.complete());
-    QVERIFY2(form.reportLabel->text().startsWith(u"Страница 1: штрих-кодов "_s),
-        qPrintable(form.reportLabel->text()));
-    QVERIFY2(
-        form.reportLabel->text().contains(u"; считаны разделы 1"_s), qPrintable(form.reportLabel->text()));
-    QVERIFY(form.scanButton->isEnabled() && form.scanField->isEnabled());
+    scan::ScanDialog scanDialog(developmentKey());
+    scanDialog.scanFromScanner(pnmRequest(m_firstPage));
+    QVERIFY(!scanDialog.complete());
+    QVERIFY2(scanDialog.reportLabel->text().startsWith(u"Страница 1: штрих-кодов "_s),
+        qPrintable(scanDialog.reportLabel->text()));
+    QVERIFY2(scanDialog.reportLabel->text().contains(u"; считаны разделы 1"_s),
+        qPrintable(scanDialog.reportLabel->text()));
+    QVERIFY(scanDialog.scanButton->isEnabled() && scanDialog.scanField->isEnabled());
 
     // The rest of the statement, scanned afterwards, completes it with what was read before.
-    form.scanFromScanner(pnmRequest(m_allPages));
-    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
-    QCOMPARE(form.sectionLines().size(), 8);
-    QVERIFY(form.fillButton->isEnabled());
+    scanDialog.scanFromScanner(pnmRequest(m_allPages));
+    QVERIFY2(scanDialog.complete(), qPrintable(scanDialog.reportLabel->text()));
+    QCOMPARE(scanDialog.sectionLines().size(), 8);
+    QVERIFY(scanDialog.fillButton->isEnabled());
 }
 
 void TestScanner::dialogRemembersTheScanner()
 {
     QTemporaryDir dir;
-    scan::ScanDialog form(developmentKey());
-    form.settingsDirectory = dir.path();
+    scan::ScanDialog scanDialog(developmentKey());
+    scanDialog.settingsDirectory = dir.path();
     QStringList offered;
-    form.chooseScanner = [&](QWidget*, const QString& last) {
+    scanDialog.chooseScanner = [&](QWidget*, const QString& last) {
         offered.append(last);
         return scan::ChosenScanner { u"nosuch:0"_s, {} };
     };
-    form.scanButton->click();
+    scanDialog.scanButton->click();
     QCOMPARE(readScannerName(dir.path()), u"nosuch:0"_s);
-    QCOMPARE(
-        form.reportLabel->text(), u"Сканер «nosuch:0» не найден: проверьте, включён и подключён ли он."_s);
-    form.scanButton->click();
+    QCOMPARE(scanDialog.reportLabel->text(),
+        u"Сканер «nosuch:0» не найден: проверьте, включён и подключён ли он."_s);
+    scanDialog.scanButton->click();
     QCOMPARE(offered, (QStringList { QString(), u"nosuch:0"_s }));
 
-    form.chooseScanner = [](QWidget*, const QString&) {
+    scanDialog.chooseScanner = [](QWidget*, const QString&) {
         return scan::ChosenScanner { {}, u"Сканеры не найдены."_s };
     };
-    form.scanButton->click();
-    QCOMPARE(form.reportLabel->text(), u"Сканеры не найдены."_s);
+    scanDialog.scanButton->click();
+    QCOMPARE(scanDialog.reportLabel->text(), u"Сканеры не найдены."_s);
 }
 
 void TestScanner::scannerThatNeverAnswersTimesOut()

@@ -125,14 +125,14 @@ void TestScanRead::readsScannedStatement()
         qPrintable(run.out));
     QCOMPARE(fileContent(out), m_expected);
 
-    // The dialog's file command, into an empty form.
-    scan::ScanDialog form(developmentKey());
-    form.readFiles(files);
-    QVERIFY2(form.complete(), qPrintable(form.reportLabel->text()));
-    QVERIFY(form.fillButton->isEnabled());
+    // The dialog's file command, into an empty dialog.
+    scan::ScanDialog scanDialog(developmentKey());
+    scanDialog.readFiles(files);
+    QVERIFY2(scanDialog.complete(), qPrintable(scanDialog.reportLabel->text()));
+    QVERIFY(scanDialog.fillButton->isEnabled());
     Declaration read;
     RecordingMessages messages;
-    const Result<RecordContent, RecordFailure> record = readRecord(form.sectionLines(), messages);
+    const Result<RecordContent, RecordFailure> record = readRecord(scanDialog.sectionLines(), messages);
     QVERIFY2(record.ok(), qPrintable(record.error().message));
     mergeRecord(record.value(), read);
     QCOMPARE(declarationFileContent(read, currentSystemInfo()), m_expected);
@@ -267,16 +267,16 @@ void TestScanRead::fileReadAgainNamesTheSectionsAlreadyIn()
     QTemporaryDir dir;
     const QString page = dir.filePath(u"page1.png"_s);
     QVERIFY(m_pages.first().save(page));
-    scan::ScanDialog form(developmentKey());
-    form.readFiles({ page });
+    scan::ScanDialog scanDialog(developmentKey());
+    scanDialog.readFiles({ page });
     const QRegularExpression taken(u"считаны разделы (\\d(?:\\.\\d)?(?:, \\d(?:\\.\\d)?)*)"_s);
-    const QString sections = taken.match(form.reportLabel->text()).captured(1);
-    QVERIFY2(!sections.isEmpty(), qPrintable(form.reportLabel->text()));
+    const QString sections = taken.match(scanDialog.reportLabel->text()).captured(1);
+    QVERIFY2(!sections.isEmpty(), qPrintable(scanDialog.reportLabel->text()));
 
     // The same page again: nothing new, and the report says why its symbols gave nothing.
-    form.readFiles({ page });
-    QVERIFY2(form.reportLabel->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
-        qPrintable(form.reportLabel->text()));
+    scanDialog.readFiles({ page });
+    QVERIFY2(scanDialog.reportLabel->text().endsWith(u"; уже были считаны разделы "_s + sections + u'.'),
+        qPrintable(scanDialog.reportLabel->text()));
 }
 
 // The reading that the dialog and quillet-cli both run: each file's sections taken, those read

@@ -22,9 +22,9 @@ QStringList WindowFixture::declarationFiles() const
     return QDir(dir.path()).entryList({ QStringLiteral("*.qlt") }, QDir::Files);
 }
 
-app::FormEnvironment WindowFixture::environment()
+app::WindowEnvironment WindowFixture::environment()
 {
-    return app::FormEnvironment {
+    return app::WindowEnvironment {
         .messages = messages,
         .workingDirectory = dir.path(),
         .today = [this] { return today; },

@@ -4,10 +4,10 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Messages.h"
-#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/MainWindow.h"
 #include "quillet/app/Preview.h"
 #include "quillet/app/TabRows.h"
+#include "quillet/app/WindowEnvironment.h"
 #include "quillet/print/PrintRun.h"
 
 #include <QDate>
@@ -59,7 +59,7 @@ struct WindowFixture {
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QStringList declarationFiles() const;
 
-    app::FormEnvironment environment();
+    app::WindowEnvironment environment();
 
     // Creates the window, shows it and makes it the active one (focus needs that).
     bool open();

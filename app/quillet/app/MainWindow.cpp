@@ -48,7 +48,7 @@ const std::array<QString, MainWindow::kPageCount> kTabNames { QStringLiteral("in
 
 } // namespace
 
-MainWindow::MainWindow(FormEnvironment environment, QWidget* parent)
+MainWindow::MainWindow(WindowEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(environment))
     , m_messages(m_env.messages)

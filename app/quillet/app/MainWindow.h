@@ -2,9 +2,9 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/Directories.h"
-#include "quillet/app/FormEnvironment.h"
 #include "quillet/app/StatementSession.h"
 #include "quillet/app/WindowCommands.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -46,7 +46,7 @@ public:
     static constexpr int kIncomePage = 0;
     static constexpr int kTitlePage = 8;
 
-    explicit MainWindow(FormEnvironment environment, QWidget* parent = nullptr);
+    explicit MainWindow(WindowEnvironment environment, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Declaration declaration() const override;
@@ -110,7 +110,7 @@ private:
     // Turns to the page as a command does, which the user's change of page does not do.
     void selectPage(int page);
 
-    FormEnvironment m_env;
+    WindowEnvironment m_env;
     MessageSink& m_messages;
     CurrencyClassifier m_currencies;
     BankDirectory m_banks;

@@ -20,7 +20,7 @@ const QString kSaveQuestion = QStringLiteral("Сохранить изменен�
 
 } // namespace
 
-StatementSession::StatementSession(const FormEnvironment& env, StatementView& view, QWidget* owner)
+StatementSession::StatementSession(const WindowEnvironment& env, StatementView& view, QWidget* owner)
     : m_env(env)
     , m_view(view)
     , m_owner(owner)

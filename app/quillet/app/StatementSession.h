@@ -2,7 +2,7 @@
 
 #include "quillet/Declaration.h"
 #include "quillet/RecordText.h"
-#include "quillet/app/FormEnvironment.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include <QStringList>
 
@@ -35,7 +35,7 @@ public:
 class StatementSession {
 public:
     // `owner`: the window, whose dialogs (the choice of a saved statement) belong to it.
-    StatementSession(const FormEnvironment& env, StatementView& view, QWidget* owner);
+    StatementSession(const WindowEnvironment& env, StatementView& view, QWidget* owner);
 
     // Takes the statement shown as the empty one that a new statement and a reading start from,
     // and as saved. Once the pages are built.
@@ -85,7 +85,7 @@ private:
     // Empties every page as at start-up, keeping the fill date shown.
     void emptyPages();
 
-    const FormEnvironment& m_env;
+    const WindowEnvironment& m_env;
     StatementView& m_view;
     QWidget* m_owner;
     bool m_autoSaveOff = false;

@@ -1,4 +1,4 @@
-#include "quillet/app/FormEnvironment.h"
+#include "quillet/app/WindowEnvironment.h"
 
 #include "quillet/DeclarationFile.h"
 #include "quillet/app/DefaultPrinter.h"
@@ -98,9 +98,9 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory)
     return dialog.selectedFiles().constFirst();
 }
 
-FormEnvironment desktopEnvironment(MessageSink& messages)
+WindowEnvironment desktopEnvironment(MessageSink& messages)
 {
-    return FormEnvironment {
+    return WindowEnvironment {
         .messages = messages,
         .workingDirectory = QDir::currentPath(),
         .today = [] { return QDate::currentDate(); },

@@ -19,7 +19,7 @@ namespace quillet::app {
 // What the main window takes from its surroundings: where it works, what day it is, how it asks
 // the user, and the system's dialogs. The program passes the desktop's; tests pass their own, so
 // that the window runs without a screen, a printer or anyone to answer a dialog.
-struct FormEnvironment {
+struct WindowEnvironment {
     // Every message box and question.
     MessageSink& messages;
     // Where declaration files, "settings.ini", the directories and "private.key" are.
@@ -56,6 +56,6 @@ QString chooseDeclarationFile(QWidget* owner, const QString& directory);
 // The desktop's: the process's working directory, the local date, the system's dialogs and
 // printers, the file system's own answer about write protection, the real print run, and the
 // preview in a window of its own.
-FormEnvironment desktopEnvironment(MessageSink& messages);
+WindowEnvironment desktopEnvironment(MessageSink& messages);
 
 } // namespace quillet::app
