@@ -26,7 +26,7 @@ struct Printers {
 };
 
 struct PrintRequest {
-    // The printer named in the window (Edit7); empty: the system's default printer of the moment.
+    // The printer named in the window ("Текущий принтер"); empty: the system's default printer of the moment.
     QString printerName;
     // When set, the statement is written to this PDF file instead of a printer.
     QString pdfPath;
