@@ -181,14 +181,6 @@ void TestTableEditor::events_data()
         << securities
         << QStringList { QStringLiteral("1,3=2,5"), QStringLiteral("1,4=4"), QStringLiteral("go 1,5") }
         << QStringList { QStringLiteral("1|||2,5|4|10") } << QStringList {} << QStringLiteral("1,5");
-    QTest::newRow("total of securities on leaving the grid")
-        << securities
-        << QStringList { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
-               QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"), QStringLiteral("1,5=1"),
-               QStringLiteral("add"), QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"),
-               QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }
-        << QStringList {} << QString();
     QTest::newRow("an empty row gets no total")
         << securities << QStringList { QStringLiteral("go 1,5"), QStringLiteral("leave") }
         << QStringList { QStringLiteral("1|||||") } << QStringList {} << QString();
@@ -200,18 +192,6 @@ void TestTableEditor::events_data()
                QStringLiteral("1,3=Договор"), QStringLiteral("1,4=100"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|Кредит|Банк|Договор|100|") }
         << QStringList { kUnfinishedRowMessage } << QStringLiteral("1,5");
-    QTest::newRow("deleting row 2 of 4 renumbers")
-        << obligations
-        << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
-               QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
-               QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
-               QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
-               QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
-               QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
-               QStringLiteral("4,1=d"), QStringLiteral("delete 2") }
-        << QStringList { QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
-               QStringLiteral("3|d||||") }
-        << QStringList {} << QString();
     QTest::newRow("deleting the only row empties it")
         << obligations
         << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,4=5"), QStringLiteral("delete 1") }
@@ -233,6 +213,10 @@ void TestTableEditor::events_data()
                QStringLiteral("panel Г|Д|1|1|3||Е") }
         << QStringList { QStringLiteral("1|А|Б|10000|25,5|В"), QStringLiteral("2|Г|Д|1|1*3|Е") }
         << QStringList { kPanelIncompleteMessage } << QString();
+
+    // What the frame in a window shows the same way.
+    for (const quillet::testing::TableCase& c : quillet::testing::commonTableCases())
+        QTest::newRow(c.name) << int(sectionOf(c.kind)) << c.steps << c.rows << c.messages << c.current;
 }
 
 void TestTableEditor::events()

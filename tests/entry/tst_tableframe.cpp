@@ -189,26 +189,6 @@ void TestTableFrame::typing_data()
         << QStringList { QStringLiteral("1,2=бессрочное,пользование"), QStringLiteral("1,3=договор") }
         << QStringList { QStringLiteral("1||бессрочное,пользование|договор||") } << QStringList {}
         << QStringLiteral("1,3");
-    QTest::newRow("total of securities on leaving the grid")
-        << securities
-        << QStringList { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"),
-               QStringLiteral("1,3=1,5"), QStringLiteral("1,4=1000"), QStringLiteral("1,5=1"),
-               QStringLiteral("add"), QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"),
-               QStringLiteral("leave") }
-        << QStringList { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }
-        << QStringList {} << QString();
-    QTest::newRow("deleting row 2 of 4 renumbers")
-        << obligations
-        << QStringList { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
-               QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
-               QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
-               QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
-               QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
-               QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
-               QStringLiteral("4,1=d"), QStringLiteral("delete 2") }
-        << QStringList { QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"),
-               QStringLiteral("3|d||||") }
-        << QStringList {} << QString();
 
     // Section 4.1 and its entry panel.
     const QStringList organisation { QStringLiteral("organisationNameField=ООО Ромашка"),
@@ -279,6 +259,10 @@ void TestTableFrame::typing_data()
             + QStringList { QStringLiteral("nominalValueField=100"), QStringLiteral("shareCountField=2"),
                   QStringLiteral("form=1"), QStringLiteral("add") }
         << QStringList { QStringLiteral("1|||||") } << QStringList { panelIncomplete } << QString();
+
+    // What the editor alone does the same way.
+    for (const quillet::testing::TableCase& c : quillet::testing::commonTableCases())
+        QTest::newRow(c.name) << int(c.kind) << c.steps << c.rows << c.messages << c.current;
 }
 
 void TestTableFrame::typing()

@@ -262,4 +262,25 @@ bool EditorTable::take(const TableStep& step)
     return false;
 }
 
+QList<TableCase> commonTableCases()
+{
+    return {
+        { "total of securities on leaving the grid", TableKind::Securities,
+            { QStringLiteral("1,1=Облигации"), QStringLiteral("1,2=Минфин"), QStringLiteral("1,3=1,5"),
+                QStringLiteral("1,4=1000"), QStringLiteral("1,5=1"), QStringLiteral("add"),
+                QStringLiteral("2,3=0,1"), QStringLiteral("2,4=3"), QStringLiteral("leave") },
+            { QStringLiteral("1|Облигации|Минфин|1,5|1000|1500"), QStringLiteral("2|||0,1|3|0,3") }, {}, {} },
+        { "deleting row 2 of 4 renumbers", TableKind::Obligations,
+            { QStringLiteral("1,1=a"), QStringLiteral("1,2=a"), QStringLiteral("1,3=a"),
+                QStringLiteral("1,4=1"), QStringLiteral("1,5=a"), QStringLiteral("add"),
+                QStringLiteral("2,1=b"), QStringLiteral("2,2=b"), QStringLiteral("2,3=b"),
+                QStringLiteral("2,4=2"), QStringLiteral("2,5=b"), QStringLiteral("add"),
+                QStringLiteral("3,1=c"), QStringLiteral("3,2=c"), QStringLiteral("3,3=c"),
+                QStringLiteral("3,4=3"), QStringLiteral("3,5=c"), QStringLiteral("add"),
+                QStringLiteral("4,1=d"), QStringLiteral("delete 2") },
+            { QStringLiteral("1|a|a|a|1|a"), QStringLiteral("2|c|c|c|3|c"), QStringLiteral("3|d||||") }, {},
+            {} },
+    };
+}
+
 } // namespace quillet::testing

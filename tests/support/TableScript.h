@@ -63,6 +63,18 @@ public:
 void checkTableCase(TableDriver& table, const QStringList& steps, QStringList rows,
     const QStringList& messages, const QString& current = QString());
 
+// A case that holds for the editor alone and for the frame in a window alike: both tests run
+// the same ones.
+struct TableCase {
+    const char* name;
+    TableKind kind;
+    QStringList steps;
+    QStringList rows;
+    QStringList messages;
+    QString current;
+};
+QList<TableCase> commonTableCases();
+
 // The directories the cases look banks and currencies up in: two banks, one whose code ends in
 // 000 (its accounts take "0" and the code's fifth and sixth digits as the key prefix).
 BankDirectory sampleBanks();
