@@ -70,7 +70,7 @@ void TestChecks::titlePageComplete()
         t.recipient.clear();
     if (change.endsWith(u"government"))
         t.positionType = PositionType::GovernmentMember;
-    QCOMPARE(IsTitlePageComplete(d), complete);
+    QCOMPARE(isTitlePageComplete(d), complete);
 }
 
 void TestChecks::prePrintOrder_data()
@@ -128,14 +128,14 @@ void TestChecks::prePrintOrder()
 void TestChecks::partialTablesQuestion()
 {
     Declaration d = completeSelf();
-    QVERIFY(AreTablesConsistent(d));
+    QVERIFY(areTablesConsistent(d));
     QCOMPARE(quillet::partialTablesQuestion(d), QString());
 
     // A table whose only row is empty is consistent; four of five cells are not.
     d.table(TableKind::Participation).rows = { { { u"a"_s, u"b"_s, u"c"_s, u"d"_s, QString() } } };
     d.table(TableKind::Obligations)
         .rows.append(TableRow { { QString(), u"b"_s, QString(), QString(), QString() } });
-    QVERIFY(!AreTablesConsistent(d));
+    QVERIFY(!areTablesConsistent(d));
     QCOMPARE(quillet::partialTablesQuestion(d),
         u"У вас частично заполнены следующие разделы: "
         "\r\n    - \"Раздел 4.1. Акции и иное участие в коммерческих организациях\";"

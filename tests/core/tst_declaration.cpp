@@ -118,7 +118,7 @@ void TestDeclaration::formatMoney()
     QFETCH(QString, amount);
     QFETCH(bool, aboutSelf);
     QFETCH(QString, printed);
-    QCOMPARE(FormatMoney(amount, aboutSelf), printed);
+    QCOMPARE(quillet::formatMoney(amount, aboutSelf), printed);
 }
 
 void TestDeclaration::totalIncome()
@@ -128,7 +128,7 @@ void TestDeclaration::totalIncome()
     income.otherIncomes = { { u"Пенсия"_s, u"1000"_s }, { u"Подарок"_s, QString() }, { QString(), u"77"_s } };
     // Unreadable amounts ("abc", and "1.5" with a point) count as 0; a row without a kind is not
     // printed, and its amount is not in the total.
-    QCOMPARE(formatDecimalComma(TotalIncome(income)), u"101000,8"_s);
+    QCOMPARE(formatDecimalComma(quillet::totalIncome(income)), u"101000,8"_s);
     // The total of a declaration is the same after a save and a reload, which drops such rows.
     Declaration written;
     written.income = income;
@@ -139,8 +139,8 @@ void TestDeclaration::totalIncome()
     QVERIFY(read.ok());
     mergeRecord(read.value(), reloaded);
     QCOMPARE(reloaded.income.otherIncomes.size(), 2);
-    QCOMPARE(TotalIncome(reloaded.income), TotalIncome(income));
-    QCOMPARE(formatDecimalComma(TotalIncome(IncomeSection {})), u"0"_s);
+    QCOMPARE(quillet::totalIncome(reloaded.income), quillet::totalIncome(income));
+    QCOMPARE(formatDecimalComma(quillet::totalIncome(IncomeSection {})), u"0"_s);
 }
 
 void TestDeclaration::reportingYear_data()

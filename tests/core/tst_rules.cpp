@@ -67,7 +67,7 @@ void TestRules::calendar()
     QFETCH(int, month);
     QFETCH(int, day);
     QFETCH(bool, valid);
-    QCOMPARE(IsValidDate(year, month, day), valid);
+    QCOMPARE(isValidDate(year, month, day), valid);
 }
 
 void TestRules::yearsBefore_data()
@@ -147,7 +147,7 @@ void TestRules::mapLatinKey()
 {
     QFETCH(QChar, typed);
     QFETCH(QChar, mapped);
-    QCOMPARE(MapLatinKey(typed), mapped);
+    QCOMPARE(quillet::mapLatinKey(typed), mapped);
 }
 
 void TestRules::nameKeys_data()
@@ -183,8 +183,8 @@ void TestRules::nameExitAndFirstUpperCase()
     QCOMPARE(nameExitText(u"мАРИЯ"_s), u"МАРИЯ"_s);
     QCOMPARE(nameExitText(u"-мария"_s), u"-мария"_s);
     QCOMPARE(nameExitText(QString()), QString());
-    QCOMPARE(FirstUpperCase(u"иВАНОВ"_s), u"Иванов"_s);
-    QCOMPARE(FirstUpperCase(u"1ABC"_s), u"1abc"_s);
+    QCOMPARE(firstUpperCase(u"иВАНОВ"_s), u"Иванов"_s);
+    QCOMPARE(firstUpperCase(u"1ABC"_s), u"1abc"_s);
 }
 
 void TestRules::amountFilters_data()
@@ -361,7 +361,7 @@ void TestRules::shareText()
     QFETCH(QString, share);
     QFETCH(QString, text);
     QFETCH(QString, error);
-    const ShareResult result = ShareText(capital, share);
+    const ShareResult result = quillet::shareText(capital, share);
     QCOMPARE(result.text, text);
     QCOMPARE(result.error, error);
 }
@@ -376,8 +376,8 @@ void TestRules::section4Total()
     d.table(TableKind::Securities).rows
         = { { { u"Вексель"_s, u"Банк"_s, u"2,5"_s, u"4"_s, u"10.5"_s } }, // 10,5
               { { u"Облигация"_s, u"Минфин"_s, u"1000"_s, u"1"_s, u"1000"_s } } };
-    QCOMPARE(Section4Total(d), u"4510,50"_s);
-    QCOMPARE(Section4Total(Declaration {}), u"0,00"_s);
+    QCOMPARE(quillet::section4Total(d), u"4510,50"_s);
+    QCOMPARE(quillet::section4Total(Declaration {}), u"0,00"_s);
 }
 
 void TestRules::uncomputableShareIsFoundBeforePrinting()

@@ -268,7 +268,7 @@ void TestTableEditor::unfinishedMaskedCellsAreNotFilled()
     TableSection table;
     table.rows = { TableRow { { QStringLiteral("Банк"), text, QStringLiteral("01.01.2000"),
         QStringLiteral("Вклад рубли"), QStringLiteral("1") } } };
-    QCOMPARE(IsLastRowConsistent(table), !unfinished);
+    QCOMPARE(isLastRowConsistent(table), !unfinished);
 }
 
 QTEST_GUILESS_MAIN(TestTableEditor)

@@ -40,7 +40,7 @@ void TestKeyboardLayout::layoutNames()
     QVERIFY(xkbLayoutName(QStringLiteral("0000041F")).isEmpty());
     // Where no layout can be switched (this platform), asking for one changes nothing and says
     // nothing.
-    SwitchKeyboardLayout(kRussianLayout);
+    switchKeyboardLayout(kRussianLayout);
 }
 
 QTEST_MAIN(TestKeyboardLayout)

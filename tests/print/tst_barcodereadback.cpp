@@ -126,7 +126,7 @@ void TestBarcodeReadBack::symbolImageIsWhatAPainterDraws()
         painted.fill(Qt::white);
         PainterTarget target(painted);
         print::PageSurface surface(&target);
-        print::DrawSymbol(surface, { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
+        print::drawSymbol(surface, { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
             print::kReadBackQuietTwips, -print::kReadBackQuietTwips);
         surface.finish();
         QVERIFY(image == painted);

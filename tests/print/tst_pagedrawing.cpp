@@ -155,7 +155,7 @@ void TestPageDrawing::rightAlignedLineAndShrinking()
 {
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    const int h = DrawTextBox(surface, kTimes, 12, u"Утверждена Указом"_s, 567, -567, 10764,
+    const int h = drawTextBox(surface, kTimes, 12, u"Утверждена Указом"_s, 567, -567, 10764,
         { .alignment = Alignment::Right, .fitLines = 1 });
     QCOMPARE(h, -240);
     QCOMPARE(items.back().x2, 10764 - 20);
@@ -164,7 +164,7 @@ void TestPageDrawing::rightAlignedLineAndShrinking()
     // Made smaller point by point until it fits on one line in the box.
     const QString heading
         = u"Раздел 3. Сведения о денежных средствах, находящихся на счетах в банках и иных кредитных организациях Российской Федерации"_s;
-    const int wrapped = DrawTextBox(surface, kTimes, 12, heading, 800, -1000, 0,
+    const int wrapped = drawTextBox(surface, kTimes, 12, heading, 800, -1000, 0,
         { .alignment = Alignment::Centre, .weight = 700, .fitLines = 1 });
     const DrawnItem& drawn = items.back();
     QVERIFY(drawn.font.cellHeight < 240);
@@ -178,7 +178,7 @@ void TestPageDrawing::multiLineText()
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     // An empty line between two lines leaves the height of the whole text (in the base font).
-    const int below = DrawMultiLineText(
+    const int below = drawMultiLineText(
         surface, kTimes, 12, u"первая;;третья"_s, 1600, -1000, 10804, Alignment::Left, 0, false);
     auto texts = textsOf(items);
     QCOMPARE(texts.size(), size_t(2));
@@ -189,7 +189,7 @@ void TestPageDrawing::multiLineText()
     // Two of three lines wider than 8460 twips: all three 4 points smaller.
     items.clear();
     const QString wide = QString(u"широкая строка "_s).repeated(12);
-    DrawMultiLineText(
+    drawMultiLineText(
         surface, kTimes, 12, wide + u";короткая;"_s + wide, 1600, -1000, 0, Alignment::Left, 0, false);
     texts = textsOf(items);
     QVERIFY(!texts.empty());
@@ -199,7 +199,7 @@ void TestPageDrawing::multiLineText()
 
     // Double spacing: two lines down, the following lines at x 800.
     items.clear();
-    DrawMultiLineText(surface, kTimes, 12, u"Москва;область"_s, 4000, -2000, 10804, Alignment::Left, 0, true);
+    drawMultiLineText(surface, kTimes, 12, u"Москва;область"_s, 4000, -2000, 10804, Alignment::Left, 0, true);
     QCOMPARE(findText(items, u"область"_s)->x1, 800);
     QCOMPARE(findText(items, u"область"_s)->y1, -2000 - 480);
 }
@@ -208,7 +208,7 @@ void TestPageDrawing::headerRowMovesShortCaptions()
 {
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    const int h = DrawTableRow(surface, 1000, -1000,
+    const int h = drawTableRow(surface, 1000, -1000,
         { u"№;п/п"_s, u"Короткая"_s, u"Очень длинный заголовок столбца в три строки"_s, u"Тоже"_s },
         { 400, 2000, 1200, 1500 }, 1, 70, -10, true, kNoCentredColumns);
     QVERIFY(h <= -600); // the three-line caption sets the height
@@ -245,7 +245,7 @@ void TestPageDrawing::captionWordsStayWhole()
     QFETCH(int, width);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    DrawTableRow(surface, 1000, -1000, { u"№;п/п"_s, caption }, { 400, width }, 1, kCellInset, -10, true,
+    drawTableRow(surface, 1000, -1000, { u"№;п/п"_s, caption }, { 400, width }, 1, kCellInset, -10, true,
         kNoCentredColumns);
     const QStringList words = caption.split(u' ');
     QStringList drawn;
@@ -289,7 +289,7 @@ void TestPageDrawing::valuesAreNeverSplit()
     QFETCH(bool, smaller);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    const int h = DrawTableRow(
+    const int h = drawTableRow(
         surface, 1000, -1000, { u"1"_s, value }, { 400, width }, 0, 70, -10, false, { 1, -1, -1 });
     const std::vector<DrawnItem> texts = textsOf(items);
     QCOMPARE(int(texts.size()), 1 + lines.size());
@@ -316,7 +316,7 @@ void TestPageDrawing::tableBreaksBeforeARowThatWouldNotFit()
     for (int i = 0; i < 80; ++i)
         rows.append({ QString::number(i + 1), u"строка"_s, u"x"_s });
     rows.append({ u"81"_s, u"один;два;три"_s, u"y"_s });
-    DrawTable(context, surface, -567, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s }, { 400, 6804, 2000 }, rows,
+    drawTable(context, surface, -567, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s }, { 400, 6804, 2000 }, rows,
         { 2, -1, -1 });
 
     const DrawnItem* three = findText(items, u"один"_s);
@@ -359,7 +359,7 @@ void TestPageDrawing::tableMovesARowThatWouldReachTheFooter()
     PageSurface surface(nullptr, &items);
     // A table that starts low: its one tall row fits the estimate but would run into the footer.
     const QString tall = QString(u"очень длинный текст в ячейке "_s).repeated(20);
-    const int below = DrawTable(context, surface, -14000, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s },
+    const int below = drawTable(context, surface, -14000, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s },
         { 400, 6804, 2000 }, { { u"1"_s, u"Вид"_s, tall } }, { 2, -1, -1 });
     QCOMPARE(pageEnds(items), 1);
     // The first page got its footer; the row went whole to the next page.
@@ -399,7 +399,7 @@ void TestPageDrawing::tableContinuesARowTallerThanAPage()
     PrintContext context(declaration, testEnvironment(), messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    DrawTable(context, surface, -567, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s }, { 400, 6804, 1200 },
+    drawTable(context, surface, -567, 1600, { u"№;п/п"_s, u"Вид"_s, u"Сумма"_s }, { 400, 6804, 1200 },
         { row }, { 2, -1, -1 });
 
     QVERIFY(pageEnds(items) >= 1);
@@ -458,7 +458,7 @@ void TestPageDrawing::footer()
         declaration, { testSystem(), QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37)) }, messages);
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    DrawPageFooter(context, surface);
+    drawPageFooter(context, surface);
 
     const DrawnItem* version = findText(items, u"1.06 E"_s);
     QVERIFY(version);
@@ -481,26 +481,27 @@ void TestPageDrawing::footer()
     declaration.title.aboutRelative = true;
     declaration.title.relativeBirthDate = kBlankDate;
     items.clear();
-    DrawPageFooter(context, surface); // drawn once a page
+    drawPageFooter(context, surface); // drawn once a page
     QVERIFY(items.empty());
     surface.endPage();
     items.clear();
-    DrawPageFooter(context, surface);
+    drawPageFooter(context, surface);
     QVERIFY(findText(items, u"Иванова Мария Петровна"_s));
 }
 
 void TestPageDrawing::splitToWidth()
 {
     PageSurface surface;
-    QCOMPARE(SplitToWidth(surface, u"Короткое место работы"_s, 8500), u"Короткое место работы"_s);
+    QCOMPARE(
+        quillet::print::splitToWidth(surface, u"Короткое место работы"_s, 8500), u"Короткое место работы"_s);
     const QString longText
         = u"Федеральная налоговая служба Российской Федерации, главный специалист-эксперт отдела кадров и государственной службы"_s;
-    QString split = SplitToWidth(surface, longText, 8500);
+    QString split = quillet::print::splitToWidth(surface, longText, 8500);
     QCOMPARE(split.count(u';'), 1);
     QVERIFY(surface.measure(split.section(u';', 0, 0)).width <= 8500);
     QCOMPARE(split.replace(u';', u' '), longText);
     const QString noBlank = QString(u"Ж"_s).repeated(80);
-    QCOMPARE(SplitToWidth(surface, noBlank, 8500), noBlank);
+    QCOMPARE(quillet::print::splitToWidth(surface, noBlank, 8500), noBlank);
 }
 
 void TestPageDrawing::splitAt70_data()
@@ -522,8 +523,8 @@ void TestPageDrawing::splitAt70()
     QFETCH(QString, text);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QCOMPARE(SplitAt70(text, 1), first);
-    QCOMPARE(SplitAt70(text, 2), second);
+    QCOMPARE(quillet::print::splitAt70(text, 1), first);
+    QCOMPARE(quillet::print::splitAt70(text, 2), second);
 }
 
 void TestPageDrawing::lineCount_data()
@@ -544,7 +545,7 @@ void TestPageDrawing::lineCount()
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(int, lines);
-    QCOMPARE(LineCount(text, width), lines);
+    QCOMPARE(wrappedLineCount(text, width), lines);
 }
 
 void TestPageDrawing::monthName_data()
@@ -563,13 +564,13 @@ void TestPageDrawing::monthName()
 {
     QFETCH(QString, month);
     QFETCH(QString, name);
-    QCOMPARE(MonthName(month), name);
+    QCOMPARE(quillet::print::monthName(month), name);
 }
 
 void TestPageDrawing::smallHelpers()
 {
-    QCOMPARE(CountCellLines(QString()), 1);
-    QCOMPARE(CountCellLines(u"a;b;;"_s), 4);
+    QCOMPARE(countCellLines(QString()), 1);
+    QCOMPARE(countCellLines(u"a;b;;"_s), 4);
     QCOMPARE(Semicolons(0), QString());
     QCOMPARE(Semicolons(3), u";;;"_s);
     QCOMPARE(splitCellLines(u"a;;b;"_s), (QStringList { u"a"_s, QString(), u"b"_s }));
@@ -577,14 +578,14 @@ void TestPageDrawing::smallHelpers()
     QCOMPARE(roundHalfEven(0.53 * -2480), -1314);
     QCOMPARE(roundHalfEven(2.5), 2);
     QCOMPARE(roundHalfEven(0.53), 1);
-    QCOMPARE(PrintStamp(QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37))), u"05.12.2026 19:24:37"_s);
+    QCOMPARE(printStamp(QDateTime(QDate(2026, 12, 5), QTime(19, 24, 37))), u"05.12.2026 19:24:37"_s);
     TitlePage t;
     t.surname = u"Иванов"_s;
     t.firstName = u"Иван"_s;
-    QCOMPARE(DeclarantCaption(t), u"Иванов Иван"_s);
+    QCOMPARE(declarantCaption(t), u"Иванов Иван"_s);
     t.patronymic = u"Иванович"_s;
     t.birthDate = u"01.02.1970"_s;
-    QCOMPARE(DeclarantCaption(t), u"Иванов Иван Иванович, 01.02.1970"_s);
+    QCOMPARE(declarantCaption(t), u"Иванов Иван Иванович, 01.02.1970"_s);
 }
 
 void TestPageDrawing::barcodeGeometry()
@@ -608,7 +609,7 @@ void TestPageDrawing::barcodeGeometry()
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
     context.printer = &surface;
-    QCOMPARE(DrawSectionBarcode(context, surface, -2000, Section::Obligations, line).b, -1314);
+    QCOMPARE(drawSectionBarcode(context, surface, -2000, Section::Obligations, line).b, -1314);
     int left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MAX;
     for (const DrawnItem& i : items) {
         if (i.kind == DrawnItem::Kind::Text) {
@@ -639,7 +640,7 @@ void TestPageDrawing::barcodeGeometry()
     QString longer = line;
     for (int i = 0; i < 300; ++i)
         longer += QString::number(random.generate(), 36);
-    const BarcodeRun split = DrawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
+    const BarcodeRun split = drawSectionBarcode(context, surface, -2000, Section::Obligations, longer);
     QVERIFY(split.moved);
     QVERIFY(context.missingBarcodes.isEmpty());
     const QList<DrawnSymbol>& symbols = context.symbols;
@@ -671,7 +672,7 @@ void TestPageDrawing::barcodeGeometry()
         if (id != 123)
             context.sequenceFileIds.insert(id);
     context.symbols.clear();
-    DrawSectionBarcode(context, surface, -2000, Section::Participation, longer);
+    drawSectionBarcode(context, surface, -2000, Section::Participation, longer);
     QVERIFY(context.symbols.size() > 1);
     for (const DrawnSymbol& symbol : context.symbols)
         QCOMPARE(symbol.fileId, 123);
@@ -681,7 +682,7 @@ void TestPageDrawing::barcodeGeometry()
     context.symbols.clear();
     items.clear();
     const QString tooLong = line + QString(qsizetype(pack::kMaxLineSize), u'x');
-    DrawSectionBarcode(context, surface, -2000, Section::RealEstate, tooLong);
+    drawSectionBarcode(context, surface, -2000, Section::RealEstate, tooLong);
     QVERIFY(context.symbols.isEmpty());
     QVERIFY(items.empty());
     QCOMPARE(context.missingBarcodes.size(), 1);

@@ -40,7 +40,7 @@ QString underRussianLayout(const QString& latin)
         if (c == u'/')
             typed += u'.';
         else if (c.isLetter())
-            typed += c.isUpper() ? MapLatinKey(c).toUpper() : MapLatinKey(c);
+            typed += c.isUpper() ? mapLatinKey(c).toUpper() : mapLatinKey(c);
         else
             typed += c;
     }

@@ -62,7 +62,7 @@ QStringList typedValues(const Declaration& d)
     for (const OtherIncomeRow& row : d.income.otherIncomes) {
         values.append(row.kind);
         if (!row.amount.isEmpty())
-            values.append(FormatMoney(row.amount, self));
+            values.append(formatMoney(row.amount, self));
     }
     for (const auto& kind : d.realEstate.kinds)
         for (const RealEstateRow& row : kind)
@@ -94,7 +94,7 @@ QStringList typedValues(const Declaration& d)
             for (int c = 0; c < int(row.cells.size()); ++c) {
                 if (row.cells[c].isEmpty() || (kind == TableKind::Participation && c == 3))
                     continue;
-                values.append(money(kind, c) ? FormatMoney(row.cells[c], self) : row.cells[c]);
+                values.append(money(kind, c) ? formatMoney(row.cells[c], self) : row.cells[c]);
             }
         }
     }

@@ -111,7 +111,7 @@ MainWindow::MainWindow(WindowEnvironment environment, QWidget* parent)
     // Start-up, in order. (The print run counts its own pages, and the tab bar starts every tab
     // in normal weight: neither needs a step here.)
     // Names are typed in Russian: the keyboard starts in the Russian layout.
-    platform::SwitchKeyboardLayout(platform::kRussianLayout);
+    platform::switchKeyboardLayout(platform::kRussianLayout);
     m_writeProtected = m_env.isWriteProtected(m_env.workingDirectory);
     setUpAutoSave();
     // Reading barcodes needs the office's private key.

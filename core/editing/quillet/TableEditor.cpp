@@ -129,7 +129,7 @@ void TableEditor::mergeRows(const QList<TableRow>& rows)
 
 bool TableEditor::isLastRowConsistent() const
 {
-    return IsLastRowConsistent(table());
+    return quillet::isLastRowConsistent(table());
 }
 
 void TableEditor::appendRow()

@@ -57,7 +57,7 @@ QString keepOnly(const QString& text, QStringView allowedNonDigits)
 
 } // namespace
 
-QChar MapLatinKey(QChar typed)
+QChar mapLatinKey(QChar typed)
 {
     QChar key = typed;
     if (key >= u'A' && key <= u'Z')
@@ -66,7 +66,7 @@ QChar MapLatinKey(QChar typed)
     return pos >= 0 ? kCyrillicKeys.at(pos) : typed;
 }
 
-QString MapToLatinKeys(const QString& typed)
+QString mapToLatinKeys(const QString& typed)
 {
     QString latin = typed;
     for (QChar& c : latin) {
@@ -85,7 +85,7 @@ QString MapToLatinKeys(const QString& typed)
 
 std::optional<QChar> filterNameKey(const QString& fieldText, QChar typed)
 {
-    QChar key = withoutYo(MapLatinKey(typed));
+    QChar key = withoutYo(mapLatinKey(typed));
     if (!isCyrillicLetter(key) && key != u'-' && key != kBackspace)
         return std::nullopt;
     if (isCyrillicLower(key) && (fieldText.isEmpty() || (fieldText.size() > 1 && fieldText.endsWith(u'-'))))
@@ -135,7 +135,7 @@ QString nameExitText(const QString& text)
     return result;
 }
 
-QString FirstUpperCase(const QString& text)
+QString firstUpperCase(const QString& text)
 {
     if (text.isEmpty())
         return text;

@@ -9,12 +9,12 @@ namespace quillet {
 // A letter typed with the Latin layout becomes the Cyrillic letter on the same key (q gives й,
 // "[" gives х, "." gives ю); upper-case Latin letters map to lower-case Cyrillic ones; anything
 // else is returned unchanged.
-QChar MapLatinKey(QChar typed);
+QChar mapLatinKey(QChar typed);
 
 // A scanner types what it reads as key presses through the active layout: under the Russian
 // layout its Latin letters arrive as the Cyrillic letters on the same keys, and "/" as ".". Maps
 // those back: the 26 letter keys in both cases, and "." to "/"; anything else stays.
-QString MapToLatinKeys(const QString& typed);
+QString mapToLatinKeys(const QString& typed);
 
 inline constexpr QChar kBackspace = QChar(0x08);
 
@@ -43,7 +43,7 @@ Insertion nameFieldInsertion(const QString& pasted, const QString& fieldName);
 QString nameExitText(const QString& text);
 
 // The first character in upper case, the rest in lower case (иВАНОВ gives Иванов).
-QString FirstUpperCase(const QString& text);
+QString firstUpperCase(const QString& text);
 
 // What an amount field holds. Roubles are never written with three decimals, so in a rouble
 // amount a lone point or comma followed by exactly three digits marks thousands ("2.500" is

@@ -4,10 +4,10 @@
 
 namespace quillet {
 
-QString FormatMoney(const QString& amount, bool aboutSelf)
+QString formatMoney(const QString& amount, bool aboutSelf)
 {
     if (amount.isEmpty())
-        return NoneText(aboutSelf);
+        return noneText(aboutSelf);
 
     QString integerPart = amount;
     QString fraction; // with its comma or point
@@ -79,7 +79,7 @@ QString formatDecimalComma(double value)
     return text;
 }
 
-double TotalIncome(const IncomeSection& income)
+double totalIncome(const IncomeSection& income)
 {
     double total = 0;
     for (const QString& amount : income.amounts)

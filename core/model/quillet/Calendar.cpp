@@ -4,31 +4,31 @@
 
 namespace quillet {
 
-bool IsLeapYear(int year)
+bool isLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int DaysInMonth(int year, int month)
+int daysInMonth(int year, int month)
 {
     static constexpr int days[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (month < 1 || month > 12)
         return 0;
-    if (month == 2 && IsLeapYear(year))
+    if (month == 2 && isLeapYear(year))
         return 29;
     return days[month - 1];
 }
 
-bool IsValidDate(int year, int month, int day)
+bool isValidDate(int year, int month, int day)
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-        && day <= DaysInMonth(year, month);
+        && day <= daysInMonth(year, month);
 }
 
 QDate yearsBefore(const QDate& date, int years)
 {
     const int year = date.year() - years;
-    const int day = qMin(date.day(), DaysInMonth(year, date.month()));
+    const int day = qMin(date.day(), daysInMonth(year, date.month()));
     return QDate(year, date.month(), day);
 }
 
@@ -85,7 +85,7 @@ std::optional<QDate> parseDayMonthYear(const QString& text)
     int year = y.toInt();
     if (y.size() == 2)
         year += centuryOf(y);
-    if (!IsValidDate(year, month, day))
+    if (!isValidDate(year, month, day))
         return std::nullopt;
     return QDate(year, month, day);
 }

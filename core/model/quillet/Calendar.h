@@ -7,11 +7,11 @@
 
 namespace quillet {
 
-bool IsLeapYear(int year);
+bool isLeapYear(int year);
 // 31, 28 or 29, 31, 30, ...; 0 for a month outside 1..12.
-int DaysInMonth(int year, int month);
-// 1 <= year <= 9999, 1 <= month <= 12, 1 <= day <= DaysInMonth.
-bool IsValidDate(int year, int month, int day);
+int daysInMonth(int year, int month);
+// 1 <= year <= 9999, 1 <= month <= 12, 1 <= day <= daysInMonth.
+bool isValidDate(int year, int month, int day);
 
 // The same day and month `years` years earlier; 29 February becomes 28 February in a year that
 // is not a leap year.
@@ -42,7 +42,7 @@ struct DayMonthYear {
     int day = 0;
     int month = 0;
     int year = 0;
-    bool isValid() const { return IsValidDate(year, month, day); }
+    bool isValid() const { return isValidDate(year, month, day); }
     QDate toDate() const { return QDate(year, month, day); }
 };
 DayMonthYear readMaskedDate(const QString& text);

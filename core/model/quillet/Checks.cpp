@@ -9,7 +9,7 @@ bool isRecipientRequired(const TitlePage& title)
     return title.positionType != PositionType::GovernmentMember;
 }
 
-bool IsTitlePageComplete(const Declaration& declaration)
+bool isTitlePageComplete(const Declaration& declaration)
 {
     const TitlePage& t = declaration.title;
     return !t.surname.isEmpty() && !t.firstName.isEmpty() && !t.patronymic.isEmpty()
@@ -18,7 +18,7 @@ bool IsTitlePageComplete(const Declaration& declaration)
         && (!isRecipientRequired(t) || !t.recipient.isEmpty());
 }
 
-bool IsLastRowConsistent(const TableSection& table)
+bool isLastRowConsistent(const TableSection& table)
 {
     if (table.rows.isEmpty())
         return true;
@@ -33,10 +33,10 @@ bool IsLastRowConsistent(const TableSection& table)
     return filled == 0 || filled == TableRow::kColumnCount;
 }
 
-bool AreTablesConsistent(const Declaration& declaration)
+bool areTablesConsistent(const Declaration& declaration)
 {
     for (const TableSection& table : declaration.tables)
-        if (!IsLastRowConsistent(table))
+        if (!isLastRowConsistent(table))
             return false;
     return true;
 }
@@ -46,7 +46,7 @@ QString partialTablesQuestion(const Declaration& declaration)
     QString text = QStringLiteral("У вас частично заполнены следующие разделы: ");
     bool any = false;
     for (int i = 0; i < Declaration::kTableCount; ++i) {
-        if (!IsLastRowConsistent(declaration.tables[i])) {
+        if (!isLastRowConsistent(declaration.tables[i])) {
             text += tableSectionFacts(i).checkLine;
             any = true;
         }
@@ -59,7 +59,7 @@ QString partialTablesQuestion(const Declaration& declaration)
 PrePrintResult prePrintChecks(const Declaration& declaration, MessageSink& messages)
 {
     const TitlePage& t = declaration.title;
-    if (!IsTitlePageComplete(declaration)) {
+    if (!isTitlePageComplete(declaration)) {
         messages.error(kIncompleteTitleMessage);
         return PrePrintResult::IncompleteTitle;
     }

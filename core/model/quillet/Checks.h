@@ -11,11 +11,11 @@ bool isRecipientRequired(const TitlePage& title);
 
 // The fields shown in yellow until they are filled: the declarant's three names, the birth date,
 // the address, the income from the main place of work, and the recipient while it is shown.
-bool IsTitlePageComplete(const Declaration& declaration);
+bool isTitlePageComplete(const Declaration& declaration);
 
 // The last row of a table has its five cells all empty or all filled.
-bool IsLastRowConsistent(const TableSection& table);
-bool AreTablesConsistent(const Declaration& declaration);
+bool isLastRowConsistent(const TableSection& table);
+bool areTablesConsistent(const Declaration& declaration);
 
 inline const QString kIncompleteTitleMessage
     = QStringLiteral("Внимание! Заполните обязательные поля, выделенные желтым цветом, в разделах: Титульная "

@@ -101,7 +101,7 @@ bool FormVariant::applying() const
     return factsOf(m_kind).applying;
 }
 
-QString NoneText(bool aboutSelf)
+QString noneText(bool aboutSelf)
 {
     return aboutSelf ? QStringLiteral("не имею") : QStringLiteral("не имеет");
 }

@@ -124,10 +124,10 @@ template <typename T> const T& forVariant(const VariantTable<T>& table, const Fo
 }
 
 // The word printed for an empty amount or section: "не имею" about oneself, "не имеет" otherwise.
-QString NoneText(bool aboutSelf);
-inline QString NoneText(const TitlePage& title)
+QString noneText(bool aboutSelf);
+inline QString noneText(const TitlePage& title)
 {
-    return NoneText(!title.aboutRelative);
+    return noneText(!title.aboutRelative);
 }
 
 struct OtherIncomeRow {

@@ -55,7 +55,7 @@ double normalisedAmount(const QString& text)
 
 } // namespace
 
-ShareResult ShareText(const QString& capital, const QString& share)
+ShareResult shareText(const QString& capital, const QString& share)
 {
     const qsizetype star = share.indexOf(u'*');
     if (star < 0)
@@ -77,7 +77,7 @@ ShareResult ShareText(const QString& capital, const QString& share)
         {} };
 }
 
-QString Section4Total(const Declaration& declaration)
+QString section4Total(const Declaration& declaration)
 {
     double total = 0;
     for (const TableRow& row : declaration.table(TableKind::Participation).rows) {
@@ -102,7 +102,7 @@ std::optional<UncomputableShare> findUncomputableShare(const Declaration& declar
         const auto& cells = rows[i].cells;
         if (cells[0].isEmpty())
             continue; // a row without a name is not printed
-        const ShareResult share = ShareText(cells[2], cells[3]);
+        const ShareResult share = shareText(cells[2], cells[3]);
         if (!share.error.isNull() && share.text.isEmpty())
             return UncomputableShare { int(i + 1), share.error };
     }

@@ -15,7 +15,7 @@ struct ShareResult {
     QString text;
     QString error; // the value that is not a number, when the shares cannot be computed
 };
-ShareResult ShareText(const QString& capital, const QString& share);
+ShareResult shareText(const QString& capital, const QString& share);
 
 // The first row of the participation table whose share cannot be computed, so that printing
 // can refuse before it draws anything.
@@ -28,6 +28,6 @@ std::optional<UncomputableShare> findUncomputableShare(const Declaration& declar
 // The declared value of all securities: capital x share of every participation (or nominal x
 // count for shares) and the total value of every other security; what does not convert counts
 // as 0. Fixed point with two decimals and a decimal comma.
-QString Section4Total(const Declaration& declaration);
+QString section4Total(const Declaration& declaration);
 
 } // namespace quillet

@@ -211,7 +211,7 @@ double kopecks(double value)
 
 QString money(double value)
 {
-    return FormatMoney(formatDecimalComma(std::abs(kopecks(value))), true);
+    return formatMoney(formatDecimalComma(std::abs(kopecks(value))), true);
 }
 
 QString signedMoney(double value)

@@ -91,7 +91,7 @@ bool ofAgeAtYearEnd(const QString& birthDate, int year)
 
 QString roundedMoney(double value, bool aboutSelf)
 {
-    return FormatMoney(formatDecimalComma(std::round(value * 100.0) / 100.0), aboutSelf);
+    return formatMoney(formatDecimalComma(std::round(value * 100.0) / 100.0), aboutSelf);
 }
 
 // Places after the decimal comma of a number as typed: an area is shown as declared.

@@ -440,13 +440,13 @@ qsizetype vehicleCount(const Declaration& declaration)
 
 double incomeValue(const Declaration& declaration)
 {
-    return TotalIncome(declaration.income);
+    return totalIncome(declaration.income);
 }
 
 QString incomeText(const Declaration& declaration)
 {
     const double value = std::round(incomeValue(declaration) * 100.0) / 100.0;
-    return FormatMoney(formatDecimalComma(value), !declaration.title.aboutRelative);
+    return formatMoney(formatDecimalComma(value), !declaration.title.aboutRelative);
 }
 
 bool incomeIsKnown(const Declaration& declaration)

@@ -49,7 +49,7 @@ void LayoutEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (movesBetweenFields(this, event->reason()))
-        platform::SwitchKeyboardLayout(m_keyboardLayout);
+        platform::switchKeyboardLayout(m_keyboardLayout);
 }
 
 void LayoutEdit::focusOutEvent(QFocusEvent* event)
@@ -78,7 +78,7 @@ void LayoutEdit::leave()
     leaveDate();
 
     if (m_capitalizesFirstLetter && !text().isEmpty()) {
-        const QString capitalised = quillet::FirstUpperCase(text());
+        const QString capitalised = quillet::firstUpperCase(text());
         if (capitalised != text())
             setText(capitalised);
     }

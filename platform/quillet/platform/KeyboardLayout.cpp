@@ -119,7 +119,7 @@ QStringList xkbGroupLayouts(const QString& symbolsName)
     return groups;
 }
 
-void SwitchKeyboardLayout(const QString& layoutId)
+void switchKeyboardLayout(const QString& layoutId)
 {
     const QString name = xkbLayoutName(layoutId);
     if (name.isEmpty())

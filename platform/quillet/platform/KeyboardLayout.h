@@ -13,7 +13,7 @@ inline const QString kRussianLayout = QStringLiteral("00000419");
 // that holds the layout is locked; where the platform offers no such switch (Wayland, the
 // offscreen platform) nothing happens. Nothing is ever reported: a missing layout is not an
 // error, and the name fields map Latin keys to Cyrillic letters anyway.
-void SwitchKeyboardLayout(const QString& layoutId);
+void switchKeyboardLayout(const QString& layoutId);
 
 // The XKB layout name of a layout identifier: "00000419" gives "ru", "00000409" gives "us";
 // empty for an identifier the program does not know.

@@ -98,10 +98,10 @@ void drawEncoded(PageSurface& surface, const pdf417::Symbol& symbol, int x, int 
 void drawSymbolLabel(PageSurface& surface, Section section, const SymbolText& symbol, int top)
 {
     const int right = kBarcodeLeft - kSymbolLabelGap;
-    DrawTextBox(surface, kTimes, kSymbolLabelPoints, QStringLiteral("Раздел ") + sectionFacts(section).number,
+    drawTextBox(surface, kTimes, kSymbolLabelPoints, QStringLiteral("Раздел ") + sectionFacts(section).number,
         kSymbolLabelLeft, top, right, { .alignment = Alignment::Right, .fitLines = 1 });
     if (symbol.segments > 1)
-        DrawTextBox(surface, kTimes, kSymbolLabelPoints,
+        drawTextBox(surface, kTimes, kSymbolLabelPoints,
             QStringLiteral("часть %1 из %2").arg(symbol.segment + 1).arg(symbol.segments), kSymbolLabelLeft,
             top - kSymbolLabelPoints * kTwipsPerPoint, right,
             { .alignment = Alignment::Right, .fitLines = 1 });
@@ -109,7 +109,7 @@ void drawSymbolLabel(PageSurface& surface, Section section, const SymbolText& sy
 
 } // namespace
 
-int DrawSymbol(PageSurface& surface, const SymbolText& symbolText, int x, int top)
+int drawSymbol(PageSurface& surface, const SymbolText& symbolText, int x, int top)
 {
     const pdf417::Symbol symbol = encodeSymbol(symbolText);
     if (symbol.status != pdf417::Status::Ok)
@@ -118,7 +118,7 @@ int DrawSymbol(PageSurface& surface, const SymbolText& symbolText, int x, int to
     return -pdf417::pageHeight(symbol.rows);
 }
 
-BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
+BarcodeRun drawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
     const QString& sectionLine, bool singleOnly)
 {
     BarcodeRun run;

@@ -40,7 +40,7 @@ QList<SymbolText> splitSealedText(const QByteArray& sealed);
 
 // Draws one symbol with its top-left corner at (x, top) and returns its height on the page
 // (positive); 0 when the text cannot be encoded, and nothing is drawn then.
-int DrawSymbol(PageSurface& surface, const SymbolText& symbol, int x, int top);
+int drawSymbol(PageSurface& surface, const SymbolText& symbol, int x, int top);
 
 // What drawing a section's symbols did.
 struct BarcodeRun {
@@ -64,7 +64,7 @@ struct BarcodeRun {
 // sealed is noted in the context (the user is told once at the end of the run). On the printer, each section
 // that takes several symbols gets a file id that no other section of the statement has. With `singleOnly` a
 // section that needs several symbols draws none.
-BarcodeRun DrawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
+BarcodeRun drawSectionBarcode(PrintContext& context, PageSurface& surface, int y, Section section,
     const QString& sectionLine, bool singleOnly = false);
 
 } // namespace quillet::print

@@ -38,7 +38,7 @@ void PrintContext::noteMissingBarcode(Section section, const QString& reason)
     missingBarcodes.append({ section, reason });
 }
 
-int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+int drawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
     int right, const TextBoxOptions& options)
 {
     if (right <= 0)
@@ -85,16 +85,16 @@ int DrawTextBox(PageSurface& surface, const QString& face, int size, const QStri
     return surface.drawLines(font, left, top, right, options.alignment, *wrapped, options.grey);
 }
 
-int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+int drawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
     int top, bool shrinkToFit)
 {
-    return DrawTextBox(surface, face, size, text, left, top, 0, { .fitLines = shrinkToFit ? 1 : 0 });
+    return drawTextBox(surface, face, size, text, left, top, 0, { .fitLines = shrinkToFit ? 1 : 0 });
 }
 
-int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+int drawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
     bool shrinkToFit)
 {
-    return DrawTextBox(
+    return drawTextBox(
         surface, face, size, text, left, top, 0, { .singleLine = true, .fitLines = shrinkToFit ? 1 : 0 });
 }
 
@@ -116,7 +116,7 @@ QStringList splitCellLines(const QString& text)
     return lines;
 }
 
-int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+int drawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
     int top, int right, Alignment alignment, int weight, bool doubleSpacing)
 {
     const Extent whole = surface.measure(text);
@@ -130,7 +130,7 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
     int used = 0;
     int currentLeft = left;
     for (const QString& line : lines) {
-        int h = DrawTextBox(surface, face, reduced, line, currentLeft, top - used, right,
+        int h = drawTextBox(surface, face, reduced, line, currentLeft, top - used, right,
             { .alignment = alignment, .weight = weight, .fitLines = 1 });
         if (h == 0)
             h = whole.height;
@@ -144,7 +144,7 @@ int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const
     return top - used;
 }
 
-void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2)
+void drawLine(PageSurface& surface, int x1, int y1, int x2, int y2)
 {
     surface.drawLine(x1, y1, x2, y2);
 }
@@ -358,7 +358,7 @@ int drawTableRow(PageSurface& surface, const RowLayout& row, int left, int top)
     return -row.height;
 }
 
-int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
+int drawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
     int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred)
 {
     return drawTableRow(surface,
@@ -410,15 +410,15 @@ private:
     // to, so that a continued table reads without turning back.
     void drawHead()
     {
-        m_used = DrawTableRow(m_surface, m_left, m_top, m_captions, m_widths, kCentredCells, kCellInset,
+        m_used = drawTableRow(m_surface, m_left, m_top, m_captions, m_widths, kCentredCells, kCellInset,
             kCellTextDrop, true, kNoCentredColumns);
-        m_used += DrawTableRow(m_surface, m_left, m_top + m_used, m_numbers, m_widths, kCentredCells,
+        m_used += drawTableRow(m_surface, m_left, m_top + m_used, m_numbers, m_widths, kCentredCells,
             kCellInset, kCellTextDrop, true, kNoCentredColumns);
         m_rowsOnPage = false;
     }
     void newPage()
     {
-        DrawPageFooter(m_context, m_surface);
+        drawPageFooter(m_context, m_surface);
         m_surface.endPage();
         m_top = kPageTop;
         m_pageBegunHere = true;
@@ -465,7 +465,7 @@ void TableDrawer::drawRow(const QStringList& cells)
     const int height = row.height;
     const bool fitsAPage = height <= m_pageRoom;
     // The estimate moves a row that a page can hold; a taller one starts where it is.
-    const int lines = CountCellLines(cells.value(1));
+    const int lines = countCellLines(cells.value(1));
     if (fitsAPage && m_used - kCellLineEstimate * lines < kTableUsedLimit)
         newPage();
     if (m_top + m_used - height < kContentBottom) {
@@ -559,7 +559,7 @@ void TableDrawer::splitRow(const QStringList& row)
 
 } // namespace
 
-int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+int drawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
     const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred)
 {
     TableDrawer table(context, surface, top, left, captions, widths, centred);
@@ -570,7 +570,7 @@ int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, co
     return table.bottom() - 10;
 }
 
-QString DeclarantCaption(const TitlePage& title)
+QString declarantCaption(const TitlePage& title)
 {
     QString caption = title.surname + u' ' + title.firstName;
     if (!title.patronymic.isEmpty())
@@ -580,24 +580,24 @@ QString DeclarantCaption(const TitlePage& title)
     return caption;
 }
 
-QString PrintStamp(const QDateTime& time)
+QString printStamp(const QDateTime& time)
 {
     return time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-int CountCellLines(const QString& text)
+int countCellLines(const QString& text)
 {
     return int(text.count(u';')) + 1;
 }
 
-void DrawPageFooter(PrintContext& context, PageSurface& surface)
+void drawPageFooter(PrintContext& context, PageSurface& surface)
 {
     if (context.footerPages.value(&surface, -1) == surface.currentPage())
         return;
     context.footerPages.insert(&surface, surface.currentPage());
     const TitlePage& title = context.declaration.title;
     const QString version = QStringLiteral("1.06 E");
-    DrawWrappedText(surface, kTimes, 9, version, 800, kFooterTop, false);
+    drawWrappedText(surface, kTimes, 9, version, 800, kFooterTop, false);
     // The name shares the version's line: a name too long for the room right of the version is
     // made smaller rather than written over it.
     const int nameLeft = qMax(567, 800 + surface.measure(pointFont(9), version).width + 100);
@@ -611,17 +611,17 @@ void DrawPageFooter(PrintContext& context, PageSurface& surface)
         if (!born.isEmpty() && born != kBlankDate && born != kUnderscoreDate)
             name += QStringLiteral(", ") + born;
     } else {
-        name = DeclarantCaption(title);
+        name = declarantCaption(title);
     }
-    DrawTextBox(surface, kTimes, 9, name, nameLeft, kFooterTop, kFooterRight,
+    drawTextBox(surface, kTimes, 9, name, nameLeft, kFooterTop, kFooterRight,
         { .alignment = Alignment::Right, .fitLines = 1 });
-    DrawTextBox(surface, kTimes, 9, PrintStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
+    drawTextBox(surface, kTimes, 9, printStamp(context.environment.stampTime), 567, kStampTop, kFooterRight,
         { .alignment = Alignment::Right, .fitLines = 1, .grey = true });
 }
 
 int pageBreak(PrintContext& context, PageSurface& surface)
 {
-    DrawPageFooter(context, surface);
+    drawPageFooter(context, surface);
     surface.endPage();
     return kPageTop;
 }

@@ -47,18 +47,18 @@ struct TextBoxOptions {
 
 // A text in a box from `left` to `right` (0: the default right edge). Wrapped text returns its
 // height (positive); the single-line modes return the negated height.
-int DrawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+int drawTextBox(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
     int right, const TextBoxOptions& options);
-int DrawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+int drawWrappedText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
     int top, bool shrinkToFit);
-int DrawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
+int drawTextLine(PageSurface& surface, const QString& face, int size, const QString& text, int left, int top,
     bool shrinkToFit);
 // Lines separated by ";" one under the other (with `doubleSpacing`, two lines apart and the
 // following lines at x 800); every line wider than 8460 twips makes all of them 2 points smaller.
 // Returns the y below the last line.
-int DrawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
+int drawMultiLineText(PageSurface& surface, const QString& face, int size, const QString& text, int left,
     int top, int right, Alignment alignment, int weight, bool doubleSpacing);
-void DrawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
+void drawLine(PageSurface& surface, int x1, int y1, int x2, int y2);
 
 // The text box of a table cell starts this far right of the cell's left border and ends this far
 // left of its right border.
@@ -106,23 +106,23 @@ RowLayout layoutTableRow(const PageSurface& surface, const QStringList& cells, c
 // Draws a laid-out row with its top-left corner at (left, top); returns its height, negative.
 int drawTableRow(PageSurface& surface, const RowLayout& row, int left, int top);
 // One table row in the surface's current font, laid out and drawn; returns its height, negative.
-int DrawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
+int drawTableRow(PageSurface& surface, int left, int top, const QStringList& cells, const QList<int>& widths,
     int defaultAlignment, int inset, int topOffset, bool header, const CentredColumns& centred);
 // The caption row, the row of column numbers, then the data rows, breaking pages where a row
 // would not fit (a row taller than a page is split between its lines) and repeating the captions
 // and the numbers at the top of every further page; returns the y below the table.
-int DrawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
+int drawTable(PrintContext& context, PageSurface& surface, int top, int left, const QStringList& captions,
     const QList<int>& widths, const QList<QStringList>& rows, const CentredColumns& centred);
 
 // The version, the person's name and the print stamp at the foot of the page.
-void DrawPageFooter(PrintContext& context, PageSurface& surface);
+void drawPageFooter(PrintContext& context, PageSurface& surface);
 
 // "Surname Name Patronymic, dd.mm.yyyy"
-QString DeclarantCaption(const TitlePage& title);
+QString declarantCaption(const TitlePage& title);
 // "dd.MM.yyyy HH:mm:ss"
-QString PrintStamp(const QDateTime& time);
+QString printStamp(const QDateTime& time);
 // The number of ";" plus one.
-int CountCellLines(const QString& text);
+int countCellLines(const QString& text);
 // The lines of a cell or multi-line text: ";" starts a new line, a final ";" adds none.
 QStringList splitCellLines(const QString& text);
 

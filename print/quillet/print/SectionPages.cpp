@@ -45,23 +45,23 @@ constexpr int kClosingBlockSteps = 11;
 // Section headings: 12 points, bold, centred from x 800, made smaller until they fit one line.
 int heading(PageSurface& s, const QString& text, int y)
 {
-    return DrawTextBox(s, kTimes, kHeadingPoints, text, kHeadingLeft, y, 0,
+    return drawTextBox(s, kTimes, kHeadingPoints, text, kHeadingLeft, y, 0,
         { .alignment = Alignment::Centre, .weight = 700, .fitLines = 1 });
 }
 
 void separator(PageSurface& s, int y)
 {
-    DrawWrappedText(s, kTimes, kHeadingPoints, kSeparator, kNoteLeft, y, false);
+    drawWrappedText(s, kTimes, kHeadingPoints, kSeparator, kNoteLeft, y, false);
 }
 
 QString money(const PrintContext& context, const QString& amount)
 {
-    return FormatMoney(amount, !context.declaration.title.aboutRelative);
+    return formatMoney(amount, !context.declaration.title.aboutRelative);
 }
 
 QString none(const PrintContext& context)
 {
-    return NoneText(context.declaration.title);
+    return noneText(context.declaration.title);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -83,11 +83,11 @@ void drawFootnote(PageSurface& s, const Footnote& note, int y, int h)
 {
     const int top = y - note.step * h;
     if (note.wide) {
-        DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, kPrintableRight, { .fitLines = 1 });
+        drawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, kPrintableRight, { .fitLines = 1 });
         return;
     }
     const int lines = qMax(1, note.steps * h / pointFont(kNotePoints).cellHeight);
-    DrawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, 0, { .fitLines = lines });
+    drawTextBox(s, kTimes, kNotePoints, note.text, kNoteLeft, top, 0, { .fitLines = lines });
 }
 
 // Footnote <1> of section 1 by the post: one line (or two), and the step of footnote <2>. The
@@ -400,7 +400,7 @@ QList<QStringList> incomeRows(const PrintContext& context, const PageSurface& s,
     levelItems(s, s.currentFont(), row, widths, { 1, 2 });
     rows.append(row);
     rows.append({ QStringLiteral("8"), QStringLiteral("Итого доход за отчетный период"),
-        money(context, formatDecimalComma(TotalIncome(income))) });
+        money(context, formatDecimalComma(totalIncome(income))) });
     return rows;
 }
 
@@ -456,7 +456,7 @@ QList<QStringList> tableRows(const PrintContext& context, TableKind kind)
             break;
         case TableKind::Participation: {
             // A share that cannot be computed stops the statement before anything is drawn.
-            rows.append({ number, c[0], c[1], money(context, c[2]), ShareText(c[2], c[3]).text, c[4] });
+            rows.append({ number, c[0], c[1], money(context, c[2]), shareText(c[2], c[3]).text, c[4] });
             break;
         }
         case TableKind::Securities:
@@ -529,13 +529,13 @@ TableContent moneyTable(const PrintContext& context, const PageSurface& s, const
 int securitiesTotal(PrintContext& context, PageSurface& s, int y, int h)
 {
     // Two fixed lines: each made smaller rather than wrapped into the other.
-    DrawTextBox(s, kTimes, kHeadingPoints,
+    drawTextBox(s, kTimes, kHeadingPoints,
         QStringLiteral("Итого по разделу 4 \"Сведения о ценных бумагах\" суммарная декларированная стоимость "
                        "ценных бумаг,"),
         kNoteLeft, y - h, 0, { .fitLines = 1 });
-    DrawTextBox(s, kTimes, kHeadingPoints,
+    drawTextBox(s, kTimes, kHeadingPoints,
         QStringLiteral("включая доли участия в коммерческих организациях: ")
-            + money(context, Section4Total(context.declaration)) + QStringLiteral(" руб."),
+            + money(context, section4Total(context.declaration)) + QStringLiteral(" руб."),
         kNoteLeft, y - 2 * h, 0, { .fitLines = 1 });
     return y - 3 * h;
 }
@@ -604,32 +604,32 @@ int closingBlock(PrintContext& context, PageSurface& s, int y, int h)
         y = pageBreak(context, s);
     const TitlePage& t = context.declaration.title;
     const int y0 = y - h;
-    DrawWrappedText(s, kTimes, kHeadingPoints,
+    drawWrappedText(s, kTimes, kHeadingPoints,
         QStringLiteral("Достоверность и полноту настоящих сведений подтверждаю."), kNoteLeft, y0, false);
     const int y1 = y0 - h;
     const QString day = t.fillDate.mid(0, 2);
     const QString month = t.fillDate.mid(3, 2);
     const QString year = t.fillDate.mid(8, 2);
-    DrawWrappedText(s, kTimes, kHeadingPoints,
-        QStringLiteral("\" ") + day + QStringLiteral(" \"  ") + MonthName(month), kNoteLeft, y1 - h, false);
-    DrawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("20 ") + year + QStringLiteral("  г."),
+    drawWrappedText(s, kTimes, kHeadingPoints,
+        QStringLiteral("\" ") + day + QStringLiteral(" \"  ") + monthName(month), kNoteLeft, y1 - h, false);
+    drawWrappedText(s, kTimes, kHeadingPoints, QStringLiteral("20 ") + year + QStringLiteral("  г."),
         kDateYearLeft, y1 - h, false);
     const int lineY = y1 - 2 * h;
-    DrawLine(s, kDateDayFrom, lineY, kDateDayTo, lineY);
-    DrawLine(s, kDateMonthFrom, lineY, kDateMonthTo, lineY);
-    DrawLine(s, kDateYearFrom, lineY, kDateYearTo, lineY);
-    DrawLine(s, kSignatureFrom, lineY, kFooterRight, lineY);
+    drawLine(s, kDateDayFrom, lineY, kDateDayTo, lineY);
+    drawLine(s, kDateMonthFrom, lineY, kDateMonthTo, lineY);
+    drawLine(s, kDateYearFrom, lineY, kDateYearTo, lineY);
+    drawLine(s, kSignatureFrom, lineY, kFooterRight, lineY);
     const SignatureCaption caption = signatureCaption(FormVariant(t));
     if (caption.placement == CaptionPlacement::Wrapped)
-        DrawWrappedText(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, false);
+        drawWrappedText(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, false);
     else
-        DrawTextBox(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, 0,
+        drawTextBox(s, kTimes, kCaptionPoints, caption.text, caption.left, lineY, 0,
             { .alignment
                 = caption.placement == CaptionPlacement::Centred ? Alignment::Centre : Alignment::Left,
                 .fitLines = 1 });
     const int y2 = y1 - 3 * h;
-    DrawLine(s, kNoteLeft, y2 - 4 * h, kFooterRight, y2 - 4 * h);
-    DrawTextBox(s, kTimes, kCaptionPoints, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"),
+    drawLine(s, kNoteLeft, y2 - 4 * h, kFooterRight, y2 - 4 * h);
+    drawTextBox(s, kTimes, kCaptionPoints, QStringLiteral("(Ф.И.О. и подпись лица, принявшего справку)"),
         kNoteLeft, y2 - 4 * h, 0, { .alignment = Alignment::Centre, .fitLines = 1 });
     return y2 - 6 * h;
 }
@@ -835,7 +835,7 @@ int printSection(PrintContext& context, PageSurface& s, Section section, int y, 
 
         const TableContent content = layout.table(context, s, layout.widths);
         const FontSpec previous = s.selectFont(content.font);
-        y = DrawTable(context, s, y - int(layout.headings.size()) * h, layout.tableLeft, layout.captions,
+        y = drawTable(context, s, y - int(layout.headings.size()) * h, layout.tableLeft, layout.captions,
             layout.widths, content.rows, layout.centred);
         s.selectFont(previous);
         if (layout.afterTable)
@@ -856,10 +856,10 @@ int printSection(PrintContext& context, PageSurface& s, Section section, int y, 
     }
     // Closing the title page, a section that takes several symbols prints them only once, with
     // the section itself.
-    const BarcodeRun b = DrawSectionBarcode(context, s, barcodeY, section,
+    const BarcodeRun b = drawSectionBarcode(context, s, barcodeY, section,
         writeSectionLine(section, context.declaration, context.environment.system), mode.closing);
     const int result = b.below(barcodeY + layout.reserveRise * h + layout.symbolReserve * b.b, h);
-    DrawPageFooter(context, s);
+    drawPageFooter(context, s);
     return result;
 }
 

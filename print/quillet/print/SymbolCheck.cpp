@@ -23,7 +23,7 @@ std::vector<DrawnItem> symbolFills(const DrawnSymbol& symbol)
 {
     std::vector<DrawnItem> items;
     PageSurface surface(nullptr, &items);
-    DrawSymbol(surface, SymbolText { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
+    drawSymbol(surface, SymbolText { symbol.text, symbol.segment, symbol.segments, symbol.fileId },
         kReadBackQuietTwips, -kReadBackQuietTwips);
     surface.finish();
     return items;

@@ -8,7 +8,7 @@
 
 namespace quillet::print {
 
-QString SplitToWidth(const PageSurface& surface, const QString& text, int width)
+QString splitToWidth(const PageSurface& surface, const QString& text, int width)
 {
     QString rest = text;
     qsizetype cut = -1;
@@ -24,7 +24,7 @@ QString SplitToWidth(const PageSurface& surface, const QString& text, int width)
     return text.left(cut) + u';' + text.mid(cut + 1);
 }
 
-QString SplitAt70(const QString& text, int part)
+QString splitAt70(const QString& text, int part)
 {
     if (text.size() < 71)
         return part == 1 ? text : QString();
@@ -35,7 +35,7 @@ QString SplitAt70(const QString& text, int part)
     return part == 1 ? text.left(at) : text.mid(at);
 }
 
-int LineCount(const QString& text, int width)
+int wrappedLineCount(const QString& text, int width)
 {
     auto isBreak = [](QChar c) { return c == u' ' || c == u',' || c == u'.'; };
     int count = 0;
@@ -63,7 +63,7 @@ QString Semicolons(int n)
     return n < 1 ? QString() : QString(n, u';');
 }
 
-QString MonthName(const QString& month)
+QString monthName(const QString& month)
 {
     static const QStringList names { QStringLiteral("января"), QStringLiteral("февраля"),
         QStringLiteral("марта"), QStringLiteral("апреля"), QStringLiteral("мая"), QStringLiteral("июня"),

@@ -51,46 +51,46 @@ public:
     // One line ending 20 twips left of `right`, made smaller to fit from `left`.
     void right(int line, int left, int rightEdge, int size, const QString& text)
     {
-        DrawTextBox(m_s, kTimes, size, text, left, at(line), rightEdge,
+        drawTextBox(m_s, kTimes, size, text, left, at(line), rightEdge,
             { .alignment = Alignment::Right, .fitLines = 1 });
     }
     void single(int line, int x, int rightEdge, int size, const QString& text, bool shrink = true)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
+        drawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
             { .singleLine = true, .fitLines = shrink ? 1 : 0 });
     }
     void left(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, { .weight = weight, .fitLines = 1 });
+        drawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge, { .weight = weight, .fitLines = 1 });
     }
     // A name in 14-point bold on its line: larger than the line, so raised to end where the line
     // does and stay clear of the caption under the rule.
     void name(int line, int x, int rightEdge, const QString& text)
     {
         const FontSpec font = pointFont(14, 700);
-        DrawTextBox(m_s, kTimes, 14, text, x, at(line) + font.cellHeight + m_step, rightEdge,
+        drawTextBox(m_s, kTimes, 14, text, x, at(line) + font.cellHeight + m_step, rightEdge,
             { .weight = 700, .fitLines = 1 });
     }
     void centred(int line, int x, int rightEdge, int size, const QString& text, int weight = 0)
     {
-        DrawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
+        drawTextBox(m_s, kTimes, size, text, x, at(line), rightEdge,
             { .alignment = Alignment::Centre, .weight = weight, .fitLines = 1 });
     }
     void wrapped(int line, int x, int size, const QString& text, bool shrink = false)
     {
-        DrawWrappedText(m_s, kTimes, size, text, x, at(line), shrink);
+        drawWrappedText(m_s, kTimes, size, text, x, at(line), shrink);
     }
     void textLine(int line, int x, int size, const QString& text)
     {
-        DrawTextLine(m_s, kTimes, size, text, x, at(line), false);
+        drawTextLine(m_s, kTimes, size, text, x, at(line), false);
     }
     int multi(int line, int x, int rightEdge, int size, const QString& text, Alignment alignment, int weight,
         bool doubleSpacing)
     {
-        return DrawMultiLineText(
+        return drawMultiLineText(
             m_s, kTimes, size, text, x, at(line), rightEdge, alignment, weight, doubleSpacing);
     }
-    void rule(int line, int from, int to) { DrawLine(m_s, from, at(line), to, at(line)); }
+    void rule(int line, int from, int to) { drawLine(m_s, from, at(line), to, at(line)); }
 
 private:
     PageSurface& m_s;
@@ -484,7 +484,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     const TitleVariant& form = forVariant(titleVariants(), variant);
 
     // The first line gives the line step of the whole page.
-    const int step = DrawTextBox(surface, kTimes, 12, QStringLiteral("Утверждена Указом"), kHeadingLeft,
+    const int step = drawTextBox(surface, kTimes, 12, QStringLiteral("Утверждена Указом"), kHeadingLeft,
         kPageTop, 10764, { .alignment = Alignment::Right, .fitLines = 1 });
     TitleLayout top(surface, kPageTop, step);
     top.right(1, kHeadingLeft, kRuleEnd, 12, QStringLiteral("Президента Российской Федерации"));
@@ -495,7 +495,7 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     if (variant.positionType() != PositionType::GovernmentMember) {
         top.single(3, kTextLeft, kRuleEnd, 12, QStringLiteral("В"));
         top.single(3, 1780, kRuleEnd, 12, t.recipient);
-        DrawLine(surface, 1780, -570 + 4 * step, kRuleEnd, -570 + 4 * step);
+        drawLine(surface, 1780, -570 + 4 * step, kRuleEnd, -570 + 4 * step);
         top.centred(4, kHeadingLeft, kPageRight, kCaptionPoints,
             QStringLiteral(
                 "(указывается наименование кадрового подразделения федерального государственного органа)"));
@@ -512,12 +512,12 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     p.left(0, kTextLeft, kPageRight, 12, QStringLiteral("Я,"));
     p.rule(1, 1700, kRuleEnd);
     p.centred(1, kHeadingLeft, kPageRight, kCaptionPoints, kNameCaption);
-    p.name(0, 2000, kRuleEnd, DeclarantCaption(t));
+    p.name(0, 2000, kRuleEnd, declarantCaption(t));
     p.rule(3, kTextLeft, kRuleEnd);
     p.rule(4, kTextLeft, kRuleEnd);
     const QString yy = reportingYearText(t.fillDate);
     draw(p, form.placeOfWork, t, yy);
-    p.multi(2, kTextLeft, kRuleEnd, 12, SplitToWidth(surface, t.workPlace, kWorkPlaceWidth), Alignment::Left,
+    p.multi(2, kTextLeft, kRuleEnd, 12, splitToWidth(surface, t.workPlace, kWorkPlaceWidth), Alignment::Left,
         0, false);
     p.left(5, kTextLeft, kPageRight, 12, QStringLiteral("проживающий по адресу:"));
     p.centred(6, kTextLeft, kPageRight, kCaptionPoints, QStringLiteral("(адрес места жительства)"));
@@ -525,11 +525,11 @@ int printTitlePage(PrintContext& context, PageSurface& surface)
     p.rule(8, kTextLeft, kRuleEnd);
     if (!t.address.isEmpty()) {
         const QString place = t.region + QStringLiteral(", ") + t.address;
-        p.single(5, 4000, kRuleEnd, 12, SplitAt70(place, 1));
-        p.single(7, kTextLeft, kRuleEnd, 12, SplitAt70(place, 2));
+        p.single(5, 4000, kRuleEnd, 12, splitAt70(place, 1));
+        p.single(7, kTextLeft, kRuleEnd, 12, splitAt70(place, 2));
     } else {
         p.multi(
-            5, 4000, kRuleEnd, 12, SplitToWidth(surface, t.region, kRegionWidth), Alignment::Left, 0, true);
+            5, 4000, kRuleEnd, 12, splitToWidth(surface, t.region, kRegionWidth), Alignment::Left, 0, true);
     }
 
     for (const Drawn& d : form.statement)

@@ -71,7 +71,7 @@ void ScanEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (!typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const QString latin = MapToLatinKeys(typed);
+        const QString latin = mapToLatinKeys(typed);
         if (latin != typed) {
             insert(latin);
             event->accept();
@@ -89,7 +89,7 @@ void ScanEdit::inputMethodEvent(QInputMethodEvent* event)
     }
     QInputMethodEvent latin(event->preeditString(), event->attributes());
     latin.setCommitString(
-        MapToLatinKeys(event->commitString()), event->replacementStart(), event->replacementLength());
+        mapToLatinKeys(event->commitString()), event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&latin);
 }
 
@@ -210,7 +210,7 @@ void ScanDialog::takeScan()
 {
     if (complete())
         return;
-    const QByteArray text = MapToLatinKeys(scanField->text()).toLatin1();
+    const QByteArray text = mapToLatinKeys(scanField->text()).toLatin1();
     scanField->clear();
     const ScanOutcome outcome = m_collector.add(text);
     report(outcomeText(outcome, m_collector), outcome.accepted());
@@ -490,7 +490,7 @@ void ScanDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_layoutSwitched) {
-        platform::SwitchKeyboardLayout(kLatinLayout);
+        platform::switchKeyboardLayout(kLatinLayout);
         m_layoutSwitched = true;
     }
 }
@@ -517,7 +517,7 @@ void ScanDialog::done(int result)
     m_stop = true;
     if (m_layoutSwitched) {
         // The window's fields are typed in Russian.
-        platform::SwitchKeyboardLayout(platform::kRussianLayout);
+        platform::switchKeyboardLayout(platform::kRussianLayout);
         m_layoutSwitched = false;
     }
     QDialog::done(result);
