@@ -15,15 +15,6 @@ namespace {
 const QString kNumberMark = QStringLiteral("d");
 const QString kRoublesMark = QStringLiteral("r");
 
-QString digitsOnly(const QString& text)
-{
-    QString kept;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            kept.append(c);
-    return kept;
-}
-
 } // namespace
 
 TableEditor::TableEditor(Section section)

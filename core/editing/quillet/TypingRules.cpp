@@ -197,6 +197,11 @@ QString filterAmount(const QString& text, AmountKind kind)
     return result;
 }
 
+QString digitsOnly(const QString& text)
+{
+    return keepOnly(text, u"");
+}
+
 QString filterTableNumber(const QString& text)
 {
     return keepOnly(text, u",.");

@@ -56,6 +56,8 @@ enum class AmountKind { Roubles, Measure };
 // with the Latin layout; in a pasted amount that marks thousands ("1.500,50", "1,500.50",
 // "1 500 000") the thousands marks are dropped.
 QString filterAmount(const QString& text, AmountKind kind);
+// Only the digits of the text: a bank code or an account number as it is compared.
+QString digitsOnly(const QString& text);
 // Numeric table columns also keep the point.
 QString filterTableNumber(const QString& text);
 

@@ -68,15 +68,6 @@ QString cellText(const QString& text)
     return kept;
 }
 
-QString digitsOnly(const QString& text)
-{
-    QString kept;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            kept.append(c);
-    return kept;
-}
-
 // The text of a masked editor as the cell keeps it: every blank a space; nothing at all once no
 // digit is left.
 QString editorValue(const QLineEdit* editor)

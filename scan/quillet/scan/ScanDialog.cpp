@@ -228,8 +228,7 @@ void ScanDialog::readFiles(const QStringList& paths)
     showReading(true);
     std::vector<ReadReport> reports(size_t(paths.size()));
     int filesRead = 0;
-    QEventLoop loop;
-    QThread* worker = QThread::create([this, &paths, &reports, &filesRead] {
+    runOnWorker([this, &paths, &reports, &filesRead] {
         FilesProgress progress;
         progress.stop = &m_stop;
         progress.onPage = [this, &paths](int file, int page, int pageCount) {
@@ -258,12 +257,6 @@ void ScanDialog::readFiles(const QStringList& paths)
               };
         filesRead = readFilesInto(m_collector, paths, fileDone, progress);
     });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    showReading(false);
 
     QStringList lines;
     bool good = true;
@@ -369,8 +362,7 @@ void ScanDialog::scanFromScanner(const ScanRequest& request)
             Qt::QueuedConnection);
     };
     ScanPagesResult result;
-    QEventLoop loop;
-    QThread* worker = QThread::create([this, &scan, &result] {
+    runOnWorker([this, &scan, &result] {
         result = scanPages(
             scan,
             [this](int page, const QImage& image) {
@@ -384,12 +376,6 @@ void ScanDialog::scanFromScanner(const ScanRequest& request)
             },
             &m_stop);
     });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    showReading(false);
 
     QStringList lines = result.notes + m_scanLines;
     bool good = m_scanGood && result.error.isEmpty();
@@ -535,6 +521,18 @@ std::optional<QStringList> runScanDialog(
     if (dialog.exec() != QDialog::Accepted || !dialog.complete())
         return std::nullopt;
     return dialog.sectionLines();
+}
+
+void ScanDialog::runOnWorker(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    QThread* worker = QThread::create(work);
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    showReading(false);
 }
 
 } // namespace quillet::scan

@@ -112,6 +112,9 @@ private:
     QList<Section> missingSections() const;
     void showMissing(const QList<Section>& missing);
     void showReading(bool reading);
+    // Runs `work` (reading files, scanning) on a worker thread while a local loop keeps every
+    // window drawn and the dialog answering; returns once it is over and the dialog shows so.
+    void runOnWorker(const std::function<void()>& work);
     void showPage(int file, int files, const QString& name, int page, int pageCount);
     void takeScannedPage(int page, const PageSymbols& found, const QSize& pageSize);
 
