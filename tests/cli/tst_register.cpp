@@ -155,6 +155,16 @@ struct Office {
     }
 
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
+
+    // Иванов's statement of the year before, with only the main income.
+    Declaration ivanovLastYear(const QString& income) const
+    {
+        Declaration last = ivanov;
+        last.title.fillDate = u"20.04.2009"_s;
+        last.income.amounts[0] = income;
+        last.income.otherIncomes.clear();
+        return last;
+    }
 };
 
 // Runs Python (Debian's, with its openpyxl and lxml) on a script; its standard output as JSON.
@@ -525,10 +535,7 @@ void TestRegister::csvOpensInARussianSpreadsheet()
 void TestRegister::compareTwoStatements()
 {
     Office office;
-    Declaration last = office.ivanov;
-    last.title.fillDate = u"20.04.2009"_s;
-    last.income.amounts[0] = u"1000000"_s;
-    last.income.otherIncomes.clear();
+    Declaration last = office.ivanovLastYear(u"1000000"_s);
     // The same flat written with other blanks and case: not a change. The land is new this year,
     // the car was there last year, and a boat was sold; the account's balance moved (not a change).
     last.realEstate = {};
@@ -1132,10 +1139,7 @@ void TestRegister::extractNamesWhatItCannotPublishAsIs()
 void TestRegister::figuresAreRounded()
 {
     Office office;
-    Declaration last = office.ivanov;
-    last.title.fillDate = u"20.04.2009"_s;
-    last.income.amounts[0] = u"3913986,4"_s;
-    last.income.otherIncomes.clear();
+    Declaration last = office.ivanovLastYear(u"3913986,4"_s);
     office.ivanov.income.amounts[0] = u"4168307,5"_s;
     office.ivanov.income.otherIncomes.clear();
     const QString lastPath = office.dir.filePath(u"last.qlt"_s);

@@ -86,21 +86,37 @@ Relation relationOf(const TitlePage& title)
     return Relation::Unknown;
 }
 
-QString publishedRelation(Relation relation)
+namespace {
+
+// A relative as the published extract names them, and in the nominative of a list or a message.
+struct RelationWords {
+    QString published;
+    QString noun;
+};
+
+RelationWords relationWords(Relation relation)
 {
     switch (relation) {
     case Relation::Wife:
-        return u"Супруга"_s;
+        return { u"Супруга"_s, u"супруга"_s };
     case Relation::Husband:
-        return u"Супруг"_s;
+        return { u"Супруг"_s, u"супруг"_s };
     case Relation::Daughter:
+        return { u"Несовершеннолетний ребенок"_s, u"несовершеннолетняя дочь"_s };
     case Relation::Son:
-        return u"Несовершеннолетний ребенок"_s;
+        return { u"Несовершеннолетний ребенок"_s, u"несовершеннолетний сын"_s };
     case Relation::Self:
     case Relation::Unknown:
         break;
     }
-    return QString();
+    return {};
+}
+
+} // namespace
+
+QString publishedRelation(Relation relation)
+{
+    return relationWords(relation).published;
 }
 
 QStringList problemLines(const QList<RegisterProblem>& problems, ProblemPath path)
@@ -122,20 +138,7 @@ QStringList problemLines(const QList<RegisterProblem>& problems, ProblemPath pat
 
 QString relationNoun(Relation relation)
 {
-    switch (relation) {
-    case Relation::Wife:
-        return u"супруга"_s;
-    case Relation::Husband:
-        return u"супруг"_s;
-    case Relation::Daughter:
-        return u"несовершеннолетняя дочь"_s;
-    case Relation::Son:
-        return u"несовершеннолетний сын"_s;
-    case Relation::Self:
-    case Relation::Unknown:
-        break;
-    }
-    return QString();
+    return relationWords(relation).noun;
 }
 
 QString ReceivedStatement::officialName() const
